@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+// A key press as the terminal layer decodes it. Characters are code page 437
+// codes: the console model holds code page 437 text throughout.
+
+namespace quorvel {
+
+enum class NamedKey : std::uint8_t {
+  None,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+};
+
+struct Key {
+  enum class Kind : std::uint8_t {
+    Character,   // ch holds the code page 437 code
+    Named,       // name holds the key
+    Unmappable,  // a typed character that code page 437 does not have
+    EndOfInput,  // no key will ever come: the input has ended
+  };
+
+  Kind kind = Kind::Character;
+  unsigned char ch = 0;
+  NamedKey name = NamedKey::None;
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
+
+  static constexpr unsigned char kEnter = 13;
+  static constexpr unsigned char kEscape = 27;
+  static constexpr unsigned char kBackspace = 8;
+  static constexpr unsigned char kTab = 9;
+  static constexpr unsigned char kCtrlC = 3;
+
+  static constexpr Key character(unsigned char c) { return Key{Kind::Character, c}; }
+  static constexpr Key named(NamedKey n, bool ctrlDown = false, bool altDown = false, bool shiftDown = false) {
+    return Key{Kind::Named, 0, n, ctrlDown, altDown, shiftDown};
+  }
+  static constexpr Key alted(unsigned char c) { return Key{Kind::Character, c, NamedKey::None, false, true}; }
+  static constexpr Key unmappable() { return Key{Kind::Unmappable}; }
+  static constexpr Key endOfInput() { return Key{Kind::EndOfInput}; }
+
+  [[nodiscard]] constexpr bool isCharacter(unsigned char c) const {
+    return kind == Kind::Character && !alt && ch == c;
+  }
+  [[nodiscard]] constexpr bool is(NamedKey n) const { return kind == Kind::Named && name == n; }
+
+  friend constexpr bool operator==(const Key&, const Key&) = default;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+
+#include "model/line_model.h"
+
+// The field of the pole at the observation point, summed as vectors over one
+// AC cycle. The computation reads the line model and never prints.
+
+namespace quorvel {
+
+inline constexpr int kFieldSteps = 12;  // the 30-degree steps 0, 30, ..., 330
+
+// The field at each 30-degree step, in milligauss.
+struct FieldStepTable {
+  std::array<float, kFieldSteps> xVec{};
+  std::array<float, kFieldSteps> yVec{};
+  std::array<float, kFieldSteps> emf{};
+  float sumSq = 0;  // running sum of emf squared, filled by the report
+};
+
+// The history of the distribution sum and its last crest. Zero at start-up
+// and kept from one solve to the next.
+struct NeutralState {
+  float neutralSum = 0;
+  float neutralPrev2 = 0;
+  float neutralPrev1 = 0;
+  float neutralCurr = 0;
+  float neutralPeakAmps = 0;
+  float neutralPeakAngle = 0;
+};
+
+class FieldSolver {
+ public:
+  explicit FieldSolver(LineModel& line) : line_(line) {}
+
+  // Sets the instantaneous neutral (and underground) current for theta and
+  // follows the crest of the distribution sum.
+  void neutralStep();
+  // Fills the step table for pointX and pointY, then writes the neutral's
+  // crest into slots 10 and 11.
+  void computeFieldTable();
+
+  [[nodiscard]] FieldStepTable& steps() { return steps_; }
+  [[nodiscard]] const FieldStepTable& steps() const { return steps_; }
+  [[nodiscard]] const NeutralState& neutral() const { return neutral_; }
+  // The cycle angle in whole degrees, as the loop sets it.
+  float theta = 0;
+
+ private:
+  LineModel& line_;
+  FieldStepTable steps_;
+  NeutralState neutral_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,88 @@
+#include "flow/program.h"
+
+#include "flow/menu_key.h"
+#include "flow/numeric_value.h"
+#include "model/precision.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kYellow = 14;
+constexpr int kLightGreen = 10;
+constexpr int kBlue = 1;
+constexpr int kGreen = 2;
+
+// Menus fold a key to upper case by taking 32 off every code above this.
+constexpr unsigned char kMainMenuFoldAbove = 'Q';
+
+// The single-precision 1E-05 that keeps a typed coordinate off exactly zero.
+constexpr float kPointOffset = 1E-05F;
+
+// A coordinate: the meter reading of the reply plus the offset, added in
+// double precision and then rounded once to single.
+float coordinateFrom(const std::string& entryText) {
+  return toSingle(numericValue(entryText) + static_cast<double>(kPointOffset));
+}
+
+}  // namespace
+
+Program::Program(ConsoleDevice& device)
+    : console_(device),
+      entry_(console_, line_),
+      solver_(line_),
+      report_(console_, line_, solver_),
+      assignments_(console_, line_),
+      help_(console_, line_, assignments_),
+      adjust_(console_, line_, entry_, assignments_) {}
+
+int Program::run() {
+  try {
+    console_.setColours(kYellow, kBlue, kGreen);
+    console_.clearScreen();
+    line_.loadDefaults();
+    assignments_.showAssignments();
+    mainMenu();
+  } catch (const RunEnded& ended) {
+    console_.finish();
+    return ended.status;
+  }
+  return 0;
+}
+
+void Program::mainMenu() {
+  for (;;) {
+    console_.setColours(kLightGreen, kBlue);
+    console_.printText(" Press A to adjust factors, H for help, Q to quit, other keys continue:", Ending::NoBreak);
+    console_.setColours(kYellow, kBlue, kGreen);
+    const char key = console_.readKey();
+    line_.keyPressed = std::string(1, key);
+    console_.printText("", Ending::EndLine);
+    line_.keyPressed = foldMenuKey(key, kMainMenuFoldAbove);
+    if (line_.keyPressed == "Q") {
+      throw RunEnded{0};
+    }
+    if (line_.keyPressed == "A") {
+      adjust_.adjustMenu();
+    } else if (line_.keyPressed == "H") {
+      help_.showHelp();
+    } else {
+      enterPoint();
+    }
+  }
+}
+
+void Program::enterPoint() {
+  console_.printText(" Distance to centerpole; X Coordinate  :", Ending::NoBreak);
+  entry_.enterLength();
+  line_.pointX = coordinateFrom(line_.entryText);
+  console_.printText(" Distance above ground;  Y Coordinate  :", Ending::NoBreak);
+  entry_.enterLength();
+  line_.pointY = coordinateFrom(line_.entryText);
+  console_.clearScreen();
+  report_.solveAndReport();
+  console_.printText("Any key continues", Ending::EndLine);
+  assignments_.clearAndShowAssignments();
+}
+
+}  // namespace quorvel

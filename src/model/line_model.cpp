@@ -1,0 +1,39 @@
+#include "model/line_model.h"
+
+#include <cmath>
+
+#include "model/precision.h"
+
+namespace quorvel {
+
+void LineModel::loadDefaults() {
+  struct Default {
+    float phaseDeg, amps, armM, heightM;
+  };
+  static constexpr std::array<Default, kSlotCount> kDefaults{{
+      {120, 0, -2.438F, 21.336F},   // upper left
+      {0, 0, -2.438F, 17.526F},     // middle left
+      {240, 0, -2.438F, 13.716F},   // lower left
+      {240, 0, 2.438F, 21.336F},    // upper right
+      {0, 0, 2.438F, 17.526F},      // middle right
+      {120, 0, 2.438F, 13.716F},    // lower right
+      {120, 35, -1.0668F, 9.144F},  // left distribution
+      {0, 0, 1.0668F, 9.144F},      // middle distribution
+      {240, 0, 1.0668F, 7.772F},    // right distribution
+      {120, 0, 0.61F, 6.096F},      // neutral
+      {0, 0, 0, -0.61F},            // underground
+  }};
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    const Default& d = kDefaults[static_cast<std::size_t>(slot - 1)];
+    table[slot] = {d.phaseDeg, d.amps, d.armM, d.heightM};
+  }
+  unit = UnitMode::meters();
+  peakFactor = toSingle(std::sqrt(Extended{2}));
+  // The single nearest to pi/180; the shorter literal 0.01745329 would give
+  // the next lower single.
+  degToRad = 0.017453292F;
+  ampsMask = "###.##";
+  lengthMask = "##.##";
+}
+
+}  // namespace quorvel

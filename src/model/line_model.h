@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+// The one shared record of a run: the eleven conductor slots of the pole and
+// the few values that several screens and dialogues share.
+
+namespace quorvel {
+
+// One conductor. Lengths are always meters; the display unit only scales
+// them when they are shown.
+struct ConductorSlot {
+  float phaseDeg = 0;  // phase of the current within the AC cycle, degrees
+  float amps = 0;      // root-mean-square current, amperes
+  float armM = 0;      // signed horizontal distance from the pole centre
+  float heightM = 0;   // height above ground; negative is below ground
+};
+
+inline constexpr int kSlotCount = 11;
+inline constexpr int kNeutralSlot = 10;
+inline constexpr int kUndergroundSlot = 11;
+
+// Slots are numbered 1 to 11, as everywhere on the screens:
+// 1-3 left transmission circuit (upper, middle, lower), 4-6 right circuit,
+// 7-9 distribution (left, middle, right), 10 neutral, 11 underground cable.
+class ConductorTable {
+ public:
+  ConductorSlot& operator[](int slot) { return slots_.at(static_cast<std::size_t>(slot - 1)); }
+  const ConductorSlot& operator[](int slot) const { return slots_.at(static_cast<std::size_t>(slot - 1)); }
+
+ private:
+  std::array<ConductorSlot, kSlotCount> slots_{};
+};
+
+// How lengths are shown and how typed lengths without a suffix are read.
+// Feet exactly when unitFactor is greater than 1.
+struct UnitMode {
+  std::string unitLabel = " meters";
+  float unitFactor = 1;
+
+  static UnitMode meters() { return {" meters", 1.0F}; }
+  static UnitMode feet() { return {" feet", 3.2808F}; }
+  [[nodiscard]] bool isFeet() const { return unitFactor > 1; }
+};
+
+// Converts typed feet to meters. Not the inverse of UnitMode::feet's 3.2808:
+// their product is 0.99998788.
+inline constexpr float kFeetToMeters = 0.3048F;
+
+struct LineModel {
+  ConductorTable table;
+  UnitMode unit;
+  float peakFactor = 0;  // converts an RMS current to its amplitude
+  float degToRad = 0;    // pi/180 as a single
+  std::string ampsMask;
+  std::string lengthMask;
+  float pointX = 0;  // observation point, meters from the pole centre
+  float pointY = 0;  // observation point, meters above ground
+  std::string keyPressed;  // the last single key read
+  std::string entryText;   // the item of the last reply typed
+
+  // Sets every slot and global value to its start-up value.
+  void loadDefaults();
+};
+
+}  // namespace quorvel
