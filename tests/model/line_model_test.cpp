@@ -1,0 +1,63 @@
+#include "model/line_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+TEST(LineModel, DefaultsMatchTheStandardPole) {
+  LineModel line;
+  line.loadDefaults();
+  struct Expected {
+    int slot;
+    float phaseDeg, amps, armM, heightM;
+  };
+  const Expected expected[] = {
+      {1, 120, 0, -2.438F, 21.336F},  {2, 0, 0, -2.438F, 17.526F},   {3, 240, 0, -2.438F, 13.716F},
+      {4, 240, 0, 2.438F, 21.336F},   {5, 0, 0, 2.438F, 17.526F},    {6, 120, 0, 2.438F, 13.716F},
+      {7, 120, 35, -1.0668F, 9.144F}, {8, 0, 0, 1.0668F, 9.144F},    {9, 240, 0, 1.0668F, 7.772F},
+      {10, 120, 0, 0.61F, 6.096F},    {11, 0, 0, 0, -0.61F},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.slot);
+    EXPECT_EQ(line.table[e.slot].phaseDeg, e.phaseDeg);
+    EXPECT_EQ(line.table[e.slot].amps, e.amps);
+    EXPECT_EQ(line.table[e.slot].armM, e.armM);
+    EXPECT_EQ(line.table[e.slot].heightM, e.heightM);
+  }
+}
+
+TEST(LineModel, GlobalValuesStartAsSingles) {
+  LineModel line;
+  line.loadDefaults();
+  EXPECT_EQ(line.peakFactor, static_cast<float>(std::sqrt(2.0)));
+  EXPECT_EQ(line.peakFactor, 1.41421354F);
+  EXPECT_EQ(line.degToRad, static_cast<float>(M_PI / 180));
+  EXPECT_NE(line.degToRad, 0.01745329F) << "the shorter literal is the next lower single";
+  EXPECT_EQ(line.unit.unitLabel, " meters");
+  EXPECT_EQ(line.unit.unitFactor, 1.0F);
+  EXPECT_FALSE(line.unit.isFeet());
+  EXPECT_EQ(line.ampsMask, "###.##");
+  EXPECT_EQ(line.lengthMask, "##.##");
+}
+
+TEST(UnitMode, FeetAndMetersAreTheTwoStates) {
+  EXPECT_EQ(UnitMode::feet().unitLabel, " feet");
+  EXPECT_EQ(UnitMode::feet().unitFactor, 3.2808F);
+  EXPECT_TRUE(UnitMode::feet().isFeet());
+  EXPECT_FLOAT_EQ(UnitMode::feet().unitFactor * kFeetToMeters, 0.99998788F) << "not exact inverses";
+}
+
+TEST(ConductorTable, SlotsAreNumberedFromOne) {
+  ConductorTable table;
+  table[1].amps = 5;
+  table[11].amps = 7;
+  EXPECT_EQ(table[1].amps, 5);
+  EXPECT_EQ(table[11].amps, 7);
+  EXPECT_THROW((void)table[12], std::out_of_range);
+}
+
+}  // namespace
+}  // namespace quorvel
