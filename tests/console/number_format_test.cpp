@@ -1,0 +1,127 @@
+#include "console/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scripted_device.h"
+
+namespace quorvel {
+namespace {
+
+using testing::rowsOf;
+using testing::ScriptedDevice;
+
+struct TextCase {
+  float value;
+  const char* text;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.value << " -> \"" << c.text << '"'; }
+
+class NumberTextTable : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(NumberTextTable, GivesTheTextOfTheValue) { EXPECT_EQ(numberText(GetParam().value), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(Examples, NumberTextTable,
+                         ::testing::Values(TextCase{0.0F, " 0"}, TextCase{120.0F, " 120"}, TextCase{-120.0F, "-120"},
+                                           TextCase{0.5F, " .5"}, TextCase{-0.001F, "-.001"},
+                                           TextCase{24.38F, " 24.38"}, TextCase{57.29578F, " 57.29578"},
+                                           TextCase{1234567.0F, " 1234567"}, TextCase{12345678.0F, " 1.234568E+07"},
+                                           TextCase{10000000.0F, " 1E+07"}, TextCase{0.00001F, " .00001"},
+                                           TextCase{0.0000001F, " .0000001"}, TextCase{0.00000015F, " 1.5E-07"},
+                                           TextCase{0.00000001F, " 1E-08"}, TextCase{0.017453292F, " 1.745329E-02"}));
+
+struct MaskCase {
+  float value;
+  const char* twoTwo;     // "##.##"
+  const char* threeTwo;   // "###.##"
+  const char* fourTwo;    // "####.##"
+  const char* nineThree;  // "#########.###"
+};
+
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.value; }
+
+class MaskTable : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskTable, LaysTheValueOutThroughEachMask) {
+  const MaskCase& c = GetParam();
+  EXPECT_EQ(maskedText("##.##", c.value), c.twoTwo);
+  EXPECT_EQ(maskedText("###.##", c.value), c.threeTwo);
+  EXPECT_EQ(maskedText("####.##", c.value), c.fourTwo);
+  EXPECT_EQ(maskedText("#########.###", c.value), c.nineThree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, MaskTable,
+    ::testing::Values(MaskCase{0.0F, " 0.00", "  0.00", "   0.00", "        0.000"},
+                      MaskCase{0.5F, " 0.50", "  0.50", "   0.50", "        0.500"},
+                      MaskCase{-0.5F, "-0.50", " -0.50", "  -0.50", "       -0.500"},
+                      MaskCase{35.0F, "35.00", " 35.00", "  35.00", "       35.000"},
+                      MaskCase{-2.438F, "-2.44", " -2.44", "  -2.44", "       -2.438"},
+                      MaskCase{0.125F, " 0.13", "  0.13", "   0.13", "        0.125"},
+                      MaskCase{2.675F, " 2.67", "  2.67", "   2.67", "        2.675"},
+                      MaskCase{0.005F, " 0.00", "  0.00", "   0.00", "        0.005"},
+                      MaskCase{99.999F, "%100.00", "100.00", " 100.00", "       99.999"},
+                      MaskCase{-15.0F, "%-15.00", "-15.00", " -15.00", "      -15.000"},
+                      MaskCase{999.996F, "%1000.00", "%1000.00", "1000.00", "      999.996"},
+                      MaskCase{-1234.5F, "%-1234.50", "%-1234.50", "%-1234.50", "    -1234.500"},
+                      MaskCase{1234567.0F, "% 1.23E+06", "%1234567.00", "%1234567.00", "  1234567.000"},
+                      MaskCase{12345678.0F, "% 1.23E+07", "% 12.35E+06", "%12345678.00", " 12345678.000"},
+                      MaskCase{-12345678.0F, "%-1.23E+07", "%-12.35E+06", "%-123.46E+05", "-12345678.000"}));
+
+// The console with the cursor moved to a column of row 1.
+struct ConsoleAt {
+  explicit ConsoleAt(int column) { console.moveCursor(1, column); }
+  ScriptedDevice device;
+  Console console{device};
+};
+
+TEST(PrintNumber, WritesTheTextAndOneBlank) {
+  ConsoleAt at(1);
+  printNumber(at.console, 120.0F, Ending::NoBreak);
+  printNumber(at.console, -120.0F, Ending::NoBreak);
+  EXPECT_EQ(at.console.screen().rowText(1).substr(0, 10), " 120 -120 ");
+  EXPECT_EQ(at.console.cursorOffset(), 10);
+}
+
+TEST(PrintNumber, MovesToTheNextRowWhenTheTrailingBlankDoesNotFit) {
+  ConsoleAt at(77);
+  printNumber(at.console, 120.0F, Ending::NoBreak);
+  EXPECT_EQ(rowsOf(at.console.screen(), 1, 2), (std::vector<std::string>{"", " 120"}));
+  EXPECT_EQ(at.console.screen().cursor, (Cursor{2, 6, false}));
+}
+
+TEST(PrintNumber, StaysOnTheRowWhenTheTrailingBlankJustFits) {
+  ConsoleAt at(76);
+  printNumber(at.console, 120.0F, Ending::NoBreak);
+  EXPECT_EQ(at.console.screen().rowText(1).substr(75), " 120 ");
+  EXPECT_EQ(at.console.screen().cursor, (Cursor{1, 80, true}));
+}
+
+TEST(PrintMasked, WrapsAValueAtColumnEightyWithoutMovingItFirst) {
+  ConsoleAt at(78);
+  printMasked(at.console, "###.##", {35.0F}, Ending::NoBreak);
+  EXPECT_EQ(at.console.screen().rowText(1).substr(77), " 35");
+  EXPECT_EQ(at.console.screen().rowText(2).substr(0, 4), ".00 ");
+  EXPECT_EQ(at.console.screen().cursor, (Cursor{2, 4, false}));
+}
+
+TEST(PrintMasked, PutsTheValuesSideBySideWithNothingBetween) {
+  ConsoleAt at(1);
+  printMasked(at.console, "#########.###", {1.5F, -2.25F, 0.0F}, Ending::NoBreak);
+  EXPECT_EQ(at.console.screen().trimmedRowText(1), "        1.500       -2.250        0.000");
+  EXPECT_EQ(at.console.cursorOffset(), 39);
+}
+
+TEST(PrintMasked, EndsTheLineAfterTheLastValueOnlyWithEndLine) {
+  ConsoleAt at(1);
+  printMasked(at.console, "##.##", {1.0F}, Ending::EndLine);
+  printMasked(at.console, "##.##", {2.0F}, Ending::NoBreak);
+  printMasked(at.console, "##.##", {3.0F}, Ending::NoBreak);
+  EXPECT_EQ(rowsOf(at.console.screen(), 1, 2), (std::vector<std::string>{" 1.00", " 2.00 3.00"}));
+}
+
+}  // namespace
+}  // namespace quorvel
