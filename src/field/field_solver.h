@@ -30,6 +30,14 @@ struct NeutralState {
   float neutralPeakAngle = 0;
 };
 
+// The conductor nearest to the point among those that carried current in
+// the last solve: the one to name when the field there cannot be shown.
+struct NearestConductor {
+  int slot = 0;          // 0 when no conductor carried current
+  float distSq = 0;      // its squared distance, as the summation stored it
+  bool atPoint = false;  // the point lies exactly on it (dx and dy both 0)
+};
+
 class FieldSolver {
  public:
   explicit FieldSolver(LineModel& line) : line_(line) {}
@@ -44,13 +52,23 @@ class FieldSolver {
   [[nodiscard]] FieldStepTable& steps() { return steps_; }
   [[nodiscard]] const FieldStepTable& steps() const { return steps_; }
   [[nodiscard]] const NeutralState& neutral() const { return neutral_; }
+  [[nodiscard]] const NearestConductor& nearest() const { return nearest_; }
+  // True when the last solve met a conductor with current at distance zero,
+  // or a term or sum too large for a single: the table is then not shown.
+  [[nodiscard]] bool beyondRange() const { return beyondRange_; }
+
   // The cycle angle in whole degrees, as the loop sets it.
   float theta = 0;
 
  private:
+  void addConductor(int slot, std::size_t step);
+  void copyCrest();
+
   LineModel& line_;
   FieldStepTable steps_;
   NeutralState neutral_;
+  NearestConductor nearest_;
+  bool beyondRange_ = false;
 };
 
 }  // namespace quorvel

@@ -1,8 +1,128 @@
 #include "field/report.h"
 
-// PLACEHOLDER until the report lands: nothing visible.
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/number_format.h"
+#include "field/report_values.h"
+#include "model/precision.h"
+
 namespace quorvel {
 
-void Report::solveAndReport() { solver_.computeFieldTable(); }
+namespace {
+
+constexpr std::string_view kVectorMask = "#########.###";
+
+// How the report names a conductor slot.
+constexpr std::array<std::string_view, kSlotCount> kConductorNames{
+    "upper left transmission conductor",
+    "middle left transmission conductor",
+    "lower left transmission conductor",
+    "upper right transmission conductor",
+    "middle right transmission conductor",
+    "lower right transmission conductor",
+    "left distribution conductor",
+    "middle distribution conductor",
+    "right distribution conductor",
+    "neutral conductor",
+    "underground cable",
+};
+
+std::string thetaText(int step) {
+  std::string text = numberText(toSingle(ext(30) * step));
+  if (step == 0) {
+    text.insert(0, "  ");
+  } else if (step <= 3) {
+    text.insert(0, " ");
+  }
+  return text + kDegreeSign;
+}
+
+// The dipole column; a step without any field has no direction to show.
+std::string dipoleText(float x, float y) {
+  const std::optional<float> degrees = dipoleDegrees(x, y);
+  if (!degrees) {
+    return " none";
+  }
+  return numberText(*degrees) + kDegreeSign;
+}
+
+}  // namespace
+
+void Report::solveAndReport() {
+  printHeader();
+  solver_.computeFieldTable();
+  const std::optional<float> meanEmf = magnitudes();
+  if (solver_.beyondRange() || !meanEmf) {
+    printBeyondRange();
+  } else {
+    printRows();
+    printMean(*meanEmf);
+  }
+  console_.printText("     Any key continues", Ending::EndLine);
+  line_.keyPressed = std::string(1, console_.readKey());
+}
+
+void Report::printHeader() {
+  console_.printText("", Ending::EndLine);
+  console_.printText("                            Problem Solution", Ending::EndLine);
+  console_.printText("", Ending::EndLine);
+  console_.printText("        THETA      X VECTOR     Y VECTOR       EMF       DIPOLE ANGLE", Ending::EndLine);
+}
+
+std::optional<float> Report::magnitudes() {
+  FieldStepTable& s = solver_.steps();
+  bool finite = true;
+  for (std::size_t k = 0; k < kFieldSteps; ++k) {
+    s.emf[k] = toSingle(sqrtl(ext(s.xVec[k]) * ext(s.xVec[k]) + ext(s.yVec[k]) * ext(s.yVec[k])));
+    s.sumSq = toSingle(ext(s.emf[k]) * ext(s.emf[k]) + ext(s.sumSq));
+    finite = finite && std::isfinite(s.emf[k]);
+  }
+  const float meanEmf = toSingle(sqrtl(ext(s.sumSq) / 12));
+  if (!finite || !std::isfinite(s.sumSq) || !std::isfinite(meanEmf)) {
+    return std::nullopt;
+  }
+  return meanEmf;
+}
+
+void Report::printRows() {
+  const FieldStepTable& s = solver_.steps();
+  for (std::size_t k = 0; k < kFieldSteps; ++k) {
+    console_.printText("        ", Ending::NoBreak);
+    console_.printText(thetaText(static_cast<int>(k)), Ending::NoBreak);
+    printMasked(console_, kVectorMask, {s.xVec[k], s.yVec[k], s.emf[k]}, Ending::NoBreak);
+    console_.printText("       ", Ending::NoBreak);
+    console_.printText(dipoleText(s.xVec[k], s.yVec[k]), Ending::EndLine);
+  }
+}
+
+void Report::printMean(float meanEmf) {
+  const UnitMode& unit = line_.unit;
+  console_.printText("", Ending::EndLine);
+  console_.printText("  The mean EMF at", Ending::NoBreak);
+  console_.printText(coordinateText(ext(line_.pointX) * ext(unit.unitFactor)), Ending::NoBreak);
+  console_.printText(unit.unitLabel + " from centerpole and", Ending::NoBreak);
+  console_.printText(coordinateText(ext(line_.pointY) * ext(unit.unitFactor)), Ending::NoBreak);
+  console_.printText(unit.unitLabel + " above", Ending::EndLine);
+  console_.printText("  ground level is ", Ending::NoBreak);
+  console_.printText(meanText(hundredths(ext(meanEmf))), Ending::NoBreak);
+  console_.printText(" mG or ", Ending::NoBreak);
+  console_.printText(meanText(microtesla(meanEmf)), Ending::NoBreak);
+  console_.printText(std::string(" ") + kMicroSign + "T.", Ending::EndLine);
+}
+
+void Report::printBeyondRange() {
+  const NearestConductor& nearest = solver_.nearest();
+  if (nearest.slot == 0) {
+    console_.printText("  The field at the point is beyond range.", Ending::EndLine);
+  } else {
+    const std::string where = nearest.atPoint ? "  The point lies on the " : "  The point lies too close to the ";
+    console_.printText(where + std::string(kConductorNames[static_cast<std::size_t>(nearest.slot - 1)]) + ".",
+                       Ending::EndLine);
+  }
+  console_.printText("", Ending::EndLine);
+}
 
 }  // namespace quorvel

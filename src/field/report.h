@@ -8,6 +8,10 @@ namespace quorvel {
 
 // The Problem Solution screen: the field at the twelve steps of the cycle
 // and the mean field at the point, then one key.
+//
+// When the field cannot be shown (the point on, or too close to, a conductor
+// that carries current), one line naming that conductor takes the place of
+// the rows and the mean.
 class Report {
  public:
   Report(Console& console, LineModel& line, FieldSolver& solver) : console_(console), line_(line), solver_(solver) {}
@@ -15,6 +19,14 @@ class Report {
   void solveAndReport();
 
  private:
+  void printHeader();
+  // Fills emf and sumSq and returns the mean, or nothing when a magnitude,
+  // the sum of squares or the mean is beyond the single range.
+  std::optional<float> magnitudes();
+  void printRows();
+  void printMean(float meanEmf);
+  void printBeyondRange();
+
   Console& console_;
   LineModel& line_;
   FieldSolver& solver_;
