@@ -1,8 +1,7 @@
 #include "console/decimal_digits.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace quorvel {
 
@@ -21,11 +20,14 @@ DecimalDigits expandSingle(float value) {
   if (value == 0.0F) {
     return result;
   }
-  // Widening to double is exact, and "%.15e" prints the exact binary value
-  // correctly rounded to 16 significant digits: "d.ddddddddddddddde+XX".
+  // Widening to double is exact, and the scientific form with 15 places is
+  // the exact binary value correctly rounded to 16 significant digits:
+  // "d.ddddddddddddddde+XX".
   char text[32];
-  const int length = std::snprintf(text, sizeof text, "%.15e", std::fabs(static_cast<double>(value)));
-  if (length < 20) {
+  const auto printed =
+      std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(value)), std::chars_format::scientific, 15);
+  constexpr int kExponentSign = 18;  // after d, the point, 15 digits and 'e'
+  if (printed.ec != std::errc{} || printed.ptr - text <= kExponentSign) {
     return result;
   }
   result.digits[0] = text[0];
@@ -33,7 +35,8 @@ DecimalDigits expandSingle(float value) {
     result.digits[static_cast<unsigned>(i)] = text[i + 1];
   }
   result.count = DecimalDigits::kMaxDigits;
-  result.exponent = std::atoi(text + 18);
+  const char* exponent = text + kExponentSign + (text[kExponentSign] == '+' ? 1 : 0);
+  std::from_chars(exponent, printed.ptr, result.exponent);
   dropTrailingZeros(result);
   return result;
 }
