@@ -1,12 +1,40 @@
 #include "adjust/adjust_menu.h"
 
-// PLACEHOLDER until ADJUST lands: straight back to the home screen.
+#include "flow/menu_key.h"
+
 namespace quorvel {
 
-void AdjustMenu::adjustMenu() { assignments_.clearAndShowAssignments(); }
-void AdjustMenu::adjustPhases() {}
-void AdjustMenu::adjustCurrents() {}
-void AdjustMenu::adjustArms() {}
-void AdjustMenu::adjustHeights() {}
+namespace {
+
+// Every code above this loses 32: p, i, a, h and e become commands, and any
+// other code above it becomes a key that matches none.
+constexpr unsigned char kAdjustFoldAbove = 'Z';
+
+constexpr std::string_view kPrompt = " Press P for Phase, I for current, A for arm, H for height or E to exit ADJUST:";
+
+}  // namespace
+
+void AdjustMenu::adjustMenu() {
+  for (;;) {
+    console_.printText(kPrompt, Ending::EndLine);
+    line_.keyPressed = std::string(1, console_.readKey());
+    line_.keyPressed = foldMenuKey(line_.keyPressed[0], kAdjustFoldAbove);
+    const std::string& key = line_.keyPressed;
+    if (key == "P") {
+      adjustPhases();
+    } else if (key == "I") {
+      adjustCurrents();
+    } else if (key == "A") {
+      adjustArms();
+    } else if (key == "H") {
+      adjustHeights();
+    } else if (key == "E") {
+      assignments_.clearAndShowAssignments();
+      return;
+    } else {
+      console_.printText("Input error", Ending::EndLine);
+    }
+  }
+}
 
 }  // namespace quorvel
