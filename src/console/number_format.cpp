@@ -159,8 +159,10 @@ void printMasked(Console& console, std::string_view mask, std::initializer_list<
       console.writeChar(static_cast<unsigned char>(ch));
     }
   }
-  if (ending == Ending::EndLine) {
-    console.endLine();
+  // The screens end masked values with NoBreak or EndLine; NextZone, should
+  // a caller pass it, moves on by the zone rule as after any item.
+  if (ending != Ending::NoBreak) {
+    console.printText("", ending);
   }
 }
 

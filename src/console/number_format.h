@@ -15,9 +15,12 @@
 namespace quorvel {
 
 // The text form of a single, e.g. " 120", "-.001", " 1.234568E+07".
+// Infinities and NaN, which only an overflowing product can give, read
+// " Inf", "-Inf" and " NaN".
 [[nodiscard]] std::string numberText(float value);
 
 // One value laid out through a number mask, e.g. "  0.50" through "###.##".
+// Infinities and NaN give "%" and their number text, e.g. "% Inf".
 [[nodiscard]] std::string maskedText(std::string_view mask, float value);
 
 // Prints the number text and one blank as one item, then the ending.

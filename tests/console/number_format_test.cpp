@@ -213,5 +213,22 @@ TEST(PrintMasked, EndsTheLineAfterTheLastValueOnlyWithEndLine) {
   EXPECT_EQ(rowsOf(at.console.screen(), 1, 2), (std::vector<std::string>{" 1.00", " 2.00 3.00"}));
 }
 
+TEST(PrintMasked, MovesToTheNextZoneAfterTheLastValueWithNextZone) {
+  ConsoleAt at(1);
+  printMasked(at.console, "###.##", {1.0F}, Ending::NextZone);
+  printMasked(at.console, "###.##", {2.0F}, Ending::NoBreak);
+  EXPECT_EQ(at.console.screen().trimmedRowText(1), "  1.00          2.00");
+}
+
+TEST(PrintMasked, EndsAFullRowWithoutLeavingAnEmptyOne) {
+  ConsoleAt at(75);
+  printMasked(at.console, "###.##", {-1.5F}, Ending::EndLine);
+  printMasked(at.console, "##.##", {2.0F}, Ending::NoBreak);
+  EXPECT_EQ(rowsOf(at.console.screen(), 1, 2),
+            (std::vector<std::string>{"                                                  "
+                                      "                         -1.50",
+                                      " 2.00"}));
+}
+
 }  // namespace
 }  // namespace quorvel
