@@ -4,7 +4,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr unsigned char kDel = 127;  // what many terminals send for Backspace
 constexpr std::size_t kTabWidth = 8;
 
 // Letters and digits make words for Ctrl+Left and Ctrl+Right: the ASCII ones
@@ -44,7 +43,6 @@ LineEditor::Result LineEditor::applyCharacter(unsigned char ch) {
       insert_ = false;
       return Result::Continue;
     case Key::kBackspace:
-    case kDel:
       if (cursor_ > 0) {
         --cursor_;
         text_.erase(cursor_, 1);
@@ -62,7 +60,8 @@ LineEditor::Result LineEditor::applyNamed(const Key& key) {
   switch (key.name) {
     case NamedKey::Up:
     case NamedKey::Down:
-      return Result::Bell;
+      // Ctrl with Up or Down is one of the keys that do nothing.
+      return key.ctrl ? Result::Continue : Result::Bell;
     case NamedKey::Home:
       if (key.ctrl) {
         return Result::Bell;
