@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "field/degree_sines.h"
 #include "model/line_model.h"
 
 // The field of the pole at the observation point, summed as vectors over one
@@ -40,7 +41,7 @@ struct NearestConductor {
 
 class FieldSolver {
  public:
-  explicit FieldSolver(LineModel& line) : line_(line) {}
+  explicit FieldSolver(LineModel& line);
 
   // Sets the instantaneous neutral (and underground) current for theta and
   // follows the crest of the distribution sum.
@@ -69,6 +70,8 @@ class FieldSolver {
   NeutralState neutral_;
   NearestConductor nearest_;
   bool beyondRange_ = false;
+  DegreeSines neutralSines_;  // sin((theta + phase) x degToRad)
+  DegreeSines phaseSines_;    // sin(phaseRad), phaseRad = (theta + phase) / 57.29578 as a single
 };
 
 }  // namespace quorvel

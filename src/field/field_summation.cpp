@@ -13,12 +13,18 @@ namespace {
 
 constexpr float kFirstAngle = -2;  // two angles early, to fill the neutral history
 constexpr float kLastAngle = 359;
-constexpr float kStepDegrees = 30;
+constexpr int kStepDegrees = 30;
 constexpr float kDegreesPerRadian = 57.29578F;
 constexpr int kLastPhasedSlot = 9;  // slots 10 and 11 carry instantaneous currents
 constexpr float kStepZeroGuard = 1E-08F;
 
 }  // namespace
+
+FieldSolver::FieldSolver(LineModel& line)
+    : line_(line),
+      neutralSines_([](Extended degrees, float degToRad) { return degrees * ext(degToRad); }),
+      phaseSines_(
+          [](Extended degrees, float degreesPerRadian) { return ext(toSingle(degrees / ext(degreesPerRadian))); }) {}
 
 void FieldSolver::computeFieldTable() {
   steps_ = FieldStepTable{};  // xVec, yVec, emf and sumSq all zero
@@ -30,11 +36,13 @@ void FieldSolver::computeFieldTable() {
     if (theta < 0) {
       continue;
     }
-    const Extended steps = ext(theta) / ext(kStepDegrees);
-    if (floorl(steps) != steps) {
+    // theta / 30 equals its floor exactly when 30 divides the whole number
+    // theta; the quotient is then the step number itself.
+    const int wholeTheta = static_cast<int>(theta);
+    if (wholeTheta % kStepDegrees != 0) {
       continue;
     }
-    const auto step = static_cast<std::size_t>(nearbyintl(steps));
+    const auto step = static_cast<std::size_t>(wholeTheta / kStepDegrees);
     for (int slot = 1; slot <= kSlotCount; ++slot) {
       addConductor(slot, step);
     }
@@ -73,8 +81,8 @@ void FieldSolver::addConductor(int slot, std::size_t step) {
   const float xCoef = toSingle(dx * 2 * ext(c.amps) / ext(distSq));
   float instFactor = line_.peakFactor;
   if (slot <= kLastPhasedSlot) {
-    const float phaseRad = toSingle((ext(theta) + ext(c.phaseDeg)) / ext(kDegreesPerRadian));
-    instFactor = toSingle(sinl(ext(phaseRad)) * ext(line_.peakFactor));
+    // sin(phaseRad) x peakFactor, phaseRad = (theta + phase) / 57.29578 stored as a single.
+    instFactor = toSingle(phaseSines_.sine(theta, c.phaseDeg, kDegreesPerRadian) * ext(line_.peakFactor));
   }
   if (!std::isfinite(xCoef) || !std::isfinite(yCoef)) {
     beyondRange_ = true;

@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "field/field_solver.h"
 #include "model/precision.h"
 
@@ -24,7 +22,7 @@ void FieldSolver::neutralStep() {
   // extended precision.
   const auto term = [&](int slot) {
     const ConductorSlot& s = table[slot];
-    return ext(s.amps) * sinl((ext(theta) + ext(s.phaseDeg)) * ext(line_.degToRad));
+    return ext(s.amps) * neutralSines_.sine(theta, s.phaseDeg, line_.degToRad);
   };
   // Each partial sum is stored, so rounded, before the next term is added.
   n.neutralSum = toSingle(term(kFirstDistribution));

@@ -39,7 +39,9 @@ std::string largeNumberText(Extended value) {
 
 }  // namespace
 
-Extended roundWhole(Extended value) { return nearbyintl(value); }  // the default mode: nearest, ties to even
+// rintl rounds by the current mode, which is always the default one here:
+// to nearest, ties to even. nearbyintl gives the same at several times the cost.
+Extended roundWhole(Extended value) { return rintl(value); }
 
 float hundredths(Extended value) {
   const Extended hundreds = roundWhole(value * 100);
