@@ -26,4 +26,15 @@ inline constexpr char kMicroSign = '\xE6';
 // Converts code page 437 text to UTF-8.
 [[nodiscard]] std::string cp437ToUtf8(std::string_view cp437);
 
+// The character a display shows for a code: as cp437ToUnicode, but codes
+// below 32 and 127 show their pictures (code 0 a blank), so that no control
+// code ever reaches a terminal or a transcript.
+[[nodiscard]] char32_t cp437Glyph(unsigned char code);
+
+// Converts code page 437 text to UTF-8 by cp437Glyph.
+[[nodiscard]] std::string cp437GlyphsToUtf8(std::string_view cp437);
+
+// Appends the UTF-8 form of one Unicode character.
+void appendUtf8Char(std::string& out, char32_t c);
+
 }  // namespace quorvel

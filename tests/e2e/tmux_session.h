@@ -34,7 +34,7 @@ struct TmuxOptions {
   // The shell command run in the pane in place of the program; empty runs
   // the program itself. "$QUORVEL" in it names the program; start it with
   // exec for signalProgram to reach it.
-  std::string command;
+  std::string command{};
   // The locale the program runs in.
   std::string locale = "C.UTF-8";
 };

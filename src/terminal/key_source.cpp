@@ -1,0 +1,69 @@
+#include "terminal/key_source.h"
+
+#include <poll.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "terminal/fd_io.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::size_t kReadSize = 4096;
+
+}  // namespace
+
+bool KeySource::keyReady() {
+  if (!ready_) {
+    ready_ = decoder_.next();
+  }
+  return ready_.has_value();
+}
+
+Key KeySource::next(const EventHandler& onEvent) {
+  for (;;) {
+    if (keyReady()) {
+      const Key key = *ready_;
+      ready_.reset();
+      return key;
+    }
+    std::array<pollfd, 2> fds{pollfd{fd_, POLLIN, 0}, pollfd{session_.eventFd(), POLLIN, 0}};
+    const nfds_t count = session_.eventFd() >= 0 ? 2 : 1;
+    const auto wait = decoder_.escapeWait();
+    const int ready = poll(fds.data(), count, wait ? static_cast<int>(wait->count()) : -1);
+    if (ready < 0) {
+      if (errno == EINTR || errno == EAGAIN) {
+        continue;
+      }
+      throw TerminalFault(std::string("cannot wait for input: ") + std::strerror(errno));
+    }
+    if (ready == 0) {
+      decoder_.waitExpired();
+      continue;
+    }
+    if (count == 2 && fds[1].revents != 0) {
+      for (TerminalSession::Event event : session_.takeEvents()) {
+        onEvent(event);
+      }
+    }
+    // A hang-up or an error shows on the next read, as its end or its error.
+    if (fds[0].revents != 0) {
+      readInput();
+    }
+  }
+}
+
+void KeySource::readInput() {
+  std::array<char, kReadSize> buffer{};
+  const long count = readSome(fd_, buffer.data(), buffer.size());
+  if (count > 0) {
+    decoder_.push(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+  } else if (count == 0) {
+    decoder_.endOfInput();
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "console/screen.h"
+#include "terminal/charset.h"
+#include "terminal/escape_writer.h"
+
+// Draws the console model on an ANSI terminal by differences.
+//
+// The renderer keeps a copy of the cells it last sent. An update compares
+// the model with that copy row by row; the damaged range of a row runs from
+// its first to its last changed column, and within it only the cells that
+// changed are sent, each after a cursor move when it does not follow the
+// previous one, and a colour change only against the colour last sent. The
+// whole update is one buffer, for one write.
+//
+// Placement: the 80x25 screen starts at the terminal's top-left cell. A
+// terminal of at least 82x27 has room for a one-cell frame in the border
+// colour around it, so the screen then starts at row 2, column 2. Whatever
+// of a larger terminal lies outside the screen and its frame is cleared, in
+// the terminal's own colours, at the first update and after a resize. A
+// terminal smaller than the screen shows the part that fits.
+
+namespace quorvel {
+
+class Renderer {
+ public:
+  Renderer(OutputCharset charset, int columns, int rows);
+
+  // The terminal has a new size: the next update redraws everything.
+  void resize(int columns, int rows);
+  // The terminal's contents are unknown (the program was stopped and
+  // continued): the next update redraws everything.
+  void invalidate() { full_ = true; }
+
+  // The bytes that bring the terminal to show `screen`, with the cursor at
+  // the model's cursor.
+  [[nodiscard]] std::string update(const Screen& screen);
+
+  [[nodiscard]] bool framed() const { return offset_ == 1; }
+
+ private:
+  void drawFrame(EscapeWriter& writer, int colour);
+  void drawRow(EscapeWriter& writer, const Screen& screen, int row);
+  void placeCursor(EscapeWriter& writer, const Screen& screen);
+
+  OutputCharset charset_;
+  int columns_;
+  int rows_;
+  int offset_ = 0;  // 1 when the frame surrounds the screen
+  bool full_ = true;
+  std::array<Screen::Row, kScreenRows> sent_{};
+  int sentBorder_ = -1;
+  EscapeWriter::State terminal_;
+};
+
+}  // namespace quorvel

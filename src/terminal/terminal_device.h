@@ -1,0 +1,30 @@
+#pragma once
+
+#include "console/console_device.h"
+#include "terminal/key_source.h"
+#include "terminal/renderer.h"
+
+// The console device of a run whose output is a terminal: the screen is
+// drawn by the renderer before each wait, and keys come from the key source
+// (a terminal or a pipe).
+
+namespace quorvel {
+
+class TerminalDevice : public ConsoleDevice {
+ public:
+  TerminalDevice(int outputFd, OutputCharset charset, KeySource& keys);
+
+  Key waitKey(const Screen& screen) override;
+  void bell() override;
+  void finish(const Screen& screen) override;
+
+ private:
+  void draw(const Screen& screen);
+  void measure();
+
+  int fd_;
+  KeySource& keys_;
+  Renderer renderer_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "e2e/tmux_session.h"
+
+namespace quorvel::e2e {
+namespace {
+
+const std::string kPrompt = " Press A to adjust factors, H for help, Q to quit, other keys continue:";
+
+// The row (from 0) that shows the main menu prompt, or -1.
+int promptRow(const std::vector<std::string>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].find(kPrompt) != std::string::npos) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// Whether `stty -a` output shows the mode set (a word of its own).
+bool hasMode(const std::string& stty, const std::string& mode) {
+  std::istringstream words(stty);
+  std::string word;
+  while (words >> word) {
+    if (word == mode) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The terminal modes a shell relies on are back, and all the others too.
+void expectModesRestored(const TmuxSession& tmux) {
+  const std::string after = tmux.modesAfter();
+  ASSERT_FALSE(after.empty());
+  for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
+    EXPECT_TRUE(hasMode(after, mode)) << mode << " in\n" << after;
+  }
+  EXPECT_EQ(tmux.modesBefore(), after);
+}
+
+struct PaneSize {
+  int columns;
+  int rows;
+  int offset;  // where the screen starts: 1 inside the frame
+};
+
+class MainMenuInATerminal : public ::testing::TestWithParam<PaneSize> {};
+
+TEST_P(MainMenuInATerminal, ShowsThePromptInLightGreenOnBlue) {
+  const auto [columns, rows, offset] = GetParam();
+  TmuxSession tmux({.columns = columns, .rows = rows});
+  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  const int row = promptRow(tmux.screen());
+  const auto cells = tmux.styledScreen();
+  ASSERT_GT(cells.size(), static_cast<std::size_t>(row));
+  const auto& line = cells[static_cast<std::size_t>(row)];
+  ASSERT_GE(line.size(), kPrompt.size() + static_cast<std::size_t>(offset));
+  for (std::size_t i = 0; i < kPrompt.size(); ++i) {
+    const StyledCell& cell = line[i + static_cast<std::size_t>(offset)];
+    ASSERT_EQ(cell.ch, std::string(1, kPrompt[i])) << "column " << i + 1;
+    ASSERT_EQ(cell.fg, 10) << "light green, column " << i + 1;
+    ASSERT_EQ(cell.bg, 4) << "blue, column " << i + 1;
+  }
+  // The rest of the row past the prompt stays blue: it is screen, not frame.
+  EXPECT_EQ(line[static_cast<std::size_t>(offset) + kPrompt.size()].bg, 4);
+  // The cursor waits right after the prompt.
+  EXPECT_EQ(tmux.cursor(), std::make_pair(row + 1, offset + static_cast<int>(kPrompt.size()) + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainMenuInATerminal, ::testing::Values(PaneSize{80, 25, 0}, PaneSize{100, 30, 1}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         });
+
+TEST(FrameInATerminal, SurroundsTheScreenInGreenWhenThereIsRoom) {
+  TmuxSession tmux({.columns = 100, .rows = 30});
+  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  const auto cells = tmux.styledScreen();
+  ASSERT_GE(cells.size(), 27U);
+  const int green = 2;
+  for (std::size_t column = 0; column < 82; ++column) {
+    ASSERT_EQ(cells[0].at(column).bg, green) << "top, column " << column + 1;
+    ASSERT_EQ(cells[26].at(column).bg, green) << "bottom, column " << column + 1;
+  }
+  for (std::size_t row = 1; row < 26; ++row) {
+    ASSERT_EQ(cells[row].at(0).bg, green) << "left, row " << row + 1;
+    ASSERT_EQ(cells[row].at(81).bg, green) << "right, row " << row + 1;
+  }
+  // Inside, the screen's blue; outside, the terminal's own colours.
+  EXPECT_EQ(cells[1].at(1).bg, 4);
+  EXPECT_EQ(cells[1].size() > 82 ? cells[1][82].bg : -1, -1);
+  EXPECT_EQ(cells[28].empty() ? -1 : cells[28][0].bg, -1);
+}
+
+class QuitKey : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(QuitKey, EndsWithStatusZeroLeavingThePromptAndRestoringTheModes) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  tmux.sendText(GetParam());
+  ASSERT_EQ(tmux.waitForStatus(), 0) << tmux.screenText();
+  const auto rows = tmux.screen();
+  const int row = promptRow(rows);
+  EXPECT_GE(row, 0) << tmux.screenText();
+  expectModesRestored(tmux);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuitKey, ::testing::Values("q", "Q"),
+                         [](const auto& info) { return info.param == "q" ? "LowerCase" : "UpperCase"; });
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  int status;
+};
+
+class SignalFromOutside : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalFromOutside, RestoresTheModesAndEndsAsTheSignalDoes) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  tmux.signalProgram(GetParam().signal);
+  EXPECT_EQ(tmux.waitForStatus(), GetParam().status) << tmux.screenText();
+  expectModesRestored(tmux);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalFromOutside,
+                         ::testing::Values(SignalCase{"Term", SIGTERM, 143}, SignalCase{"Hangup", SIGHUP, 129},
+                                           SignalCase{"Interrupt", SIGINT, 130}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CtrlCAtTheMainMenu, IsAKeyAndNotASignal) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  tmux.sendKeys({"C-c"});
+  // Any key but A, H and Q asks for the point: the program is still there.
+  ASSERT_TRUE(tmux.waitForText("X Coordinate")) << tmux.screenText();
+  tmux.signalProgram(SIGTERM);
+  EXPECT_EQ(tmux.waitForStatus(), 143);
+}
+
+}  // namespace
+}  // namespace quorvel::e2e
