@@ -97,8 +97,15 @@ void onStop(int signal) {
   setDefault(signal);
   unblock(signal);
   raise(signal);
-  // Continued: SIGCONT has taken the terminal again.
   install(signal, onStop, SA_RESTART);
+  // Continued, and SIGCONT has taken the terminal again. But a process group
+  // with no parent in the session to resume it (a program started straight
+  // from a terminal emulator or tmux) is never stopped: the signal was
+  // discarded and no SIGCONT comes, so take the terminal back here.
+  if (state.active != 0 && state.taken == 0) {
+    take();
+    notify(kContinued);
+  }
   errno = savedErrno;
 }
 

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "e2e/tmux_session.h"
@@ -142,6 +143,81 @@ TEST(CtrlCAtTheMainMenu, IsAKeyAndNotASignal) {
   ASSERT_TRUE(tmux.waitForText("X Coordinate")) << tmux.screenText();
   tmux.signalProgram(SIGTERM);
   EXPECT_EQ(tmux.waitForStatus(), 143);
+}
+
+// The pane's modes as the program holds them, read from outside.
+std::string liveModes(const TmuxSession& tmux) { return runCommand({"stty", "-a", "-F", tmux.paneTty()}); }
+
+TEST(RawMode, TurnsOffEchoLineEditingAndTheSignalKeysWhileTheProgramRuns) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  const std::string modes = liveModes(tmux);
+  for (const char* mode : {"-icanon", "-echo", "-isig", "-icrnl", "-ixon"}) {
+    EXPECT_TRUE(hasMode(modes, mode)) << mode << " in\n" << modes;
+  }
+}
+
+TEST(Continue, RedrawsTheWholeScreenAfterAStop) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  const std::vector<std::string> before = tmux.screen();
+  tmux.signalProgram(SIGSTOP);
+  {
+    std::ofstream pane(tmux.paneTty());
+    pane << "\x1b[2J\x1b[Hscribbled over while stopped" << std::flush;
+  }
+  ASSERT_TRUE(tmux.waitForText("scribbled over")) << tmux.screenText();
+  tmux.signalProgram(SIGCONT);
+  std::string difference;
+  EXPECT_TRUE(tmux.waitForScreen(before, &difference)) << difference;
+}
+
+TEST(Stop, FromOutsideHandsTheTerminalBackAndTakesItAgain) {
+  // In a pane nobody can resume a stopped program, so the stop itself is
+  // void; what shows is that the terminal is still the program's after it.
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  tmux.signalProgram(SIGTSTP);
+  tmux.sendText("x");
+  ASSERT_TRUE(tmux.waitForText("X Coordinate")) << tmux.screenText();
+  EXPECT_TRUE(hasMode(liveModes(tmux), "-icanon"));
+  tmux.signalProgram(SIGTERM);
+  EXPECT_EQ(tmux.waitForStatus(), 143);
+  expectModesRestored(tmux);
+}
+
+TEST(Resize, RedrawsAtOnceWithTheFrameWhenThereIsRoomForIt) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  tmux.resize(100, 30);
+  ASSERT_TRUE(tmux.waitFor([](const std::vector<std::string>& rows) {
+    // One row and one column further in, inside the frame.
+    return rows.size() > 2 && rows[2].find("Quorvel") == 24;
+  })) << tmux.screenText();
+  const auto cells = tmux.styledScreen();
+  EXPECT_EQ(cells.at(0).at(0).bg, 2);
+  EXPECT_EQ(cells.at(26).at(81).bg, 2);
+  tmux.resize(60, 20);
+  // Smaller than the screen: what fits is shown, and the program goes on.
+  ASSERT_TRUE(tmux.waitFor([](const std::vector<std::string>& rows) {
+    return rows.size() == 20 && rows[1].find("Quorvel") == 23;
+  })) << tmux.screenText();
+  tmux.sendText("q");
+  EXPECT_EQ(tmux.waitForStatus(), 0);
+}
+
+TEST(Paste, OfManyKilobytesAtAPromptLeavesTheProgramResponsive) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  tmux.sendText("x");
+  ASSERT_TRUE(tmux.waitForText("X Coordinate")) << tmux.screenText();
+  tmux.sendText(std::string(6000, '1'));
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor([](const std::vector<std::string>& rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const std::string& r) {
+      return r.find("Y Coordinate") != std::string::npos || r.find("Redo from start") != std::string::npos;
+    });
+  })) << tmux.screenText();
 }
 
 }  // namespace

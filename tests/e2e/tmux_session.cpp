@@ -347,6 +347,14 @@ std::optional<int> TmuxSession::waitForStatus(std::chrono::milliseconds timeout)
   }
 }
 
+std::string TmuxSession::paneTty() const {
+  std::string tty = tmux({"display-message", "-p", "-t", "main", "#{pane_tty}"});
+  while (!tty.empty() && (tty.back() == '\n' || tty.back() == ' ')) {
+    tty.pop_back();
+  }
+  return tty;
+}
+
 std::string TmuxSession::modesBefore() const { return readFile(directory_ + "/modes-before"); }
 
 std::string TmuxSession::modesAfter() const { return readFile(directory_ + "/modes-after"); }

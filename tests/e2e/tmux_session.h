@@ -83,6 +83,9 @@ class TmuxSession {
   // after it ended (the latter only once waitForStatus has succeeded).
   [[nodiscard]] std::string modesBefore() const;
   [[nodiscard]] std::string modesAfter() const;
+  // The pane's terminal device (to read its modes with `stty -F` while the
+  // program runs, or to write to it behind the program's back).
+  [[nodiscard]] std::string paneTty() const;
   // The directory the wrapper runs in (for files a test command writes).
   [[nodiscard]] const std::string& directory() const { return directory_; }
 

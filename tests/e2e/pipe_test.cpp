@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/tmux_session.h"
+
+// The program with its input or output not a terminal: keys from a pipe,
+// a plain transcript on the output, and the ways such a run ends.
+
+namespace quorvel::e2e {
+namespace {
+
+const std::string kPrompt = " Press A to adjust factors, H for help, Q to quit, other keys continue:";
+
+struct PipeRun {
+  std::string output;  // standard output
+  std::string errors;  // standard error
+  int status = -1;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs a shell command line in which "$QUORVEL" names the program and
+// "$WORK" a scratch directory; the program's own output goes to "$WORK/out"
+// and its errors to "$WORK/err" when the command says so.
+PipeRun runShell(const std::string& command) {
+  char pattern[] = "/tmp/quorvel-pipe-XXXXXX";
+  const std::string work = mkdtemp(pattern);
+  PipeRun run;
+  const std::string script = "QUORVEL='" + std::string(QUORVEL_BINARY) + "'; WORK='" + work + "'; " + command;
+  (void)runCommand({"env", "LC_ALL=C.UTF-8", "sh", "-c", script}, &run.status);
+  run.output = readFile(work + "/out");
+  run.errors = readFile(work + "/err");
+  const std::string status = readFile(work + "/status");
+  if (!status.empty()) {
+    run.status = std::stoi(status);
+  }
+  (void)runCommand({"rm", "-rf", work});
+  return run;
+}
+
+// Feeds the bytes (given as printf text) to the program and keeps its
+// transcript and status.
+PipeRun runWithInput(const std::string& printfText) {
+  return runShell("printf '" + printfText +
+                  "' | \"$QUORVEL\" > \"$WORK/out\" 2> \"$WORK/err\"; echo $? > \"$WORK/status\"");
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool hasLine(const std::string& text, const std::string& wanted) {
+  for (const std::string& line : linesOf(text)) {
+    if (line == wanted) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(TranscriptThroughAPipe, IsPlainTextWithAFormFeedLinePerScreenAndNoTrailingBlanks) {
+  const PipeRun run = runWithInput("x80f\\n6f\\n q");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "an escape sequence in the transcript";
+  const std::vector<std::string> lines = linesOf(run.output);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "\f");
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(line.empty() || line.back() != ' ') << "[" << line << "]";
+  }
+  EXPECT_TRUE(hasLine(run.output, " Distance to centerpole; X Coordinate  :? 80f")) << run.output;
+  EXPECT_TRUE(hasLine(run.output, " Distance above ground;  Y Coordinate  :? 6f")) << run.output;
+  EXPECT_GE(std::count(lines.begin(), lines.end(), "\f"), 3);
+  // The run ends at the main menu as Q ends it: the prompt is the last line.
+  EXPECT_EQ(lines.back(), kPrompt);
+  EXPECT_NE(run.output.find("\xC2\xB0"), std::string::npos) << "the degree sign in UTF-8";
+}
+
+TEST(TranscriptThroughAPipe, EndsAtTheEndOfInputWithStatusZero) {
+  const PipeRun run = runWithInput("");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(linesOf(run.output).back(), kPrompt);
+  EXPECT_EQ(run.output.back(), '\n');
+}
+
+struct ScriptCase {
+  const char* name;
+  const char* input;  // printf text
+  const char* line;   // a line the transcript must have
+};
+
+class KeysFromAPipe : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(KeysFromAPipe, AreDecodedAsFromATerminal) {
+  const PipeRun run = runWithInput(GetParam().input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(hasLine(run.output, GetParam().line)) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, KeysFromAPipe,
+                         ::testing::Values(
+                             // An arrow is one key: the menu takes it as "other key", and the
+                             // reply gets only what follows.
+                             ScriptCase{"ArrowAtTheMenu", "\\033[A7\\n", " Distance to centerpole; X Coordinate  :? 7"},
+                             ScriptCase{"EscapeBeforeALetterIsEscapeAlone", "\\0337\\n",
+                                        " Distance to centerpole; X Coordinate  :? 7"},
+                             ScriptCase{"CarriageReturnLineFeedIsOneEnter", "x1\\r\\n2\\r\\n",
+                                        " Distance above ground;  Y Coordinate  :? 2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Garbage, FromAPipeNeverCrashesOrWedgesTheProgram) {
+  // Invalid UTF-8, NUL bytes, unknown, overlong and cut-off sequences, and a
+  // flood of other bytes, then the end of the input.
+  const PipeRun run = runShell(
+      "{ printf 'x\\000\\377\\300\\257\\033[999;999;999~\\033[[Z\\033O\\033['; "
+      "head -c 20000 /dev/zero | tr '\\000' '\\033'; printf '\\n\\n'; "
+      "i=0; while [ $i -lt 200 ]; do printf '\\033[1;5D\\342\\202\\254\\n'; i=$((i+1)); done; } "
+      "| \"$QUORVEL\" > \"$WORK/out\" 2> \"$WORK/err\"; echo $? > \"$WORK/status\"");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(ClosedOutputPipe, EndsTheProgramQuietlyAsSigpipeDoes) {
+  // Empty replies keep the program printing reports until the reader goes.
+  const PipeRun run =
+      runShell("( yes '' | \"$QUORVEL\" 2> \"$WORK/err\"; echo $? > \"$WORK/status\" ) | head -c 2000 > /dev/null");
+  EXPECT_EQ(run.status, 141);
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(ReadError, EndsWithOneLineOnStandardErrorAndStatusOne) {
+  const PipeRun run = runShell("\"$QUORVEL\" < / > \"$WORK/out\" 2> \"$WORK/err\"; echo $? > \"$WORK/status\"");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "quorvel: cannot read the input: Is a directory\n");
+}
+
+TEST(WriteError, EndsWithOneLineOnStandardErrorAndStatusOne) {
+  const PipeRun run = runShell("printf 'q' | \"$QUORVEL\" > /dev/full 2> \"$WORK/err\"; echo $? > \"$WORK/status\"");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "quorvel: cannot write the output: No space left on device\n");
+}
+
+}  // namespace
+}  // namespace quorvel::e2e
