@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+
+namespace quorvel::e2e {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+const std::string kMenuPrompt = " Press A to adjust factors, H for help, Q to quit, other keys continue:";
+const std::string kAdjustPrompt = " Press P for Phase, I for current, A for arm, H for height or E to exit ADJUST:";
+
+const Rows kHomeScreen = {
+    "",
+    "                       Quorvel",
+    "",
+    "                       Transmission Line Assignments",
+    "  Upper left     Phase 120°   Amps   0.00    Arm  -2.44    Height  21.34",
+    "  Middle left    Phase 0°     Amps   0.00    Arm  -2.44    Height  17.53",
+    "  Lower left     Phase 240°   Amps   0.00    Arm  -2.44    Height  13.72",
+    "  Upper right    Phase 240°   Amps   0.00    Arm   2.44    Height  21.34",
+    "  Middle right   Phase 0°     Amps   0.00    Arm   2.44    Height  17.53",
+    "  Lower right    Phase 120°   Amps   0.00    Arm   2.44    Height  13.72",
+    "",
+    "                       Distribution Line Assignments",
+    "  Left           Phase 120°   Amps  35.00    Arm  -1.07    Height   9.14",
+    "  Middle         Phase 0°     Amps   0.00    Arm   1.07    Height   9.14",
+    "  Right          Phase 240°   Amps   0.00    Arm   1.07    Height   7.77",
+    "  Neutral        Peak  120°   Amps   0.00    Arm   0.61    Height   6.10",
+    "  Underground    Peak  0°     Amps   0.00    Arm   0.00    Height  -0.61",
+    "                                             Measurements are in meters.",
+    kMenuPrompt,
+};
+
+// Starts the program and opens ADJUST.
+void openAdjust(TmuxSession& tmux) {
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
+  tmux.sendText("a");
+  ASSERT_TRUE(tmux.waitForText(kAdjustPrompt)) << tmux.screenText();
+}
+
+// Types each reply and Enter, each once its prompt waits: the cursor stands
+// right after the "? " that ends the cursor's row.
+void answer(TmuxSession& tmux, const std::vector<std::string>& replies) {
+  for (const std::string& text : replies) {
+    ASSERT_TRUE(tmux.waitFor([&tmux](const Rows& rows) {
+      const auto [row, column] = tmux.cursor();
+      if (row < 1 || row > static_cast<int>(rows.size())) {
+        return false;
+      }
+      const std::string& line = rows[static_cast<std::size_t>(row - 1)];
+      return line.ends_with("?") && column == static_cast<int>(line.size()) + 2;
+    })) << tmux.screenText();
+    if (!text.empty()) {
+      tmux.sendText(text);
+    }
+    tmux.sendKeys({"Enter"});
+  }
+}
+
+TEST(AdjustInTmux, NineEmptyPhaseRepliesThenExitLeadBackHome) {
+  TmuxSession tmux;
+  openAdjust(tmux);
+  tmux.sendText("P");
+  answer(tmux, Rows(9, ""));
+  ASSERT_TRUE(tmux.waitFor([](const Rows& rows) { return std::count(rows.begin(), rows.end(), kAdjustPrompt) == 2; }))
+      << tmux.screenText();
+  const Rows rows = tmux.screen();
+  const auto distribution = std::find(rows.begin(), rows.end(), " Phase adjust 0°,120° or 240°.");
+  EXPECT_NE(distribution, rows.end()) << tmux.screenText();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), " Error ! "), 0);
+  tmux.sendText("E");
+  std::string difference;
+  EXPECT_TRUE(tmux.waitForScreen(kHomeScreen, &difference)) << difference;
+  tmux.sendText("q");
+  EXPECT_EQ(tmux.waitForStatus(), 0);
+}
+
+// 1200 A on the left circuit overflows the Amps mask on all three of its
+// rows; each pushes its height onto the row below.
+TEST(AdjustInTmux, CurrentOf1200IsShownWithTheOverflowMark) {
+  TmuxSession tmux;
+  openAdjust(tmux);
+  tmux.sendText("I");
+  answer(tmux, {"1200", "", "", "", ""});
+  ASSERT_TRUE(tmux.waitFor([](const Rows& rows) { return std::count(rows.begin(), rows.end(), kAdjustPrompt) == 2; }))
+      << tmux.screenText();
+  tmux.sendText("e");
+  const std::string overflowing = "Amps %1200.00                Arm  -2.44    Height";
+  const Rows expected = {
+      "",
+      "                       Quorvel",
+      "",
+      "                       Transmission Line Assignments",
+      "  Upper left     Phase 120°   " + overflowing,
+      " 21.34",
+      "  Middle left    Phase 0°     " + overflowing,
+      " 17.53",
+      "  Lower left     Phase 240°   " + overflowing,
+      " 13.72",
+      "  Upper right    Phase 240°   Amps   0.00    Arm   2.44    Height  21.34",
+      "  Middle right   Phase 0°     Amps   0.00    Arm   2.44    Height  17.53",
+      "  Lower right    Phase 120°   Amps   0.00    Arm   2.44    Height  13.72",
+      "",
+      "                       Distribution Line Assignments",
+      "  Left           Phase 120°   Amps  35.00    Arm  -1.07    Height   9.14",
+      "  Middle         Phase 0°     Amps   0.00    Arm   1.07    Height   9.14",
+      "  Right          Phase 240°   Amps   0.00    Arm   1.07    Height   7.77",
+      "  Neutral        Peak  120°   Amps   0.00    Arm   0.61    Height   6.10",
+      "  Underground    Peak  0°     Amps   0.00    Arm   0.00    Height  -0.61",
+      "                                             Measurements are in meters.",
+      kMenuPrompt,
+  };
+  std::string difference;
+  EXPECT_TRUE(tmux.waitForScreen(expected, &difference)) << difference;
+  tmux.sendText("q");
+  EXPECT_EQ(tmux.waitForStatus(), 0);
+}
+
+TEST(AdjustInTmux, KeyThatIsNoCommandGivesInputError) {
+  TmuxSession tmux;
+  openAdjust(tmux);
+  tmux.sendText("q");
+  ASSERT_TRUE(tmux.waitForText("Input error")) << tmux.screenText();
+  tmux.sendKeys({"F1"});
+  ASSERT_TRUE(tmux.waitFor([](const Rows& rows) { return std::count(rows.begin(), rows.end(), "Input error") == 2; }))
+      << tmux.screenText();
+  tmux.sendText("E");
+  std::string difference;
+  EXPECT_TRUE(tmux.waitForScreen(kHomeScreen, &difference)) << difference;
+  tmux.sendText("q");
+  EXPECT_EQ(tmux.waitForStatus(), 0);
+}
+
+// A feet suffix at an arm prompt switches the home screen to feet.
+TEST(AdjustInTmux, ArmReplyInFeetShowsTheHomeScreenInFeet) {
+  TmuxSession tmux;
+  openAdjust(tmux);
+  tmux.sendText("A");
+  Rows replies(11, "");
+  replies[3] = "8f";  // the upper right arm, 2.4384 m
+  answer(tmux, replies);
+  ASSERT_TRUE(tmux.waitFor([](const Rows& rows) { return std::count(rows.begin(), rows.end(), kAdjustPrompt) == 2; }))
+      << tmux.screenText();
+  tmux.sendText("E");
+  ASSERT_TRUE(tmux.waitForText("Measurements are in feet.")) << tmux.screenText();
+  const Rows rows = tmux.screen();
+  EXPECT_EQ(rows.at(4), "  Upper left     Phase 120°   Amps   0.00    Arm  -8.00    Height  70.00");
+  EXPECT_EQ(rows.at(7), "  Upper right    Phase 240°   Amps   0.00    Arm   8.00    Height  70.00");
+  EXPECT_EQ(rows.at(17), "                                             Measurements are in feet.");
+  EXPECT_EQ(rows.at(18), "");
+  EXPECT_EQ(rows.at(19), kMenuPrompt);
+  tmux.sendText("q");
+  EXPECT_EQ(tmux.waitForStatus(), 0);
+}
+
+}  // namespace
+}  // namespace quorvel::e2e
