@@ -139,8 +139,7 @@ std::optional<Key> KeyDecoder::decodeAltCharacter() {
     return std::nullopt;
   }
   const bool printable = decoded.status == DecodedCharacter::Status::Complete &&
-                         decoded.key.kind == Key::Kind::Character && decoded.key.ch >= 32 &&
-                         decoded.key.ch != Key::kBackspace;
+                         decoded.key.kind == Key::Kind::Character && decoded.key.ch >= 32;
   if (!printable) {
     // Alt with a control key, or with something that is no character: Esc,
     // then the rest on its own.
