@@ -145,6 +145,8 @@ struct GlyphCase {
   std::string bytes;
 };
 
+void PrintTo(const GlyphCase& c, std::ostream* out) { *out << "code " << static_cast<int>(c.code); }
+
 class Glyphs : public ::testing::TestWithParam<GlyphCase> {};
 
 TEST_P(Glyphs, AreShownInTheTerminalsCharacterSet) {
