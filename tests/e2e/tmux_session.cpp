@@ -196,7 +196,8 @@ std::string TmuxSession::tmux(const std::vector<std::string>& arguments) const {
   return runCommand(argv);
 }
 
-void TmuxSession::sendText(const std::string& text) { tmux({"send-keys", "-t", "main", "-l", text}); }
+// "--" ends the options, so a text that begins with "-" is typed too.
+void TmuxSession::sendText(const std::string& text) { tmux({"send-keys", "-t", "main", "-l", "--", text}); }
 
 void TmuxSession::sendKeys(const std::vector<std::string>& keys) {
   std::vector<std::string> arguments{"send-keys", "-t", "main"};
