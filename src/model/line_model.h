@@ -55,8 +55,8 @@ struct LineModel {
   float degToRad = 0;    // pi/180 as a single
   std::string ampsMask;
   std::string lengthMask;
-  float pointX = 0;  // observation point, meters from the pole centre
-  float pointY = 0;  // observation point, meters above ground
+  float pointX = 0;        // observation point, meters from the pole centre
+  float pointY = 0;        // observation point, meters above ground
   std::string keyPressed;  // the last single key read
   std::string entryText;   // the item of the last reply typed
 

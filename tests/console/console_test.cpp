@@ -90,8 +90,8 @@ TEST_F(ConsoleTest, AnEmptyTextNeverMovesTheCursor) {
 }
 
 struct ZoneCase {
-  int column;        // where the empty NextZone item starts
-  int blanks;        // blanks written, or -1 when the line is ended
+  int column;  // where the empty NextZone item starts
+  int blanks;  // blanks written, or -1 when the line is ended
 };
 
 class NextZoneTest : public ConsoleTest, public ::testing::WithParamInterface<ZoneCase> {};
