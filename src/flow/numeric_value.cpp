@@ -1,8 +1,5 @@
 #include "flow/numeric_value.h"
 
-#include <locale.h>
-#include <stdlib.h>
-
 #include <clocale>
 #include <cstdlib>
 #include <string>

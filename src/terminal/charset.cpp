@@ -38,12 +38,11 @@ InputEncoding inputEncodingFor(OutputCharset charset) {
 
 void appendGlyph(std::string& out, unsigned char code, OutputCharset charset) {
   const char32_t c = cp437Glyph(code);
-  if (c < 0x80) {
+  const bool oneByte = c < 0x80 || (charset == OutputCharset::Latin1 && c >= 0xA0 && c <= 0xFF);
+  if (oneByte) {
     out.push_back(static_cast<char>(c));
   } else if (charset == OutputCharset::Utf8) {
     appendUtf8Char(out, c);
-  } else if (charset == OutputCharset::Latin1 && c >= 0xA0 && c <= 0xFF) {
-    out.push_back(static_cast<char>(c));
   } else {
     out.push_back('?');
   }
