@@ -58,6 +58,14 @@ class FieldSolver {
   // or a term or sum too large for a single: the table is then not shown.
   [[nodiscard]] bool beyondRange() const { return beyondRange_; }
 
+  // Step 0 of the last solve as summed, before the guard against a zero X
+  // component replaced it.
+  [[nodiscard]] float xStepZeroSum() const { return xStepZeroSum_; }
+  [[nodiscard]] float yStepZeroSum() const { return yStepZeroSum_; }
+  // Back to the start-up state of the neutral history and crest, so that the
+  // next solve runs as the first one of a run does.
+  void resetNeutral() { neutral_ = NeutralState{}; }
+
   // The cycle angle in whole degrees, as the loop sets it.
   float theta = 0;
 
@@ -70,6 +78,8 @@ class FieldSolver {
   NeutralState neutral_;
   NearestConductor nearest_;
   bool beyondRange_ = false;
+  float xStepZeroSum_ = 0;
+  float yStepZeroSum_ = 0;
   DegreeSines neutralSines_;  // sin((theta + phase) x degToRad)
   DegreeSines phaseSines_;    // sin(phaseRad), phaseRad = (theta + phase) / 57.29578 as a single
 };

@@ -50,6 +50,8 @@ void FieldSolver::computeFieldTable() {
 
   copyCrest();
 
+  xStepZeroSum_ = steps_.xVec[0];
+  yStepZeroSum_ = steps_.yVec[0];
   // Step 0 is the only one whose dipole angle is kept off 0 / 0.
   if (steps_.xVec[0] == 0) {
     steps_.xVec[0] = kStepZeroGuard;

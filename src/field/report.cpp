@@ -7,6 +7,7 @@
 #include "console/cp437.h"
 #include "console/number_format.h"
 #include "field/report_values.h"
+#include "field/step_magnitudes.h"
 #include "model/precision.h"
 
 namespace quorvel {
@@ -72,20 +73,7 @@ void Report::printHeader() {
   console_.printText("        THETA      X VECTOR     Y VECTOR       EMF       DIPOLE ANGLE", Ending::EndLine);
 }
 
-std::optional<float> Report::magnitudes() {
-  FieldStepTable& s = solver_.steps();
-  bool finite = true;
-  for (std::size_t k = 0; k < kFieldSteps; ++k) {
-    s.emf[k] = toSingle(sqrtl(ext(s.xVec[k]) * ext(s.xVec[k]) + ext(s.yVec[k]) * ext(s.yVec[k])));
-    s.sumSq = toSingle(ext(s.emf[k]) * ext(s.emf[k]) + ext(s.sumSq));
-    finite = finite && std::isfinite(s.emf[k]);
-  }
-  const float meanEmf = toSingle(sqrtl(ext(s.sumSq) / 12));
-  if (!finite || !std::isfinite(s.sumSq) || !std::isfinite(meanEmf)) {
-    return std::nullopt;
-  }
-  return meanEmf;
-}
+std::optional<float> Report::magnitudes() { return fillMagnitudes(solver_.steps()); }
 
 void Report::printRows() {
   const FieldStepTable& s = solver_.steps();

@@ -1,10 +1,8 @@
 #include "flow/entry.h"
 
-#include "console/number_format.h"
+#include "flow/length_reply.h"
 #include "flow/line_input.h"
-#include "flow/numeric_value.h"
 #include "flow/reply_item.h"
-#include "model/precision.h"
 
 namespace quorvel {
 
@@ -28,29 +26,10 @@ void Entry::enterText() { readReply(); }
 
 void Entry::enterLength() {
   readReply();
-  std::string& text = line_.entryText;
-  if (text.empty()) {
+  if (line_.entryText.empty()) {
     return;
   }
-  switch (text.back()) {
-    case 'f':
-    case 'F':
-      line_.unit = UnitMode::feet();
-      break;
-    case 'm':
-    case 'M':
-      line_.unit = UnitMode::meters();
-      break;
-    default:
-      break;
-  }
-  float length = toSingle(numericValue(text));
-  // Without a suffix the length is read in the unit of the last reply that
-  // had one.
-  if (line_.unit.isFeet()) {
-    length = toSingle(ext(length) * ext(kFeetToMeters));
-  }
-  text = numberText(length);
+  line_.entryText = lengthReplyText(line_.entryText, line_.unit);
 }
 
 }  // namespace quorvel

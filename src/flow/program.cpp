@@ -1,7 +1,7 @@
 #include "flow/program.h"
 
+#include "flow/length_reply.h"
 #include "flow/menu_key.h"
-#include "flow/numeric_value.h"
 #include "model/precision.h"
 
 namespace quorvel {
@@ -15,15 +15,6 @@ constexpr int kGreen = 2;
 
 // Menus fold a key to upper case by taking 32 off every code above this.
 constexpr unsigned char kMainMenuFoldAbove = 'Q';
-
-// The single-precision 1E-05 that keeps a typed coordinate off exactly zero.
-constexpr float kPointOffset = 1E-05F;
-
-// A coordinate: the meter reading of the reply plus the offset, added in
-// double precision and then rounded once to single.
-float coordinateFrom(const std::string& entryText) {
-  return toSingle(numericValue(entryText) + static_cast<double>(kPointOffset));
-}
 
 }  // namespace
 
