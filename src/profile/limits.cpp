@@ -1,0 +1,55 @@
+#include "profile/limits.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "profile/profile_error.h"
+#include "profile/values.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+// ICNIRP 2010 reference levels for the magnetic flux density at 50 and
+// 60 Hz.
+constexpr double kPublicMicrotesla = 200;
+constexpr double kOccupationalMicrotesla = 1000;
+
+struct Unit {
+  std::string_view suffix;
+  double milligauss;
+};
+constexpr std::array<Unit, 3> kUnits{{{"mG", 1}, {"uT", kMilligaussPerMicrotesla}, {"µT", kMilligaussPerMicrotesla}}};
+
+std::string shortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+}  // namespace
+
+ExposureLimit exposureLimit(std::string_view text) {
+  if (text == "public") {
+    return {kPublicMicrotesla * kMilligaussPerMicrotesla, "ICNIRP 2010 general public, 200 µT (2000 mG)"};
+  }
+  if (text == "occupational") {
+    return {kOccupationalMicrotesla * kMilligaussPerMicrotesla, "ICNIRP 2010 occupational, 1000 µT (10000 mG)"};
+  }
+  for (const Unit& unit : kUnits) {
+    if (text.size() > unit.suffix.size() && text.ends_with(unit.suffix)) {
+      const std::string_view number = text.substr(0, text.size() - unit.suffix.size());
+      const std::optional<double> value = plainValue(number);
+      if (!value || !(*value > 0)) {
+        throw ProfileError("\"" + std::string(number) + "\" is not a positive number");
+      }
+      const double mg = *value * unit.milligauss;
+      return {mg, shortNumber(mg / kMilligaussPerMicrotesla) + " µT (" + shortNumber(mg) + " mG)"};
+    }
+  }
+  throw ProfileError("\"" + std::string(text) +
+                     "\" is not public, occupational or a value with the unit mG, uT or µT (e.g. 250mG)");
+}
+
+}  // namespace quorvel::profile

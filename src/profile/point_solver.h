@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "field/field_solver.h"
+#include "model/line_model.h"
+#include "profile/ellipse.h"
+
+namespace quorvel::profile {
+
+// An observation point, in meters, as the coordinate dialogue stores it.
+struct ObservationPoint {
+  float x = 0;
+  float y = 0;
+};
+
+// The field at one point.
+struct PointField {
+  ObservationPoint point;
+  float resultantMg = 0;  // the report's mean field, as a single
+  double resultantUt = 0;
+  FieldEllipse ellipse;
+  double limitRatio = 0;  // ellipse.maxMg over the limit
+  // Set when the report could not show the field there (the point on, or
+  // too close to, a conductor that carries current); the values are then 0.
+  std::optional<std::string> skipped;
+};
+
+// Solves points for one pole, each exactly as the interactive program's
+// first report after start-up: the pole's table as start-up and the ADJUST
+// dialogues leave it, the neutral history and crest at zero, the same
+// twelve steps and the same mean.
+class PointSolver {
+ public:
+  PointSolver(const ConductorTable& pole, double limitMg);
+
+  [[nodiscard]] PointField solve(ObservationPoint point);
+
+ private:
+  ConductorTable pole_;
+  double limitMg_;
+  LineModel line_;
+  FieldSolver solver_;
+};
+
+}  // namespace quorvel::profile
