@@ -22,8 +22,10 @@ run: all
 test: all fuzz-smoke
 	ctest --test-dir $(BUILD) --output-on-failure -j 8
 
+# Every benchmark, then one table of the figures against their targets.
 bench: all
-	$(BUILD)/quorvel_bench
+	$(BUILD)/quorvel_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
+	@tools/bench-summary $(BUILD)/bench.json
 
 $(FUZZ_BUILD)/build.ninja:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQUORVEL_FUZZ=ON
