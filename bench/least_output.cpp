@@ -57,6 +57,32 @@ std::size_t LeastOutput::firstScreen(const Screen& screen) {
 
 std::size_t LeastOutput::nextScreen(const Screen& previous, const Screen& next) { return draw(&previous, next); }
 
+std::size_t LeastOutput::nextScreenScrolling(const Screen& previous, const Screen& next) {
+  const long scrolled = next.scrollCount - previous.scrollCount;
+  if (scrolled < 1 || scrolled >= kTextRows) {
+    return nextScreen(previous, next);
+  }
+  const int rows = static_cast<int>(scrolled);
+  // The terminal after scrolling: the rows moved up, the new ones unknown
+  // (a colour the model never holds, so that every one of their cells is
+  // sent).
+  Screen shifted = previous;
+  for (int row = 1; row <= kTextRows; ++row) {
+    if (row + rows <= kTextRows) {
+      shifted.row(row) = previous.row(row + rows);
+    } else {
+      shifted.row(row).fill(Cell{' ', 0xFF, 0xFF});
+    }
+  }
+  LeastOutput plain = *this;
+  const std::size_t direct = plain.draw(&previous, next);
+  LeastOutput scrolling = *this;
+  std::size_t viaScroll = scrolling.moveTo(kTextRows, 1) + static_cast<std::size_t>(rows);
+  viaScroll += scrolling.draw(&shifted, next);
+  *this = viaScroll < direct ? scrolling : plain;
+  return std::min(direct, viaScroll);
+}
+
 std::size_t LeastOutput::draw(const Screen* previous, const Screen& next) {
   std::size_t bytes = 0;
   for (int row = 1; row <= kScreenRows; ++row) {

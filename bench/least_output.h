@@ -23,6 +23,11 @@ class LeastOutput {
   std::size_t firstScreen(const Screen& screen);
   // The least from `previous`, as the terminal shows it, to `next`.
   std::size_t nextScreen(const Screen& previous, const Screen& next);
+  // As nextScreen, but a text area that scrolled in between may first be
+  // scrolled on the terminal too (cursor to row 24, one line feed a row),
+  // the rows it brings in being unknown, when that costs less. The renderer
+  // does not scroll: this measures what scrolling would save.
+  std::size_t nextScreenScrolling(const Screen& previous, const Screen& next);
 
  private:
   std::size_t draw(const Screen* previous, const Screen& next);

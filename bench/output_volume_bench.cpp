@@ -6,6 +6,8 @@
 //   least     the independent estimate of the fewest bytes (least_output.h)
 //   ratio     bytes / least
 //   repaints  cells sent that were already showing what they should
+//   least_scrolling  the least when the terminal may scroll its text area
+//                    too, which the renderer does not do
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +41,7 @@ int glyphsIn(const std::string& bytes) {
 struct Figures {
   double bytes = 0;
   double least = 0;
+  double leastScrolling = 0;
   double repaints = 0;
   std::vector<const Update*> updates;
 };
@@ -49,12 +52,16 @@ struct Recording {
 
   Recording() {
     LeastOutput least;
+    LeastOutput leastScrolling;
     for (const Update& update : updates) {
       Figures& f = figures[update.transition];
       f.updates.push_back(&update);
       f.bytes += static_cast<double>(update.bytes.size());
       f.least += static_cast<double>(update.first ? least.firstScreen(update.next)
                                                   : least.nextScreen(update.previous, update.next));
+      f.leastScrolling +=
+          static_cast<double>(update.first ? leastScrolling.firstScreen(update.next)
+                                           : leastScrolling.nextScreenScrolling(update.previous, update.next));
       f.repaints += glyphsIn(update.bytes) - changedCells(update.first ? nullptr : &update.previous, update.next);
     }
   }
@@ -77,6 +84,7 @@ void outputVolume(benchmark::State& state, const std::string& transition) {
   state.counters["least"] = figures.least;
   state.counters["ratio"] = figures.least > 0 ? figures.bytes / figures.least : 0;
   state.counters["repaints"] = figures.repaints;
+  state.counters["least_scrolling"] = figures.leastScrolling;
 }
 
 const bool kRegistered = [] {
