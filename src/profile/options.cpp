@@ -182,7 +182,9 @@ std::vector<std::string> profileReplies(const std::string& from, const std::stri
   const auto count = static_cast<std::size_t>(intervals) + 1;
   replies.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    replies.push_back(numberIn(first + static_cast<double>(i) * delta, suffixes[0]));
+    const double value = first + static_cast<double>(i) * delta;
+    // What is left of zero after the sum is binary noise, not a distance.
+    replies.push_back(numberIn(std::fabs(value) < delta * 1E-9 ? 0 : value, suffixes[0]));
   }
   return replies;
 }

@@ -159,14 +159,14 @@ std::string plotText(const std::vector<PointField>& fields, const ExposureLimit&
   constexpr int kLabelWidth = 9;
   std::string text = std::string(kLabelWidth, ' ') + " field (mG)\n";
   for (int row = height - 1; row >= 0; --row) {
-    // Labels at the top, the middle and the bottom of the scale; the bottom
-    // one sits on the X axis line below.
+    // Labels at the top, the middle and the bottom of the scale, each on the
+    // row that holds its value; the bottom one sits on the X axis line.
     std::string label;
     std::string axis = g.vertical;
     if (row == height - 1) {
       label = number(top);
       axis = g.tick;
-    } else if (row == height / 2 - 1 && height >= 4) {
+    } else if (row == height / 2 && height >= 4) {
       label = number(top / 2);
       axis = g.tick;
     }

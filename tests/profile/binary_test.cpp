@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+// The built program, run as a user runs it: what it writes to standard
+// output and its exit status.
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  int status = -1;
+};
+
+Outcome run(const std::string& arguments) {
+  const std::string command =
+      std::string("LC_ALL=C.UTF-8 ") + QUORVEL_PROFILE_BINARY + " " + arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  Outcome outcome;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    outcome.out.append(buffer, n);
+  }
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+class RefusedRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RefusedRun, EndsWithStatusTwoAndWritesNothing) {
+  const Outcome outcome = run(GetParam());
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, RefusedRun,
+                         ::testing::Values("--bogus", "--at 1", "--set 4.phase=7 --at 0,1", "--at 0,1 --limit 3kV",
+                                           "--pole /nonexistent/pole --at 0,1", "--csv --plot --at 0,1"));
+
+TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
+  const Outcome outcome = run("--csv --from -1 --to 1 --step 1 --height 1");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.out.starts_with("x_m,y_m,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio\n")) << outcome.out;
+  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4);
+}
+
+TEST(ProfileBinary, AnswersHelpAndVersion) {
+  const Outcome help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: quorvel-profile")) << help.out;
+  const Outcome version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("quorvel-profile ")) << version.out;
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "profile/ellipse.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "profile_fixture.h"
+
+namespace quorvel::profile {
+namespace {
+
+using testing::fieldsOf;
+using testing::runOf;
+
+// The resultant comes from the twelve single-precision magnitudes and the
+// axes from the sums in extended precision: they agree to float rounding,
+// taken here as 2 parts in a million.
+constexpr double kFloatRounding = 2E-6;
+
+TEST(FieldEllipse, OfASingleConductorHasTheResultantAsMaximumAndNoMinimum) {
+  // The upper left conductor alone: no distribution current, so no
+  // neutral current either.
+  const ProfileRun run = runOf({"--set", "7.amps=0", "--set", "1.amps=100", "--at", "3,1", "--at", "-20,5", "--at",
+                                "0.5,30", "--at", "2.438,21.336"});
+  for (const PointField& f : fieldsOf(run)) {
+    ASSERT_FALSE(f.skipped);
+    EXPECT_NEAR(f.ellipse.maxMg, f.resultantMg, kFloatRounding * f.resultantMg) << f.point.x;
+    EXPECT_LE(f.ellipse.minMg, kFloatRounding * f.resultantMg) << f.point.x;
+  }
+}
+
+TEST(FieldEllipse, OfTwoEqualPerpendicularFieldsAQuarterCycleApartIsACircle) {
+  std::array<float, kFieldSteps> x{};
+  std::array<float, kFieldSteps> y{};
+  for (std::size_t k = 0; k < kFieldSteps; ++k) {
+    const double angle = static_cast<double>(k) * std::numbers::pi / 6;
+    x[k] = static_cast<float>(3 * std::cos(angle));
+    y[k] = static_cast<float>(3 * std::sin(angle));
+  }
+  const FieldEllipse e = fieldEllipse(x, y);
+  EXPECT_NEAR(e.maxMg, 3 / std::sqrt(2.0), 1E-6);
+  EXPECT_NEAR(e.minMg, e.maxMg, 1E-6);
+}
+
+TEST(FieldEllipse, IgnoresAConstantPartOfTheSteps) {
+  std::array<float, kFieldSteps> x{};
+  std::array<float, kFieldSteps> y{};
+  for (std::size_t k = 0; k < kFieldSteps; ++k) {
+    x[k] = static_cast<float>(5 + 2 * std::sin(static_cast<double>(k) * std::numbers::pi / 6));
+  }
+  const FieldEllipse e = fieldEllipse(x, y);
+  EXPECT_NEAR(e.maxMg, 2 / std::sqrt(2.0), 1E-6);
+  EXPECT_NEAR(e.minMg, 0, 1E-6);
+}
+
+struct FlatLineCase {
+  double x, y, resultant, max, min;
+};
+
+constexpr FlatLineCase kFlatLine[] = {
+#include "fixtures/flat_line_cases.inc"
+};
+
+class FlatThreePhaseLine : public ::testing::TestWithParam<FlatLineCase> {};
+
+// Worked out by fixtures/flat_line.py from the phasors of the three
+// currents, without the twelve steps and in double precision; the program
+// sums in single precision, so the values agree to a hundred-thousandth of
+// the maximum field.
+TEST_P(FlatThreePhaseLine, MatchesTheIndependentlyWorkedOutValues) {
+  const FlatLineCase& c = GetParam();
+  char at[64];
+  std::snprintf(at, sizeof at, "%.17g,%.17g", c.x, c.y);
+  const ProfileRun run =
+      runOf({"--set",   "7.amps=0",   "--set",       "1.arm=-5",   "--set",       "2.arm=0",    "--set",
+             "3.arm=5", "--set",      "1.height=10", "--set",      "2.height=10", "--set",      "3.height=10",
+             "--set",   "1.amps=100", "--set",       "2.amps=100", "--set",       "3.amps=100", "--at",
+             at});
+  const PointField f = fieldsOf(run).at(0);
+  const double tolerance = 1E-5 * c.max;
+  EXPECT_NEAR(f.resultantMg, c.resultant, tolerance);
+  EXPECT_NEAR(f.ellipse.maxMg, c.max, tolerance);
+  EXPECT_NEAR(f.ellipse.minMg, c.min, tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, FlatThreePhaseLine, ::testing::ValuesIn(kFlatLine));
+
+}  // namespace
+}  // namespace quorvel::profile

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "profile/profile_error.h"
+#include "profile_fixture.h"
+
+namespace quorvel::profile {
+namespace {
+
+using testing::runOf;
+
+std::string errorOf(const std::vector<std::string>& args,
+                    const std::vector<std::pair<std::string, std::string>>& files = {}) {
+  try {
+    (void)runOf(args, files);
+  } catch (const ProfileError& refused) {
+    return refused.what();
+  }
+  return "(accepted)";
+}
+
+struct ErrorCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedCommandLine : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RefusedCommandLine, NamesTheOptionAndTheReason) { EXPECT_EQ(errorOf(GetParam().args), GetParam().message); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedCommandLine,
+    ::testing::Values(
+        ErrorCase{"UnknownOption", {"--wide"}, "--wide: unknown option (see --help)"},
+        ErrorCase{"MissingValue", {"--at"}, "--at: needs a value"},
+        ErrorCase{"SlotOutOfRange",
+                  {"--set", "12.amps=5", "--at", "0,1"},
+                  "--set 12.amps=5: the slot must be a number from 1 to 11"},
+        ErrorCase{"UnknownField",
+                  {"--set", "3.volts=5", "--at", "0,1"},
+                  "--set 3.volts=5: the field must be phase, amps, arm or height"},
+        ErrorCase{"ComputedCurrent",
+                  {"--set", "10.amps=5", "--at", "0,1"},
+                  "--set 10.amps=5: the amps of slot 10 is computed from the distribution currents; only its arm "
+                  "and height can be set"},
+        ErrorCase{"NotANumber", {"--set", "7.amps=abc", "--at", "0,1"}, "--set 7.amps=abc: \"abc\" is not a number"},
+        ErrorCase{"LengthWithAWordUnit",
+                  {"--set", "1.arm=80ft", "--at", "0,1"},
+                  "--set 1.arm=80ft: \"80ft\" is not a length (a number, optionally followed by f or m)"},
+        ErrorCase{"UnbalancedTransmission",
+                  {"--set", "4.phase=0", "--at", "0,1"},
+                  "refused table: the right transmission (slots 4-6) phases 0, 0, 120 are not a balanced triple "
+                  "(m-120, m, m+120)"},
+        ErrorCase{"UnbalancedDistribution",
+                  {"--set", "8.phase=120", "--at", "0,1"},
+                  "refused table: the distribution (slots 7-9) phases 120, 120, 240 are neither a balanced triple "
+                  "(m-120, m, m+120) nor have two phases at 0"},
+        // 119.9 is stored as 119, as the dialogue stores a distribution phase.
+        ErrorCase{"FlooredDistributionPhase",
+                  {"--set", "7.phase=119.9", "--at", "0,1"},
+                  "refused table: the distribution (slots 7-9) phases 119, 0, 240 are neither a balanced triple "
+                  "(m-120, m, m+120) nor have two phases at 0"},
+        ErrorCase{"PointWithoutComma", {"--at", "5"}, "--at 5: expected X,Y, for example 24.38,1 or 80f,6f"},
+        ErrorCase{"PointNotALength",
+                  {"--at", "5,x"},
+                  "--at 5,x: X and Y must be lengths (a number, optionally followed by f or m)"},
+        ErrorCase{"ProfileWithoutHeight",
+                  {"--from", "-10", "--to", "10", "--step", "1"},
+                  "--height: missing: a lateral profile needs --from, --to, --step and --height"},
+        ErrorCase{"ZeroStep",
+                  {"--from", "-10", "--to", "10", "--step", "0", "--height", "1"},
+                  "--step 0: must be greater than 0"},
+        ErrorCase{"MixedUnits",
+                  {"--from", "-10f", "--to", "10", "--step", "1", "--height", "1"},
+                  "--from -10f: --from, --to and --step must be in the same unit"},
+        ErrorCase{"AtWithProfile",
+                  {"--at", "0,1", "--from", "0", "--to", "1", "--step", "1", "--height", "1"},
+                  "--at 0,1: cannot be combined with --from, --to, --step and --height"},
+        ErrorCase{"BadLimit",
+                  {"--limit", "5kV", "--at", "0,1"},
+                  "--limit 5kV: \"5kV\" is not public, occupational or a value with the unit mG, uT or µT (e.g. "
+                  "250mG)"},
+        ErrorCase{"NegativeLimit", {"--limit", "-3uT", "--at", "0,1"}, "--limit -3uT: \"-3\" is not a positive number"},
+        ErrorCase{"CsvAndPlot", {"--csv", "--plot"}, "--plot: --csv and --plot cannot be combined"},
+        ErrorCase{"NoPoints", {}, "no points: give --at X,Y or --from, --to, --step and --height (see --help)"},
+        ErrorCase{
+            "MissingPoleFile", {"--pole", "nowhere.pole", "--at", "0,1"}, "--pole nowhere.pole: cannot be opened"}),
+    [](const auto& info) { return info.param.name; });
+
+struct PoleFileCase {
+  std::string name;
+  std::string text;
+  std::string message;
+};
+
+void PrintTo(const PoleFileCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedPoleFile : public ::testing::TestWithParam<PoleFileCase> {};
+
+TEST_P(RefusedPoleFile, NamesTheFileTheLineAndTheReason) {
+  EXPECT_EQ(errorOf({"--pole", "my.pole", "--at", "0,1"}, {{"my.pole", GetParam().text}}), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedPoleFile,
+    ::testing::Values(
+        PoleFileCase{"TooFewColumns", "# slot phase amps arm height\n1 120 100 -2.438\n",
+                     "my.pole:2: expected 5 columns (slot phase amps arm height), found 4"},
+        PoleFileCase{"BadSlot", "\n\n0 120 100 1 2\n", "my.pole:3: \"0\" is not a slot number from 1 to 11"},
+        PoleFileCase{"SlotTwice", "7 - 20 - -\n8 - 1 - -\n7 - 30 - -\n",
+                     "my.pole:3: slot 7 is already given on line 1"},
+        PoleFileCase{"BadAmps", "1 120 lots - -\n", "my.pole:1: amps: \"lots\" is not a number"},
+        PoleFileCase{"PhaseOfTheNeutral", "10 90 - 1 6\n",
+                     "my.pole:1: phase: the phase of slot 10 is computed from the distribution currents; only its "
+                     "arm and height can be set"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(PoleFile, SetsTheGivenFieldsKeepsTheDashesAndIgnoresComments) {
+  const ProfileRun run = runOf({"--pole", "my.pole", "--set", "2.amps=7", "--at", "0,1"},
+                               {{"my.pole",
+                                 "# a hand-written pole\n"
+                                 "1  120  100  -8f   70f   # upper left, in feet\n"
+                                 "\n"
+                                 "2  -    50   -     -\n"
+                                 "11 -    -    1.5   -2\n"}});
+  EXPECT_EQ(run.pole[1].amps, 100);
+  EXPECT_EQ(run.pole[1].armM, -2.4384F);
+  EXPECT_EQ(run.pole[1].heightM, 21.336F);
+  EXPECT_EQ(run.pole[2].amps, 7);  // the set comes after the file
+  EXPECT_EQ(run.pole[2].armM, -2.438F);
+  EXPECT_EQ(run.pole[11].armM, 1.5F);
+  EXPECT_EQ(run.pole[11].heightM, -2);
+}
+
+TEST(LateralProfile, TypesEachDistanceInTheUnitOfTheOptions) {
+  EXPECT_EQ(profileReplies("-0.3", "0.3", "0.1"),
+            (std::vector<std::string>{"-0.3m", "-0.2m", "-0.1m", "0m", "0.1m", "0.2m", "0.3m"}));
+  EXPECT_EQ(profileReplies("0f", "10f", "5f"), (std::vector<std::string>{"0f", "5f", "10f"}));
+}
+
+TEST(LateralProfile, StoresEachPointAsTheCoordinateDialogueDoes) {
+  const ProfileRun run = runOf({"--from", "70f", "--to", "80f", "--step", "10f", "--height", "6f"});
+  ASSERT_EQ(run.points.size(), 2U);
+  // 80 ft and 6 ft, as the coordinate dialogue stores them.
+  EXPECT_EQ(run.points[1].x, 0x1.8624e8p+4F);
+  EXPECT_EQ(run.points[1].y, 0x1.d42ce4p+0F);
+}
+
+}  // namespace
+}  // namespace quorvel::profile
