@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -14,9 +15,8 @@ struct Outcome {
   int status = -1;
 };
 
-Outcome run(const std::string& arguments) {
-  const std::string command =
-      std::string("LC_ALL=C.UTF-8 ") + QUORVEL_PROFILE_BINARY + " " + arguments + " 2>/dev/null";
+Outcome run(const std::string& arguments, const std::string& locale = "C.UTF-8") {
+  const std::string command = "LC_ALL=" + locale + " " + QUORVEL_PROFILE_BINARY + " " + arguments + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   Outcome outcome;
   char buffer[4096];
@@ -45,6 +45,19 @@ TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_TRUE(outcome.out.starts_with("x_m,y_m,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio\n")) << outcome.out;
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4);
+}
+
+TEST(ProfileBinary, DrawsInBlockCharactersUnderUtf8AndInAsciiOtherwise) {
+  const std::string arguments = "--plot --from -10 --to 10 --step 1 --height 1";
+  const Outcome utf8 = run(arguments);
+  EXPECT_EQ(utf8.status, 0);
+  EXPECT_NE(utf8.out.find("█"), std::string::npos);
+  EXPECT_NE(utf8.out.find("µT"), std::string::npos);
+  const Outcome ascii = run(arguments, "C");
+  EXPECT_EQ(ascii.status, 0);
+  EXPECT_TRUE(std::all_of(ascii.out.begin(), ascii.out.end(), [](char c) { return (c & 0x80) == 0; }));
+  EXPECT_NE(ascii.out.find("# maximum field"), std::string::npos);
+  EXPECT_NE(ascii.out.find(" uT"), std::string::npos);
 }
 
 TEST(ProfileBinary, AnswersHelpAndVersion) {

@@ -31,6 +31,16 @@ TEST(FieldEllipse, OfASingleConductorHasTheResultantAsMaximumAndNoMinimum) {
   }
 }
 
+TEST(PointSolver, SolvesEveryPointAsTheFirstOfARun) {
+  const ProfileRun run = runOf({"--set", "11.arm=1.5", "--at", "3,1", "--at", "-20,5", "--at", "3,1"});
+  const std::vector<PointField> fields = fieldsOf(run);
+  PointSolver alone(run.pole, run.limit.milligauss);
+  const PointField first = alone.solve(run.points[0]);
+  EXPECT_EQ(fields[2].resultantMg, first.resultantMg);
+  EXPECT_EQ(fields[2].ellipse.maxMg, first.ellipse.maxMg);
+  EXPECT_EQ(fields[2].ellipse.minMg, first.ellipse.minMg);
+}
+
 TEST(FieldEllipse, OfTwoEqualPerpendicularFieldsAQuarterCycleApartIsACircle) {
   std::array<float, kFieldSteps> x{};
   std::array<float, kFieldSteps> y{};
