@@ -43,7 +43,7 @@ Points (lengths in meters, or with the suffix f for feet or m for meters):
 Limit of the maximum field:
   --limit public          ICNIRP 2010 general public, 200 uT (default)
   --limit occupational    ICNIRP 2010 occupational, 1000 uT
-  --limit VALUE           a value with the unit mG, uT or uT as µT (250mG)
+  --limit VALUE           a value with the unit mG, uT or µT (250mG)
 Output (an aligned table and a summary by default):
   --csv                   comma-separated values, full precision
   --plot                  a chart of the resultant and maximum field along X
@@ -81,7 +81,7 @@ int runProfile(const std::vector<std::string>& args) {
   using namespace quorvel::profile;
   const CommandLine commandLine = parseCommandLine(args);
   if (commandLine.help) {
-    std::fputs(kHelp, stdout);
+    std::fputs(forLocale(kHelp, localeIsUtf8()).c_str(), stdout);
     return 0;
   }
   if (commandLine.version) {
