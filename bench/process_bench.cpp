@@ -108,7 +108,8 @@ void drive(int master, const Clock::time_point start, Run& run) {
     run.responseSeconds += std::chrono::duration<double>(lastByte - typed).count();
   }
   char rest[256];
-  while (read(master, rest, sizeof rest) > 0) {
+  for (ssize_t got = 0; (got = read(master, rest, sizeof rest)) > 0;) {
+    run.bytes += static_cast<std::size_t>(got);
   }
 }
 
@@ -146,7 +147,13 @@ void wholeRun(benchmark::State& state) {
   long peak = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const Run run = runOnce();
+    Run run;
+    try {
+      run = runOnce();
+    } catch (const std::exception& fault) {
+      state.SkipWithError(fault.what());
+      return;
+    }
     state.SetIterationTime(run.firstScreenSeconds);
     firstScreen += run.firstScreenSeconds;
     response += run.responseSeconds;
