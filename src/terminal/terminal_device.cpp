@@ -44,6 +44,19 @@ Key TerminalDevice::waitKey(const Screen& screen) {
 
 void TerminalDevice::bell() { writeAll(fd_, "\a"); }
 
-void TerminalDevice::finish(const Screen& screen) { draw(screen); }
+void TerminalDevice::finish(const Screen& screen) {
+  draw(screen);
+  // A run that ends with the cursor inside a row (the end of the input at a
+  // prompt) moves it to the start of the next line, as Q leaves it, so the
+  // shell's prompt does not join the program's last row. Only a courtesy:
+  // a terminal that has gone away (the end of its input) cannot take it,
+  // and the run ends as it was ending.
+  if (screen.cursor.column != 1 || screen.cursor.lineFull) {
+    try {
+      writeAll(fd_, "\r\n");
+    } catch (const TerminalFault&) {
+    }
+  }
+}
 
 }  // namespace quorvel

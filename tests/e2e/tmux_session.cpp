@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -28,7 +29,7 @@ std::string readFile(const std::string& path) {
 }
 
 // Quotes a word for sh.
-std::string quoted(const std::string& word) {
+std::string shellQuoted(const std::string& word) {
   std::string out = "'";
   for (char c : word) {
     if (c == '\'') {
@@ -149,11 +150,11 @@ TmuxSession::TmuxSession(TmuxOptions options) : options_(std::move(options)) {
   // The program's own pid lands in `pid` so that signals reach it and not
   // the wrapper shell.
   std::ofstream script(directory_ + "/run.sh");
-  script << "cd " << quoted(directory_) << "\n"
-         << "QUORVEL=" << quoted(QUORVEL_BINARY) << "\nexport QUORVEL\n"
+  script << "cd " << shellQuoted(directory_) << "\n"
+         << "QUORVEL=" << shellQuoted(QUORVEL_BINARY) << "\nexport QUORVEL\n"
          << "stty -a > modes-before 2>&1\n"
-         << "LC_ALL=" << quoted(options_.locale) << " sh -c 'echo $$ > pid; exec sh -c \"$0\"' " << quoted(program)
-         << "\n"
+         << "LC_ALL=" << shellQuoted(options_.locale) << " sh -c 'echo $$ > pid; exec sh -c \"$0\"' "
+         << shellQuoted(program) << "\n"
          << "echo $? > status.tmp && mv status.tmp status\n"
          << "stty -a > modes-after 2>&1\n"
          << "sleep 60\n";
@@ -179,15 +180,23 @@ TmuxSession::TmuxSession(TmuxOptions options) : options_(std::move(options)) {
         std::to_string(options_.columns),
         "-y",
         std::to_string(options_.rows),
-        "sh " + quoted(directory_ + "/run.sh")});
+        "sh " + shellQuoted(directory_ + "/run.sh")});
+  socketPath_ = tmux({"display-message", "-p", "#{socket_path}"});
+  while (!socketPath_.empty() && socketPath_.back() == '\n') {
+    socketPath_.pop_back();
+  }
 }
 
 TmuxSession::~TmuxSession() {
-  tmux({"kill-server"});
-  for (const char* name : {"run.sh", "pid", "status", "status.tmp", "modes-before", "modes-after"}) {
-    unlink((directory_ + "/" + name).c_str());
+  if (!serverGone_) {
+    tmux({"kill-server"});
   }
-  rmdir(directory_.c_str());
+  if (!socketPath_.empty()) {
+    unlink(socketPath_.c_str());
+  }
+  // The wrapper's files and whatever a test command wrote beside them.
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
 }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& arguments) const {
@@ -216,6 +225,64 @@ std::optional<int> TmuxSession::programPid() const {
   }
   return std::nullopt;
 }
+
+void TmuxSession::sendBytes(const std::string& bytes) {
+  // A few hundred bytes per command keeps each command line short.
+  constexpr std::size_t kChunk = 512;
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (std::size_t start = 0; start < bytes.size(); start += kChunk) {
+    std::vector<std::string> arguments{"send-keys", "-t", "main", "-H"};
+    for (std::size_t i = start; i < std::min(bytes.size(), start + kChunk); ++i) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      arguments.push_back({kHex[byte >> 4], kHex[byte & 15]});
+    }
+    tmux(arguments);
+  }
+}
+
+void TmuxSession::hangUp() {
+  tmux({"kill-server"});
+  serverGone_ = true;
+}
+
+bool TmuxSession::waitForInputMark(std::chrono::milliseconds timeout) const {
+  return waitFor(
+      [this](const std::vector<std::string>& rows) {
+        const auto [row, column] = cursor();
+        if (row < 1 || row > static_cast<int>(rows.size())) {
+          return false;
+        }
+        const std::string& line = rows[static_cast<std::size_t>(row - 1)];
+        return line.ends_with("?") && column == static_cast<int>(line.size()) + 2;
+      },
+      timeout);
+}
+
+bool TmuxSession::waitForProgramGone(std::chrono::milliseconds timeout) const {
+  const auto pid = programPid();
+  if (!pid) {
+    return false;
+  }
+  const auto deadline = Clock::now() + timeout;
+  // A process that has ended but is not yet reaped is gone too.
+  auto alive = [&] {
+    if (kill(*pid, 0) != 0) {
+      return false;
+    }
+    const std::string stat = readFile("/proc/" + std::to_string(*pid) + "/stat");
+    const std::size_t end = stat.rfind(')');
+    return end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] != 'Z';
+  };
+  while (alive()) {
+    if (Clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::string TmuxSession::fileText(const std::string& name) const { return readFile(directory_ + "/" + name); }
 
 void TmuxSession::signalProgram(int signal) {
   if (const auto pid = programPid()) {

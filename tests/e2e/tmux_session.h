@@ -53,8 +53,14 @@ class TmuxSession {
   void sendText(const std::string& text);
   // Presses keys by their tmux names ("Enter", "Escape", "Left", "C-c", "F1").
   void sendKeys(const std::vector<std::string>& keys);
+  // Sends bytes as they are, whatever they are (invalid UTF-8, NUL bytes,
+  // escape sequences), as if the terminal had sent them.
+  void sendBytes(const std::string& bytes);
   // Sends a signal to the program (not to the wrapper shell).
   void signalProgram(int signal);
+  // Takes the pane's terminal away from under the program: the tmux server
+  // and its pane go, as when a terminal emulator is closed.
+  void hangUp();
   void resize(int columns, int rows);
 
   // The pane's rows as text, trailing blanks removed.
@@ -75,6 +81,12 @@ class TmuxSession {
   // `difference` (if given) receives a readable comparison.
   bool waitForScreen(const std::vector<std::string>& rows, std::string* difference = nullptr,
                      std::chrono::milliseconds timeout = kDefaultTimeout) const;
+  // Waits until the cursor stands right after an input mark "? " that ends
+  // its row: a reply is awaited.
+  bool waitForInputMark(std::chrono::milliseconds timeout = kDefaultTimeout) const;
+  // Waits until the program's process no longer exists (for runs whose
+  // wrapper cannot report a status, as when the terminal went away).
+  bool waitForProgramGone(std::chrono::milliseconds timeout = kDefaultTimeout) const;
   // Waits until the program has ended and returns its exit status as the
   // shell saw it (128 + n for signal n).
   [[nodiscard]] std::optional<int> waitForStatus(std::chrono::milliseconds timeout = kDefaultTimeout) const;
@@ -88,6 +100,8 @@ class TmuxSession {
   [[nodiscard]] std::string paneTty() const;
   // The directory the wrapper runs in (for files a test command writes).
   [[nodiscard]] const std::string& directory() const { return directory_; }
+  // A file of that directory, empty if there is none.
+  [[nodiscard]] std::string fileText(const std::string& name) const;
 
  private:
   std::string tmux(const std::vector<std::string>& arguments) const;
@@ -95,6 +109,8 @@ class TmuxSession {
 
   TmuxOptions options_;
   std::string socket_;
+  std::string socketPath_;  // the server's socket file, removed at the end
+  bool serverGone_ = false;
   std::string directory_;
 };
 

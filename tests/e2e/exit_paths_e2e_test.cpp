@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/expected_files.h"
+#include "e2e/tmux_session.h"
+
+// Every way the program ends in a terminal, each with its exit status and
+// with the terminal's modes afterwards exactly as they were before.
+
+namespace quorvel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kMenuPrompt = " Press A to adjust factors, H for help, Q to quit, other keys continue:";
+
+bool hasMode(const std::string& stty, const std::string& mode) {
+  std::istringstream words(stty);
+  std::string word;
+  while (words >> word) {
+    if (word == mode) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void expectModesHandedBack(const TmuxSession& tmux) {
+  const std::string after = tmux.modesAfter();
+  ASSERT_FALSE(after.empty());
+  for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
+    EXPECT_TRUE(hasMode(after, mode)) << mode << " in\n" << after;
+  }
+  EXPECT_EQ(tmux.modesBefore(), after);
+}
+
+// Polls for a file the command in the pane writes.
+std::string waitForFile(const TmuxSession& tmux, const std::string& name) {
+  const auto deadline = TmuxSession::Clock::now() + TmuxSession::kDefaultTimeout;
+  std::string text;
+  while ((text = tmux.fileText(name)).empty() || text.back() != '\n') {
+    if (TmuxSession::Clock::now() >= deadline) {
+      return "";
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return text;
+}
+
+void atTheMenu(TmuxSession& tmux) { ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText(); }
+
+void atAReplyInInsertMode(TmuxSession& tmux) {
+  atTheMenu(tmux);
+  tmux.sendText("x");
+  ASSERT_TRUE(tmux.waitForInputMark()) << tmux.screenText();
+  tmux.sendText("12");
+  tmux.sendKeys({"Home", "IC"});
+  ASSERT_TRUE(tmux.waitFor([&](const std::vector<std::string>&) { return tmux.cursor().second == 43; }))
+      << tmux.screenText();
+}
+
+void atAnAdjustLengthReply(TmuxSession& tmux) {
+  atTheMenu(tmux);
+  tmux.sendText("a");
+  ASSERT_TRUE(tmux.waitForText(" Press P for Phase")) << tmux.screenText();
+  tmux.sendText("h");
+  ASSERT_TRUE(tmux.waitForInputMark()) << tmux.screenText();
+  tmux.sendText("30f");
+  ASSERT_TRUE(tmux.waitForText("from 21.34 to? 30f")) << tmux.screenText();
+}
+
+void atTheReport(TmuxSession& tmux) {
+  atTheMenu(tmux);
+  tmux.sendText("x");
+  for (int reply = 0; reply < 2; ++reply) {
+    ASSERT_TRUE(tmux.waitForInputMark()) << tmux.screenText();
+    tmux.sendText("10");
+    tmux.sendKeys({"Enter"});
+  }
+  ASSERT_TRUE(tmux.waitForText("     Any key continues")) << tmux.screenText();
+}
+
+void atTheHelpPage(TmuxSession& tmux) {
+  atTheMenu(tmux);
+  tmux.sendText("h");
+  ASSERT_TRUE(tmux.waitForText("Any key continues")) << tmux.screenText();
+}
+
+void atTheAdjustMenu(TmuxSession& tmux) {
+  atTheMenu(tmux);
+  tmux.sendText("a");
+  ASSERT_TRUE(tmux.waitForText(" Press P for Phase")) << tmux.screenText();
+}
+
+struct EndingCase {
+  const char* name;
+  std::function<void(TmuxSession&)> reach;
+  std::function<void(TmuxSession&)> end;
+  int status;
+};
+
+std::function<void(TmuxSession&)> keys(std::vector<std::string> names) {
+  return [names](TmuxSession& tmux) { tmux.sendKeys(names); };
+}
+
+std::function<void(TmuxSession&)> signal(int number) {
+  return [number](TmuxSession& tmux) { tmux.signalProgram(number); };
+}
+
+class EndingInATerminal : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(EndingInATerminal, HandsTheTerminalBackWithItsStatus) {
+  TmuxSession tmux;
+  GetParam().reach(tmux);
+  if (::testing::Test::HasFatalFailure()) {
+    return;
+  }
+  GetParam().end(tmux);
+  EXPECT_EQ(tmux.waitForStatus(), GetParam().status) << tmux.screenText();
+  expectModesHandedBack(tmux);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, EndingInATerminal,
+    ::testing::Values(EndingCase{"QAfterAReport",
+                                 [](TmuxSession& tmux) {
+                                   atTheReport(tmux);
+                                   tmux.sendText(" ");
+                                   atTheMenu(tmux);
+                                 },
+                                 keys({"Q"}), 0},
+                      EndingCase{"CtrlCAtAReplyInInsertMode", atAReplyInInsertMode, keys({"C-c"}), 130},
+                      EndingCase{"CtrlCAtALengthReplyOfAdjust", atAnAdjustLengthReply, keys({"C-c"}), 130},
+                      EndingCase{"SigintDuringTheReport", atTheReport, signal(SIGINT), 130},
+                      EndingCase{"SighupAtTheHelpPage", atTheHelpPage, signal(SIGHUP), 129},
+                      EndingCase{"SigtermAtTheAdjustMenu", atTheAdjustMenu, signal(SIGTERM), 143},
+                      EndingCase{"SigtermAtAReplyInInsertMode", atAReplyInInsertMode, signal(SIGTERM), 143},
+                      EndingCase{"SigquitAtTheMenu", atTheMenu, signal(SIGQUIT), 131}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EndingInATerminal, CtrlCAtAnAdjustReplyShowsBreakUnderTheReply) {
+  TmuxSession tmux;
+  atAnAdjustLengthReply(tmux);
+  tmux.sendKeys({"C-c"});
+  ASSERT_EQ(tmux.waitForStatus(), 130);
+  const std::vector<std::string> rows = tmux.screen();
+  const auto reply = std::find(rows.begin(), rows.end(), " Change upper left transmission from 21.34 to? 30f");
+  ASSERT_NE(reply, rows.end()) << tmux.screenText();
+  ASSERT_NE(reply + 1, rows.end());
+  EXPECT_EQ(*(reply + 1), "*Break*") << tmux.screenText();
+}
+
+// Keys from a pipe, the screen on the terminal: the end of the input ends
+// the run as Q does, on the screen the keys led to.
+TEST(EndingInATerminal, EndOfPipedKeysLeavesTheLastScreenWithStatusZero) {
+  TmuxSession tmux({.command = "printf 'x80f\\n6f\\n ' | \"$QUORVEL\""});
+  ASSERT_EQ(tmux.waitForStatus(), 0) << tmux.screenText();
+  std::string difference;
+  EXPECT_TRUE(tmux.waitForScreen(expectedRows("road-5-home-in-feet.screen"), &difference)) << difference;
+  EXPECT_EQ(tmux.cursor(), (std::pair<int, int>{21, 1}));
+  expectModesHandedBack(tmux);
+}
+
+// Keys from the terminal, the output into a pipe that closes: the program
+// dies of SIGPIPE, quietly, and still hands the terminal's modes back.
+TEST(EndingInATerminal, ClosedOutputPipeEndsWith141AndHandsTheKeyboardBack) {
+  TmuxSession tmux({.command = "{ \"$QUORVEL\" 2> err; echo $? > program-status; } | head -c 300 > /dev/null"});
+  // Until the reader is gone the output still fits the pipe; every Enter
+  // writes more (an empty reply, then a report), so keep pressing it.
+  const auto deadline = TmuxSession::Clock::now() + TmuxSession::kDefaultTimeout;
+  while (tmux.fileText("program-status").empty() && TmuxSession::Clock::now() < deadline) {
+    tmux.sendKeys({"Enter"});
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(waitForFile(tmux, "program-status"), "141\n");
+  EXPECT_EQ(tmux.fileText("err"), "");
+  ASSERT_EQ(tmux.waitForStatus(), 0);  // the pipeline's, that is head's
+  expectModesHandedBack(tmux);
+}
+
+TEST(EndingInATerminal, WriteErrorEndsWithOneLineAndStatusOneAndHandsTheKeyboardBack) {
+  TmuxSession tmux({.command = "\"$QUORVEL\" > /dev/full 2> err"});
+  EXPECT_EQ(tmux.waitForStatus(), 1);
+  EXPECT_EQ(tmux.fileText("err"), "quorvel: cannot write the output: No space left on device\n");
+  expectModesHandedBack(tmux);
+}
+
+TEST(EndingInATerminal, ReadErrorEndsWithOneLineOnTheTerminalAndStatusOne) {
+  TmuxSession tmux({.command = "\"$QUORVEL\" < /"});
+  EXPECT_EQ(tmux.waitForStatus(), 1);
+  // The message follows the menu prompt the screen was left on, wrapping
+  // at the edge of the pane; joined, the rows show it once.
+  std::string joined;
+  for (std::string row : tmux.screen()) {
+    row.resize(80, ' ');
+    joined += row;
+  }
+  EXPECT_NE(joined.find("continue:quorvel: cannot read the input: Is a directory"), std::string::npos)
+      << tmux.screenText();
+  expectModesHandedBack(tmux);
+}
+
+// The terminal goes away under the program, as when its window is closed:
+// the program must end, not spin on a dead terminal.
+TEST(TerminalThatGoesAway, EndsTheProgramByItsHangup) {
+  TmuxSession tmux;
+  atAReplyInInsertMode(tmux);
+  tmux.hangUp();
+  EXPECT_TRUE(tmux.waitForProgramGone(5s));
+}
+
+// The same without the hang-up signal: the program runs in a session of its
+// own, so the closed terminal shows only as the end of its input.
+TEST(TerminalThatGoesAway, WithoutTheSignalEndsAtTheEndOfInputWithStatusZero) {
+  TmuxSession tmux(
+      {.command = "pane=$(tty); setsid sh -c '\"$QUORVEL\" 2> err; echo $? > program-status' < \"$pane\" & wait"});
+  atTheMenu(tmux);
+  tmux.sendText("x");
+  ASSERT_TRUE(tmux.waitForInputMark()) << tmux.screenText();
+  tmux.hangUp();
+  EXPECT_EQ(waitForFile(tmux, "program-status"), "0\n");
+  EXPECT_EQ(tmux.fileText("err"), "");
+}
+
+}  // namespace
+}  // namespace quorvel::e2e
