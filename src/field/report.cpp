@@ -16,21 +16,6 @@ namespace {
 
 constexpr std::string_view kVectorMask = "#########.###";
 
-// How the report names a conductor slot.
-constexpr std::array<std::string_view, kSlotCount> kConductorNames{
-    "upper left transmission conductor",
-    "middle left transmission conductor",
-    "lower left transmission conductor",
-    "upper right transmission conductor",
-    "middle right transmission conductor",
-    "lower right transmission conductor",
-    "left distribution conductor",
-    "middle distribution conductor",
-    "right distribution conductor",
-    "neutral conductor",
-    "underground cable",
-};
-
 std::string thetaText(int step) {
   std::string text = numberText(toSingle(ext(30) * step));
   if (step == 0) {
@@ -107,8 +92,7 @@ void Report::printBeyondRange() {
     console_.printText("  The field at the point is beyond range.", Ending::EndLine);
   } else {
     const std::string where = nearest.atPoint ? "  The point lies on the " : "  The point lies too close to the ";
-    console_.printText(where + std::string(kConductorNames[static_cast<std::size_t>(nearest.slot - 1)]) + ".",
-                       Ending::EndLine);
+    console_.printText(where + std::string(conductorName(nearest.slot)) + ".", Ending::EndLine);
   }
   console_.printText("", Ending::EndLine);
 }

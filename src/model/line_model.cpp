@@ -6,6 +6,23 @@
 
 namespace quorvel {
 
+std::string_view conductorName(int slot) {
+  static constexpr std::array<std::string_view, kSlotCount> kNames{
+      "upper left transmission conductor",
+      "middle left transmission conductor",
+      "lower left transmission conductor",
+      "upper right transmission conductor",
+      "middle right transmission conductor",
+      "lower right transmission conductor",
+      "left distribution conductor",
+      "middle distribution conductor",
+      "right distribution conductor",
+      "neutral conductor",
+      "underground cable",
+  };
+  return kNames.at(static_cast<std::size_t>(slot - 1));
+}
+
 void LineModel::loadDefaults() {
   struct Default {
     float phaseDeg, amps, armM, heightM;

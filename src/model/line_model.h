@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 // The one shared record of a run: the eleven conductor slots of the pole and
 // the few values that several screens and dialogues share.
@@ -20,6 +21,9 @@ struct ConductorSlot {
 inline constexpr int kSlotCount = 11;
 inline constexpr int kNeutralSlot = 10;
 inline constexpr int kUndergroundSlot = 11;
+
+// How a message names the conductor of a slot, e.g. "neutral conductor".
+[[nodiscard]] std::string_view conductorName(int slot);
 
 // Slots are numbered 1 to 11, as everywhere on the screens:
 // 1-3 left transmission circuit (upper, middle, lower), 4-6 right circuit,

@@ -9,25 +9,11 @@ namespace quorvel::profile {
 
 namespace {
 
-constexpr std::array<std::string_view, kSlotCount> kConductorNames{
-    "upper left transmission conductor",
-    "middle left transmission conductor",
-    "lower left transmission conductor",
-    "upper right transmission conductor",
-    "middle right transmission conductor",
-    "lower right transmission conductor",
-    "left distribution conductor",
-    "middle distribution conductor",
-    "right distribution conductor",
-    "neutral conductor",
-    "underground cable",
-};
-
 std::string skipReason(const NearestConductor& nearest) {
   if (nearest.slot == 0) {
     return "the field is beyond range";
   }
-  const std::string_view name = kConductorNames[static_cast<std::size_t>(nearest.slot - 1)];
+  const std::string_view name = conductorName(nearest.slot);
   return (nearest.atPoint ? "on the " : "too close to the ") + std::string(name);
 }
 
