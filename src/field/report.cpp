@@ -1,6 +1,5 @@
 #include "field/report.h"
 
-#include <array>
 #include <cmath>
 #include <string>
 

@@ -9,63 +9,23 @@
 
 #include "console/console.h"
 #include "model/line_model.h"
+#include "support/expected_text.h"
 #include "support/scripted_device.h"
 
 namespace quorvel {
 namespace {
 
+using ::quorvel::testing::kDefaultFeet;
+using ::quorvel::testing::kDefaultMeters;
+using ::quorvel::testing::Rows;
+
 using testing::rowsOf;
 using testing::ScriptedDevice;
-using Rows = std::vector<std::string>;
-
 // Rows 1 to 24 of the expected screen: the given rows, then empty ones.
 Rows padded(Rows rows) {
   rows.resize(kTextRows);
   return rows;
 }
-
-const Rows kDefaultMeters = {
-    "",
-    "                       Quorvel",
-    "",
-    "                       Transmission Line Assignments",
-    "  Upper left     Phase 120°   Amps   0.00    Arm  -2.44    Height  21.34",
-    "  Middle left    Phase 0°     Amps   0.00    Arm  -2.44    Height  17.53",
-    "  Lower left     Phase 240°   Amps   0.00    Arm  -2.44    Height  13.72",
-    "  Upper right    Phase 240°   Amps   0.00    Arm   2.44    Height  21.34",
-    "  Middle right   Phase 0°     Amps   0.00    Arm   2.44    Height  17.53",
-    "  Lower right    Phase 120°   Amps   0.00    Arm   2.44    Height  13.72",
-    "",
-    "                       Distribution Line Assignments",
-    "  Left           Phase 120°   Amps  35.00    Arm  -1.07    Height   9.14",
-    "  Middle         Phase 0°     Amps   0.00    Arm   1.07    Height   9.14",
-    "  Right          Phase 240°   Amps   0.00    Arm   1.07    Height   7.77",
-    "  Neutral        Peak  120°   Amps   0.00    Arm   0.61    Height   6.10",
-    "  Underground    Peak  0°     Amps   0.00    Arm   0.00    Height  -0.61",
-    "                                             Measurements are in meters.",
-};
-
-const Rows kDefaultFeet = {
-    "",
-    "                       Quorvel",
-    "",
-    "                       Transmission Line Assignments",
-    "  Upper left     Phase 120°   Amps   0.00    Arm  -8.00    Height  70.00",
-    "  Middle left    Phase 0°     Amps   0.00    Arm  -8.00    Height  57.50",
-    "  Lower left     Phase 240°   Amps   0.00    Arm  -8.00    Height  45.00",
-    "  Upper right    Phase 240°   Amps   0.00    Arm   8.00    Height  70.00",
-    "  Middle right   Phase 0°     Amps   0.00    Arm   8.00    Height  57.50",
-    "  Lower right    Phase 120°   Amps   0.00    Arm   8.00    Height  45.00",
-    "",
-    "                       Distribution Line Assignments",
-    "  Left           Phase 120°   Amps  35.00    Arm  -3.50    Height  30.00",
-    "  Middle         Phase 0°     Amps   0.00    Arm   3.50    Height  30.00",
-    "  Right          Phase 240°   Amps   0.00    Arm   3.50    Height  25.50",
-    "  Neutral        Peak  120°   Amps   0.00    Arm   2.00    Height  20.00",
-    "  Underground    Peak  0°     Amps   0.00    Arm   0.00    Height  -2.00",
-    "                                             Measurements are in feet.",
-    "",
-};
 
 class AssignmentsScreenTest : public ::testing::Test {
  protected:

@@ -8,45 +8,18 @@
 #include "console/assignments_screen.h"
 #include "console/console.h"
 #include "model/line_model.h"
+#include "support/expected_text.h"
 #include "support/scripted_device.h"
 
 namespace quorvel {
 namespace {
 
+using ::quorvel::testing::kHelpCredits;
+using ::quorvel::testing::kHelpFixedLines;
+using ::quorvel::testing::Rows;
+
 using testing::rowsOf;
 using testing::ScriptedDevice;
-using Rows = std::vector<std::string>;
-
-// The fixed part of the page, lines 1 to 17, exactly as it reads.
-const Rows kFixedLines = {
-    " Quorvel uses a vector summation process to accurately",
-    " calculate the magnetic field at any X/Y coordinate you choose.  Features",
-    " include:",
-    "      1. X coordinate selection:",
-    "        a. Enter spatial value and f (80f) for processing in feet.",
-    "        b. Enter spatial value and m (24.38m) for processing in meters.",
-    "        c. Output is in feet or meters depending on the last f or m entry.",
-    "      2. Y coordinate selection:",
-    "      3. Adjustable problem input factors:",
-    "        a. Phase in degrees; left and right are independent of each other.",
-    "        b. Current in amperes; left and right are independent.",
-    "        c. Height of current carriers; all are independent.",
-    "        d. Length of pole arms, +/- values, all are independent.",
-    "      4. Neutral phase and amperage dynamically set as problem is solved.",
-    "      5. Output in both milligauss and microtesla (µT).",
-    "      6. A magnetic dipole readout for each 30° segment.  This permits an",
-    "         obervation of dipole rotation at the selected X/Y coordinate.",
-};
-
-const Rows kCredits = {
-    "      7. Adapted from an earlier program; credit to it and its original author.",
-    "         It calculated the magnetic field of power lines at a chosen point.",
-    "         Quorvel carries that program over to today's terminals.",
-    "         The author's field of work: the magnetic fields of power lines.",
-    "      8. Later enhancements are credited to the maintainers of Quorvel.",
-    "         Contact: see the README of the Quorvel project.",
-};
-
 class HelpScreenTest : public ::testing::Test {
  protected:
   HelpScreenTest() {
@@ -68,8 +41,8 @@ class HelpScreenTest : public ::testing::Test {
 TEST_F(HelpScreenTest, FillsRowsOneToTwentyFourWithThePage) {
   device.type("x");
   help.showHelp();
-  Rows expected = kFixedLines;
-  expected.insert(expected.end(), kCredits.begin(), kCredits.end());
+  Rows expected = kHelpFixedLines;
+  expected.insert(expected.end(), kHelpCredits.begin(), kHelpCredits.end());
   expected.push_back("Any key continues");
   EXPECT_EQ(rowsOf(page()), expected);
   EXPECT_EQ(page().scrollCount, 0);

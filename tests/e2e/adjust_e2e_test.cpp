@@ -5,36 +5,23 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/expected_text.h"
 
 namespace quorvel::e2e {
 namespace {
 
-using Rows = std::vector<std::string>;
+using ::quorvel::testing::kAdjustPrompt;
+using ::quorvel::testing::kMenuPrompt;
+using ::quorvel::testing::Rows;
 
-const std::string kMenuPrompt = " Press A to adjust factors, H for help, Q to quit, other keys continue:";
-const std::string kAdjustPrompt = " Press P for Phase, I for current, A for arm, H for height or E to exit ADJUST:";
+// The home screen with the default table, and the main menu prompt below it.
+Rows homeScreenWithPrompt() {
+  Rows rows = ::quorvel::testing::kDefaultMeters;
+  rows.push_back(::quorvel::testing::kMenuPrompt);
+  return rows;
+}
 
-const Rows kHomeScreen = {
-    "",
-    "                       Quorvel",
-    "",
-    "                       Transmission Line Assignments",
-    "  Upper left     Phase 120°   Amps   0.00    Arm  -2.44    Height  21.34",
-    "  Middle left    Phase 0°     Amps   0.00    Arm  -2.44    Height  17.53",
-    "  Lower left     Phase 240°   Amps   0.00    Arm  -2.44    Height  13.72",
-    "  Upper right    Phase 240°   Amps   0.00    Arm   2.44    Height  21.34",
-    "  Middle right   Phase 0°     Amps   0.00    Arm   2.44    Height  17.53",
-    "  Lower right    Phase 120°   Amps   0.00    Arm   2.44    Height  13.72",
-    "",
-    "                       Distribution Line Assignments",
-    "  Left           Phase 120°   Amps  35.00    Arm  -1.07    Height   9.14",
-    "  Middle         Phase 0°     Amps   0.00    Arm   1.07    Height   9.14",
-    "  Right          Phase 240°   Amps   0.00    Arm   1.07    Height   7.77",
-    "  Neutral        Peak  120°   Amps   0.00    Arm   0.61    Height   6.10",
-    "  Underground    Peak  0°     Amps   0.00    Arm   0.00    Height  -0.61",
-    "                                             Measurements are in meters.",
-    kMenuPrompt,
-};
+const Rows kHomeScreen = homeScreenWithPrompt();
 
 // Starts the program and opens ADJUST.
 void openAdjust(TmuxSession& tmux) {

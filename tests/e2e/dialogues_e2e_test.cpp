@@ -6,6 +6,7 @@
 
 #include "e2e/expected_files.h"
 #include "e2e/tmux_session.h"
+#include "support/expected_text.h"
 
 // One pass through each ADJUST dialogue in a real terminal: the screen when
 // the dialogue is back at the ADJUST prompt and the home screen after E are
@@ -14,7 +15,7 @@
 namespace quorvel::e2e {
 namespace {
 
-const std::string kAdjustPrompt = " Press P for Phase, I for current, A for arm, H for height or E to exit ADJUST:";
+using ::quorvel::testing::kAdjustPrompt;
 
 // Types each reply and Enter, each once its input mark waits.
 void answer(TmuxSession& tmux, const std::vector<std::string>& replies) {

@@ -10,6 +10,7 @@
 
 #include "e2e/expected_files.h"
 #include "e2e/tmux_session.h"
+#include "support/expected_text.h"
 
 // Every way the program ends in a terminal, each with its exit status and
 // with the terminal's modes afterwards exactly as they were before.
@@ -17,9 +18,9 @@
 namespace quorvel::e2e {
 namespace {
 
-using namespace std::chrono_literals;
+using ::quorvel::testing::kMenuPrompt;
 
-const std::string kMenuPrompt = " Press A to adjust factors, H for help, Q to quit, other keys continue:";
+using namespace std::chrono_literals;
 
 bool hasMode(const std::string& stty, const std::string& mode) {
   std::istringstream words(stty);

@@ -6,6 +6,7 @@
 
 #include "e2e/expected_files.h"
 #include "e2e/tmux_session.h"
+#include "support/expected_text.h"
 
 // Garbage from the terminal never crashes or wedges the program: after it,
 // the program still answers the next keys as it should.
@@ -13,11 +14,10 @@
 namespace quorvel::e2e {
 namespace {
 
-using Rows = std::vector<std::string>;
+using ::quorvel::testing::kAdjustPrompt;
+using ::quorvel::testing::Rows;
 
 const std::string kXPrompt = " Distance to centerpole; X Coordinate  :? ";
-const std::string kAdjustPrompt = " Press P for Phase, I for current, A for arm, H for height or E to exit ADJUST:";
-
 // Bytes no terminal should send, with no line end among them: invalid and
 // cut-off UTF-8, NUL bytes, unknown, overlong and unfinished sequences, and
 // a string command the program does not know.

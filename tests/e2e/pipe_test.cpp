@@ -5,6 +5,7 @@
 #include <string>
 
 #include "e2e/tmux_session.h"
+#include "support/expected_text.h"
 
 // The program with its input or output not a terminal: keys from a pipe,
 // a plain transcript on the output, and the ways such a run ends.
@@ -12,7 +13,7 @@
 namespace quorvel::e2e {
 namespace {
 
-const std::string kPrompt = " Press A to adjust factors, H for help, Q to quit, other keys continue:";
+using ::quorvel::testing::kMenuPrompt;
 
 struct PipeRun {
   std::string output;  // standard output
@@ -87,14 +88,14 @@ TEST(TranscriptThroughAPipe, IsPlainTextWithAFormFeedLinePerScreenAndNoTrailingB
   EXPECT_TRUE(hasLine(run.output, " Distance above ground;  Y Coordinate  :? 6f")) << run.output;
   EXPECT_GE(std::count(lines.begin(), lines.end(), "\f"), 3);
   // The run ends at the main menu as Q ends it: the prompt is the last line.
-  EXPECT_EQ(lines.back(), kPrompt);
+  EXPECT_EQ(lines.back(), kMenuPrompt);
   EXPECT_NE(run.output.find("\xC2\xB0"), std::string::npos) << "the degree sign in UTF-8";
 }
 
 TEST(TranscriptThroughAPipe, EndsAtTheEndOfInputWithStatusZero) {
   const PipeRun run = runWithInput("");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(linesOf(run.output).back(), kPrompt);
+  EXPECT_EQ(linesOf(run.output).back(), kMenuPrompt);
   EXPECT_EQ(run.output.back(), '\n');
 }
 

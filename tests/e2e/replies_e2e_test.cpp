@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/expected_text.h"
 
 namespace quorvel::e2e {
 namespace {
 
-using Rows = std::vector<std::string>;
+using ::quorvel::testing::kMenuPrompt;
+using ::quorvel::testing::Rows;
 
-const std::string kMenuPrompt = " Press A to adjust factors, H for help, Q to quit, other keys continue:";
 const std::string kXPrompt = " Distance to centerpole; X Coordinate  :";
 const std::string kYPrompt = " Distance above ground;  Y Coordinate  :";
 

@@ -4,63 +4,24 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/expected_text.h"
 
 namespace quorvel::e2e {
 namespace {
 
-using Rows = std::vector<std::string>;
+using ::quorvel::testing::kMenuPrompt;
+using ::quorvel::testing::Rows;
 
-const std::string kMenuPrompt = " Press A to adjust factors, H for help, Q to quit, other keys continue:";
+const Rows kHelpPage = ::quorvel::testing::helpPage();
 
 // The home screen with the default table, and the main menu prompt below it.
-const Rows kHomeScreen = {
-    "",
-    "                       Quorvel",
-    "",
-    "                       Transmission Line Assignments",
-    "  Upper left     Phase 120°   Amps   0.00    Arm  -2.44    Height  21.34",
-    "  Middle left    Phase 0°     Amps   0.00    Arm  -2.44    Height  17.53",
-    "  Lower left     Phase 240°   Amps   0.00    Arm  -2.44    Height  13.72",
-    "  Upper right    Phase 240°   Amps   0.00    Arm   2.44    Height  21.34",
-    "  Middle right   Phase 0°     Amps   0.00    Arm   2.44    Height  17.53",
-    "  Lower right    Phase 120°   Amps   0.00    Arm   2.44    Height  13.72",
-    "",
-    "                       Distribution Line Assignments",
-    "  Left           Phase 120°   Amps  35.00    Arm  -1.07    Height   9.14",
-    "  Middle         Phase 0°     Amps   0.00    Arm   1.07    Height   9.14",
-    "  Right          Phase 240°   Amps   0.00    Arm   1.07    Height   7.77",
-    "  Neutral        Peak  120°   Amps   0.00    Arm   0.61    Height   6.10",
-    "  Underground    Peak  0°     Amps   0.00    Arm   0.00    Height  -0.61",
-    "                                             Measurements are in meters.",
-    kMenuPrompt,
-};
+Rows homeScreenWithPrompt() {
+  Rows rows = ::quorvel::testing::kDefaultMeters;
+  rows.push_back(::quorvel::testing::kMenuPrompt);
+  return rows;
+}
 
-const Rows kHelpPage = {
-    " Quorvel uses a vector summation process to accurately",
-    " calculate the magnetic field at any X/Y coordinate you choose.  Features",
-    " include:",
-    "      1. X coordinate selection:",
-    "        a. Enter spatial value and f (80f) for processing in feet.",
-    "        b. Enter spatial value and m (24.38m) for processing in meters.",
-    "        c. Output is in feet or meters depending on the last f or m entry.",
-    "      2. Y coordinate selection:",
-    "      3. Adjustable problem input factors:",
-    "        a. Phase in degrees; left and right are independent of each other.",
-    "        b. Current in amperes; left and right are independent.",
-    "        c. Height of current carriers; all are independent.",
-    "        d. Length of pole arms, +/- values, all are independent.",
-    "      4. Neutral phase and amperage dynamically set as problem is solved.",
-    "      5. Output in both milligauss and microtesla (µT).",
-    "      6. A magnetic dipole readout for each 30° segment.  This permits an",
-    "         obervation of dipole rotation at the selected X/Y coordinate.",
-    "      7. Adapted from an earlier program; credit to it and its original author.",
-    "         It calculated the magnetic field of power lines at a chosen point.",
-    "         Quorvel carries that program over to today's terminals.",
-    "         The author's field of work: the magnetic fields of power lines.",
-    "      8. Later enhancements are credited to the maintainers of Quorvel.",
-    "         Contact: see the README of the Quorvel project.",
-    "Any key continues",
-};
+const Rows kHomeScreen = homeScreenWithPrompt();
 
 TEST(ScreensInTmux, StartUpShowsTheHomeScreenWithThePromptBelowIt) {
   TmuxSession tmux;

@@ -6,16 +6,17 @@
 #include <sstream>
 
 #include "e2e/tmux_session.h"
+#include "support/expected_text.h"
 
 namespace quorvel::e2e {
 namespace {
 
-const std::string kPrompt = " Press A to adjust factors, H for help, Q to quit, other keys continue:";
+using ::quorvel::testing::kMenuPrompt;
 
 // The row (from 0) that shows the main menu prompt, or -1.
 int promptRow(const std::vector<std::string>& rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].find(kPrompt) != std::string::npos) {
+    if (rows[i].find(kMenuPrompt) != std::string::npos) {
       return static_cast<int>(i);
     }
   }
@@ -55,22 +56,22 @@ class MainMenuInATerminal : public ::testing::TestWithParam<PaneSize> {};
 TEST_P(MainMenuInATerminal, ShowsThePromptInLightGreenOnBlue) {
   const auto [columns, rows, offset] = GetParam();
   TmuxSession tmux({.columns = columns, .rows = rows});
-  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
   const int row = promptRow(tmux.screen());
   const auto cells = tmux.styledScreen();
   ASSERT_GT(cells.size(), static_cast<std::size_t>(row));
   const auto& line = cells[static_cast<std::size_t>(row)];
-  ASSERT_GE(line.size(), kPrompt.size() + static_cast<std::size_t>(offset));
-  for (std::size_t i = 0; i < kPrompt.size(); ++i) {
+  ASSERT_GE(line.size(), kMenuPrompt.size() + static_cast<std::size_t>(offset));
+  for (std::size_t i = 0; i < kMenuPrompt.size(); ++i) {
     const StyledCell& cell = line[i + static_cast<std::size_t>(offset)];
-    ASSERT_EQ(cell.ch, std::string(1, kPrompt[i])) << "column " << i + 1;
+    ASSERT_EQ(cell.ch, std::string(1, kMenuPrompt[i])) << "column " << i + 1;
     ASSERT_EQ(cell.fg, 10) << "light green, column " << i + 1;
     ASSERT_EQ(cell.bg, 4) << "blue, column " << i + 1;
   }
   // The rest of the row past the prompt stays blue: it is screen, not frame.
-  EXPECT_EQ(line[static_cast<std::size_t>(offset) + kPrompt.size()].bg, 4);
+  EXPECT_EQ(line[static_cast<std::size_t>(offset) + kMenuPrompt.size()].bg, 4);
   // The cursor waits right after the prompt.
-  EXPECT_EQ(tmux.cursor(), std::make_pair(row + 1, offset + static_cast<int>(kPrompt.size()) + 1));
+  EXPECT_EQ(tmux.cursor(), std::make_pair(row + 1, offset + static_cast<int>(kMenuPrompt.size()) + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MainMenuInATerminal, ::testing::Values(PaneSize{80, 25, 0}, PaneSize{100, 30, 1}),
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainMenuInATerminal, ::testing::Values(PaneSize{
 
 TEST(FrameInATerminal, SurroundsTheScreenInGreenWhenThereIsRoom) {
   TmuxSession tmux({.columns = 100, .rows = 30});
-  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
   const auto cells = tmux.styledScreen();
   ASSERT_GE(cells.size(), 27U);
   const int green = 2;
@@ -102,7 +103,7 @@ class QuitKey : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(QuitKey, EndsWithStatusZeroLeavingThePromptAndRestoringTheModes) {
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
   tmux.sendText(GetParam());
   ASSERT_EQ(tmux.waitForStatus(), 0) << tmux.screenText();
   const auto rows = tmux.screen();
@@ -124,7 +125,7 @@ class SignalFromOutside : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalFromOutside, RestoresTheModesAndEndsAsTheSignalDoes) {
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
   tmux.signalProgram(GetParam().signal);
   EXPECT_EQ(tmux.waitForStatus(), GetParam().status) << tmux.screenText();
   expectModesRestored(tmux);
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalFromOutside,
 
 TEST(CtrlCAtTheMainMenu, IsAKeyAndNotASignal) {
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
   tmux.sendKeys({"C-c"});
   // Any key but A, H and Q asks for the point: the program is still there.
   ASSERT_TRUE(tmux.waitForText("X Coordinate")) << tmux.screenText();
@@ -150,7 +151,7 @@ std::string liveModes(const TmuxSession& tmux) { return runCommand({"stty", "-a"
 
 TEST(RawMode, TurnsOffEchoLineEditingAndTheSignalKeysWhileTheProgramRuns) {
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
   const std::string modes = liveModes(tmux);
   for (const char* mode : {"-icanon", "-echo", "-isig", "-icrnl", "-ixon"}) {
     EXPECT_TRUE(hasMode(modes, mode)) << mode << " in\n" << modes;
@@ -159,7 +160,7 @@ TEST(RawMode, TurnsOffEchoLineEditingAndTheSignalKeysWhileTheProgramRuns) {
 
 TEST(Continue, RedrawsTheWholeScreenAfterAStop) {
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
   const std::vector<std::string> before = tmux.screen();
   tmux.signalProgram(SIGSTOP);
   {
@@ -176,7 +177,7 @@ TEST(Stop, FromOutsideHandsTheTerminalBackAndTakesItAgain) {
   // In a pane nobody can resume a stopped program, so the stop itself is
   // void; what shows is that the terminal is still the program's after it.
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
   tmux.signalProgram(SIGTSTP);
   tmux.sendText("x");
   ASSERT_TRUE(tmux.waitForText("X Coordinate")) << tmux.screenText();
@@ -188,7 +189,7 @@ TEST(Stop, FromOutsideHandsTheTerminalBackAndTakesItAgain) {
 
 TEST(Resize, RedrawsAtOnceWithTheFrameWhenThereIsRoomForIt) {
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
   tmux.resize(100, 30);
   ASSERT_TRUE(tmux.waitFor([](const std::vector<std::string>& rows) {
     // One row and one column further in, inside the frame.
@@ -208,7 +209,7 @@ TEST(Resize, RedrawsAtOnceWithTheFrameWhenThereIsRoomForIt) {
 
 TEST(Paste, OfManyKilobytesAtAPromptLeavesTheProgramResponsive) {
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.waitForText(kPrompt)) << tmux.screenText();
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
   tmux.sendText("x");
   ASSERT_TRUE(tmux.waitForText("X Coordinate")) << tmux.screenText();
   tmux.sendText(std::string(6000, '1'));

@@ -3,14 +3,16 @@
 #include <string>
 
 #include "flow/program.h"
+#include "support/expected_text.h"
 #include "support/scripted_device.h"
 
 namespace quorvel {
 namespace {
 
+using ::quorvel::testing::kMenuPrompt;
+
 using testing::ScriptedDevice;
 
-const std::string kMenuPrompt = " Press A to adjust factors, H for help, Q to quit, other keys continue:";
 const std::string kXPrompt = " Distance to centerpole; X Coordinate  :";
 
 // The row of the screen that holds the main menu prompt, or 0.
