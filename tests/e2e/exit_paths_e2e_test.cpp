@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/expected_files.h"
+#include "e2e/terminal_modes.h"
 #include "e2e/tmux_session.h"
 #include "support/expected_text.h"
 
@@ -21,26 +22,6 @@ namespace {
 using ::quorvel::testing::kMenuPrompt;
 
 using namespace std::chrono_literals;
-
-bool hasMode(const std::string& stty, const std::string& mode) {
-  std::istringstream words(stty);
-  std::string word;
-  while (words >> word) {
-    if (word == mode) {
-      return true;
-    }
-  }
-  return false;
-}
-
-void expectModesHandedBack(const TmuxSession& tmux) {
-  const std::string after = tmux.modesAfter();
-  ASSERT_FALSE(after.empty());
-  for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
-    EXPECT_TRUE(hasMode(after, mode)) << mode << " in\n" << after;
-  }
-  EXPECT_EQ(tmux.modesBefore(), after);
-}
 
 // Polls for a file the command in the pane writes.
 std::string waitForFile(const TmuxSession& tmux, const std::string& name) {

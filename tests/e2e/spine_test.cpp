@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "e2e/terminal_modes.h"
 #include "e2e/tmux_session.h"
 #include "support/expected_text.h"
 
@@ -21,28 +22,6 @@ int promptRow(const std::vector<std::string>& rows) {
     }
   }
   return -1;
-}
-
-// Whether `stty -a` output shows the mode set (a word of its own).
-bool hasMode(const std::string& stty, const std::string& mode) {
-  std::istringstream words(stty);
-  std::string word;
-  while (words >> word) {
-    if (word == mode) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The terminal modes a shell relies on are back, and all the others too.
-void expectModesRestored(const TmuxSession& tmux) {
-  const std::string after = tmux.modesAfter();
-  ASSERT_FALSE(after.empty());
-  for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
-    EXPECT_TRUE(hasMode(after, mode)) << mode << " in\n" << after;
-  }
-  EXPECT_EQ(tmux.modesBefore(), after);
 }
 
 struct PaneSize {
@@ -109,7 +88,7 @@ TEST_P(QuitKey, EndsWithStatusZeroLeavingThePromptAndRestoringTheModes) {
   const auto rows = tmux.screen();
   const int row = promptRow(rows);
   EXPECT_GE(row, 0) << tmux.screenText();
-  expectModesRestored(tmux);
+  expectModesHandedBack(tmux);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, QuitKey, ::testing::Values("q", "Q"),
@@ -128,7 +107,7 @@ TEST_P(SignalFromOutside, RestoresTheModesAndEndsAsTheSignalDoes) {
   ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
   tmux.signalProgram(GetParam().signal);
   EXPECT_EQ(tmux.waitForStatus(), GetParam().status) << tmux.screenText();
-  expectModesRestored(tmux);
+  expectModesHandedBack(tmux);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalFromOutside,
@@ -184,7 +163,7 @@ TEST(Stop, FromOutsideHandsTheTerminalBackAndTakesItAgain) {
   EXPECT_TRUE(hasMode(liveModes(tmux), "-icanon"));
   tmux.signalProgram(SIGTERM);
   EXPECT_EQ(tmux.waitForStatus(), 143);
-  expectModesRestored(tmux);
+  expectModesHandedBack(tmux);
 }
 
 TEST(Resize, RedrawsAtOnceWithTheFrameWhenThereIsRoomForIt) {
