@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "e2e/expected_files.h"
 #include "e2e/tmux_session.h"
 #include "support/expected_text.h"
 
@@ -52,16 +53,6 @@ PipeRun runShell(const std::string& command) {
 PipeRun runWithInput(const std::string& printfText) {
   return runShell("printf '" + printfText +
                   "' | \"$QUORVEL\" > \"$WORK/out\" 2> \"$WORK/err\"; echo $? > \"$WORK/status\"");
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 bool hasLine(const std::string& text, const std::string& wanted) {
