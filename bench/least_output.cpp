@@ -55,17 +55,7 @@ std::size_t LeastOutput::firstScreen(const Screen& screen) {
   return draw(nullptr, screen);
 }
 
-std::size_t LeastOutput::nextScreen(const Screen& previous, const Screen& next) { return draw(&previous, next); }
-
-std::size_t LeastOutput::nextScreenScrolling(const Screen& previous, const Screen& next) {
-  const long scrolled = next.scrollCount - previous.scrollCount;
-  if (scrolled < 1 || scrolled >= kTextRows) {
-    return nextScreen(previous, next);
-  }
-  const int rows = static_cast<int>(scrolled);
-  // The terminal after scrolling: the rows moved up, the new ones unknown
-  // (a colour the model never holds, so that every one of their cells is
-  // sent).
+Screen scrolledUp(const Screen& previous, int rows) {
   Screen shifted = previous;
   for (int row = 1; row <= kTextRows; ++row) {
     if (row + rows <= kTextRows) {
@@ -74,11 +64,39 @@ std::size_t LeastOutput::nextScreenScrolling(const Screen& previous, const Scree
       shifted.row(row).fill(Cell{' ', 0xFF, 0xFF});
     }
   }
+  return shifted;
+}
+
+std::size_t LeastOutput::nextScreenRepainting(const Screen& previous, const Screen& next) {
+  return draw(&previous, next);
+}
+
+std::size_t LeastOutput::nextScreen(const Screen& previous, const Screen& next) {
+  const long scrolled = next.scrollCount - previous.scrollCount;
+  if (scrolled < 1 || scrolled >= kTextRows) {
+    return draw(&previous, next);
+  }
+  const int rows = static_cast<int>(scrolled);
   LeastOutput plain = *this;
   const std::size_t direct = plain.draw(&previous, next);
+
   LeastOutput scrolling = *this;
-  std::size_t viaScroll = scrolling.moveTo(kTextRows, 1) + static_cast<std::size_t>(rows);
+  // ESC [ ; 24 r: the top margin defaults to row 1. The cursor goes home.
+  std::size_t viaScroll = 3 + 1 + digits(kTextRows) + 1;
+  scrolling.row_ = 1;
+  scrolling.column_ = 1;
+  scrolling.pendingWrap_ = false;
+  // ESC [ n S, or the line feeds at the bottom margin.
+  LeastOutput feeding = scrolling;
+  const std::size_t lineFeeds = feeding.moveTo(kTextRows, 1) + static_cast<std::size_t>(rows);
+  viaScroll += std::min(relative(rows), lineFeeds);
+  // ESC [ r, and the cursor home again.
+  viaScroll += 3;
+  scrolling.row_ = 1;
+  scrolling.column_ = 1;
+  const Screen shifted = scrolledUp(previous, rows);
   viaScroll += scrolling.draw(&shifted, next);
+
   *this = viaScroll < direct ? scrolling : plain;
   return std::min(direct, viaScroll);
 }

@@ -13,6 +13,12 @@
 // CUP, CHA, CUF, CUB, CUU, CUD, CR, BS and CR LF; a cell written in the last
 // column leaves the cursor waiting to wrap, so the next row's first cell
 // follows for free.
+//
+// When the text area scrolled in between, the terminal may scroll it too,
+// if that costs less: a scroll region around rows 1 to 24 (which homes the
+// cursor), SU or line feeds at its bottom margin, whichever is shorter, and
+// the region reset (homing the cursor again); the rows brought in are
+// unknown, so every one of their cells counts as changed.
 
 namespace quorvel::bench {
 
@@ -21,13 +27,11 @@ class LeastOutput {
   // What the terminal holds is unknown (start-up): every cell counts as
   // changed, and neither the cursor nor the colours are known.
   std::size_t firstScreen(const Screen& screen);
-  // The least from `previous`, as the terminal shows it, to `next`.
+  // The least from `previous`, as the terminal shows it, to `next`,
+  // scrolling the text area first when that costs less.
   std::size_t nextScreen(const Screen& previous, const Screen& next);
-  // As nextScreen, but a text area that scrolled in between may first be
-  // scrolled on the terminal too (cursor to row 24, one line feed a row),
-  // the rows it brings in being unknown, when that costs less. The renderer
-  // does not scroll: this measures what scrolling would save.
-  std::size_t nextScreenScrolling(const Screen& previous, const Screen& next);
+  // As nextScreen, never scrolling: every moved row is repainted.
+  std::size_t nextScreenRepainting(const Screen& previous, const Screen& next);
 
  private:
   std::size_t draw(const Screen* previous, const Screen& next);
@@ -44,5 +48,10 @@ class LeastOutput {
 
 // How many cells differ between two screens (all 2000 against nothing).
 [[nodiscard]] int changedCells(const Screen* previous, const Screen& next);
+
+// What the terminal holds after scrolling `previous`'s text area up by
+// `rows` (1 to 23): the rows brought in hold a cell the model never has, so
+// that every one of them differs from the next screen.
+[[nodiscard]] Screen scrolledUp(const Screen& previous, int rows);
 
 }  // namespace quorvel::bench

@@ -3,14 +3,18 @@
 //
 // Counters of every OutputVolume/<transition>:
 //   bytes     written to the terminal over the transition
-//   least     the independent estimate of the fewest bytes (least_output.h)
+//   least     the independent estimate of the fewest bytes (least_output.h),
+//             the terminal scrolling its text area where that costs less
 //   ratio     bytes / least
-//   repaints  cells sent that were already showing what they should
-//   least_scrolling  the least when the terminal may scroll its text area
-//                    too, which the renderer does not do
+//   repaints  cells sent that were already showing what they should (after
+//             the renderer's own scroll, when it scrolled)
+//   least_scrolling   the same as least: the least when the terminal may
+//                     scroll its text area
+//   least_repainting  the least when every moved row is repainted instead
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -38,10 +42,28 @@ int glyphsIn(const std::string& bytes) {
   return glyphs;
 }
 
+// The rows the renderer scrolled its text area by: it sends a line feed for
+// nothing else.
+int scrolledRowsIn(const std::string& bytes) { return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')); }
+
+// The cells the terminal needed: those that differ from what it showed,
+// after the renderer's scroll when it scrolled.
+int neededCells(const Update& update) {
+  if (update.first) {
+    return changedCells(nullptr, update.next);
+  }
+  const int scrolled = scrolledRowsIn(update.bytes);
+  if (scrolled == 0) {
+    return changedCells(&update.previous, update.next);
+  }
+  const Screen shifted = scrolledUp(update.previous, scrolled);
+  return changedCells(&shifted, update.next);
+}
+
 struct Figures {
   double bytes = 0;
   double least = 0;
-  double leastScrolling = 0;
+  double leastRepainting = 0;
   double repaints = 0;
   std::vector<const Update*> updates;
 };
@@ -52,17 +74,17 @@ struct Recording {
 
   Recording() {
     LeastOutput least;
-    LeastOutput leastScrolling;
+    LeastOutput leastRepainting;
     for (const Update& update : updates) {
       Figures& f = figures[update.transition];
       f.updates.push_back(&update);
       f.bytes += static_cast<double>(update.bytes.size());
       f.least += static_cast<double>(update.first ? least.firstScreen(update.next)
                                                   : least.nextScreen(update.previous, update.next));
-      f.leastScrolling +=
-          static_cast<double>(update.first ? leastScrolling.firstScreen(update.next)
-                                           : leastScrolling.nextScreenScrolling(update.previous, update.next));
-      f.repaints += glyphsIn(update.bytes) - changedCells(update.first ? nullptr : &update.previous, update.next);
+      f.leastRepainting +=
+          static_cast<double>(update.first ? leastRepainting.firstScreen(update.next)
+                                           : leastRepainting.nextScreenRepainting(update.previous, update.next));
+      f.repaints += glyphsIn(update.bytes) - neededCells(update);
     }
   }
 };
@@ -84,7 +106,8 @@ void outputVolume(benchmark::State& state, const std::string& transition) {
   state.counters["least"] = figures.least;
   state.counters["ratio"] = figures.least > 0 ? figures.bytes / figures.least : 0;
   state.counters["repaints"] = figures.repaints;
-  state.counters["least_scrolling"] = figures.leastScrolling;
+  state.counters["least_scrolling"] = figures.least;
+  state.counters["least_repainting"] = figures.leastRepainting;
 }
 
 const bool kRegistered = [] {

@@ -27,6 +27,8 @@ void EscapeWriter::moveTo(int row, int column) {
   if (state_.row == row && state_.column > 0 && column > state_.column && column - state_.column <= kShortMove) {
     const int distance = column - state_.column;
     out_ += distance == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(distance) + "C";
+  } else if (column == 1) {
+    out_ += "\x1b[" + std::to_string(row) + "H";
   } else {
     out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
   }
@@ -53,6 +55,23 @@ void EscapeWriter::setColours(int foreground, int background) {
   out_ += 'm';
   state_.foreground = foreground;
   state_.background = background;
+}
+
+void EscapeWriter::resetColours() {
+  out_ += "\x1b[0m";
+  state_.foreground = -1;
+  state_.background = -1;
+}
+
+void EscapeWriter::scrollUp(int top, int bottom, int rows) {
+  out_ += "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+  state_.row = 0;
+  state_.column = 0;
+  moveTo(bottom, 1);
+  out_.append(static_cast<std::size_t>(rows), '\n');
+  out_ += "\x1b[r";
+  state_.row = 0;
+  state_.column = 0;
 }
 
 void EscapeWriter::put(unsigned char code) {

@@ -24,6 +24,17 @@ class EscapeWriter {
   void setColours(int foreground, int background);
   // Writes one code page 437 character at the cursor.
   void put(unsigned char code);
+  // Back to the terminal's own colours.
+  void resetColours();
+  // Moves the full-width rows `top` to `bottom` up by `rows`, the rows
+  // brought in at the bottom being blank: a scroll region around them, line
+  // feeds at its bottom margin (the most widely understood way to scroll
+  // it), and the region reset to the whole terminal, all in one call so that
+  // no update ends with a region set. The line feeds are sent in column 1,
+  // so a terminal driver that adds a carriage return changes nothing.
+  // Setting or resetting the region homes the cursor; its position is then
+  // taken as unknown.
+  void scrollUp(int top, int bottom, int rows);
 
   // What the terminal last received; the renderer carries it from one
   // update to the next.

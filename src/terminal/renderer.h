@@ -16,6 +16,15 @@
 // previous one, and a colour change only against the colour last sent. The
 // whole update is one buffer, for one write.
 //
+// Scrolling: when the model's text area (rows 1 to 24) has scrolled since
+// the last update, the terminal shows all of it and no full redraw is
+// pending, the update is worked
+// out twice: as above, and after scrolling those rows on the terminal too,
+// with the copy shifted the same way and the rows brought in taken as
+// unknown (a terminal fills them with the current background or with its
+// default one), so that they are drawn whole, frame cells included. The
+// shorter of the two is sent. The scroll region never outlives the update.
+//
 // Placement: the 80x25 screen starts at the terminal's top-left cell. A
 // terminal of at least 82x27 has room for a one-cell frame in the border
 // colour around it, so the screen then starts at row 2, column 2. Whatever
@@ -42,8 +51,14 @@ class Renderer {
   [[nodiscard]] bool framed() const { return offset_ == 1; }
 
  private:
+  // The update, the text area first scrolled up by `scrolled` rows (0: not
+  // scrolled).
+  [[nodiscard]] std::string draw(const Screen& screen, int scrolled);
+  [[nodiscard]] bool showsTextArea() const;
+  void scrollText(EscapeWriter& writer, int rows);
   void drawFrame(EscapeWriter& writer, int colour);
-  void drawRow(EscapeWriter& writer, const Screen& screen, int row);
+  void drawFrameSide(EscapeWriter& writer, int terminalRow, int terminalColumn);
+  void drawRow(EscapeWriter& writer, const Screen& screen, int row, bool newFrameSides);
   void placeCursor(EscapeWriter& writer, const Screen& screen);
 
   OutputCharset charset_;
@@ -53,6 +68,7 @@ class Renderer {
   bool full_ = true;
   std::array<Screen::Row, kScreenRows> sent_{};
   int sentBorder_ = -1;
+  long sentScrollCount_ = 0;  // the model's scroll count at the last update
   EscapeWriter::State terminal_;
 };
 

@@ -19,8 +19,11 @@ constexpr char kResized = 'W';
 constexpr char kContinued = 'C';
 
 // Resets the colours the screen left set, so the shell that follows writes
-// in its own, and shows the cursor.
-constexpr char kHandBack[] = "\x1b[0m\x1b[?25h";
+// in its own, and shows the cursor. A signal that comes in the middle of an
+// update that scrolls may leave a scroll region set: the region is reset
+// too, between ESC 7 and ESC 8 (save and restore the cursor), since the
+// reset homes the cursor. Octal escapes: a hex one would take the 7 or 8.
+constexpr char kHandBack[] = "\0337\033[r\0338\033[0m\033[?25h";
 
 constexpr std::array<int, 10> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE,
                                                 SIGSEGV, SIGBUS, SIGFPE, SIGILL,  SIGABRT};

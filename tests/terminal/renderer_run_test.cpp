@@ -1,6 +1,9 @@
 // The renderer over the screens of a whole run: every update leaves the
-// terminal showing the model, and sends each changed cell once and no
-// other cell.
+// terminal showing the model with no scroll region set, and sends each
+// changed cell once and no other cell. An update that scrolls the text area
+// moves the rows the model moved, and the cells to send are then those that
+// differ from the moved rows, every cell of the rows brought in (and their
+// frame cells) included.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,8 @@ namespace {
 
 using testing::VirtualTerminal;
 
-// The characters in the renderer's bytes, leaving out its escape sequences.
+// The characters in the renderer's bytes, leaving out its escape sequences
+// and control codes.
 int glyphsIn(const std::string& bytes) {
   int glyphs = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -24,18 +28,23 @@ int glyphsIn(const std::string& bytes) {
       while (i < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[i]))) {
         ++i;
       }
-    } else if ((b & 0xC0) != 0x80) {
+    } else if (b >= 0x20 && (b & 0xC0) != 0x80) {
       ++glyphs;
     }
   }
   return glyphs;
 }
 
-int changedCells(const Screen& before, const Screen& after) {
+// The cells to send from `before`, its text area scrolled up by `scrolled`
+// rows on the terminal, to `after`.
+int changedCells(const Screen& before, const Screen& after, int scrolled) {
   int changed = 0;
   for (int row = 1; row <= kScreenRows; ++row) {
+    const bool moved = row <= kTextRows && scrolled > 0;
+    const bool broughtIn = moved && row > kTextRows - scrolled;
     for (int column = 1; column <= kColumns; ++column) {
-      changed += before.at(row, column) != after.at(row, column) ? 1 : 0;
+      const Cell& shown = moved && !broughtIn ? before.at(row + scrolled, column) : before.at(row, column);
+      changed += broughtIn || shown != after.at(row, column) ? 1 : 0;
     }
   }
   return changed;
@@ -78,12 +87,25 @@ TEST_P(RendererOverARun, SendsEachChangedCellOnceAndNoOther) {
   VirtualTerminal terminal(columns, rows);
   ASSERT_TRUE(terminal.feed(renderer.update(device.shown.front())));
   ASSERT_TRUE(shows(terminal, device.shown.front(), offset));
+  int scrollingUpdates = 0;
   for (std::size_t i = 1; i < device.shown.size(); ++i) {
-    const std::string bytes = renderer.update(device.shown[i]);
+    const Screen& before = device.shown[i - 1];
+    const Screen& after = device.shown[i];
+    const int scrolledBefore = terminal.scrolledRows();
+    const std::string bytes = renderer.update(after);
     ASSERT_TRUE(terminal.feed(bytes)) << "wait " << i;
-    ASSERT_TRUE(shows(terminal, device.shown[i], offset)) << "wait " << i;
-    EXPECT_EQ(glyphsIn(bytes), changedCells(device.shown[i - 1], device.shown[i])) << "wait " << i;
+    ASSERT_TRUE(shows(terminal, after, offset)) << "wait " << i;
+    ASSERT_FALSE(terminal.regionSet()) << "wait " << i;
+    const int scrolled = terminal.scrolledRows() - scrolledBefore;
+    if (scrolled > 0) {
+      ++scrollingUpdates;
+      EXPECT_EQ(scrolled, after.scrollCount - before.scrollCount) << "wait " << i;
+    }
+    const int frameCells = offset == 1 ? 2 * scrolled : 0;
+    EXPECT_EQ(glyphsIn(bytes), changedCells(before, after, scrolled) + frameCells) << "wait " << i;
   }
+  // The ADJUST dialogue scrolls at each prompt: some updates scroll.
+  EXPECT_GT(scrollingUpdates, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RendererOverARun,

@@ -139,6 +139,167 @@ TEST(Renderer, ShowsTheLineFullCursorInColumnEighty) {
   EXPECT_EQ(terminal.cursorColumn(), 80);
 }
 
+// A console whose text area is full of numbered lines, each unlike the
+// others, so that a scroll moves rows that all differ.
+struct FullTextArea {
+  testing::ScriptedDevice device;
+  Console console{device};
+  int lines = 0;
+
+  FullTextArea() {
+    console.setColours(14, 1, 2);
+    console.clearScreen();
+    addLines(kTextRows - 1);
+    console.printText("Line", Ending::NoBreak);
+  }
+
+  void addLines(int count) {
+    for (int i = 0; i < count; ++i) {
+      ++lines;
+      console.setColours(lines % 2 == 0 ? 14 : 11, 1);
+      console.printText("Line " + std::to_string(lines) + " of the text area, scrolling upwards", Ending::EndLine);
+    }
+    console.setColours(10, 1);
+  }
+};
+
+// The bytes a renderer in this state sends for `screen` as if its text area
+// had not scrolled: every moved row repainted.
+std::string repaintedWithoutScrolling(Renderer renderer, Screen screen, long scrollCountBefore) {
+  screen.scrollCount = scrollCountBefore;
+  return renderer.update(screen);
+}
+
+struct ScrollCase {
+  int columns;
+  int rows;
+  int offset;
+  VirtualTerminal::Erase erase;
+};
+
+void PrintTo(const ScrollCase& c, std::ostream* out) {
+  *out << c.columns << "x" << c.rows
+       << (c.erase == VirtualTerminal::Erase::CurrentBackground ? " erasing in the current background" : "");
+}
+
+// The frame in the border colour and, outside it, the terminal's own
+// colours, on every row.
+void expectFrameAndOutside(const VirtualTerminal& terminal, int border, const ScrollCase& size) {
+  const int right = kColumns + 2 * size.offset;
+  for (int row = 1; row <= std::min(size.rows, kScreenRows + 2 * size.offset); ++row) {
+    if (size.offset == 1) {
+      ASSERT_EQ(terminal.at(row, 1).bg, ansiColour(border)) << "row " << row;
+      ASSERT_EQ(terminal.at(row, right).bg, ansiColour(border)) << "row " << row;
+    }
+    for (int column = right + 1; column <= size.columns; ++column) {
+      ASSERT_EQ(terminal.at(row, column).bg, -1) << "row " << row << " column " << column;
+    }
+  }
+}
+
+class RendererScrolling : public ::testing::TestWithParam<ScrollCase> {};
+
+TEST_P(RendererScrolling, ScrollsTheTerminalWithTheTextAreaAndShowsExactlyTheModel) {
+  const ScrollCase size = GetParam();
+  FullTextArea text;
+  Renderer renderer(OutputCharset::Utf8, size.columns, size.rows);
+  VirtualTerminal terminal(size.columns, size.rows, size.erase);
+  ASSERT_TRUE(terminal.feed(renderer.update(text.console.screen())));
+
+  for (int lines : {1, 3, 1}) {
+    const long scrollCountBefore = text.console.screen().scrollCount;
+    text.addLines(lines);
+    text.console.printText("Next", Ending::NoBreak);
+    const Screen& screen = text.console.screen();
+    ASSERT_EQ(screen.scrollCount - scrollCountBefore, lines);
+    const std::string repainted = repaintedWithoutScrolling(renderer, screen, scrollCountBefore);
+    const int scrolledBefore = terminal.scrolledRows();
+
+    const std::string bytes = renderer.update(screen);
+    ASSERT_TRUE(terminal.feed(bytes));
+    EXPECT_EQ(terminal.scrolledRows() - scrolledBefore, lines);
+    EXPECT_FALSE(terminal.regionSet());
+    expectShows(terminal, screen, size.offset, size.columns, size.rows);
+    expectFrameAndOutside(terminal, 2, size);
+    EXPECT_EQ(terminal.cursorRow(), screen.cursor.row + size.offset);
+    EXPECT_EQ(terminal.cursorColumn(), screen.cursor.column + size.offset);
+    // The rows brought in and the changed cells instead of every moved row:
+    // for one new line, a small part of it.
+    EXPECT_LT(bytes.size() * (lines == 1 ? 5 : 1), repainted.size()) << lines << " lines";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RendererScrolling,
+                         ::testing::Values(ScrollCase{80, 25, 0, VirtualTerminal::Erase::DefaultBackground},
+                                           ScrollCase{80, 24, 0, VirtualTerminal::Erase::CurrentBackground},
+                                           ScrollCase{81, 26, 0, VirtualTerminal::Erase::CurrentBackground},
+                                           ScrollCase{82, 27, 1, VirtualTerminal::Erase::DefaultBackground},
+                                           ScrollCase{82, 27, 1, VirtualTerminal::Erase::CurrentBackground},
+                                           ScrollCase{100, 30, 1, VirtualTerminal::Erase::CurrentBackground}));
+
+class RendererNotScrolling : public ::testing::TestWithParam<ScrollCase> {};
+
+TEST_P(RendererNotScrolling, RepaintsOnATerminalThatDoesNotShowTheWholeTextArea) {
+  const ScrollCase size = GetParam();
+  FullTextArea text;
+  Renderer renderer(OutputCharset::Utf8, size.columns, size.rows);
+  VirtualTerminal terminal(size.columns, size.rows, size.erase);
+  ASSERT_TRUE(terminal.feed(renderer.update(text.console.screen())));
+  text.addLines(1);
+  ASSERT_TRUE(terminal.feed(renderer.update(text.console.screen())));
+  EXPECT_EQ(terminal.scrolledRows(), 0);
+  expectShows(terminal, text.console.screen(), size.offset, size.columns, size.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallTerminals, RendererNotScrolling,
+                         ::testing::Values(ScrollCase{80, 23, 0, VirtualTerminal::Erase::DefaultBackground},
+                                           ScrollCase{79, 25, 0, VirtualTerminal::Erase::DefaultBackground},
+                                           ScrollCase{40, 10, 0, VirtualTerminal::Erase::DefaultBackground}));
+
+TEST(RendererScrolling, RedrawsWithoutScrollingAfterAResizeOrAContinue) {
+  FullTextArea text;
+  Renderer renderer(OutputCharset::Utf8, 80, 25);
+  (void)renderer.update(text.console.screen());
+  text.addLines(1);
+  renderer.invalidate();
+  VirtualTerminal continued(80, 25);
+  ASSERT_TRUE(continued.feed(renderer.update(text.console.screen())));
+  EXPECT_EQ(continued.scrolledRows(), 0);
+  expectShows(continued, text.console.screen(), 0, 80, 25);
+
+  text.addLines(1);
+  renderer.resize(100, 30);
+  VirtualTerminal resized(100, 30);
+  ASSERT_TRUE(resized.feed(renderer.update(text.console.screen())));
+  EXPECT_EQ(resized.scrolledRows(), 0);
+  expectShows(resized, text.console.screen(), 1, 100, 30);
+}
+
+TEST(RendererScrolling, RepaintsWhenThatCostsLessOrTheWholeTextAreaScrolledAway) {
+  FullTextArea text;
+  Renderer renderer(OutputCharset::Utf8, 80, 25);
+  VirtualTerminal terminal(80, 25);
+  ASSERT_TRUE(terminal.feed(renderer.update(text.console.screen())));
+
+  // The whole text area scrolled away: nothing on the terminal can be kept.
+  text.addLines(kTextRows + 2);
+  ASSERT_TRUE(terminal.feed(renderer.update(text.console.screen())));
+  EXPECT_EQ(terminal.scrolledRows(), 0);
+  expectShows(terminal, text.console.screen(), 0, 80, 25);
+
+  // Blank rows scrolled over blank rows: nothing to send but the cursor.
+  text.console.clearScreen();
+  ASSERT_TRUE(terminal.feed(renderer.update(text.console.screen())));
+  for (int i = 0; i < 30; ++i) {
+    text.console.endLine();
+  }
+  const std::string bytes = renderer.update(text.console.screen());
+  ASSERT_TRUE(terminal.feed(bytes));
+  EXPECT_EQ(terminal.scrolledRows(), 0);
+  EXPECT_EQ(bytes, "\x1b[24H");
+  expectShows(terminal, text.console.screen(), 0, 80, 25);
+}
+
 struct GlyphCase {
   unsigned char code;
   OutputCharset charset;

@@ -1,14 +1,22 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A small ANSI terminal for tests: it understands what the renderer sends
-// (cursor position and forward moves, SGR colours, erase display, UTF-8
-// text with the pending wrap of the last column) and keeps the grid, so a
-// test can compare what a real terminal would show with the model. Any
-// other sequence fails the test.
+// A small ANSI terminal for tests: it understands what the renderer and the
+// hand-back send (cursor position and forward moves, SGR colours, erase
+// display, UTF-8 text with the pending wrap of the last column, CR, LF, the
+// scroll region with its line feeds at the bottom margin and SU, saving and
+// restoring the cursor, showing it) and keeps the grid, so a test can
+// compare what a real terminal would show with the model. Any other
+// sequence fails the test.
+//
+// Rows brought in by a scroll are blank in the default colours, or, as on
+// terminals that erase with the current background, in the SGR background.
 
 namespace quorvel::testing {
 
@@ -20,25 +28,54 @@ struct TerminalCell {
 
 class VirtualTerminal {
  public:
-  VirtualTerminal(int columns, int rows)
-      : columns_(columns), rows_(rows), grid_(static_cast<std::size_t>(rows), std::vector<TerminalCell>(columns)) {}
+  enum class Erase { DefaultBackground, CurrentBackground };
+
+  VirtualTerminal(int columns, int rows, Erase erase = Erase::DefaultBackground)
+      : columns_(columns),
+        rows_(rows),
+        erase_(erase),
+        grid_(static_cast<std::size_t>(rows), std::vector<TerminalCell>(columns)),
+        bottom_(rows) {}
 
   // Interprets the bytes; returns false on a sequence it does not know.
   bool feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
       const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == 27 && i + 1 < bytes.size() && (bytes[i + 1] == '7' || bytes[i + 1] == '8')) {
+        saveOrRestore(bytes[i + 1] == '7');
+        i += 2;
+        continue;
+      }
       if (b == 27) {
         std::size_t end = i + 2;
         if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
           return false;
         }
+        const bool isPrivate = end < bytes.size() && bytes[end] == '?';
+        end += isPrivate ? 1 : 0;
+        const std::size_t start = end;
         while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) {
           ++end;
         }
-        if (end >= bytes.size() || !sequence(bytes.substr(i + 2, end - i - 2), bytes[end])) {
+        if (end >= bytes.size()) {
+          return false;
+        }
+        const std::string_view parameters = bytes.substr(start, end - start);
+        if (isPrivate ? !privateSequence(parameters, bytes[end]) : !sequence(parameters, bytes[end])) {
           return false;
         }
         i = end + 1;
+        continue;
+      }
+      if (b == '\r') {
+        column_ = 1;
+        pendingWrap_ = false;
+        ++i;
+        continue;
+      }
+      if (b == '\n') {
+        lineFeed();
+        ++i;
         continue;
       }
       if (b < 32 || b == 127) {
@@ -63,6 +100,12 @@ class VirtualTerminal {
   }
   [[nodiscard]] int cursorRow() const { return row_; }
   [[nodiscard]] int cursorColumn() const { return column_; }
+  // A scroll region other than the whole terminal is set.
+  [[nodiscard]] bool regionSet() const { return top_ != 1 || bottom_ != rows_; }
+  // How many rows the scroll region has moved up so far, by line feeds at
+  // its bottom margin, SU or a wrap there.
+  [[nodiscard]] int scrolledRows() const { return scrolledRows_; }
+  [[nodiscard]] bool cursorShown() const { return cursorShown_; }
 
  private:
   static std::vector<int> numbers(std::string_view text) {
@@ -98,6 +141,19 @@ class VirtualTerminal {
           }
         }
         return values[0] == 2;
+      case 'r':
+        // DECSTBM: the margins, then the cursor goes home.
+        top_ = std::max(values[0], 1);
+        bottom_ = values.size() > 1 && values[1] > 0 ? values[1] : rows_;
+        row_ = 1;
+        column_ = 1;
+        pendingWrap_ = false;
+        return values.size() <= 2 && top_ < bottom_ && bottom_ <= rows_;
+      case 'S':
+        for (int n = std::max(values[0], 1); n > 0; --n) {
+          scrollRegion();
+        }
+        return values.size() == 1;
       case 'm':
         for (int v : values) {
           if (v == 0) {
@@ -120,16 +176,54 @@ class VirtualTerminal {
     }
   }
 
+  bool privateSequence(std::string_view parameters, char final) {
+    // DECTCEM: show or hide the cursor.
+    if (parameters != "25" || (final != 'h' && final != 'l')) {
+      return false;
+    }
+    cursorShown_ = final == 'h';
+    return true;
+  }
+
+  void saveOrRestore(bool save) {
+    if (save) {
+      saved_ = {row_, column_, fg_, bg_};
+      savedWrap_ = pendingWrap_;
+    } else {
+      row_ = saved_[0];
+      column_ = saved_[1];
+      fg_ = saved_[2];
+      bg_ = saved_[3];
+      pendingWrap_ = savedWrap_;
+    }
+  }
+
+  // The rows of the scroll region move up one; the bottom one comes in
+  // blank.
+  void scrollRegion() {
+    const auto top = grid_.begin() + (top_ - 1);
+    const auto bottom = grid_.begin() + bottom_;
+    std::rotate(top, top + 1, bottom);
+    const int background = erase_ == Erase::CurrentBackground ? bg_ : -1;
+    grid_[static_cast<std::size_t>(bottom_ - 1)].assign(static_cast<std::size_t>(columns_),
+                                                        TerminalCell{" ", -1, background});
+    ++scrolledRows_;
+  }
+
+  // Down a row, scrolling the region at its bottom margin; the column stays.
+  void lineFeed() {
+    pendingWrap_ = false;
+    if (row_ == bottom_) {
+      scrollRegion();
+    } else if (row_ < rows_) {
+      ++row_;
+    }
+  }
+
   void print(const std::string& ch) {
     if (pendingWrap_) {
-      pendingWrap_ = false;
       column_ = 1;
-      if (row_ < rows_) {
-        ++row_;
-      } else {
-        grid_.erase(grid_.begin());
-        grid_.emplace_back(columns_);
-      }
+      lineFeed();
     }
     grid_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = TerminalCell{ch, fg_, bg_};
     if (column_ == columns_) {
@@ -141,7 +235,14 @@ class VirtualTerminal {
 
   int columns_;
   int rows_;
+  Erase erase_;
   std::vector<std::vector<TerminalCell>> grid_;
+  int top_ = 1;
+  int bottom_;
+  int scrolledRows_ = 0;
+  std::array<int, 4> saved_{1, 1, -1, -1};
+  bool savedWrap_ = false;
+  bool cursorShown_ = true;
   int row_ = 1;
   int column_ = 1;
   bool pendingWrap_ = false;
