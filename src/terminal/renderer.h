@@ -18,12 +18,12 @@
 //
 // Scrolling: when the model's text area (rows 1 to 24) has scrolled since
 // the last update, the terminal shows all of it and no full redraw is
-// pending, the update is worked
-// out twice: as above, and after scrolling those rows on the terminal too,
-// with the copy shifted the same way and the rows brought in taken as
-// unknown (a terminal fills them with the current background or with its
-// default one), so that they are drawn whole, frame cells included. The
-// shorter of the two is sent. The scroll region never outlives the update.
+// pending, the update is worked out twice: as above, and after scrolling
+// those rows on the terminal too, with the copy shifted the same way and
+// the rows brought in taken as unknown (a terminal fills them with the
+// current background or with its default one), so that they are drawn
+// whole, frame cells included. The shorter of the two is sent. The scroll
+// region never outlives the update.
 //
 // Placement: the 80x25 screen starts at the terminal's top-left cell. A
 // terminal of at least 82x27 has room for a one-cell frame in the border
