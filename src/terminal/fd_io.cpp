@@ -1,10 +1,10 @@
 #include "terminal/fd_io.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "terminal/terminal_session.h"

@@ -25,6 +25,7 @@ void TerminalDevice::draw(const Screen& screen) {
   if (!bytes.empty()) {
     writeAll(fd_, bytes);
   }
+  TerminalSession::noteCursorInsideRow(screen.cursor.column != 1 || screen.cursor.lineFull);
 }
 
 Key TerminalDevice::waitKey(const Screen& screen) {
@@ -45,18 +46,9 @@ Key TerminalDevice::waitKey(const Screen& screen) {
 void TerminalDevice::bell() { writeAll(fd_, "\a"); }
 
 void TerminalDevice::finish(const Screen& screen) {
+  // The last screen; the hand-back then moves a cursor left inside a row
+  // (the end of the input at a prompt) to the next line, as Q leaves it.
   draw(screen);
-  // A run that ends with the cursor inside a row (the end of the input at a
-  // prompt) moves it to the start of the next line, as Q leaves it, so the
-  // shell's prompt does not join the program's last row. Only a courtesy:
-  // a terminal that has gone away (the end of its input) cannot take it,
-  // and the run ends as it was ending.
-  if (screen.cursor.column != 1 || screen.cursor.lineFull) {
-    try {
-      writeAll(fd_, "\r\n");
-    } catch (const TerminalFault&) {
-    }
-  }
 }
 
 }  // namespace quorvel

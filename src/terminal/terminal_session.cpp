@@ -1,13 +1,13 @@
 #include "terminal/terminal_session.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +45,7 @@ struct HandlerState {
   int pipeWrite = -1;
   volatile sig_atomic_t active = 0;  // a session exists
   volatile sig_atomic_t taken = 0;   // the terminal is in our modes
+  volatile sig_atomic_t cursorInsideRow = 0;
 };
 
 HandlerState state;
@@ -136,9 +137,15 @@ void TerminalSession::restore() noexcept {
   }
   if (state.outputFd >= 0) {
     [[maybe_unused]] const ssize_t written = write(state.outputFd, kHandBack, sizeof kHandBack - 1);
+    if (state.cursorInsideRow != 0) {
+      [[maybe_unused]] const ssize_t ended = write(state.outputFd, "\r\n", 2);
+    }
   }
+  state.cursorInsideRow = 0;
   errno = savedErrno;
 }
+
+void TerminalSession::noteCursorInsideRow(bool inside) noexcept { state.cursorInsideRow = inside ? 1 : 0; }
 
 void TerminalSession::endBySignal(int signal) noexcept {
   restore();

@@ -34,8 +34,13 @@ class TerminalSession {
   // The events since the last call, in order.
   [[nodiscard]] std::vector<Event> takeEvents();
 
-  // Hands the terminal back now (idempotent, async-signal-safe).
+  // Hands the terminal back now (idempotent, async-signal-safe). When the
+  // cursor was last drawn inside a row, it also moves to the start of the
+  // next line, so whatever follows (the shell's prompt, a message) does not
+  // join the program's last row.
   static void restore() noexcept;
+  // Tells the hand-back where the terminal's cursor was last drawn.
+  static void noteCursorInsideRow(bool inside) noexcept;
   // Hands the terminal back, then ends the program by the signal with its
   // default action.
   [[noreturn]] static void endBySignal(int signal) noexcept;

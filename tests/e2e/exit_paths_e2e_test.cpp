@@ -127,6 +127,22 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"SigquitAtTheMenu", atTheMenu, signal(SIGQUIT), 131}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A run ended while its cursor stood inside a row hands the terminal back
+// with the cursor at the start of the next line, so what the shell writes
+// next (its prompt, or its note that the job was terminated) starts there
+// instead of joining the program's last row.
+TEST(EndingInATerminal, ASignalAtThePromptLeavesTheCursorOnTheNextLine) {
+  TmuxSession tmux;
+  atTheMenu(tmux);
+  ASSERT_EQ(tmux.cursor(), (std::pair<int, int>{19, 72}));
+  tmux.signalProgram(SIGTERM);
+  ASSERT_EQ(tmux.waitForStatus(), 143);
+  const std::vector<std::string> rows = tmux.screen();
+  ASSERT_GE(rows.size(), 20U);
+  EXPECT_EQ(rows[18], kMenuPrompt) << tmux.screenText();
+  EXPECT_NE(rows[19], "") << "the wrapper shell's note of the signal follows on its own line\n" << tmux.screenText();
+}
+
 TEST(EndingInATerminal, CtrlCAtAnAdjustReplyShowsBreakUnderTheReply) {
   TmuxSession tmux;
   atAnAdjustLengthReply(tmux);
@@ -177,15 +193,12 @@ TEST(EndingInATerminal, WriteErrorEndsWithOneLineAndStatusOneAndHandsTheKeyboard
 TEST(EndingInATerminal, ReadErrorEndsWithOneLineOnTheTerminalAndStatusOne) {
   TmuxSession tmux({.command = "\"$QUORVEL\" < /"});
   EXPECT_EQ(tmux.waitForStatus(), 1);
-  // The message follows the menu prompt the screen was left on, wrapping
-  // at the edge of the pane; joined, the rows show it once.
-  std::string joined;
-  for (std::string row : tmux.screen()) {
-    row.resize(80, ' ');
-    joined += row;
-  }
-  EXPECT_NE(joined.find("continue:quorvel: cannot read the input: Is a directory"), std::string::npos)
-      << tmux.screenText();
+  // The message starts on the line below the menu prompt the screen was
+  // left on, not inside the prompt's row.
+  const std::vector<std::string> rows = tmux.screen();
+  ASSERT_GE(rows.size(), 20U);
+  EXPECT_EQ(rows[18], kMenuPrompt) << tmux.screenText();
+  EXPECT_EQ(rows[19], "quorvel: cannot read the input: Is a directory") << tmux.screenText();
   expectModesHandedBack(tmux);
 }
 
