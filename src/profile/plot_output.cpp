@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,13 +107,14 @@ std::vector<std::optional<ColumnValue>> columnValues(const std::vector<Sample>& 
 std::string plotText(const std::vector<PointField>& fields, const ExposureLimit& limit, PlotSize size, bool unicode) {
   const Glyphs& g = glyphsFor(unicode);
   std::vector<Sample> samples;
+  samples.reserve(fields.size());
   for (const PointField& f : fields) {
     samples.push_back(
         Sample{static_cast<double>(f.point.x), !f.skipped, static_cast<double>(f.resultantMg), f.ellipse.maxMg});
   }
   std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.x < b.x; });
-  double left = INFINITY;
-  double right = -INFINITY;
+  double left = std::numeric_limits<double>::infinity();
+  double right = -std::numeric_limits<double>::infinity();
   double highest = 0;
   for (const PointField& f : fields) {
     left = std::min(left, static_cast<double>(f.point.x));

@@ -38,7 +38,7 @@ std::string Renderer::update(const Screen& screen) {
   std::string viaScroll = scrolling.draw(screen, static_cast<int>(scrolled));
   std::string direct = draw(screen, 0);
   if (viaScroll.size() < direct.size()) {
-    *this = std::move(scrolling);
+    *this = scrolling;
     return viaScroll;
   }
   return direct;
