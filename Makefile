@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 5
 LONG_FUZZ_SECONDS ?= 300
 CMAKE_FLAGS ?=
 
-.PHONY: all deps run test bench fuzz fuzz-smoke clean
+.PHONY: all deps run test bench fuzz fuzz-smoke lint clean
 
 all: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD)
@@ -39,6 +39,11 @@ fuzz-smoke: deps $(FUZZ_BUILD)/build.ninja
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD)
 	@tools/run-fuzzers $(FUZZ_BUILD) $(LONG_FUZZ_SECONDS)
+
+# clang-format and clang-tidy over the sources, as the code is kept.
+lint: all
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+	git ls-files 'src/*.cpp' | xargs -P 8 -n 4 clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*' 2>/dev/null
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)
