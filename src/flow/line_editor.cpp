@@ -1,5 +1,7 @@
 #include "flow/line_editor.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -122,13 +124,16 @@ LineEditor::Result LineEditor::type(unsigned char ch) {
 }
 
 // Blanks, typed in the current mode, up to the next multiple of 8 of the
-// cursor index; refused with the bell where the line is full.
+// cursor index. A Tab whose blanks would not all fit the line is refused
+// whole with the bell, as any key that would make the line too long.
 LineEditor::Result LineEditor::tab() {
-  const std::size_t stop = (cursor_ / kTabWidth + 1) * kTabWidth;
-  while (cursor_ < stop) {
-    if (type(' ') == Result::Bell) {
-      return Result::Bell;
-    }
+  const std::size_t blanks = kTabWidth - cursor_ % kTabWidth;
+  const std::size_t overwritten = insert_ ? 0 : std::min(blanks, text_.size() - cursor_);
+  if (text_.size() + blanks - overwritten > kMaxLength) {
+    return Result::Bell;
+  }
+  for (std::size_t i = 0; i < blanks; ++i) {
+    type(' ');
   }
   return Result::Continue;
 }

@@ -1,7 +1,6 @@
 #include "flow/reply_item.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "flow/numeric_value.h"
@@ -45,7 +44,9 @@ bool readsAsSingle(std::string_view item) {
     return true;
   }
   const double value = numericValue(item);
-  return std::isfinite(value) && std::fabs(value) <= static_cast<double>(FLT_MAX);
+  // Beyond the single range is what rounds to an infinity when stored: a
+  // reading a hair above the largest single still stores as that single.
+  return std::isfinite(value) && std::isfinite(static_cast<float>(value));
 }
 
 }  // namespace quorvel

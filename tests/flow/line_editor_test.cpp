@@ -159,7 +159,22 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"RightAtTheEndOfAFullLineBeeps", {typed(kFull), kRight}, kFull, 255, 1},
         EditCase{"InsertingIntoAFullLineBeeps", {typed(kFull), kHome, kInsert, typed("y")}, kFull, 0, 1, true},
         EditCase{"OverwritingInAFullLineWorks", {typed(kFull), kHome, typed("y")}, "y" + kFull.substr(1), 1},
-        EditCase{"TabStopsAtAFullLine", {typed(kFull.substr(0, 250)), kTab}, kFull.substr(0, 250) + "     ", 255, 1}),
+        EditCase{"TabThatWouldOverfillTheLineIsRefusedWhole",
+                 {typed(kFull.substr(0, 250)), kTab},
+                 kFull.substr(0, 250),
+                 250,
+                 1},
+        EditCase{"TabThatFitsExactlyIsTaken", {typed(kFull.substr(0, 247)), kTab}, kFull.substr(0, 247) + " ", 248, 0},
+        EditCase{"TabOverwritingNearAFullLineCountsOnlyTheGrowth",
+                 {typed(kFull.substr(0, 250)), kLeft, kLeft, kLeft, kLeft, kTab},
+                 kFull.substr(0, 246) + "  " + kFull.substr(248, 2),
+                 248,
+                 0},
+        EditCase{"TabOverwritingPastAFullLineIsRefusedWhole",
+                 {typed(kFull.substr(0, 252)), kLeft, kLeft, kLeft, kLeft, kTab},
+                 kFull.substr(0, 252),
+                 248,
+                 1}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
 TEST(LineEditor, EnterAcceptsTheLineWhereverTheCursorIs) {
