@@ -112,8 +112,8 @@ int runProfile(const std::vector<std::string>& args) {
   }
   for (const PointField& f : fields) {
     if (f.skipped) {
-      std::fprintf(stderr, "quorvel-profile: no field at x = %.9g m, y = %.9g m: the point lies %s\n",
-                   static_cast<double>(f.point.x), static_cast<double>(f.point.y), f.skipped->c_str());
+      std::fprintf(stderr, "quorvel-profile: no field at x = %.9g m, y = %.9g m: %s\n", static_cast<double>(f.point.x),
+                   static_cast<double>(f.point.y), f.skipped->c_str());
     }
   }
   text = forLocale(text, utf8);

@@ -37,6 +37,14 @@ struct NearestConductor {
   int slot = 0;          // 0 when no conductor carried current
   float distSq = 0;      // its squared distance, as the summation stored it
   bool atPoint = false;  // the point lies exactly on it (dx and dy both 0)
+
+  // Whether this conductor's nearness explains a field beyond the single
+  // range. At a millimetre or more from every conductor only currents beyond
+  // 1E+15 A can take the field there: the currents are then the cause.
+  [[nodiscard]] bool explainsOverflow() const {
+    constexpr float kCloseDistSq = 1E-06F;
+    return slot != 0 && (atPoint || distSq < kCloseDistSq);
+  }
 };
 
 class FieldSolver {

@@ -89,6 +89,8 @@ void Report::printBeyondRange() {
   const NearestConductor& nearest = solver_.nearest();
   if (nearest.slot == 0) {
     console_.printText("  The field at the point is beyond range.", Ending::EndLine);
+  } else if (!nearest.explainsOverflow()) {
+    console_.printText("  The field at the point is beyond range: the currents are too large.", Ending::EndLine);
   } else {
     const std::string where = nearest.atPoint ? "  The point lies on the " : "  The point lies too close to the ";
     console_.printText(where + std::string(conductorName(nearest.slot)) + ".", Ending::EndLine);

@@ -9,12 +9,17 @@ namespace quorvel::profile {
 
 namespace {
 
+// Why a point has no field to show, as a clause: "the point lies on the
+// neutral conductor".
 std::string skipReason(const NearestConductor& nearest) {
   if (nearest.slot == 0) {
     return "the field is beyond range";
   }
+  if (!nearest.explainsOverflow()) {
+    return "the field is beyond range: the currents are too large";
+  }
   const std::string_view name = conductorName(nearest.slot);
-  return (nearest.atPoint ? "on the " : "too close to the ") + std::string(name);
+  return (nearest.atPoint ? "the point lies on the " : "the point lies too close to the ") + std::string(name);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ std::string tableText(const std::vector<PointField>& fields) {
   for (const PointField& f : fields) {
     text += formatted("%10.2f%10.2f", static_cast<double>(f.point.x), static_cast<double>(f.point.y));
     if (f.skipped) {
-      text += "  no field shown: the point lies " + *f.skipped + "\n";
+      text += "  no field shown: " + *f.skipped + "\n";
       continue;
     }
     text += formatted("%16.2f%16.3f%12.2f%12.2f%12.6f\n", static_cast<double>(hundredths(ext(f.resultantMg))),
@@ -54,7 +54,7 @@ std::string summaryText(const std::vector<PointField>& fields, const ExposureLim
   for (const PointField& f : fields) {
     if (f.skipped) {
       ++skipped;
-      skippedLines += formatted("  skipped x = %.2f m, y = %.2f m: the point lies ", static_cast<double>(f.point.x),
+      skippedLines += formatted("  skipped x = %.2f m, y = %.2f m: ", static_cast<double>(f.point.x),
                                 static_cast<double>(f.point.y)) +
                       *f.skipped + "\n";
       continue;

@@ -176,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"TooCloseForTheDistance", 7, 35, 1E-30F,
                                 "  The point lies too close to the left distribution conductor."},
                       FaultCase{"TooCloseForTheSumOfSquares", 5, 35, 1E-20F,
-                                "  The point lies too close to the middle right transmission conductor."}),
+                                "  The point lies too close to the middle right transmission conductor."},
+                      FaultCase{"CurrentsTooLargeAtAnOrdinaryPoint", 1, 3E+38F, 3,
+                                "  The field at the point is beyond range: the currents are too large."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Report, OnTheNeutralTheLineNamesTheNeutral) {

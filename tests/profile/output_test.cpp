@@ -52,8 +52,15 @@ TEST(CsvOutput, LeavesTheValuesOfAPointOnAConductorEmpty) {
   run.points = {{2.438F, 21.336F}};
   const std::vector<PointField> fields = fieldsOf(run);
   ASSERT_TRUE(fields[0].skipped);
-  EXPECT_EQ(*fields[0].skipped, "on the upper left transmission conductor");
+  EXPECT_EQ(*fields[0].skipped, "the point lies on the upper left transmission conductor");
   EXPECT_EQ(linesOf(csvText(fields)).at(1), "2.43799996,21.3360004,,,,,");
+}
+
+TEST(CsvOutput, BlamesTheCurrentsWhenNoConductorIsNearEnoughToExplainTheOverflow) {
+  const ProfileRun run = runOf({"--set", "1.amps=3e38", "--at", "3,10"});
+  const std::vector<PointField> fields = fieldsOf(run);
+  ASSERT_TRUE(fields[0].skipped);
+  EXPECT_EQ(*fields[0].skipped, "the field is beyond range: the currents are too large");
 }
 
 TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
