@@ -28,7 +28,7 @@ void Console::clearScreen() {
   device_.screenCleared();
 }
 
-int Console::cursorOffset() const { return screen_.cursor.lineFull ? kColumns : screen_.cursor.column - 1; }
+int Console::cursorOffset() const { return screen_.cursor.offset(); }
 
 void Console::writeChar(unsigned char ch) {
   Cursor& cursor = screen_.cursor;

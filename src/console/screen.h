@@ -39,6 +39,10 @@ struct Cursor {
   int column = 1;
   bool lineFull = false;
 
+  // The column counted from 0, the line-full state counting as 80: how many
+  // characters of the row lie left of where the next one goes.
+  [[nodiscard]] int offset() const { return lineFull ? kColumns : column - 1; }
+
   friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 

@@ -41,7 +41,8 @@ int LineInput::startRow() const { return start_.row - static_cast<int>(console_.
 
 void LineInput::redraw(const LineEditor& editor) {
   const std::string& text = editor.text();
-  console_.moveCursor(startRow(), start_.lineFull ? kColumns + 1 : start_.column);
+  // Column 81 stands for the line-full state of column 80.
+  console_.moveCursor(startRow(), start_.offset() + 1);
   for (char ch : text) {
     console_.writeChar(static_cast<unsigned char>(ch));
   }
@@ -56,8 +57,7 @@ void LineInput::redraw(const LineEditor& editor) {
 // up to column 80 the cursor takes the line-full state of that row, as after
 // typing there, so no row below is needed until the next character.
 void LineInput::placeCursor(std::size_t index, std::size_t length) {
-  const int startOffset = start_.lineFull ? kColumns : start_.column - 1;
-  const int offset = startOffset + static_cast<int>(index);
+  const int offset = start_.offset() + static_cast<int>(index);
   const int row = startRow() + offset / kColumns;
   if (index == length && offset > 0 && offset % kColumns == 0) {
     console_.moveCursor(row - 1, kColumns + 1);

@@ -48,8 +48,7 @@ std::string Transcript::screenCleared() {
 
 std::string Transcript::beforeWait(const Screen& screen) {
   const Cursor& cursor = screen.cursor;
-  const int offset = cursor.lineFull ? kColumns : cursor.column - 1;
-  const std::string part = screen.rowText(cursor.row).substr(0, static_cast<std::size_t>(offset));
+  const std::string part = screen.rowText(cursor.row).substr(0, static_cast<std::size_t>(cursor.offset()));
   std::string out;
   if (!written_.empty() && (cursor.row != writtenRow_ || screen.scrollCount != writtenScroll_)) {
     // The cursor went to another row without finishing this one.
