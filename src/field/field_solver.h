@@ -80,6 +80,9 @@ class FieldSolver {
  private:
   void addConductor(int slot, std::size_t step);
   void copyCrest();
+  // Puts the return current on the neutral, or, when the underground cable
+  // has an arm, half of it on each of the two.
+  void setReturnCurrent(float amps);
 
   LineModel& line_;
   FieldStepTable steps_;

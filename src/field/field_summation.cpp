@@ -104,11 +104,7 @@ void FieldSolver::copyCrest() {
   ConductorTable& table = line_.table;
   table[kNeutralSlot].phaseDeg = neutral_.neutralPeakAngle;
   table[kUndergroundSlot].phaseDeg = neutral_.neutralPeakAngle;
-  table[kNeutralSlot].amps = neutral_.neutralPeakAmps;
-  if (table[kUndergroundSlot].armM != 0) {
-    table[kNeutralSlot].amps = toSingle(ext(table[kNeutralSlot].amps) / 2);
-    table[kUndergroundSlot].amps = table[kNeutralSlot].amps;
-  }
+  setReturnCurrent(neutral_.neutralPeakAmps);
 }
 
 }  // namespace quorvel

@@ -41,8 +41,13 @@ void FieldSolver::neutralStep() {
     n.neutralPeakAngle = toSingle(ext(theta) - 1);
   }
 
+  setReturnCurrent(-n.neutralSum);
+}
+
+void FieldSolver::setReturnCurrent(float amps) {
+  ConductorTable& table = line_.table;
   ConductorSlot& neutral = table[kNeutralSlot];
-  neutral.amps = -n.neutralSum;
+  neutral.amps = amps;
   // An underground cable shares the return current equally.
   if (table[kUndergroundSlot].armM != 0) {
     neutral.amps = toSingle(ext(neutral.amps) / 2);
