@@ -17,8 +17,7 @@ constexpr std::string_view kPrompt = " Press P for Phase, I for current, A for a
 void AdjustMenu::adjustMenu() {
   for (;;) {
     console_.printText(kPrompt, Ending::EndLine);
-    line_.keyPressed = std::string(1, console_.readKey());
-    line_.keyPressed = foldMenuKey(line_.keyPressed[0], kAdjustFoldAbove);
+    line_.keyPressed = foldMenuKey(console_.readKey(), kAdjustFoldAbove);
     const std::string& key = line_.keyPressed;
     if (key == "P") {
       adjustPhases();

@@ -47,7 +47,6 @@ void Program::mainMenu() {
     console_.printText(" Press A to adjust factors, H for help, Q to quit, other keys continue:", Ending::NoBreak);
     console_.setColours(kYellow, kBlue, kGreen);
     const char key = console_.readKey();
-    line_.keyPressed = std::string(1, key);
     console_.printText("", Ending::EndLine);
     line_.keyPressed = foldMenuKey(key, kMainMenuFoldAbove);
     if (line_.keyPressed == "Q") {
