@@ -1,6 +1,5 @@
 #include "field/report.h"
 
-#include <cmath>
 #include <string>
 
 #include "console/cp437.h"

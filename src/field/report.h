@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "console/console.h"
 #include "field/field_solver.h"
 #include "model/line_model.h"

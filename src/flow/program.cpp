@@ -2,7 +2,6 @@
 
 #include "flow/length_reply.h"
 #include "flow/menu_key.h"
-#include "model/precision.h"
 
 namespace quorvel {
 

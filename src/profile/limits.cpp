@@ -1,7 +1,6 @@
 #include "profile/limits.h"
 
 #include <array>
-#include <cmath>
 #include <cstdio>
 
 #include "profile/profile_error.h"
