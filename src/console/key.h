@@ -62,9 +62,6 @@ struct Key {
   static constexpr Key unmappable() { return Key{Kind::Unmappable}; }
   static constexpr Key endOfInput() { return Key{Kind::EndOfInput}; }
 
-  [[nodiscard]] constexpr bool isCharacter(unsigned char c) const { return kind == Kind::Character && !alt && ch == c; }
-  [[nodiscard]] constexpr bool is(NamedKey n) const { return kind == Kind::Named && name == n; }
-
   friend constexpr bool operator==(const Key&, const Key&) = default;
 };
 
