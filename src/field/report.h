@@ -11,9 +11,10 @@ namespace quorvel {
 // The Problem Solution screen: the field at the twelve steps of the cycle
 // and the mean field at the point, then one key.
 //
-// When the field cannot be shown (the point on, or too close to, a conductor
-// that carries current), one line naming that conductor takes the place of
-// the rows and the mean.
+// When the field cannot be shown, one line takes the place of the rows and
+// the mean: it names the conductor carrying current that the point lies on
+// or too close to, or else says that the field is beyond range (and, when
+// no conductor is close, that the currents are too large).
 class Report {
  public:
   Report(Console& console, LineModel& line, FieldSolver& solver) : console_(console), line_(line), solver_(solver) {}

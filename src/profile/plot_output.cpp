@@ -35,7 +35,7 @@ const Glyphs& glyphsFor(bool unicode) {
 
 struct Sample {
   double x;
-  bool hasField;  // false for a point skipped on a conductor
+  bool hasField;  // false for a skipped point
   double resultant;
   double max;
 };

@@ -22,8 +22,9 @@ struct PointField {
   double resultantUt = 0;
   FieldEllipse ellipse;
   double limitRatio = 0;  // ellipse.maxMg over the limit
-  // Set when the report could not show the field there (the point on, or
-  // too close to, a conductor that carries current); the values are then 0.
+  // Why the report could not show the field there (the point on, or too
+  // close to, a conductor that carries current, or a field beyond range), as
+  // a clause; the values are then 0.
   std::optional<std::string> skipped;
 };
 
