@@ -78,11 +78,8 @@ std::string numberText(float value) {
     // Plain form; below 1 there is no zero before the point.
     if (first >= 0) {
       appendDigits(out, d, first, 0);
-      if (last < 0) {
-        out += '.';
-        appendDigits(out, d, -1, last);
-      }
-    } else {
+    }
+    if (last < 0) {
       out += '.';
       appendDigits(out, d, -1, last);
     }
