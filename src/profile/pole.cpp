@@ -105,7 +105,8 @@ void setSlotField(ConductorTable& table, int slot, SlotField field, std::string_
   }
   const std::optional<double> reading = plainValue(value);
   if (!reading) {
-    throw ProfileError("\"" + std::string(value) + "\" is not a number");
+    throw ProfileError("\"" + std::string(value) + "\" " +
+                       (isPlainNumber(value) ? "is beyond the single-precision range" : "is not a number"));
   }
   if (field == SlotField::Amps) {
     s.amps = toSingle(*reading);

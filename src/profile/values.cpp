@@ -1,10 +1,8 @@
 #include "profile/values.h"
 
-#include <cfloat>
-#include <cmath>
-
 #include "flow/length_reply.h"
 #include "flow/numeric_value.h"
+#include "flow/reply_item.h"
 #include "model/line_model.h"
 #include "model/precision.h"
 
@@ -76,14 +74,12 @@ bool isPlainNumber(std::string_view text) {
 }
 
 std::optional<double> plainValue(std::string_view text) {
-  if (!isPlainNumber(text)) {
+  // Within the single range exactly as a typed reply must be: what would
+  // round to an infinity when stored is refused.
+  if (!isPlainNumber(text) || !readsAsSingle(trimmed(text))) {
     return std::nullopt;
   }
-  const double value = numericValue(trimmed(text));
-  if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) {
-    return std::nullopt;
-  }
-  return value;
+  return numericValue(trimmed(text));
 }
 
 char unitSuffix(std::string_view text) {

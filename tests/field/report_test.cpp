@@ -157,7 +157,7 @@ struct FaultCase {
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultTest, OneLineNamingTheConductorTakesThePlaceOfTheRows) {
+TEST_P(FaultTest, OneLineSayingWhyThereIsNoFieldTakesThePlaceOfTheRows) {
   const FaultCase& c = GetParam();
   ReportRun run;
   run.line.table[c.slot].armM = 0;

@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "--set 10.amps=5: the amps of slot 10 is computed from the distribution currents; only its arm "
                   "and height can be set"},
         ErrorCase{"NotANumber", {"--set", "7.amps=abc", "--at", "0,1"}, "--set 7.amps=abc: \"abc\" is not a number"},
+        ErrorCase{"BeyondTheSingleRange",
+                  {"--set", "7.amps=3.4028236e38", "--at", "0,1"},
+                  "--set 7.amps=3.4028236e38: \"3.4028236e38\" is beyond the single-precision range"},
         ErrorCase{"LengthWithAWordUnit",
                   {"--set", "1.arm=80ft", "--at", "0,1"},
                   "--set 1.arm=80ft: \"80ft\" is not a length (a number, optionally followed by f or m)"},
