@@ -49,22 +49,32 @@ void answer(TmuxSession& tmux, const std::vector<std::string>& replies) {
   }
 }
 
+// Waits until a dialogue has ended: the ADJUST prompt stands a second time.
+void backAtTheAdjustPrompt(TmuxSession& tmux) {
+  ASSERT_TRUE(tmux.waitFor([](const Rows& rows) { return std::count(rows.begin(), rows.end(), kAdjustPrompt) == 2; }))
+      << tmux.screenText();
+}
+
+// Waits for the expected home screen, then ends the run with Q.
+void expectHomeThenQuit(TmuxSession& tmux, const Rows& home) {
+  std::string difference;
+  EXPECT_TRUE(tmux.waitForScreen(home, &difference)) << difference;
+  tmux.sendText("q");
+  EXPECT_EQ(tmux.waitForStatus(), 0);
+}
+
 TEST(AdjustInTmux, NineEmptyPhaseRepliesThenExitLeadBackHome) {
   TmuxSession tmux;
   openAdjust(tmux);
   tmux.sendText("P");
   answer(tmux, Rows(9, ""));
-  ASSERT_TRUE(tmux.waitFor([](const Rows& rows) { return std::count(rows.begin(), rows.end(), kAdjustPrompt) == 2; }))
-      << tmux.screenText();
+  backAtTheAdjustPrompt(tmux);
   const Rows rows = tmux.screen();
   const auto distribution = std::find(rows.begin(), rows.end(), " Phase adjust 0°,120° or 240°.");
   EXPECT_NE(distribution, rows.end()) << tmux.screenText();
   EXPECT_EQ(std::count(rows.begin(), rows.end(), " Error ! "), 0);
   tmux.sendText("E");
-  std::string difference;
-  EXPECT_TRUE(tmux.waitForScreen(kHomeScreen, &difference)) << difference;
-  tmux.sendText("q");
-  EXPECT_EQ(tmux.waitForStatus(), 0);
+  expectHomeThenQuit(tmux, kHomeScreen);
 }
 
 // 1200 A on the left circuit overflows the Amps mask on all three of its
@@ -74,38 +84,17 @@ TEST(AdjustInTmux, CurrentOf1200IsShownWithTheOverflowMark) {
   openAdjust(tmux);
   tmux.sendText("I");
   answer(tmux, {"1200", "", "", "", ""});
-  ASSERT_TRUE(tmux.waitFor([](const Rows& rows) { return std::count(rows.begin(), rows.end(), kAdjustPrompt) == 2; }))
-      << tmux.screenText();
+  backAtTheAdjustPrompt(tmux);
   tmux.sendText("e");
   const std::string overflowing = "Amps %1200.00                Arm  -2.44    Height";
-  const Rows expected = {
-      "",
-      "                       Quorvel",
-      "",
-      "                       Transmission Line Assignments",
-      "  Upper left     Phase 120°   " + overflowing,
-      " 21.34",
-      "  Middle left    Phase 0°     " + overflowing,
-      " 17.53",
-      "  Lower left     Phase 240°   " + overflowing,
-      " 13.72",
-      "  Upper right    Phase 240°   Amps   0.00    Arm   2.44    Height  21.34",
-      "  Middle right   Phase 0°     Amps   0.00    Arm   2.44    Height  17.53",
-      "  Lower right    Phase 120°   Amps   0.00    Arm   2.44    Height  13.72",
-      "",
-      "                       Distribution Line Assignments",
-      "  Left           Phase 120°   Amps  35.00    Arm  -1.07    Height   9.14",
-      "  Middle         Phase 0°     Amps   0.00    Arm   1.07    Height   9.14",
-      "  Right          Phase 240°   Amps   0.00    Arm   1.07    Height   7.77",
-      "  Neutral        Peak  120°   Amps   0.00    Arm   0.61    Height   6.10",
-      "  Underground    Peak  0°     Amps   0.00    Arm   0.00    Height  -0.61",
-      "                                             Measurements are in meters.",
-      kMenuPrompt,
-  };
-  std::string difference;
-  EXPECT_TRUE(tmux.waitForScreen(expected, &difference)) << difference;
-  tmux.sendText("q");
-  EXPECT_EQ(tmux.waitForStatus(), 0);
+  // The default home screen, with each left row split in two.
+  Rows expected = kHomeScreen;
+  for (std::size_t row : {4U, 6U, 8U}) {
+    const std::string height = expected[row].substr(expected[row].size() - 6);
+    expected[row] = expected[row].substr(0, expected[row].find("Amps")) + overflowing;
+    expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(row) + 1, height);
+  }
+  expectHomeThenQuit(tmux, expected);
 }
 
 TEST(AdjustInTmux, KeyThatIsNoCommandGivesInputError) {
@@ -117,10 +106,7 @@ TEST(AdjustInTmux, KeyThatIsNoCommandGivesInputError) {
   ASSERT_TRUE(tmux.waitFor([](const Rows& rows) { return std::count(rows.begin(), rows.end(), "Input error") == 2; }))
       << tmux.screenText();
   tmux.sendText("E");
-  std::string difference;
-  EXPECT_TRUE(tmux.waitForScreen(kHomeScreen, &difference)) << difference;
-  tmux.sendText("q");
-  EXPECT_EQ(tmux.waitForStatus(), 0);
+  expectHomeThenQuit(tmux, kHomeScreen);
 }
 
 // A feet suffix at an arm prompt switches the home screen to feet.
@@ -131,8 +117,7 @@ TEST(AdjustInTmux, ArmReplyInFeetShowsTheHomeScreenInFeet) {
   Rows replies(11, "");
   replies[3] = "8f";  // the upper right arm, 2.4384 m
   answer(tmux, replies);
-  ASSERT_TRUE(tmux.waitFor([](const Rows& rows) { return std::count(rows.begin(), rows.end(), kAdjustPrompt) == 2; }))
-      << tmux.screenText();
+  backAtTheAdjustPrompt(tmux);
   tmux.sendText("E");
   ASSERT_TRUE(tmux.waitForText("Measurements are in feet.")) << tmux.screenText();
   const Rows rows = tmux.screen();
