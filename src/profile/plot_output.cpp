@@ -45,6 +45,14 @@ struct ColumnValue {
   double max = 0;
 };
 
+// The chart row, 0 at the bottom, that holds the given fraction of the top
+// value. The fraction is clamped before it becomes a row, so a value far
+// above or below the chart cannot overflow the conversion to int.
+int rowOf(double fraction, int height) {
+  const double row = std::floor(fraction * height);
+  return static_cast<int>(std::clamp(row, 0.0, static_cast<double>(height - 1)));
+}
+
 // 1, 2, 2.5 or 5 times a power of ten, not below the value.
 double niceCeiling(double value) {
   if (!(value > 0)) {
@@ -138,7 +146,7 @@ std::string plotText(const std::vector<PointField>& fields, const ExposureLimit&
     return grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
   };
   const bool limitShown = limit.milligauss <= top;
-  const int limitRow = std::min(height - 1, static_cast<int>(std::floor(limit.milligauss / top * height)));
+  const int limitRow = limitShown ? rowOf(limit.milligauss / top, height) : 0;
   for (int c = 0; c < width; ++c) {
     if (limitShown) {
       cell(limitRow, c) = g.limit;
@@ -147,14 +155,14 @@ std::string plotText(const std::vector<PointField>& fields, const ExposureLimit&
     if (!value) {
       continue;
     }
-    const long eighths = std::lround(value->max / top * height * 8);
+    const long eighths = std::lround(std::clamp(value->max / top, 0.0, 1.0) * height * 8);
     for (int row = 0; row < height; ++row) {
       const long filled = std::clamp(eighths - 8L * row, 0L, 8L);
       if (filled > 0 && !g.bar[static_cast<std::size_t>(filled)].starts_with(" ")) {
         cell(row, c) = g.bar[static_cast<std::size_t>(filled)];
       }
     }
-    const int markRow = std::clamp(static_cast<int>(std::floor(value->resultant / top * height)), 0, height - 1);
+    const int markRow = rowOf(value->resultant / top, height);
     cell(markRow, c) = g.mark;
   }
 

@@ -131,6 +131,21 @@ TEST(Plot, FallsBackToAsciiAndNotesALimitAboveTheChart) {
             "          # maximum field  * resultant  (limit 2000 mG, above the chart)\n");
 }
 
+// A limit that would stand more rows above the chart than an int can count:
+// the row it would take is never worked out.
+TEST(Plot, LeavesALimitFarAboveTheChartOffIt) {
+  std::vector<PointField> faint = twoPoints();
+  for (PointField& f : faint) {
+    f.resultantMg *= 1E-30F;
+    f.ellipse = {f.ellipse.maxMg * 1E-30, f.ellipse.minMg * 1E-30};
+  }
+  const ExposureLimit limit{1E30, "1e30 mG"};
+  const std::vector<std::string> lines = linesOf(plotText(faint, limit, PlotSize{10, 4}, false));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "          # maximum field  * resultant  (limit 1e+30 mG, above the chart)");
+  EXPECT_EQ(lines[1], "   1e-29 +*");
+}
+
 TEST(Plot, NeedsTwoDistances) {
   const ExposureLimit limit{2000, "public"};
   std::vector<PointField> one = twoPoints();
