@@ -1,49 +1,74 @@
-# Quorvel: `make` builds, `make run` starts the program, `make test` runs every test.
+# Quorvel: `make` builds, `make run` starts the program, `make test` runs every
+# test, `make install` and `make package` install it or build its .deb.
 BUILD       ?= build
 FUZZ_BUILD  ?= build-fuzz
-FUZZ_SECONDS ?= 5
+# make test only replays the fuzzers' kept cases; make fuzz explores.
+FUZZ_SECONDS ?= 0
 LONG_FUZZ_SECONDS ?= 300
+# Warnings stop the build of the tests (and CI's); a plain build only reports them.
+WERROR      ?= ON
+PREFIX      ?= /usr/local
+DESTDIR     ?=
 CMAKE_FLAGS ?=
 
-.PHONY: all deps run test bench fuzz fuzz-smoke lint clean
+.PHONY: all run test test-build bench fuzz fuzz-smoke lint install package clean
 
-all: deps $(BUILD)/build.ninja
+# The two programs; in a build where `make test` turned testing on, the tests too.
+all: $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
-deps:
-	@tools/ensure-deps
-
 $(BUILD)/build.ninja:
+	@tools/ensure-deps build
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
 run: all
 	@$(BUILD)/quorvel
 
-test: all fuzz-smoke
+# Turns the tests, the benchmarks and -Werror on in $(BUILD) (once) and builds.
+test-build:
+	@tools/ensure-deps test
+	@grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null \
+	  && grep -qx 'QUORVEL_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt \
+	  || cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DBUILD_TESTING=ON -DQUORVEL_WERROR=$(WERROR)
+	cmake --build $(BUILD)
+
+test: test-build fuzz-smoke
 	ctest --test-dir $(BUILD) --output-on-failure -j 8
 
 # Every benchmark, then one table of the figures against their targets.
-bench: all
+bench: test-build
 	$(BUILD)/quorvel_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
 	@tools/bench-summary $(BUILD)/bench.json
 
 $(FUZZ_BUILD)/build.ninja:
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQUORVEL_FUZZ=ON
+	@tools/ensure-deps test
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQUORVEL_FUZZ=ON -DQUORVEL_WERROR=$(WERROR)
 
-# A few seconds of every fuzzer, so that `make test` replays the kept cases
-# and explores a little; `make fuzz` runs each for longer.
-fuzz-smoke: deps $(FUZZ_BUILD)/build.ninja
+# The fuzzers side by side: `make test` replays their kept cases (give
+# FUZZ_SECONDS to explore too); `make fuzz` explores for longer.
+fuzz-smoke: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD)
 	@tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-fuzz: deps $(FUZZ_BUILD)/build.ninja
+fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD)
 	@tools/run-fuzzers $(FUZZ_BUILD) $(LONG_FUZZ_SECONDS)
 
 # clang-format and clang-tidy over the sources, as the code is kept.
 lint: all
+	@tools/ensure-deps lint
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 	git ls-files 'src/*.cpp' | xargs -P 8 -n 4 clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*' 2>/dev/null
+
+# The programs, manual pages, bash completion and documents under
+# $(DESTDIR)$(PREFIX): make install PREFIX=$HOME/.local, or DESTDIR=/tmp/stage.
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, in $(BUILD): quorvel_VERSION_ARCH.deb.
+package: all
+	@tools/ensure-deps package
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -5,8 +5,10 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "flow/program.h"
 #include "terminal/charset.h"
@@ -15,12 +17,61 @@
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_session.h"
 #include "terminal/transcript_device.h"
+#include "version.h"
 
 namespace {
 
 constexpr int kInput = 0;
 constexpr int kOutput = 1;
 constexpr int kFailure = 1;
+constexpr int kRefused = 2;
+
+constexpr const char* kUsage = "Usage: quorvel [--help | --version]\n";
+
+constexpr const char* kHelp = R"(Usage: quorvel [--help | --version]
+The magnetic field that the eleven conductors of one power-line pole produce
+at a point you choose, in an interactive 80x25 colour text screen.
+
+At the main menu: A adjusts the phases, currents, arms and heights, H shows
+the help page, Q ends, and any other key asks for the point (X, the distance
+from the pole centre, then Y, the height above ground). A length is typed in
+the unit on the screen, or with the suffix f (feet) or m (meters).
+
+When standard input is not a terminal its bytes are read as keys; when
+standard output is not a terminal a plain transcript is written instead of
+a screen:
+  printf 'x80f\n6f\n q' | quorvel > report.txt
+
+Options:
+  --help      print this help and exit
+  --version   print the version and the licence and exit
+
+Exit status: 0 Q or the end of the input, 130 Ctrl+C at a reply or SIGINT,
+129 SIGHUP, 143 SIGTERM, 141 a closed output pipe, 1 any other read or write
+error, 2 a refused argument.
+)";
+
+// The command line, read before the terminal is touched: nothing, --help or
+// --version. Gives the exit status when the program should not start.
+std::optional<int> answerArguments(int argc, char** argv) {
+  if (argc == 1) {
+    return std::nullopt;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return std::fflush(stdout) == 0 ? 0 : kFailure;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("quorvel %s\n%s", quorvel::kVersion, quorvel::kLicenceLines);
+    return std::fflush(stdout) == 0 ? 0 : kFailure;
+  }
+  if (argc == 2) {
+    std::fprintf(stderr, "quorvel: unknown argument '%s'\n%s", argv[1], kUsage);
+  } else {
+    std::fprintf(stderr, "quorvel: takes one argument at most\n%s", kUsage);
+  }
+  return kRefused;
+}
 
 int runQuorvel() {
   std::setlocale(LC_CTYPE, "");
@@ -43,7 +94,10 @@ int runQuorvel() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const std::optional<int> status = answerArguments(argc, argv)) {
+    return *status;
+  }
   try {
     return runQuorvel();
   } catch (const std::exception& fault) {

@@ -17,6 +17,7 @@
 #include "profile/output.h"
 #include "profile/point_solver.h"
 #include "profile/profile_error.h"
+#include "version.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int runProfile(const std::vector<std::string>& args) {
     return 0;
   }
   if (commandLine.version) {
-    std::printf("quorvel-profile %s\n", QUORVEL_VERSION);
+    std::printf("quorvel-profile %s\n%s", quorvel::kVersion, quorvel::kLicenceLines);
     return 0;
   }
   const ProfileRun run = prepareRun(commandLine, openFile);
