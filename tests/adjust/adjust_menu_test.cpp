@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adjust_fixture.h"
+#include "support/test_names.h"
 
 namespace quorvel::testing {
 namespace {
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, AdjustMenuKeyTest,
                          ::testing::Values(Key::character('Q'), Key::character('q'), Key::character(Key::kEnter),
                                            Key::character(' '), Key::character('0'), Key::character('7'),
                                            Key::character('{'), Key::character('x'), Key::character(0xE6),
-                                           Key::named(NamedKey::F1), Key::named(NamedKey::Up)));
+                                           Key::named(NamedKey::F1), Key::named(NamedKey::Up)),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
 // Each command key, in either case, runs its dialogue: the dialogue's first
 // line follows the prompt.
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, AdjustMenuCommandTest,
                                            CommandCase{'A', 11, " Change arm adjust"},
                                            CommandCase{'a', 11, " Change arm adjust"},
                                            CommandCase{'H', 11, " Height adjust"},
-                                           CommandCase{'h', 11, " Height adjust"}));
+                                           CommandCase{'h', 11, " Height adjust"}),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(std::string(1, info.param.key)); });
 
 }  // namespace
 }  // namespace quorvel::testing

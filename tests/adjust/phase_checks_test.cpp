@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "model/precision.h"
+#include "support/test_names.h"
 
 namespace quorvel {
 namespace {
@@ -50,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(Examples, PhaseChecksTest,
                                            PhaseCase{0, 120, 120, false, false},       //
                                            PhaseCase{0, 50, 120, false, false},        //
                                            PhaseCase{0, 120, 360, false, false},       //
-                                           PhaseCase{0, 240, 480, false, false}));
+                                           PhaseCase{0, 240, 480, false, false}),
+                         [](const auto& info) {
+                           return ::quorvel::testing::nameOf(info.param.p) + "_" +
+                                  ::quorvel::testing::nameOf(info.param.q) + "_" +
+                                  ::quorvel::testing::nameOf(info.param.r);
+                         });
 
 // Rounded to single, the difference of the stored 0.2 and 120.2 would be
 // exactly 120; taken in extended precision it is not.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/scripted_device.h"
+#include "support/test_names.h"
 
 namespace quorvel {
 namespace {
@@ -80,7 +81,8 @@ TEST_P(ItemRoomTest, AnItemLongerThanTheRoomLeftStartsOnTheNextRow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, ItemRoomTest, ::testing::Values(RoomCase{77, true}, RoomCase{76, false}));
+INSTANTIATE_TEST_SUITE_P(Columns, ItemRoomTest, ::testing::Values(RoomCase{77, true}, RoomCase{76, false}),
+                         [](const auto& info) { return "Column" + std::to_string(info.param.column); });
 
 TEST_F(ConsoleTest, AnEmptyTextNeverMovesTheCursor) {
   console.clearScreen();
@@ -110,7 +112,8 @@ TEST_P(NextZoneTest, MovesToTheNextZoneOrEndsTheLine) {
 INSTANTIATE_TEST_SUITE_P(Columns, NextZoneTest,
                          ::testing::Values(ZoneCase{1, 14}, ZoneCase{15, 14}, ZoneCase{20, 9}, ZoneCase{42, 1},
                                            ZoneCase{43, 14}, ZoneCase{56, 1}, ZoneCase{57, -1}, ZoneCase{70, -1},
-                                           ZoneCase{80, -1}));
+                                           ZoneCase{80, -1}),
+                         [](const auto& info) { return "Column" + std::to_string(info.param.column); });
 
 TEST_F(ConsoleTest, NextZoneInTheLineFullStateEndsTheLine) {
   console.clearScreen();
@@ -165,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadKeyCase{Key::character('q'), 'q'}, ReadKeyCase{Key::character(Key::kEnter), '\r'},
                       ReadKeyCase{Key::character(Key::kEscape), '\x1b'}, ReadKeyCase{Key::character(3), '\x03'},
                       ReadKeyCase{Key::named(NamedKey::F1), '\0'}, ReadKeyCase{Key::named(NamedKey::Up), '\0'},
-                      ReadKeyCase{Key::alted('x'), '\0'}, ReadKeyCase{Key::unmappable(), '\0'}));
+                      ReadKeyCase{Key::alted('x'), '\0'}, ReadKeyCase{Key::unmappable(), '\0'}),
+    [](const auto& info) { return ::quorvel::testing::nameOf(info.param.key); });
 
 TEST(ConsoleEnd, ReadingPastTheEndOfInputEndsTheRunWithStatusZero) {
   ScriptedDevice device;

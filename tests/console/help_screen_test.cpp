@@ -10,6 +10,7 @@
 #include "model/line_model.h"
 #include "support/expected_text.h"
 #include "support/scripted_device.h"
+#include "support/test_names.h"
 
 namespace quorvel {
 namespace {
@@ -121,7 +122,8 @@ TEST_P(HelpScreenKeyTest, EveryKeyEndsThePage) {
 INSTANTIATE_TEST_SUITE_P(Keys, HelpScreenKeyTest,
                          ::testing::Values(Key::character('Q'), Key::character('A'), Key::character('h'),
                                            Key::character(Key::kEnter), Key::named(NamedKey::F1),
-                                           Key::named(NamedKey::Up)));
+                                           Key::named(NamedKey::Up)),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
 }  // namespace
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 
 #include "flow/program.h"
 #include "support/scripted_device.h"
+#include "support/test_names.h"
 
 namespace quorvel {
 namespace {
@@ -53,7 +54,11 @@ INSTANTIATE_TEST_SUITE_P(Replies, CoordinateDialogue,
                                            PointCase{"80f", "6", 0x1.8624e8p+4F, 0x1.d42ce4p+0F, true},
                                            PointCase{"", "", kOffset, kOffset, false},
                                            PointCase{"0", "0m", kOffset, kOffset, false},
-                                           PointCase{"abc", "6", kOffset, 0x1.80002ap+2F, false}));
+                                           PointCase{"abc", "6", kOffset, 0x1.80002ap+2F, false}),
+                         [](const auto& info) {
+                           return ::quorvel::testing::nameOf(info.param.xReply) + "_" +
+                                  ::quorvel::testing::nameOf(info.param.yReply);
+                         });
 
 // Replies whose coordinate differs when the offset is added in single
 // precision: the sum is formed in double and rounded once.
@@ -81,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, CoordinateOffset,
                                            OffsetCase{"-80f", -24.384, -0x1.8624d2p+4F},
                                            OffsetCase{"1e3f", 304.8, 0x1.30cccep+8F},
                                            OffsetCase{"9.99m", 9.99, 0x1.3fae2ap+3F},
-                                           OffsetCase{"-.00001", -0.00001, -0x1.1c6d1ep-42F}));
+                                           OffsetCase{"-.00001", -0.00001, -0x1.1c6d1ep-42F}),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param.reply); });
 
 TEST(CoordinateDialogue, AsksForXThenYOnTheRowsBelowTheMenu) {
   Dialogue dialogue(PointCase{"80f", "6f", 0, 0, true});

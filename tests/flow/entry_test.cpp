@@ -8,6 +8,7 @@
 #include "console/cp437.h"
 #include "flow/numeric_value.h"
 #include "support/scripted_device.h"
+#include "support/test_names.h"
 
 namespace quorvel {
 namespace {
@@ -210,7 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"\"80f \"", false, " 80", false}, LengthCase{"\"80f \"", true, " 24.384", true},
                       LengthCase{"\"80f\"", false, " 24.384", true}, LengthCase{"\"5,3\"", false, " 5", false},
                       LengthCase{"abc", false, " 0", false}, LengthCase{"0.5", false, " .5", false},
-                      LengthCase{"-.00001", false, "-.00001", false}));
+                      LengthCase{"-.00001", false, "-.00001", false}),
+    [](const auto& info) {
+      return ::quorvel::testing::nameOf(info.param.reply) + (info.param.feetBefore ? "_InFeet" : "_InMeters");
+    });
 
 TEST_F(EntryTest, ALengthBeyondTheSingleRangeIsTypedAgainAndSwitchesNothing) {
   device.type("1e39f\n5\n");

@@ -5,6 +5,7 @@
 #include "flow/program.h"
 #include "support/expected_text.h"
 #include "support/scripted_device.h"
+#include "support/test_names.h"
 
 namespace quorvel {
 namespace {
@@ -68,7 +69,8 @@ TEST_P(QuitKeyTest, EndsWithStatusZeroLeavingThePromptAndTheCursorBelowIt) {
   EXPECT_EQ(device.shown.size(), 1U) << "Q is read at the first wait and nothing waits after it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, QuitKeyTest, ::testing::Values("q", "Q"));
+INSTANTIATE_TEST_SUITE_P(Keys, QuitKeyTest, ::testing::Values("q", "Q"),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
 // The screen at the wait that follows one key at the main menu.
 Screen screenAfterMenuKey(Key key) {
@@ -120,7 +122,8 @@ TEST_P(CommandKeyTest, BothCasesReachTheCommand) {
 INSTANTIATE_TEST_SUITE_P(Keys, CommandKeyTest,
                          ::testing::Values(std::pair{'a', " Press P for Phase"}, std::pair{'A', " Press P for Phase"},
                                            std::pair{'h', " Quorvel uses a vector summation"},
-                                           std::pair{'H', " Quorvel uses a vector summation"}));
+                                           std::pair{'H', " Quorvel uses a vector summation"}),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(std::string(1, info.param.first)); });
 
 TEST(MainMenu, EveryActionComesBackToTheHomeScreenAndThePrompt) {
   ScriptedDevice device;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "support/test_names.h"
+
 namespace quorvel {
 namespace {
 
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Decimal, NumericValueReads,
                              Reading{"123456789012345678901234567890", 1.2345678901234568e29},
                              Reading{"0.000000000000000000000000000000000000000000000001", 1e-48},
                              // Beyond the double range.
-                             Reading{"1e400", kInfinity}, Reading{"-1D400", -kInfinity}, Reading{"1e-400", 0}));
+                             Reading{"1e400", kInfinity}, Reading{"-1D400", -kInfinity}, Reading{"1e-400", 0}),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Radix, NumericValueReads,
@@ -63,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Whole numbers of any length, correctly rounded to double.
                       Reading{"&H20000000000001", 9007199254740992.0}, Reading{"&H20000000000003", 9007199254740996.0},
                       Reading{"&O1000000000000000000001", 9223372036854775808.0},
-                      Reading{"&H" + std::string(300, 'F'), kInfinity}));
+                      Reading{"&H" + std::string(300, 'F'), kInfinity}),
+    [](const auto& info) { return ::quorvel::testing::nameOf(info.param.text); });
 
 }  // namespace
 }  // namespace quorvel

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "support/test_names.h"
+
 namespace quorvel {
 namespace {
 
@@ -31,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Anything after the item rejects the line.
                       ItemCase{"5,3", std::nullopt}, ItemCase{"5 ,3", std::nullopt}, ItemCase{"5,", std::nullopt},
                       ItemCase{",", std::nullopt}, ItemCase{"\"a\"b", std::nullopt}, ItemCase{"\"a\" ,", std::nullopt},
-                      ItemCase{"\"5\",3", std::nullopt}));
+                      ItemCase{"\"5\",3", std::nullopt}),
+    [](const auto& info) { return ::quorvel::testing::nameOf(info.param.line); });
 
 struct RangeCase {
   std::string item;
@@ -55,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Items, ReplyRange,
                                            RangeCase{"-1e39f", false}, RangeCase{"1e400", false},
                                            RangeCase{"1e-400", true}, RangeCase{"1e-50", true},
                                            RangeCase{"&H" + std::string(32, 'F'), false},
-                                           RangeCase{"&H" + std::string(31, 'F'), true}));
+                                           RangeCase{"&H" + std::string(31, 'F'), true}),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param.item); });
 
 }  // namespace
 }  // namespace quorvel

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/test_names.h"
+
 // The built program, run as a user runs it: what it writes to standard
 // output and its exit status.
 
@@ -38,7 +40,8 @@ TEST_P(RefusedRun, EndsWithStatusTwoAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, RefusedRun,
                          ::testing::Values("--bogus", "--at 1", "--set 4.phase=7 --at 0,1", "--at 0,1 --limit 3kV",
-                                           "--pole /nonexistent/pole --at 0,1", "--csv --plot --at 0,1"));
+                                           "--pole /nonexistent/pole --at 0,1", "--csv --plot --at 0,1"),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
 TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
   const Outcome outcome = run("--csv --from -1 --to 1 --step 1 --height 1");

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "profile_fixture.h"
+#include "support/test_names.h"
 
 namespace quorvel::profile {
 namespace {
@@ -95,7 +96,9 @@ TEST_P(FlatThreePhaseLine, MatchesTheIndependentlyWorkedOutValues) {
   EXPECT_NEAR(f.ellipse.minMg, c.min, tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, FlatThreePhaseLine, ::testing::ValuesIn(kFlatLine));
+INSTANTIATE_TEST_SUITE_P(Points, FlatThreePhaseLine, ::testing::ValuesIn(kFlatLine), [](const auto& info) {
+  return "X" + ::quorvel::testing::nameOf(info.param.x) + "_Y" + ::quorvel::testing::nameOf(info.param.y);
+});
 
 }  // namespace
 }  // namespace quorvel::profile

@@ -109,7 +109,9 @@ TEST_P(RendererOverARun, SendsEachChangedCellOnceAndNoOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RendererOverARun,
-                         ::testing::Values(TerminalSize{80, 25, 0}, TerminalSize{100, 30, 1}));
+                         ::testing::Values(TerminalSize{80, 25, 0}, TerminalSize{100, 30, 1}), [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         });
 
 }  // namespace
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "support/scripted_device.h"
+#include "support/test_names.h"
 #include "terminal/virtual_terminal.h"
 
 namespace quorvel {
@@ -63,7 +64,10 @@ TEST_P(RendererAtSize, ShowsWhatFitsOfTheScreenWithTheCursorAtTheModelsCursor) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RendererAtSize,
                          ::testing::Values(SizeCase{80, 25, 0}, SizeCase{81, 26, 0}, SizeCase{82, 27, 1},
-                                           SizeCase{100, 30, 1}, SizeCase{40, 10, 0}, SizeCase{1, 1, 0}));
+                                           SizeCase{100, 30, 1}, SizeCase{40, 10, 0}, SizeCase{1, 1, 0}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         });
 
 TEST(Renderer, SurroundsTheScreenWithAFrameInTheBorderColour) {
   Drawn drawn;
@@ -235,7 +239,13 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RendererScrolling,
                                            ScrollCase{81, 26, 0, VirtualTerminal::Erase::CurrentBackground},
                                            ScrollCase{82, 27, 1, VirtualTerminal::Erase::DefaultBackground},
                                            ScrollCase{82, 27, 1, VirtualTerminal::Erase::CurrentBackground},
-                                           ScrollCase{100, 30, 1, VirtualTerminal::Erase::CurrentBackground}));
+                                           ScrollCase{100, 30, 1, VirtualTerminal::Erase::CurrentBackground}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) +
+                                  (info.param.erase == VirtualTerminal::Erase::CurrentBackground
+                                       ? "_ErasingInTheCurrentColour"
+                                       : "_ErasingInTheDefaultColour");
+                         });
 
 class RendererNotScrolling : public ::testing::TestWithParam<ScrollCase> {};
 
@@ -254,7 +264,13 @@ TEST_P(RendererNotScrolling, RepaintsOnATerminalThatDoesNotShowTheWholeTextArea)
 INSTANTIATE_TEST_SUITE_P(SmallTerminals, RendererNotScrolling,
                          ::testing::Values(ScrollCase{80, 23, 0, VirtualTerminal::Erase::DefaultBackground},
                                            ScrollCase{79, 25, 0, VirtualTerminal::Erase::DefaultBackground},
-                                           ScrollCase{40, 10, 0, VirtualTerminal::Erase::DefaultBackground}));
+                                           ScrollCase{40, 10, 0, VirtualTerminal::Erase::DefaultBackground}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) +
+                                  (info.param.erase == VirtualTerminal::Erase::CurrentBackground
+                                       ? "_ErasingInTheCurrentColour"
+                                       : "_ErasingInTheDefaultColour");
+                         });
 
 TEST(RendererScrolling, RedrawsWithoutScrollingAfterAResizeOrAContinue) {
   FullTextArea text;
@@ -325,7 +341,13 @@ INSTANTIATE_TEST_SUITE_P(
                       GlyphCase{0xF8, OutputCharset::Latin1, "\xB0"}, GlyphCase{0xE6, OutputCharset::Latin1, "\xB5"},
                       GlyphCase{0x81, OutputCharset::Latin1, "\xFC"}, GlyphCase{0xC9, OutputCharset::Latin1, "?"},
                       GlyphCase{0xF8, OutputCharset::Ascii, "?"}, GlyphCase{'A', OutputCharset::Ascii, "A"},
-                      GlyphCase{0x00, OutputCharset::Latin1, " "}));
+                      GlyphCase{0x00, OutputCharset::Latin1, " "}),
+    [](const auto& info) {
+      return ::quorvel::testing::nameOf(Key::character(info.param.code)) +
+             (info.param.charset == OutputCharset::Utf8     ? "_InUtf8"
+              : info.param.charset == OutputCharset::Latin1 ? "_InLatin1"
+                                                            : "_InAscii");
+    });
 
 TEST(Charset, FollowsTheLocalesCodeset) {
   EXPECT_EQ(charsetFromCodeset("UTF-8"), OutputCharset::Utf8);
