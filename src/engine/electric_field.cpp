@@ -50,8 +50,7 @@ struct TakingPart {
 };
 
 bool allFinite(const ElectricConductor& c) {
-  return std::isfinite(c.xM) && std::isfinite(c.heightM) && std::isfinite(c.phaseDeg) &&
-         std::isfinite(c.kvLineToLine);
+  return std::isfinite(c.xM) && std::isfinite(c.heightM) && std::isfinite(c.phaseDeg) && std::isfinite(c.kvLineToLine);
 }
 
 // The conductors above the ground, each checked on its own, or the first
@@ -186,7 +185,7 @@ ElectricPointField PreparedElectricPole::at(double xM, double yM) const {
   const double major = std::sqrt((sumSq + spread) / 2);
   const double determinant = std::fabs(exRe * eyIm - exIm * eyRe);
   const double minor = major > 0 ? std::min(determinant / major, major) : 0;
-  return ElectricField{std::sqrt(sumSq), major, minor};
+  return ElectricField{std::sqrt(sumSq), major, minor, {exRe, exIm}, {eyRe, eyIm}};
 }
 
 std::string describeElectricPoleProblem(const ElectricPoleProblem& problem) {

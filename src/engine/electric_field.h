@@ -66,6 +66,8 @@ struct ElectricField {
   double resultantKvM = 0;
   double maxKvM = 0;
   double minKvM = 0;
+  std::complex<double> horizontalKvM;  // the phasor of the X component (towards larger x)
+  std::complex<double> verticalKvM;    // the phasor of the Y component (upwards)
 };
 
 // A point below the ground: the overhead conductors give no field there.
