@@ -162,8 +162,10 @@ ElectricPointField PreparedElectricPole::at(double xM, double yM) const {
     const double dyImage = yM + s.heightM;
     const double imageSq = dx * dx + dyImage * dyImage;
     // The charge's field along (dx, dy) / d^2 less its image's.
-    const double inverseDirect = 1 / directSq;
-    const double inverseImage = 1 / imageSq;
+    // One division for both distances.
+    const double inverseProduct = 1 / (directSq * imageSq);
+    const double inverseDirect = imageSq * inverseProduct;
+    const double inverseImage = directSq * inverseProduct;
     const double gx = dx * inverseDirect - dx * inverseImage;
     const double gy = dyDirect * inverseDirect - dyImage * inverseImage;
     exRe += s.coefficientRe * gx;
