@@ -127,7 +127,7 @@ class PreparedElectricPole {
 };
 
 // Says in a clause what the problem is, naming the conductors by their slot
-// (1 to 11), e.g. "the neutral conductor's diameter is not above zero".
+// (1 to 11), e.g. "the neutral conductor has no diameter above zero".
 [[nodiscard]] std::string describeElectricPoleProblem(const ElectricPoleProblem& problem);
 
 }  // namespace quorvel
