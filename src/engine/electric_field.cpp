@@ -1,0 +1,218 @@
+#include "engine/electric_field.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <optional>
+
+#include "engine/complex_linear_solve.h"
+#include "model/line_model.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr double kTwoPiEpsilon0 = 2 * std::numbers::pi * kVacuumPermittivity;
+constexpr double kVoltsPerKv = 1000;
+
+// The radius that stands for a conductor in its own potential coefficient,
+// and the radius of what it occupies.
+struct ConductorRadii {
+  double equivalentM = 0;
+  double outerM = 0;
+};
+
+// A bundle of n subconductors of radius r on a circle of radius A acts, seen
+// from a distance, as one conductor of radius (n r A^(n-1))^(1/n).
+std::optional<ConductorRadii> radiiOf(const ElectricConductor& c) {
+  const double r = c.diameterM / 2;
+  const int n = c.subconductors;
+  if (n < 1) {
+    return std::nullopt;
+  }
+  if (n == 1) {
+    return ConductorRadii{r, r};
+  }
+  // Neighbouring subconductors stand a chord of the bundle's circle apart.
+  const double spacing = c.bundleDiameterM * std::sin(std::numbers::pi / n);
+  if (!std::isfinite(c.bundleDiameterM) || !(spacing > c.diameterM)) {
+    return std::nullopt;
+  }
+  const double a = c.bundleDiameterM / 2;
+  const double equivalent = std::pow(n * r * std::pow(a, n - 1), 1.0 / n);
+  return ConductorRadii{equivalent, a + r};
+}
+
+struct TakingPart {
+  const ElectricConductor* conductor = nullptr;
+  ConductorRadii radii;
+};
+
+bool allFinite(const ElectricConductor& c) {
+  return std::isfinite(c.xM) && std::isfinite(c.heightM) && std::isfinite(c.phaseDeg) && std::isfinite(c.kvLineToLine);
+}
+
+// The conductors above the ground, each checked on its own, or the first
+// problem met.
+std::variant<std::vector<TakingPart>, ElectricPoleProblem> conductorsTakingPart(
+    std::span<const ElectricConductor> conductors) {
+  using Kind = ElectricPoleProblem::Kind;
+  std::vector<TakingPart> taking;
+  taking.reserve(conductors.size());
+  for (const ElectricConductor& c : conductors) {
+    if (!allFinite(c)) {
+      return ElectricPoleProblem{Kind::NotFinite, c.slot, 0};
+    }
+    if (c.heightM <= 0) {
+      continue;
+    }
+    if (!(c.diameterM > 0) || !std::isfinite(c.diameterM)) {
+      return ElectricPoleProblem{Kind::NoDiameter, c.slot, 0};
+    }
+    const std::optional<ConductorRadii> radii = radiiOf(c);
+    if (!radii) {
+      return ElectricPoleProblem{Kind::BadBundle, c.slot, 0};
+    }
+    if (c.heightM <= radii->outerM) {
+      return ElectricPoleProblem{Kind::ReachesGround, c.slot, 0};
+    }
+    taking.push_back({&c, *radii});
+  }
+  for (std::size_t i = 0; i < taking.size(); ++i) {
+    for (std::size_t j = i + 1; j < taking.size(); ++j) {
+      const ElectricConductor& a = *taking[i].conductor;
+      const ElectricConductor& b = *taking[j].conductor;
+      const double dx = a.xM - b.xM;
+      const double dy = a.heightM - b.heightM;
+      const double reach = taking[i].radii.outerM + taking[j].radii.outerM;
+      if (dx * dx + dy * dy <= reach * reach) {
+        return ElectricPoleProblem{Kind::Overlapping, a.slot, b.slot};
+      }
+    }
+  }
+  return taking;
+}
+
+}  // namespace
+
+ElectricPreparation PreparedElectricPole::prepare(std::span<const ElectricConductor> conductors) {
+  auto checked = conductorsTakingPart(conductors);
+  if (const auto* problem = std::get_if<ElectricPoleProblem>(&checked)) {
+    return *problem;
+  }
+  const auto& taking = std::get<std::vector<TakingPart>>(checked);
+  const std::size_t n = taking.size();
+
+  // Maxwell's potential coefficients, m/F, and the voltages to ground, V.
+  std::vector<std::complex<double>> coefficients(n * n);
+  std::vector<std::complex<double>> charges(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const ElectricConductor& a = *taking[i].conductor;
+    for (std::size_t j = 0; j < n; ++j) {
+      double logRatio = 0;
+      if (i == j) {
+        logRatio = std::log(2 * a.heightM / taking[i].radii.equivalentM);
+      } else {
+        const ElectricConductor& b = *taking[j].conductor;
+        const double dx = a.xM - b.xM;
+        const double direct = a.heightM - b.heightM;
+        const double image = a.heightM + b.heightM;
+        logRatio = std::log((dx * dx + image * image) / (dx * dx + direct * direct)) / 2;
+      }
+      coefficients[i * n + j] = logRatio / kTwoPiEpsilon0;
+    }
+    const double phaseRad = a.phaseDeg * (std::numbers::pi / 180);
+    const double volts = a.kvLineToLine * kVoltsPerKv / std::numbers::sqrt3;
+    charges[i] = std::complex<double>(volts * std::cos(phaseRad), volts * std::sin(phaseRad));
+  }
+  if (!solveComplexLinear(coefficients, charges)) {
+    return ElectricPoleProblem{ElectricPoleProblem::Kind::Singular, 0, 0};
+  }
+
+  PreparedElectricPole pole;
+  pole.sources_.reserve(n);
+  pole.charges_.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const ElectricConductor& c = *taking[i].conductor;
+    const std::complex<double> coefficient = charges[i] / (kTwoPiEpsilon0 * kVoltsPerKv);
+    const double inside = taking[i].radii.outerM;
+    pole.sources_.push_back({c.xM, c.heightM, coefficient.real(), coefficient.imag(), inside * inside, c.slot});
+    pole.charges_.push_back({c.slot, charges[i]});
+  }
+  return pole;
+}
+
+ElectricPointField PreparedElectricPole::at(double xM, double yM) const {
+  if (yM < 0) {
+    return ElectricBelowGround{};
+  }
+  // The X and Y phasors of the field, kV/m.
+  double exRe = 0;
+  double exIm = 0;
+  double eyRe = 0;
+  double eyIm = 0;
+  for (const Source& s : sources_) {
+    const double dx = xM - s.xM;
+    const double dyDirect = yM - s.heightM;
+    const double directSq = dx * dx + dyDirect * dyDirect;
+    if (directSq < s.insideRadiusSq) {
+      return ElectricInsideConductor{s.slot};
+    }
+    const double dyImage = yM + s.heightM;
+    const double imageSq = dx * dx + dyImage * dyImage;
+    // The charge's field along (dx, dy) / d^2 less its image's.
+    // One division for both distances.
+    const double inverseProduct = 1 / (directSq * imageSq);
+    const double inverseDirect = imageSq * inverseProduct;
+    const double inverseImage = directSq * inverseProduct;
+    const double gx = dx * inverseDirect - dx * inverseImage;
+    const double gy = dyDirect * inverseDirect - dyImage * inverseImage;
+    exRe += s.coefficientRe * gx;
+    exIm += s.coefficientIm * gx;
+    eyRe += s.coefficientRe * gy;
+    eyIm += s.coefficientIm * gy;
+  }
+  // With u and v the real and imaginary parts of (Ex, Ey), the RMS semi-axes
+  // are the singular values of the 2 x 2 matrix [u v]: their squares sum to
+  // |u|^2 + |v|^2, differ by |Ex^2 + Ey^2| and multiply to det^2. The minor
+  // axis comes from the determinant, with no cancellation of two nearly
+  // equal squares when the ellipse is nearly a line.
+  const double realSq = exRe * exRe + eyRe * eyRe;
+  const double imagSq = exIm * exIm + eyIm * eyIm;
+  const double sumSq = realSq + imagSq;
+  const double normDifference = realSq - imagSq;
+  const double inner = exRe * exIm + eyRe * eyIm;
+  const double spread = std::sqrt(normDifference * normDifference + 4 * inner * inner);
+  const double major = std::sqrt((sumSq + spread) / 2);
+  const double determinant = std::fabs(exRe * eyIm - exIm * eyRe);
+  const double minor = major > 0 ? std::min(determinant / major, major) : 0;
+  return ElectricField{std::sqrt(sumSq), major, minor, {exRe, exIm}, {eyRe, eyIm}};
+}
+
+std::string describeElectricPoleProblem(const ElectricPoleProblem& problem) {
+  auto name = [](int slot) {
+    if (slot >= 1 && slot <= kSlotCount) {
+      return "the " + std::string(conductorName(slot));
+    }
+    return "conductor " + std::to_string(slot);
+  };
+  using Kind = ElectricPoleProblem::Kind;
+  switch (problem.kind) {
+    case Kind::NotFinite:
+      return name(problem.slot) + " has a position, height, phase or voltage that is not a number";
+    case Kind::NoDiameter:
+      return name(problem.slot) + " has no diameter above zero";
+    case Kind::BadBundle:
+      return name(problem.slot) + " has a bundle without subconductors or whose subconductors touch";
+    case Kind::ReachesGround:
+      return name(problem.slot) + " reaches the ground: its height is not above its radius";
+    case Kind::Overlapping:
+      return name(problem.slot) + " and " + name(problem.otherSlot) + " touch or overlap";
+    case Kind::Singular:
+      return "the conductors' potential coefficients have no single solution";
+  }
+  return {};
+}
+
+}  // namespace quorvel

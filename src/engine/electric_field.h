@@ -1,0 +1,133 @@
+#pragma once
+
+#include <complex>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The power-frequency electric field of overhead conductors above a
+// perfectly conducting flat ground, by the method of image charges.
+//
+// Each conductor is an infinitely long line charge, parallel to the ground;
+// the ground is represented by the image of every conductor, a charge of
+// opposite sign at the same depth below the surface. The charges follow from
+// the conductors' voltages through Maxwell's potential coefficients (P Q = V,
+// with P(i,i) = ln(2 h / r) / (2 pi eps0) and P(i,j) = ln(D' / D) /
+// (2 pi eps0)); the field at a point is the sum of the fields of the charges
+// and their images, as phasors of its horizontal and vertical components.
+//
+// Everything here is double precision: the electric field is no part of the
+// interactive program's single-precision screens. What depends on the
+// conductors alone is prepared once (PreparedElectricPole); the prepared
+// state is immutable, so any number of points can be evaluated with it, from
+// several threads, without allocating.
+
+namespace quorvel {
+
+// The permittivity of free space, F/m.
+inline constexpr double kVacuumPermittivity = 8.8541878188e-12;
+
+// One overhead conductor as the electric field sees it. Lengths in meters.
+struct ElectricConductor {
+  int slot = 0;                // who the conductor is; ElectricInsideConductor names it
+  double xM = 0;               // horizontal position (a pole slot's conductor stands at -armM)
+  double heightM = 0;          // above ground; at or below the ground it takes no part
+  double phaseDeg = 0;         // phase angle of its voltage
+  double kvLineToLine = 0;     // its circuit's voltage, kV line to line RMS; 0 is grounded
+  double diameterM = 0;        // diameter of one subconductor
+  int subconductors = 1;       // conductors in its bundle
+  double bundleDiameterM = 0;  // diameter of the circle through the subconductors' centres
+};
+
+// Why a set of conductors gives no electric field.
+struct ElectricPoleProblem {
+  enum class Kind {
+    NotFinite,      // a position, height, phase or voltage is not a finite number
+    NoDiameter,     // the diameter is not above zero
+    BadBundle,      // no subconductor, or a bundle whose subconductors touch
+    ReachesGround,  // above ground, but within its own radius of it
+    Overlapping,    // two conductors (or bundles) touch or overlap: slot and otherSlot
+    Singular,       // the potential coefficients have no single solution
+  };
+  Kind kind = Kind::NotFinite;
+  int slot = 0;
+  int otherSlot = 0;  // the second conductor of Overlapping, else 0
+};
+
+// The field at a point, RMS, in kV/m. Over one cycle the field vector
+// traces an ellipse; maxKvM and minKvM are the RMS values of its major and
+// minor semi-axes (each peak semi-axis divided by sqrt 2). The resultant,
+// sqrt(|Ex|^2 + |Ey|^2), is the RMS of the field's magnitude over the cycle:
+// resultant^2 = max^2 + min^2, so max <= resultant <= sqrt 2 x max, with
+// resultant = max where the field keeps one direction (min = 0) and
+// resultant = sqrt 2 x max where it turns in a circle (min = max).
+struct ElectricField {
+  double resultantKvM = 0;
+  double maxKvM = 0;
+  double minKvM = 0;
+  std::complex<double> horizontalKvM;  // the phasor of the X component (towards larger x)
+  std::complex<double> verticalKvM;    // the phasor of the Y component (upwards)
+};
+
+// A point below the ground: the overhead conductors give no field there.
+struct ElectricBelowGround {};
+
+// A point within a conductor's radius (a bundle's: its centre to the outer
+// edge of its subconductors), where the line-charge field does not hold.
+struct ElectricInsideConductor {
+  int slot = 0;
+};
+
+using ElectricPointField = std::variant<ElectricField, ElectricBelowGround, ElectricInsideConductor>;
+
+// The charge per meter of one conductor that takes part, C/m, as a phasor
+// (RMS).
+struct LineCharge {
+  int slot = 0;
+  std::complex<double> coulombsPerM;
+};
+
+class PreparedElectricPole;
+using ElectricPreparation = std::variant<PreparedElectricPole, ElectricPoleProblem>;
+
+class PreparedElectricPole {
+ public:
+  // Drops the conductors at or below the ground, checks the others, forms
+  // their potential coefficients and solves for their charges. A phase
+  // conductor stands at kvLineToLine / sqrt 3 to ground at its phase angle; a
+  // grounded one (0 kV) stays in the system at 0 V.
+  [[nodiscard]] static ElectricPreparation prepare(std::span<const ElectricConductor> conductors);
+
+  // The field at the point (xM, yM): xM in the conductors' horizontal frame,
+  // yM above ground. Below the ground (yM < 0) there is no field; within a
+  // conductor's radius the point is inside it. Allocates nothing.
+  [[nodiscard]] ElectricPointField at(double xM, double yM) const;
+
+  // The charges of the conductors that take part, in the order given.
+  [[nodiscard]] std::span<const LineCharge> charges() const { return charges_; }
+
+ private:
+  // One line charge with what the field sum needs of it. The coefficient
+  // is the charge over 2 pi eps0, in kV: the field of the charge at distance
+  // d is coefficient / d, in kV/m.
+  struct Source {
+    double xM = 0;
+    double heightM = 0;
+    double coefficientRe = 0;
+    double coefficientIm = 0;
+    double insideRadiusSq = 0;  // the square of the radius of what the conductor occupies
+    int slot = 0;
+  };
+
+  PreparedElectricPole() = default;
+
+  std::vector<Source> sources_;
+  std::vector<LineCharge> charges_;
+};
+
+// Says in a clause what the problem is, naming the conductors by their slot
+// (1 to 11), e.g. "the neutral conductor has no diameter above zero".
+[[nodiscard]] std::string describeElectricPoleProblem(const ElectricPoleProblem& problem);
+
+}  // namespace quorvel
