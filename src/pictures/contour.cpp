@@ -1,0 +1,327 @@
+#include "pictures/contour.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+namespace quorvel::pictures {
+namespace {
+
+// The corners of a cell are numbered counter-clockwise from the lower left:
+// 0 (i, j), 1 (i+1, j), 2 (i+1, j+1), 3 (i, j+1); bit k of a cell's case is
+// set when corner k is inside. Side k runs from corner k to corner k+1:
+// 0 bottom, 1 right, 2 top, 3 left.
+struct Segment {
+  std::int8_t from = 0;
+  std::int8_t to = 0;
+};
+
+struct CellCase {
+  std::int8_t count = 0;
+  std::array<Segment, 2> segments{};
+};
+
+// A segment starts on a side that leaves the inside (counter-clockwise) and
+// ends on one that enters it, which keeps the inside on its left. A saddle
+// has two of each: joined through the centre, a segment ends on the next
+// side counter-clockwise (cutting off an outside corner); apart, on the
+// previous one (cutting off an inside corner).
+constexpr CellCase makeCase(int mask, bool joined) {
+  auto inside = [mask](int corner) { return ((mask >> (corner & 3)) & 1) != 0; };
+  CellCase cell;
+  for (int side = 0; side < 4; ++side) {
+    if (!inside(side) || inside(side + 1)) {
+      continue;
+    }
+    for (int offset : {joined ? 1 : 3, 2, joined ? 3 : 1}) {
+      const int end = (side + offset) % 4;
+      if (!inside(end) && inside(end + 1)) {
+        cell.segments[static_cast<std::size_t>(cell.count++)] = {static_cast<std::int8_t>(side),
+                                                                  static_cast<std::int8_t>(end)};
+        break;
+      }
+    }
+  }
+  return cell;
+}
+
+constexpr std::array<CellCase, 16> makeCases(bool joined) {
+  std::array<CellCase, 16> cases{};
+  for (int mask = 0; mask < 16; ++mask) {
+    cases[static_cast<std::size_t>(mask)] = makeCase(mask, joined);
+  }
+  return cases;
+}
+
+constexpr std::array<CellCase, 16> kApartCases = makeCases(false);
+constexpr std::array<CellCase, 16> kJoinedCases = makeCases(true);
+
+constexpr std::uint32_t kNoEdge = UINT32_MAX;
+
+// A traced line between two cell sides, as the ids of the grid edges it
+// begins and ends on.
+struct Chain {
+  std::vector<Point> points;
+  std::uint32_t first = kNoEdge;
+  std::uint32_t last = kNoEdge;
+  bool closed = false;
+};
+
+void appendPoint(std::vector<Point>& points, Point p) {
+  if (points.empty() || !(points.back() == p)) {
+    points.push_back(p);
+  }
+}
+
+// Drops a closed line's repeated first point; false when too little is left
+// to draw.
+bool finish(std::vector<Point>& points, bool closed) {
+  if (closed && points.size() > 1 && points.front() == points.back()) {
+    points.pop_back();
+  }
+  return points.size() >= (closed ? 3U : 2U);
+}
+
+// The grid's edges are numbered horizontal first, (i, j)-(i+1, j) as
+// j * (columns - 1) + i, then vertical, (i, j)-(i, j+1) as
+// horizontalCount + j * columns + i. Each cell links the edges its segments
+// join; as every crossed edge is shared by at most two cells, one entering
+// and one leaving, the links form simple chains.
+class Tracer {
+ public:
+  Tracer(const ValueGrid& grid, double level)
+      : grid_(grid),
+        level_(level),
+        nx_(grid.columns()),
+        ny_(grid.rows()),
+        horizontalCount_(static_cast<std::uint32_t>((nx_ - 1) * ny_)),
+        next_(horizontalCount_ + nx_ * (ny_ - 1), kNoEdge),
+        entered_(next_.size(), 0) {}
+
+  std::vector<Chain> trace() {
+    linkCells();
+    std::vector<Chain> chains;
+    for (std::uint32_t edge : starts_) {
+      if (entered_[edge] == 0) {
+        chains.push_back(follow(edge, false));
+      }
+    }
+    for (std::uint32_t edge : starts_) {
+      if (next_[edge] != kNoEdge) {
+        chains.push_back(follow(edge, true));
+      }
+    }
+    return chains;
+  }
+
+  [[nodiscard]] Point gridPoint(std::size_t i, std::size_t j) const { return {grid_.xs()[i], grid_.ys()[j]}; }
+
+  [[nodiscard]] bool inside(std::size_t i, std::size_t j) const { return grid_.at(i, j) >= level_; }
+
+ private:
+  void linkCells() {
+    const double* values = grid_.values().data();
+    const auto h = static_cast<std::uint32_t>(nx_ - 1);
+    const auto w = static_cast<std::uint32_t>(nx_);
+    for (std::uint32_t j = 0; j + 1 < ny_; ++j) {
+      const double* low = values + std::size_t{j} * nx_;
+      const double* high = low + nx_;
+      for (std::uint32_t i = 0; i + 1 < nx_; ++i) {
+        const int mask = static_cast<int>(low[i] >= level_) | static_cast<int>(low[i + 1] >= level_) << 1 |
+                         static_cast<int>(high[i + 1] >= level_) << 2 | static_cast<int>(high[i] >= level_) << 3;
+        if (mask == 0 || mask == 15) {
+          continue;
+        }
+        bool joined = false;
+        if (mask == 5 || mask == 10) {
+          joined = (low[i] + low[i + 1] + high[i + 1] + high[i]) / 4 >= level_;
+        }
+        const std::array<std::uint32_t, 4> sides{j * h + i, horizontalCount_ + j * w + i + 1, (j + 1) * h + i,
+                                                 horizontalCount_ + j * w + i};
+        const CellCase& cell = (joined ? kJoinedCases : kApartCases)[static_cast<std::size_t>(mask)];
+        for (int s = 0; s < cell.count; ++s) {
+          const Segment& segment = cell.segments[static_cast<std::size_t>(s)];
+          const std::uint32_t from = sides[static_cast<std::size_t>(segment.from)];
+          const std::uint32_t to = sides[static_cast<std::size_t>(segment.to)];
+          next_[from] = to;
+          entered_[to] = 1;
+          starts_.push_back(from);
+        }
+      }
+    }
+  }
+
+  Chain follow(std::uint32_t edge, bool closed) {
+    Chain chain;
+    chain.first = edge;
+    chain.closed = closed;
+    appendPoint(chain.points, crossing(edge));
+    while (next_[edge] != kNoEdge) {
+      const std::uint32_t after = std::exchange(next_[edge], kNoEdge);
+      edge = after;
+      appendPoint(chain.points, crossing(edge));
+    }
+    chain.last = edge;
+    return chain;
+  }
+
+  // Where the level crosses an edge, interpolated from the edge's lower
+  // numbered end so that both cells of the edge agree.
+  [[nodiscard]] Point crossing(std::uint32_t edge) const {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    bool horizontal = edge < horizontalCount_;
+    if (horizontal) {
+      j = edge / (nx_ - 1);
+      i = edge % (nx_ - 1);
+    } else {
+      j = (edge - horizontalCount_) / nx_;
+      i = (edge - horizontalCount_) % nx_;
+    }
+    const std::size_t i2 = horizontal ? i + 1 : i;
+    const std::size_t j2 = horizontal ? j : j + 1;
+    const double a = grid_.at(i, j);
+    const double b = grid_.at(i2, j2);
+    double t = 0.5;
+    if (std::isfinite(a) && std::isfinite(b)) {
+      t = std::fmin(1.0, std::fmax(0.0, (level_ - a) / (b - a)));
+    }
+    const Point p = gridPoint(i, j);
+    const Point q = gridPoint(i2, j2);
+    return {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+  }
+
+  const ValueGrid& grid_;
+  double level_;
+  std::size_t nx_;
+  std::size_t ny_;
+  std::uint32_t horizontalCount_;
+  std::vector<std::uint32_t> next_;
+  std::vector<std::uint8_t> entered_;
+  std::vector<std::uint32_t> starts_;
+};
+
+// The grid's edge, walked counter-clockwise from the lower left point: the
+// bottom row, the right column, the top row, the left column. Perimeter edge
+// k runs from perimeter point k to point k+1.
+class Perimeter {
+ public:
+  Perimeter(std::size_t nx, std::size_t ny) : nx_(nx), ny_(ny), a_(nx - 1), b_(ny - 1) {}
+
+  [[nodiscard]] std::size_t size() const { return 2 * (a_ + b_); }
+
+  [[nodiscard]] std::pair<std::size_t, std::size_t> point(std::size_t m) const {
+    if (m < a_) {
+      return {m, 0};
+    }
+    if (m < a_ + b_) {
+      return {nx_ - 1, m - a_};
+    }
+    if (m < 2 * a_ + b_) {
+      return {nx_ - 1 - (m - a_ - b_), ny_ - 1};
+    }
+    return {0, ny_ - 1 - (m - 2 * a_ - b_)};
+  }
+
+  [[nodiscard]] bool isCorner(std::size_t m) const { return m == 0 || m == a_ || m == a_ + b_ || m == 2 * a_ + b_; }
+
+  // The perimeter index of a grid edge that lies on the grid's edge.
+  [[nodiscard]] std::size_t indexOf(std::uint32_t edge) const {
+    const std::size_t horizontalCount = a_ * ny_;
+    if (edge < horizontalCount) {
+      const std::size_t j = edge / a_;
+      const std::size_t i = edge % a_;
+      return j == 0 ? i : a_ + b_ + (a_ - 1 - i);
+    }
+    const std::size_t j = (edge - horizontalCount) / nx_;
+    const std::size_t i = (edge - horizontalCount) % nx_;
+    return i == nx_ - 1 ? a_ + j : 2 * a_ + b_ + (b_ - 1 - j);
+  }
+
+ private:
+  std::size_t nx_;
+  std::size_t ny_;
+  std::size_t a_;  // edges along a row
+  std::size_t b_;  // edges along a column
+};
+
+}  // namespace
+
+std::vector<Polyline> isoLines(const ValueGrid& grid, double level) {
+  std::vector<Polyline> lines;
+  if (grid.columns() < 2 || grid.rows() < 2) {
+    return lines;
+  }
+  for (Chain& chain : Tracer(grid, level).trace()) {
+    if (finish(chain.points, chain.closed)) {
+      lines.push_back({std::move(chain.points), chain.closed});
+    }
+  }
+  return lines;
+}
+
+std::vector<Polyline> regionAtOrAbove(const ValueGrid& grid, double level) {
+  std::vector<Polyline> polygons;
+  if (grid.columns() < 2 || grid.rows() < 2) {
+    return polygons;
+  }
+  Tracer tracer(grid, level);
+  std::vector<Chain> chains = tracer.trace();
+  const Perimeter perimeter(grid.columns(), grid.rows());
+  std::vector<int> chainStartingAt(perimeter.size(), -1);
+  bool anyOpen = false;
+  for (std::size_t c = 0; c < chains.size(); ++c) {
+    if (!chains[c].closed) {
+      chainStartingAt[perimeter.indexOf(chains[c].first)] = static_cast<int>(c);
+      anyOpen = true;
+    }
+  }
+  std::vector<bool> used(chains.size(), false);
+  for (std::size_t c = 0; c < chains.size(); ++c) {
+    if (used[c]) {
+      continue;
+    }
+    Polyline polygon{{}, true};
+    if (chains[c].closed) {
+      polygon.points = std::move(chains[c].points);
+      used[c] = true;
+    } else {
+      // Each open line leaves the grid where the inside meets the edge;
+      // the edge itself, counter-clockwise, leads to the next line back in.
+      std::size_t current = c;
+      do {
+        used[current] = true;
+        for (const Point& p : chains[current].points) {
+          appendPoint(polygon.points, p);
+        }
+        std::size_t m = (perimeter.indexOf(chains[current].last) + 1) % perimeter.size();
+        for (;;) {
+          if (perimeter.isCorner(m)) {
+            const auto [i, j] = perimeter.point(m);
+            appendPoint(polygon.points, tracer.gridPoint(i, j));
+          }
+          if (chainStartingAt[m] >= 0) {
+            break;
+          }
+          m = (m + 1) % perimeter.size();
+        }
+        current = static_cast<std::size_t>(chainStartingAt[m]);
+      } while (current != c);
+    }
+    if (finish(polygon.points, true)) {
+      polygons.push_back(std::move(polygon));
+    }
+  }
+  if (!anyOpen && tracer.inside(0, 0)) {
+    const std::size_t nx = grid.columns() - 1;
+    const std::size_t ny = grid.rows() - 1;
+    polygons.push_back({{tracer.gridPoint(0, 0), tracer.gridPoint(nx, 0), tracer.gridPoint(nx, ny),
+                         tracer.gridPoint(0, ny)},
+                        true});
+  }
+  return polygons;
+}
+
+}  // namespace quorvel::pictures
