@@ -196,14 +196,14 @@ void drawAxes(SvgWriter& svg, const ValueGrid& grid, const Frame& frame, const L
 // One box per level, each as tall as the next, the value at its lower edge;
 // the limit is a red mark at its place on the logarithmic scale.
 void drawColourBar(SvgWriter& svg, const std::vector<double>& levels, const Frame& frame,
-                   const LogColourScale& scale, std::optional<double> limit) {
+                   const LogColourScale& scale, std::optional<double> limit, bool below) {
   if (levels.empty()) {
     return;
   }
   const double x = kLeft + frame.width + 28;
   const double barWidth = 18;
   const double top = kTop + 16;
-  const double height = std::max(frame.height - 16, 120.0);
+  const double height = std::max(frame.height - 40, 120.0);
   const double box = height / static_cast<double>(levels.size());
   svg.text(x, kTop + 6, "mG", {11, TextAnchor::start, true, "#222222", false, 0});
   const int every = static_cast<int>(std::ceil(13.0 / box));  // keep labels at least 13 px apart
@@ -216,6 +216,11 @@ void drawColourBar(SvgWriter& svg, const std::vector<double>& levels, const Fram
     }
   }
   svg.rect(x, top, barWidth, height, "fill=\"none\" stroke=\"#444444\"");
+  if (below) {
+    // What lies below the lowest level stays white, as in the map.
+    svg.rect(x, top + height + 6, barWidth, 10, "fill=\"#ffffff\" stroke=\"#444444\"");
+    svg.text(x + barWidth + 7, top + height + 15, "below", {10, TextAnchor::start, false, "#222222", false, 0});
+  }
   if (limit && *limit >= levels.front() && *limit <= levels.back()) {
     // Between two levels the mark sits where the logarithm puts it.
     auto upper = std::upper_bound(levels.begin(), levels.end(), *limit);
@@ -251,7 +256,9 @@ std::string gridSvg(const ValueGrid& grid, const GridPictureOptions& options) {
   }
   drawConductors(svg, options.conductors, frame);
   drawAxes(svg, grid, frame, options.unit);
-  drawColourBar(svg, levels, frame, scale, options.limit);
+  const bool below = !levels.empty() && std::any_of(grid.values().begin(), grid.values().end(),
+                                                    [&](double v) { return !(v >= levels.front()); });
+  drawColourBar(svg, levels, frame, scale, options.limit, below);
   return svg.finish();
 }
 

@@ -128,7 +128,7 @@ void SvgWriter::text(double x, double y, std::string_view content, const TextSty
   if (style.halo) {
     // SVG 1.1 has no paint-order, so the outline is a second text beneath.
     out_ += "<text " + common +
-            " fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" opacity=\"0.85\">" +
+            " fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"2.5\" stroke-linejoin=\"round\" opacity=\"0.8\">" +
             escaped + "</text>\n";
   }
   out_ += "<text " + common + " fill=\"" + style.fill + "\">" + escaped + "</text>\n";
