@@ -225,26 +225,45 @@ class MapPainter {
 
   [[nodiscard]] Cell cellAt(std::size_t column, std::size_t row) const {
     const std::size_t upperRow = pairs_ ? 2 * row : row;
+    const std::size_t lowerRow = pairs_ && upperRow + 1 < samples_.rows ? upperRow + 1 : upperRow;
     const double upper = samples_.at(column, upperRow);
-    const double lower = pairs_ ? samples_.at(column, upperRow + 1) : upper;
-    const bool hasLower = !pairs_ || upperRow + 1 < samples_.rows;
+    const double lower = samples_.at(column, lowerRow);
     const std::size_t top = band(upper);
-    const std::size_t bottom = hasLower ? band(lower) : top;
-    Cell cell = colourCell(top, bottom, upper, hasLower ? lower : upper);
-    const int behind = bandColour(std::max(top, bottom));
+    const std::size_t bottom = band(lower);
+    const bool plain = options_.mode == ColourMode::plain;
     if (isConductorCell(column, row)) {
-      return mark(options_.mode == ColourMode::plain ? "O" : kConductorGlyph, 15, behind);
+      // Dark on the bright end of the ramp, white on the dark end.
+      const std::size_t b = std::max(top, bottom);
+      const bool bright = 2 * b > levels_.size();
+      return mark(plain ? "O" : kConductorGlyph, bright ? 0 : 15, bandColour(b));
     }
-    if (isLimitCell(column, upperRow) || (pairs_ && isLimitCell(column, upperRow + 1))) {
-      return mark(options_.mode == ColourMode::plain ? "x" : kLimitGlyph,
-                  options_.mode == ColourMode::colours256 ? 196 : 9, behind);
+    if (isLimitCell(column, upperRow) || isLimitCell(column, lowerRow)) {
+      return mark(plain ? "x" : kLimitGlyph, options_.mode == ColourMode::colours256 ? 196 : 9,
+                  bandColour(std::max(top, bottom)));
     }
-    if (groundRow() == std::optional<std::size_t>(row)) {
-      return mark(options_.mode == ColourMode::plain ? "_" : kGroundGlyph,
-                  options_.mode == ColourMode::colours256 ? 130 : 1, behind);
+    const std::optional<std::size_t> ground = groundSampleRow();
+    if (plain) {
+      if (ground == upperRow || ground == lowerRow) {
+        return {"_", kNoColour, kNoColour};
+      }
+      // Two points in one character: their mean decides the shade.
+      const double mean =
+          std::isfinite(upper) && std::isfinite(lower) ? (upper + lower) / 2 : (std::isfinite(upper) ? upper : lower);
+      return {shade(band(mean)), kNoColour, kNoColour};
     }
-    return cell;
+    // The ground is a stripe of its own colour where its point would be.
+    const int upperColour = ground == upperRow ? groundColour() : bandColour(top);
+    const int lowerColour = ground == lowerRow ? groundColour() : bandColour(bottom);
+    if (upperColour == lowerColour) {
+      return {" ", kNoColour, upperColour};
+    }
+    if (upperColour == kNoColour) {
+      return {kLowerHalf, lowerColour, kNoColour};
+    }
+    return {kUpperHalf, upperColour, lowerColour};
   }
+
+  [[nodiscard]] int groundColour() const { return options_.mode == ColourMode::colours256 ? 94 : 8; }
 
   [[nodiscard]] Cell mark(std::string_view glyph, int foreground, int background) const {
     if (options_.mode == ColourMode::plain) {
@@ -253,20 +272,13 @@ class MapPainter {
     return {glyph, foreground, background};
   }
 
-  [[nodiscard]] Cell colourCell(std::size_t top, std::size_t bottom, double upper, double lower) const {
-    if (options_.mode == ColourMode::plain) {
-      // Two points in one character: their mean decides the shade.
-      const double mean =
-          std::isfinite(upper) && std::isfinite(lower) ? (upper + lower) / 2 : (std::isfinite(upper) ? upper : lower);
-      return {shade(band(mean)), kNoColour, kNoColour};
+  // The sample row nearest to the ground, when the grid reaches it.
+  [[nodiscard]] std::optional<std::size_t> groundSampleRow() const {
+    const auto j = nearestIndex(grid_.ys(), 0);
+    if (!j) {
+      return std::nullopt;
     }
-    if (top == bottom) {
-      return {" ", kNoColour, bandColour(top)};
-    }
-    if (top == 0) {
-      return {kLowerHalf, bandColour(bottom), kNoColour};
-    }
-    return {kUpperHalf, bandColour(top), bandColour(bottom)};
+    return (grid_.rows() - 1 - *j) / samples_.block;
   }
 
   [[nodiscard]] std::optional<std::size_t> cellRowOfHeight(double y) const {
@@ -277,8 +289,6 @@ class MapPainter {
     const std::size_t sampleRow = (grid_.rows() - 1 - *j) / samples_.block;
     return pairs_ ? sampleRow / 2 : sampleRow;
   }
-
-  [[nodiscard]] std::optional<std::size_t> groundRow() const { return cellRowOfHeight(0); }
 
   [[nodiscard]] bool isConductorCell(std::size_t column, std::size_t row) const {
     return std::any_of(options_.conductors.begin(), options_.conductors.end(), [&](const ConductorMark& c) {
@@ -348,20 +358,28 @@ class MapPainter {
       used = 0;
     }
     const bool plain = options_.mode == ColourMode::plain;
-    std::string marks = std::string(plain ? "O" : kConductorGlyph) + " conductor  " +
-                        std::string(plain ? "_" : kGroundGlyph) + " ground";
+    writer.put({plain ? "O" : kConductorGlyph, kNoColour, kNoColour});
+    writer.text(" conductor  ");
+    if (plain) {
+      writer.text("_");
+    } else {
+      writer.put({kFullBlock, groundColour(), kNoColour});
+    }
+    writer.text(" ground");
     if (options_.limit) {
       const std::string limit = "limit " + fieldText(*options_.limit);
+      writer.text("  ");
       if (limitInside()) {
-        marks += "  " + std::string(plain ? "x" : kLimitGlyph) + " " + limit;
+        writer.put({plain ? "x" : kLimitGlyph, plain ? kNoColour : (options_.mode == ColourMode::colours256 ? 196 : 9),
+                    kNoColour});
+        writer.text(" " + limit);
       } else {
         const ValueSpan span = positiveSpan(grid_.values());
-        marks += "  " + limit +
-                 (span.high < *options_.limit ? ": not reached"
-                                              : (span.low >= *options_.limit ? ": exceeded everywhere" : ": too small to show"));
+        writer.text(limit + (span.high < *options_.limit
+                                 ? ": not reached"
+                                 : (span.low >= *options_.limit ? ": exceeded everywhere" : ": too small to show")));
       }
     }
-    writer.text(marks);
     writer.endLine(out);
     const double f = options_.unit.factor;
     const std::string& u = options_.unit.label;
