@@ -14,12 +14,12 @@ namespace {
 // set when corner k is inside. Side k runs from corner k to corner k+1:
 // 0 bottom, 1 right, 2 top, 3 left.
 struct Segment {
-  std::int8_t from = 0;
-  std::int8_t to = 0;
+  std::uint8_t from = 0;
+  std::uint8_t to = 0;
 };
 
 struct CellCase {
-  std::int8_t count = 0;
+  std::uint8_t count = 0;
   std::array<Segment, 2> segments{};
 };
 
@@ -38,8 +38,8 @@ constexpr CellCase makeCase(int mask, bool joined) {
     for (int offset : {joined ? 1 : 3, 2, joined ? 3 : 1}) {
       const int end = (side + offset) % 4;
       if (!inside(end) && inside(end + 1)) {
-        cell.segments[static_cast<std::size_t>(cell.count++)] = {static_cast<std::int8_t>(side),
-                                                                  static_cast<std::int8_t>(end)};
+        cell.segments[static_cast<std::size_t>(cell.count++)] = {static_cast<std::uint8_t>(side),
+                                                                 static_cast<std::uint8_t>(end)};
         break;
       }
     }
@@ -317,9 +317,8 @@ std::vector<Polyline> regionAtOrAbove(const ValueGrid& grid, double level) {
   if (!anyOpen && tracer.inside(0, 0)) {
     const std::size_t nx = grid.columns() - 1;
     const std::size_t ny = grid.rows() - 1;
-    polygons.push_back({{tracer.gridPoint(0, 0), tracer.gridPoint(nx, 0), tracer.gridPoint(nx, ny),
-                         tracer.gridPoint(0, ny)},
-                        true});
+    polygons.push_back(
+        {{tracer.gridPoint(0, 0), tracer.gridPoint(nx, 0), tracer.gridPoint(nx, ny), tracer.gridPoint(0, ny)}, true});
   }
   return polygons;
 }

@@ -92,11 +92,16 @@ struct Box {
 void drawBands(SvgWriter& svg, const ValueGrid& grid, const std::vector<double>& levels, const Frame& frame,
                const LogColourScale& scale) {
   for (double level : levels) {
+    // The outline in the fill's own colour closes the hairline seams that
+    // anti-aliasing leaves between neighbouring bands.
     const std::string fill = hexText(scale.colour(level));
-    svg.path(inPicture(regionAtOrAbove(grid, level), frame),
-             "fill=\"" + fill + "\" fill-rule=\"evenodd\" stroke=\"" + fill + "\" stroke-width=\"0.5\"");
+    std::string attributes = "fill=\"" + fill;
+    attributes += R"(" fill-rule="evenodd" stroke=")";
+    attributes += fill;
+    attributes += R"(" stroke-width="0.5")";
+    svg.path(inPicture(regionAtOrAbove(grid, level), frame), attributes);
   }
-  svg.openGroup("fill=\"none\" stroke=\"#000000\" stroke-opacity=\"0.35\" stroke-width=\"0.7\"");
+  svg.openGroup(R"(fill="none" stroke="#000000" stroke-opacity="0.35" stroke-width="0.7")");
   for (double level : levels) {
     svg.path(inPicture(isoLines(grid, level), frame), "");
   }
@@ -108,7 +113,7 @@ void drawLimit(SvgWriter& svg, const ValueGrid& grid, double limit, const Frame&
   if (lines.empty()) {
     return;
   }
-  svg.path(lines, "fill=\"none\" stroke=\"" + std::string(kLimitColour) + "\" stroke-width=\"2.2\"");
+  svg.path(lines, R"(fill="none" stroke=")" + std::string(kLimitColour) + R"(" stroke-width="2.2")");
   const Point top = *topmost(lines);
   const std::string label = "limit " + valueText(limit) + " mG";
   TextStyle style{12, TextAnchor::middle, true, std::string(kLimitColour), true, 0};
@@ -122,7 +127,7 @@ void drawGround(SvgWriter& svg, const ValueGrid& grid, const Frame& frame) {
     return;
   }
   const double y = frame.py(0);
-  svg.line(kLeft, y, kLeft + frame.width, y, "stroke=\"#5a3d1e\" stroke-width=\"2\"");
+  svg.line(kLeft, y, kLeft + frame.width, y, R"(stroke="#5a3d1e" stroke-width="2")");
   svg.text(kLeft + 4, y - 4, "ground", {10, TextAnchor::start, false, "#5a3d1e", true, 0});
 }
 
@@ -131,13 +136,14 @@ void drawGround(SvgWriter& svg, const ValueGrid& grid, const Frame& frame) {
 void drawConductors(SvgWriter& svg, const std::vector<ConductorMark>& conductors, const Frame& frame) {
   constexpr double kSize = 11;
   std::vector<Box> taken;
+  taken.reserve(2 * conductors.size());
   for (const ConductorMark& c : conductors) {
     taken.push_back({frame.px(c.x) - 5, frame.py(c.y) - 5, frame.px(c.x) + 5, frame.py(c.y) + 5});
   }
   for (const ConductorMark& c : conductors) {
     const double x = frame.px(c.x);
     const double y = frame.py(c.y);
-    svg.circle(x, y, 4, "fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"1.5\"");
+    svg.circle(x, y, 4, R"(fill="#ffffff" stroke="#000000" stroke-width="1.5")");
     if (c.name.empty()) {
       continue;
     }
@@ -172,7 +178,7 @@ void drawConductors(SvgWriter& svg, const std::vector<ConductorMark>& conductors
 void drawAxes(SvgWriter& svg, const ValueGrid& grid, const Frame& frame, const LengthUnit& unit) {
   const double right = kLeft + frame.width;
   const double bottom = kTop + frame.height;
-  svg.rect(kLeft, kTop, frame.width, frame.height, "fill=\"none\" stroke=\"#444444\" stroke-width=\"1\"");
+  svg.rect(kLeft, kTop, frame.width, frame.height, R"(fill="none" stroke="#444444" stroke-width="1")");
   const TextStyle tickStyle{11, TextAnchor::middle, false, "#222222", false, 0};
   const double f = unit.factor;
   for (double t : axisTicks(grid.xs().front() * f, grid.xs().back() * f, std::max(2, int(frame.width / 70)))) {
@@ -195,8 +201,8 @@ void drawAxes(SvgWriter& svg, const ValueGrid& grid, const Frame& frame, const L
 
 // One box per level, each as tall as the next, the value at its lower edge;
 // the limit is a red mark at its place on the logarithmic scale.
-void drawColourBar(SvgWriter& svg, const std::vector<double>& levels, const Frame& frame,
-                   const LogColourScale& scale, std::optional<double> limit, bool below) {
+void drawColourBar(SvgWriter& svg, const std::vector<double>& levels, const Frame& frame, const LogColourScale& scale,
+                   std::optional<double> limit, bool below) {
   if (levels.empty()) {
     return;
   }
@@ -212,25 +218,26 @@ void drawColourBar(SvgWriter& svg, const std::vector<double>& levels, const Fram
     svg.rect(x, y, barWidth, box, "fill=\"" + hexText(scale.colour(levels[k])) + "\"");
     if (static_cast<int>(k) % every == 0) {
       svg.line(x + barWidth, y + box, x + barWidth + 4, y + box, "stroke=\"#444444\"");
-      svg.text(x + barWidth + 7, y + box + 4, valueText(levels[k]), {11, TextAnchor::start, false, "#222222", false, 0});
+      svg.text(x + barWidth + 7, y + box + 4, valueText(levels[k]),
+               {11, TextAnchor::start, false, "#222222", false, 0});
     }
   }
-  svg.rect(x, top, barWidth, height, "fill=\"none\" stroke=\"#444444\"");
+  svg.rect(x, top, barWidth, height, R"(fill="none" stroke="#444444")");
   if (below) {
     // What lies below the lowest level stays white, as in the map.
-    svg.rect(x, top + height + 6, barWidth, 10, "fill=\"#ffffff\" stroke=\"#444444\"");
+    svg.rect(x, top + height + 6, barWidth, 10, R"(fill="#ffffff" stroke="#444444")");
     svg.text(x + barWidth + 7, top + height + 15, "below", {10, TextAnchor::start, false, "#222222", false, 0});
   }
   if (limit && *limit >= levels.front() && *limit <= levels.back()) {
     // Between two levels the mark sits where the logarithm puts it.
     auto upper = std::upper_bound(levels.begin(), levels.end(), *limit);
-    double position = static_cast<double>(levels.size());
+    auto position = static_cast<double>(levels.size());
     if (upper != levels.end()) {
       const auto k = static_cast<double>(upper - levels.begin()) - 1;
       position = k + std::log(*limit / *(upper - 1)) / std::log(*upper / *(upper - 1));
     }
     const double y = top + height - position * box;
-    svg.line(x - 4, y, x + barWidth + 4, y, "stroke=\"" + std::string(kLimitColour) + "\" stroke-width=\"2\"");
+    svg.line(x - 4, y, x + barWidth + 4, y, "stroke=\"" + std::string(kLimitColour) + R"(" stroke-width="2")");
     svg.text(x - 6, y + 4, "limit", {10, TextAnchor::end, true, std::string(kLimitColour), true, 0});
   }
 }

@@ -179,7 +179,7 @@ class MapPainter {
     cellRows_ = pairs_ ? (samples_.rows + 1) / 2 : samples_.rows;
   }
 
-  std::string paint() const {
+  [[nodiscard]] std::string paint() const {
     std::string out;
     LineWriter writer(options_.mode);
     for (std::size_t row = 0; row < cellRows_; ++row) {
@@ -346,7 +346,7 @@ class MapPainter {
     };
     for (std::size_t b = 1; b <= levels_.size(); ++b) {
       const Cell swatch = options_.mode == ColourMode::plain ? Cell{shade(b), kNoColour, kNoColour}
-                                                              : Cell{kFullBlock, bandColour(b), kNoColour};
+                                                             : Cell{kFullBlock, bandColour(b), kNoColour};
       entry(swatch, "\u2265" + fieldText(levels_[b - 1]));
     }
     if (levels_.empty()) {

@@ -29,9 +29,9 @@ enum class ColourMode {
 
 struct HeatMapOptions {
   ColourMode mode = ColourMode::colours256;
-  bool halfBlocks = true;      // two points per cell; in plain mode, their mean
-  int width = 80;              // terminal columns the map and legend must fit
-  std::vector<double> levels;  // mG; empty for the 1-2-5 series spanning the data
+  bool halfBlocks = true;       // two points per cell; in plain mode, their mean
+  int width = 80;               // terminal columns the map and legend must fit
+  std::vector<double> levels;   // mG; empty for the 1-2-5 series spanning the data
   std::optional<double> limit;  // mG
   std::vector<ConductorMark> conductors;
   LengthUnit unit;

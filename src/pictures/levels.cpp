@@ -81,7 +81,8 @@ std::string valueText(double value) {
     places = std::clamp(2 - static_cast<int>(std::floor(std::log10(std::fabs(value)))), 0, 6);
   }
   std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, places);
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, places);
   std::string text(buffer.data(), result.ptr);
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') {

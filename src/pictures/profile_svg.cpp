@@ -73,8 +73,7 @@ std::pair<double, double> valueRange(const ProfileCurves& curves, const ProfileP
   return {0, std::ceil(high * 1.08 / step) * step};
 }
 
-std::vector<Polyline> curveLines(const std::vector<double>& xs, const std::vector<double>& values,
-                                 const Chart& chart) {
+std::vector<Polyline> curveLines(const std::vector<double>& xs, const std::vector<double>& values, const Chart& chart) {
   std::vector<Polyline> lines(1);
   for (std::size_t k = 0; k < xs.size() && k < values.size(); ++k) {
     if (chart.shows(values[k])) {
@@ -103,7 +102,7 @@ void drawValueAxis(SvgWriter& svg, const Chart& chart) {
   }
   for (double v : ticks) {
     const double y = chart.py(v);
-    svg.line(kLeft, y, kLeft + chart.width, y, "stroke=\"#dddddd\" stroke-width=\"1\"");
+    svg.line(kLeft, y, kLeft + chart.width, y, R"(stroke="#dddddd" stroke-width="1")");
     svg.line(kLeft - 5, y, kLeft, y, "stroke=\"#444444\"");
     svg.text(kLeft - 8, y + 4, valueText(v), style);
   }
@@ -143,14 +142,14 @@ std::string peakText(const Peak& peak, const LengthUnit& unit) {
   return valueText(peak.value) + " mG at " + valueText(peak.x * unit.factor) + " " + unit.label;
 }
 
-void drawPeak(SvgWriter& svg, const Peak& peak, const std::string& label, const Chart& chart,
-              std::string_view colour, bool above) {
+void drawPeak(SvgWriter& svg, const Peak& peak, const std::string& label, const Chart& chart, std::string_view colour,
+              bool above) {
   if (!peak.found) {
     return;
   }
   const double x = chart.px(peak.x);
   const double y = chart.py(peak.value);
-  svg.circle(x, y, 4, "fill=\"#ffffff\" stroke=\"" + std::string(colour) + "\" stroke-width=\"2\"");
+  svg.circle(x, y, 4, R"(fill="#ffffff" stroke=")" + std::string(colour) + R"(" stroke-width="2")");
   const double half = textWidth(label, 11) / 2;
   const double tx = std::clamp(x, kLeft + half + 2, kLeft + chart.width - half - 2);
   const double ty = above ? y - 9 : y + 24;
@@ -171,7 +170,7 @@ void drawLegend(SvgWriter& svg, const Chart& chart) {
     x -= w;
     svg.text(x, y + 4, e.label, {11, TextAnchor::start, false, "#222222", false, 0});
     x -= 30;
-    std::string attributes = "stroke=\"" + std::string(e.colour) + "\" stroke-width=\"2\"";
+    std::string attributes = "stroke=\"" + std::string(e.colour) + R"(" stroke-width="2")";
     if (!e.dash.empty()) {
       attributes += " stroke-dasharray=\"" + std::string(e.dash) + "\"";
     }
@@ -186,12 +185,18 @@ std::string profileSvg(const ProfileCurves& curves, const ProfilePictureOptions&
   SvgWriter svg(options.width, options.height);
   svg.text(kLeft, 24, options.title, {15, TextAnchor::start, true, "#222222", false, 0});
   if (curves.xs.size() < 2 || !(curves.xs.back() > curves.xs.front())) {
-    svg.text(kLeft, 60, "The profile has too few points for a chart.", {12, TextAnchor::start, false, "#222222", false, 0});
+    svg.text(kLeft, 60, "The profile has too few points for a chart.",
+             {12, TextAnchor::start, false, "#222222", false, 0});
     return svg.finish();
   }
   const auto [v0, v1] = valueRange(curves, options);
-  const Chart chart{curves.xs.front(), curves.xs.back(), v0, v1, options.logarithmic,
-                    options.width - kLeft - kRight, options.height - kTop - kBottom};
+  const Chart chart{curves.xs.front(),
+                    curves.xs.back(),
+                    v0,
+                    v1,
+                    options.logarithmic,
+                    options.width - kLeft - kRight,
+                    options.height - kTop - kBottom};
   drawValueAxis(svg, chart);
   drawDistanceAxis(svg, chart, options.unit);
   if (options.rightOfWay) {
@@ -202,25 +207,25 @@ std::string profileSvg(const ProfileCurves& curves, const ProfilePictureOptions&
       }
       const double x = chart.px(edge);
       svg.line(x, kTop, x, kTop + chart.height,
-               "stroke=\"" + std::string(kRightOfWayColour) + "\" stroke-width=\"1.5\" stroke-dasharray=\"2 3\"");
+               "stroke=\"" + std::string(kRightOfWayColour) + R"(" stroke-width="1.5" stroke-dasharray="2 3")");
       svg.text(x + (edge == std::min(a, b) ? -4 : 4), kTop + 14, "right-of-way edge",
-               {10, edge == std::min(a, b) ? TextAnchor::end : TextAnchor::start, false,
-                std::string(kRightOfWayColour), true, 0});
+               {10, edge == std::min(a, b) ? TextAnchor::end : TextAnchor::start, false, std::string(kRightOfWayColour),
+                true, 0});
     }
   }
   if (options.limit && chart.shows(*options.limit)) {
     const double y = chart.py(*options.limit);
     svg.line(kLeft, y, kLeft + chart.width, y,
-             "stroke=\"" + std::string(kLimitColour) + "\" stroke-width=\"1.5\" stroke-dasharray=\"8 4\"");
+             "stroke=\"" + std::string(kLimitColour) + R"(" stroke-width="1.5" stroke-dasharray="8 4")");
     svg.text(kLeft + chart.width - 4, y - 5, "limit " + valueText(*options.limit) + " mG",
              {11, TextAnchor::end, true, std::string(kLimitColour), true, 0});
   }
   svg.path(curveLines(curves.xs, curves.maximum, chart),
-           "fill=\"none\" stroke=\"" + std::string(kMaximumColour) +
-               "\" stroke-width=\"2\" stroke-dasharray=\"6 3\" stroke-linejoin=\"round\"");
+           R"(fill="none" stroke=")" + std::string(kMaximumColour) +
+               R"(" stroke-width="2" stroke-dasharray="6 3" stroke-linejoin="round")");
   svg.path(curveLines(curves.xs, curves.resultant, chart),
-           "fill=\"none\" stroke=\"" + std::string(kResultantColour) + "\" stroke-width=\"2\" stroke-linejoin=\"round\"");
-  svg.rect(kLeft, kTop, chart.width, chart.height, "fill=\"none\" stroke=\"#444444\" stroke-width=\"1\"");
+           R"(fill="none" stroke=")" + std::string(kResultantColour) + R"(" stroke-width="2" stroke-linejoin="round")");
+  svg.rect(kLeft, kTop, chart.width, chart.height, R"(fill="none" stroke="#444444" stroke-width="1")");
   const Peak resultant = highest(curves.xs, curves.resultant, chart);
   const Peak maximum = highest(curves.xs, curves.maximum, chart);
   // The higher peak's label goes above it, the lower one's below; where both

@@ -24,7 +24,7 @@ struct ProfileCurves {
 struct ProfilePictureOptions {
   std::string title;
   bool logarithmic = false;
-  std::optional<double> limit;                            // mG
+  std::optional<double> limit;                          // mG
   std::optional<std::pair<double, double>> rightOfWay;  // its two edges, meters
   LengthUnit unit;
   double width = 900;

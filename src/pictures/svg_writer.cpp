@@ -89,7 +89,7 @@ SvgWriter::SvgWriter(double width, double height) {
   const std::string w = svgNumber(width);
   const std::string h = svgNumber(height);
   out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
-  out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" + h +
+  out_ += R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")" + w + "\" height=\"" + h +
           "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
   rect(0, 0, width, height, "fill=\"#ffffff\"");
 }
@@ -128,8 +128,8 @@ void SvgWriter::text(double x, double y, std::string_view content, const TextSty
   if (style.halo) {
     // SVG 1.1 has no paint-order, so the outline is a second text beneath.
     out_ += "<text " + common +
-            " fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"2.5\" stroke-linejoin=\"round\" opacity=\"0.8\">" +
-            escaped + "</text>\n";
+            R"( fill="#ffffff" stroke="#ffffff" stroke-width="2.5" stroke-linejoin="round" opacity="0.8">)" + escaped +
+            "</text>\n";
   }
   out_ += "<text " + common + " fill=\"" + style.fill + "\">" + escaped + "</text>\n";
 }

@@ -25,8 +25,8 @@ struct TextStyle {
   TextAnchor anchor = TextAnchor::start;
   bool bold = false;
   std::string fill = "#222222";
-  bool halo = false;   // a white outline under the letters, to read over colours
-  double rotate = 0;   // degrees, about the text's anchor point
+  bool halo = false;  // a white outline under the letters, to read over colours
+  double rotate = 0;  // degrees, about the text's anchor point
 };
 
 class SvgWriter {

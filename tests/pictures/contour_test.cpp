@@ -176,15 +176,16 @@ TEST_P(RegionArea, MatchesTheShapeAtOrAboveTheLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RegionArea,
-    ::testing::Values(
-        RegionCase{"BandAcrossTheGrid", [](double x, double) { return x; }, 2.5, 1.5 * 4, 1e-9},
-        RegionCase{"CornerTriangle", [](double x, double y) { return x + y; }, 6, 2, 1e-9},
-        RegionCase{"WholeGrid", [](double x, double y) { return x + y; }, -1, 16, 1e-9},
-        RegionCase{"RingWithAHole", [](double x, double y) { return std::hypot(x - 2, y - 2); }, 1,
-                   16 - std::numbers::pi, 0.01},
-        RegionCase{"TwoPeaksTouchingTheEdge",
-                   [](double x, double y) { return std::max(1 / std::hypot(x, y - 2), 1 / std::hypot(x - 4, y - 2)); },
-                   1, std::numbers::pi, 0.01}),
+    ::testing::Values(RegionCase{"BandAcrossTheGrid", [](double x, double) { return x; }, 2.5, 1.5 * 4, 1e-9},
+                      RegionCase{"CornerTriangle", [](double x, double y) { return x + y; }, 6, 2, 1e-9},
+                      RegionCase{"WholeGrid", [](double x, double y) { return x + y; }, -1, 16, 1e-9},
+                      RegionCase{"RingWithAHole", [](double x, double y) { return std::hypot(x - 2, y - 2); }, 1,
+                                 16 - std::numbers::pi, 0.01},
+                      RegionCase{"TwoPeaksTouchingTheEdge",
+                                 [](double x, double y) {
+                                   return std::max(1 / std::hypot(x, y - 2), 1 / std::hypot(x - 4, y - 2));
+                                 },
+                                 1, std::numbers::pi, 0.01}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -62,9 +62,8 @@ TEST_P(SmallHeatMap, IsExactlyThisText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SmallHeatMap,
-    ::testing::Values(
-        MapCase{"Plain", ColourMode::plain, false, 
-                R"( .=xO@
+    ::testing::Values(MapCase{"Plain", ColourMode::plain, false,
+                              R"( .=xO@
  .=x@@
   .=xx
 ______
@@ -73,32 +72,32 @@ ______
 O conductor  _ ground  x limit 5 mG 0.5 µT
 x 0 to 5 m, height 0 to 3 m
 )"},
-        MapCase{"PlainHalfBlocks", ColourMode::plain, true, 
-                R"( .=xO@
+                      MapCase{"PlainHalfBlocks", ColourMode::plain, true,
+                              R"( .=xO@
 ____xx
 .. ≥1 mG 0.1 µT  == ≥2 mG 0.2 µT
 ** ≥5 mG 0.5 µT  @@ ≥10 mG 1 µT
 O conductor  _ ground  x limit 5 mG 0.5 µT
 x 0 to 5 m, height 0 to 3 m
 )"},
-        MapCase{"Colours16", ColourMode::colours16, true, 
-                R"( \e[44m \e[46m \e[91m\e[43m•\e[30m\e[107m●\e[39m \e[0m
+                      MapCase{"Colours16", ColourMode::colours16, true,
+                              R"( \e[44m \e[46m \e[91m\e[43m•\e[30m\e[107m●\e[39m \e[0m
 \e[90m▄▄\e[34m\e[100m▀\e[36m▀\e[91m\e[43m••\e[0m
 \e[34m██\e[39m ≥1 mG 0.1 µT  \e[36m██\e[39m ≥2 mG 0.2 µT\e[0m
 \e[33m██\e[39m ≥5 mG 0.5 µT  \e[97m██\e[39m ≥10 mG 1 µT\e[0m
 ● conductor  \e[90m█\e[39m ground  \e[91m•\e[39m limit 5 mG 0.5 µT\e[0m
 x 0 to 5 m, height 0 to 3 m
 )"},
-        MapCase{"Colours256", ColourMode::colours256, true, 
-                R"( \e[48;5;53m \e[48;5;60m \e[38;5;196m\e[48;5;71m•\e[38;5;0m\e[48;5;220m●\e[39m \e[0m
+                      MapCase{"Colours256", ColourMode::colours256, true,
+                              R"( \e[48;5;53m \e[48;5;60m \e[38;5;196m\e[48;5;71m•\e[38;5;0m\e[48;5;220m●\e[39m \e[0m
 \e[38;5;94m▄▄\e[38;5;53m\e[48;5;94m▀\e[38;5;60m▀\e[38;5;196m\e[48;5;71m••\e[0m
 \e[38;5;53m██\e[39m ≥1 mG 0.1 µT  \e[38;5;60m██\e[39m ≥2 mG 0.2 µT\e[0m
 \e[38;5;71m██\e[39m ≥5 mG 0.5 µT  \e[38;5;220m██\e[39m ≥10 mG 1 µT\e[0m
 ● conductor  \e[38;5;94m█\e[39m ground  \e[38;5;196m•\e[39m limit 5 mG 0.5 µT\e[0m
 x 0 to 5 m, height 0 to 3 m
 )"},
-        MapCase{"Colours256OnePointPerCell", ColourMode::colours256, false, 
-                R"( \e[48;5;53m \e[48;5;60m \e[38;5;196m\e[48;5;71m•\e[38;5;0m\e[48;5;220m●\e[39m \e[0m
+                      MapCase{"Colours256OnePointPerCell", ColourMode::colours256, false,
+                              R"( \e[48;5;53m \e[48;5;60m \e[38;5;196m\e[48;5;71m•\e[38;5;0m\e[48;5;220m●\e[39m \e[0m
  \e[48;5;53m \e[48;5;60m \e[38;5;196m\e[48;5;71m•\e[39m\e[48;5;220m  \e[0m
   \e[48;5;53m \e[48;5;60m \e[38;5;196m\e[48;5;71m••\e[0m
 \e[48;5;94m      \e[0m

@@ -77,7 +77,6 @@ TEST(GridSvg, InFeetTheTicksAreFeet) {
   EXPECT_TRUE(rendersToPng(svg, "grid-map-feet"));
 }
 
-
 TEST(SvgNumber, KeepsTwoDecimalsAtMost) {
   EXPECT_EQ(svgNumber(12.345), "12.35");
   EXPECT_EQ(svgNumber(3), "3");
