@@ -22,7 +22,6 @@ constexpr std::string_view kLowerHalf = "\u2584";
 constexpr std::string_view kFullBlock = "\u2588";
 constexpr std::string_view kConductorGlyph = "\u25cf";
 constexpr std::string_view kLimitGlyph = "\u2022";
-constexpr std::string_view kGroundGlyph = "\u2581";
 
 // One character cell of the map before it is written.
 struct Cell {
