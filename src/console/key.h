@@ -7,6 +7,13 @@
 
 namespace quorvel {
 
+// The modifier keys held with a key, as bits of one mask.
+using Modifiers = std::uint8_t;
+inline constexpr Modifiers kNoModifier = 0;
+inline constexpr Modifiers kShift = 1 << 0;
+inline constexpr Modifiers kAlt = 1 << 1;
+inline constexpr Modifiers kCtrl = 1 << 2;
+
 enum class NamedKey : std::uint8_t {
   None,
   Up,
@@ -53,12 +60,22 @@ struct Key {
   static constexpr unsigned char kBackspace = 8;
   static constexpr unsigned char kTab = 9;
   static constexpr unsigned char kCtrlC = 3;
+  static constexpr unsigned char kCtrlZ = 26;
 
   static constexpr Key character(unsigned char c) { return Key{Kind::Character, c}; }
   static constexpr Key named(NamedKey n, bool ctrlDown = false, bool altDown = false, bool shiftDown = false) {
     return Key{Kind::Named, 0, n, ctrlDown, altDown, shiftDown};
   }
   static constexpr Key alted(unsigned char c) { return Key{Kind::Character, c, NamedKey::None, false, true}; }
+  // This key with the modifiers of `mask` held as well.
+  [[nodiscard]] constexpr Key withModifiers(Modifiers mask) const {
+    Key key = *this;
+    key.shift = key.shift || (mask & kShift) != 0;
+    key.alt = key.alt || (mask & kAlt) != 0;
+    key.ctrl = key.ctrl || (mask & kCtrl) != 0;
+    return key;
+  }
+
   static constexpr Key unmappable() { return Key{Kind::Unmappable}; }
   static constexpr Key endOfInput() { return Key{Kind::EndOfInput}; }
 

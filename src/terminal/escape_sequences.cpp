@@ -22,133 +22,102 @@ struct Parameters {
 SequenceMatch ignored(std::size_t length) { return {Status::Ignored, length, {}}; }
 SequenceMatch matched(std::size_t length, Key key) { return {Status::Key, length, key}; }
 
-// The modifier parameter of xterm's forms: 1 + (Shift 1, Alt 2, Ctrl 4,
-// Meta 8), Meta counted as Alt.
-Key withModifier(Key key, int parameter) {
-  const int bits = parameter > 1 ? parameter - 1 : 0;
-  key.shift = key.shift || (bits & 1) != 0;
-  key.alt = key.alt || (bits & 10) != 0;
-  key.ctrl = key.ctrl || (bits & 4) != 0;
-  return key;
+// The key tables. Each names the terminals that send its sequences; a byte
+// or number found in none of them is a sequence no key of ours sends.
+
+template <typename From, typename To>
+struct Entry {
+  From from;
+  To to;
+};
+
+template <typename From, typename To, std::size_t N>
+constexpr std::optional<To> lookUp(const std::array<Entry<From, To>, N>& table, From from) {
+  for (const auto& entry : table) {
+    if (entry.from == from) {
+      return entry.to;
+    }
+  }
+  return std::nullopt;
 }
+
+using FinalKey = Entry<unsigned char, NamedKey>;
+using NumberKey = Entry<int, NamedKey>;
+using FinalCharacter = Entry<unsigned char, unsigned char>;
+using FinalModifiers = Entry<unsigned char, Modifiers>;
+using ModifierBit = Entry<int, Modifiers>;
 
 // The keys a final letter names in both the CSI and the SS3 forms (xterm,
-// tmux, screen, VT100 application mode).
-std::optional<NamedKey> letterKey(unsigned char final) {
-  switch (final) {
-    case 'A':
-      return NamedKey::Up;
-    case 'B':
-      return NamedKey::Down;
-    case 'C':
-      return NamedKey::Right;
-    case 'D':
-      return NamedKey::Left;
-    case 'H':
-      return NamedKey::Home;
-    case 'F':
-      return NamedKey::End;
-    case 'P':
-      return NamedKey::F1;
-    case 'Q':
-      return NamedKey::F2;
-    case 'R':
-      return NamedKey::F3;
-    case 'S':
-      return NamedKey::F4;
-    default:
-      return std::nullopt;
-  }
-}
+// tmux, screen, VT100 application mode): ESC [ A, ESC O A, ESC [ 1 ; 5 A.
+constexpr std::array kLetterKeys{
+    FinalKey{'A', NamedKey::Up},   FinalKey{'B', NamedKey::Down}, FinalKey{'C', NamedKey::Right},
+    FinalKey{'D', NamedKey::Left}, FinalKey{'H', NamedKey::Home}, FinalKey{'F', NamedKey::End},
+    FinalKey{'P', NamedKey::F1},   FinalKey{'Q', NamedKey::F2},   FinalKey{'R', NamedKey::F3},
+    FinalKey{'S', NamedKey::F4},
+};
 
 // rxvt's lower-case arrows: Shift with ESC [, Ctrl with ESC O.
-std::optional<NamedKey> rxvtArrow(unsigned char final) {
-  switch (final) {
-    case 'a':
-      return NamedKey::Up;
-    case 'b':
-      return NamedKey::Down;
-    case 'c':
-      return NamedKey::Right;
-    case 'd':
-      return NamedKey::Left;
-    default:
-      return std::nullopt;
-  }
-}
+constexpr std::array kRxvtArrows{
+    FinalKey{'a', NamedKey::Up},
+    FinalKey{'b', NamedKey::Down},
+    FinalKey{'c', NamedKey::Right},
+    FinalKey{'d', NamedKey::Left},
+};
 
 // The VT220 numbered keys, ESC [ n ~ (xterm, tmux, rxvt, the Linux console).
-std::optional<NamedKey> tildeKey(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return NamedKey::Home;
-    case 2:
-      return NamedKey::Insert;
-    case 3:
-      return NamedKey::Delete;
-    case 4:
-    case 8:
-      return NamedKey::End;
-    case 5:
-      return NamedKey::PageUp;
-    case 6:
-      return NamedKey::PageDown;
-    case 11:
-      return NamedKey::F1;
-    case 12:
-      return NamedKey::F2;
-    case 13:
-      return NamedKey::F3;
-    case 14:
-      return NamedKey::F4;
-    case 15:
-      return NamedKey::F5;
-    case 17:
-      return NamedKey::F6;
-    case 18:
-      return NamedKey::F7;
-    case 19:
-      return NamedKey::F8;
-    case 20:
-      return NamedKey::F9;
-    case 21:
-      return NamedKey::F10;
-    case 23:
-      return NamedKey::F11;
-    case 24:
-      return NamedKey::F12;
-    default:
-      return std::nullopt;
-  }
-}
+constexpr std::array kNumberedKeys{
+    NumberKey{1, NamedKey::Home},   NumberKey{7, NamedKey::Home},     NumberKey{2, NamedKey::Insert},
+    NumberKey{3, NamedKey::Delete}, NumberKey{4, NamedKey::End},      NumberKey{8, NamedKey::End},
+    NumberKey{5, NamedKey::PageUp}, NumberKey{6, NamedKey::PageDown}, NumberKey{11, NamedKey::F1},
+    NumberKey{12, NamedKey::F2},    NumberKey{13, NamedKey::F3},      NumberKey{14, NamedKey::F4},
+    NumberKey{15, NamedKey::F5},    NumberKey{17, NamedKey::F6},      NumberKey{18, NamedKey::F7},
+    NumberKey{19, NamedKey::F8},    NumberKey{20, NamedKey::F9},      NumberKey{21, NamedKey::F10},
+    NumberKey{23, NamedKey::F11},   NumberKey{24, NamedKey::F12},
+};
+
+// The final bytes of the numbered keys and the modifiers each adds: '~'
+// everywhere, and rxvt's ^ Ctrl, @ Ctrl+Shift, $ Shift.
+constexpr std::array kNumberedKeyFinals{
+    FinalModifiers{'~', kNoModifier},
+    FinalModifiers{'^', kCtrl},
+    FinalModifiers{'@', static_cast<Modifiers>(kCtrl | kShift)},
+    FinalModifiers{'$', kShift},
+};
+
+// The Linux console's F1 to F5 after ESC [ [.
+constexpr std::array kLinuxFunctionKeys{
+    FinalKey{'A', NamedKey::F1}, FinalKey{'B', NamedKey::F2}, FinalKey{'C', NamedKey::F3},
+    FinalKey{'D', NamedKey::F4}, FinalKey{'E', NamedKey::F5},
+};
 
 // The application keypad in SS3 form (xterm, VT100): the characters its
 // keys give.
-std::optional<unsigned char> keypadCharacter(unsigned char final) {
-  if (final >= 'p' && final <= 'y') {
-    return static_cast<unsigned char>('0' + (final - 'p'));
+constexpr std::array kKeypadCharacters{
+    FinalCharacter{'p', '0'}, FinalCharacter{'q', '1'}, FinalCharacter{'r', '2'},         FinalCharacter{'s', '3'},
+    FinalCharacter{'t', '4'}, FinalCharacter{'u', '5'}, FinalCharacter{'v', '6'},         FinalCharacter{'w', '7'},
+    FinalCharacter{'x', '8'}, FinalCharacter{'y', '9'}, FinalCharacter{'M', Key::kEnter}, FinalCharacter{'X', '='},
+    FinalCharacter{'j', '*'}, FinalCharacter{'k', '+'}, FinalCharacter{'l', ','},         FinalCharacter{'m', '-'},
+    FinalCharacter{'n', '.'}, FinalCharacter{'o', '/'},
+};
+
+// The modifier parameter of xterm's forms is 1 + a sum of these bits; Meta
+// counts as Alt.
+constexpr std::array kXtermModifierBits{
+    ModifierBit{1, kShift},
+    ModifierBit{2, kAlt},
+    ModifierBit{4, kCtrl},
+    ModifierBit{8, kAlt},
+};
+
+Modifiers xtermModifiers(int parameter) {
+  const int bits = parameter > 1 ? parameter - 1 : 0;
+  Modifiers mask = kNoModifier;
+  for (const auto& [bit, modifier] : kXtermModifierBits) {
+    if ((bits & bit) != 0) {
+      mask = static_cast<Modifiers>(mask | modifier);
+    }
   }
-  switch (final) {
-    case 'M':
-      return Key::kEnter;
-    case 'X':
-      return '=';
-    case 'j':
-      return '*';
-    case 'k':
-      return '+';
-    case 'l':
-      return ',';
-    case 'm':
-      return '-';
-    case 'n':
-      return '.';
-    case 'o':
-      return '/';
-    default:
-      return std::nullopt;
-  }
+  return mask;
 }
 
 // The decimal parameters from `start` on, up to the first byte that is not
@@ -191,8 +160,8 @@ SequenceMatch matchLinuxFunctionKey(std::string_view bytes) {
     return {};
   }
   const auto final = static_cast<unsigned char>(bytes[3]);
-  if (final >= 'A' && final <= 'E') {
-    return matched(4, Key::named(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + (final - 'A'))));
+  if (const auto name = lookUp(kLinuxFunctionKeys, final)) {
+    return matched(4, Key::named(*name));
   }
   // Anything else: drop ESC [ [ alone when the byte is no letter, so that it
   // is read afresh.
@@ -245,27 +214,21 @@ SequenceMatch matchCsi(std::string_view bytes) {
   }
   const auto final = static_cast<unsigned char>(bytes[*finalAt]);
   const int modifier = parameters.at(1, 1);
-  if (const auto name = letterKey(final)) {
-    return matched(length, withModifier(Key::named(*name), modifier));
+  if (const auto name = lookUp(kLetterKeys, final)) {
+    return matched(length, Key::named(*name).withModifiers(xtermModifiers(modifier)));
   }
-  if (const auto name = rxvtArrow(final)) {
-    return matched(length, Key::named(*name, false, false, true));
+  if (const auto name = lookUp(kRxvtArrows, final)) {
+    return matched(length, Key::named(*name).withModifiers(kShift));
   }
   if (final == 'Z') {
-    Key backTab = Key::character(Key::kTab);
-    backTab.shift = true;
-    return matched(length, backTab);
+    return matched(length, Key::character(Key::kTab).withModifiers(kShift));  // Shift+Tab
   }
-  if (final == '~' || final == '^' || final == '@' || final == '$') {
-    const auto name = tildeKey(parameters.at(0, 0));
+  if (const auto finalModifiers = lookUp(kNumberedKeyFinals, final)) {
+    const auto name = lookUp(kNumberedKeys, parameters.at(0, 0));
     if (!name) {
       return ignored(length);
     }
-    Key key = withModifier(Key::named(*name), modifier);
-    // rxvt's modifier finals: ^ Ctrl, @ Ctrl+Shift, $ Shift.
-    key.ctrl = key.ctrl || final == '^' || final == '@';
-    key.shift = key.shift || final == '@' || final == '$';
-    return matched(length, key);
+    return matched(length, Key::named(*name).withModifiers(xtermModifiers(modifier)).withModifiers(*finalModifiers));
   }
   return ignored(length);
 }
@@ -286,13 +249,13 @@ SequenceMatch matchSs3(std::string_view bytes) {
   const auto final = static_cast<unsigned char>(bytes[*finalAt]);
   // Old xterms put the modifier alone here: ESC O 5 P.
   const int modifier = parameters.count == 1 ? parameters.at(0, 1) : parameters.at(1, 1);
-  if (const auto name = letterKey(final)) {
-    return matched(length, withModifier(Key::named(*name), modifier));
+  if (const auto name = lookUp(kLetterKeys, final)) {
+    return matched(length, Key::named(*name).withModifiers(xtermModifiers(modifier)));
   }
-  if (const auto name = rxvtArrow(final)) {
-    return matched(length, Key::named(*name, true));
+  if (const auto name = lookUp(kRxvtArrows, final)) {
+    return matched(length, Key::named(*name).withModifiers(kCtrl));
   }
-  if (const auto character = keypadCharacter(final)) {
+  if (const auto character = lookUp(kKeypadCharacters, final)) {
     return matched(length, Key::character(*character));
   }
   return ignored(length);
