@@ -84,7 +84,7 @@ int runQuorvel() {
   quorvel::KeySource keys(kInput, quorvel::KeyDecoder(timing, quorvel::inputEncodingFor(charset)), session);
   std::unique_ptr<quorvel::ConsoleDevice> device;
   if (outputIsTerminal) {
-    device = std::make_unique<quorvel::TerminalDevice>(kOutput, charset, keys);
+    device = std::make_unique<quorvel::TerminalDevice>(kOutput, charset, keys, session);
   } else {
     device = std::make_unique<quorvel::TranscriptDevice>(kOutput, keys);
   }

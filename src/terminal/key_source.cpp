@@ -14,6 +14,14 @@ namespace {
 
 constexpr std::size_t kReadSize = 4096;
 
+void deliver(const std::vector<TerminalSession::Event>& events, const KeySource::EventHandler& onEvent) {
+  for (TerminalSession::Event event : events) {
+    if (onEvent) {
+      onEvent(event);
+    }
+  }
+}
+
 }  // namespace
 
 bool KeySource::keyReady() {
@@ -28,6 +36,12 @@ Key KeySource::next(const EventHandler& onEvent) {
     if (keyReady()) {
       const Key key = *ready_;
       ready_.reset();
+      if (key == Key::character(Key::kCtrlZ) && session_.holdsInputTerminal()) {
+        // The terminal's own suspend key, which raw mode turned into a key.
+        session_.suspend();
+        deliver(session_.takeEvents(), onEvent);
+        continue;
+      }
       return key;
     }
     std::array<pollfd, 2> fds{pollfd{fd_, POLLIN, 0}, pollfd{session_.eventFd(), POLLIN, 0}};
@@ -45,9 +59,7 @@ Key KeySource::next(const EventHandler& onEvent) {
       continue;
     }
     if (count == 2 && fds[1].revents != 0) {
-      for (TerminalSession::Event event : session_.takeEvents()) {
-        onEvent(event);
-      }
+      deliver(session_.takeEvents(), onEvent);
     }
     // A hang-up or an error shows on the next read, as its end or its error.
     if (fds[0].revents != 0) {

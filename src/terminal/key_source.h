@@ -23,7 +23,10 @@ class KeySource {
 
   // Whether a key can be had without waiting for more input.
   [[nodiscard]] bool keyReady();
-  // The next key; EndOfInput once the input has ended.
+  // The next key; EndOfInput once the input has ended. From the terminal
+  // the session holds, Ctrl+Z is no key: it suspends the program, as the
+  // terminal's own suspend key does, and the wait goes on once it runs
+  // again.
   [[nodiscard]] Key next(const EventHandler& onEvent);
 
  private:

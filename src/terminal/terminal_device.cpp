@@ -6,8 +6,8 @@
 
 namespace quorvel {
 
-TerminalDevice::TerminalDevice(int outputFd, OutputCharset charset, KeySource& keys)
-    : fd_(outputFd), keys_(keys), renderer_(charset, kColumns, kScreenRows) {
+TerminalDevice::TerminalDevice(int outputFd, OutputCharset charset, KeySource& keys, TerminalSession& session)
+    : fd_(outputFd), keys_(keys), session_(session), renderer_(charset, kColumns, kScreenRows) {
   measure();
 }
 
@@ -25,7 +25,7 @@ void TerminalDevice::draw(const Screen& screen) {
   if (!bytes.empty()) {
     writeAll(fd_, bytes);
   }
-  TerminalSession::noteCursorInsideRow(screen.cursor.column != 1 || screen.cursor.lineFull);
+  session_.noteCursorInsideRow(screen.cursor.column != 1 || screen.cursor.lineFull);
 }
 
 Key TerminalDevice::waitKey(const Screen& screen) {

@@ -3,6 +3,7 @@
 #include "console/console_device.h"
 #include "terminal/key_source.h"
 #include "terminal/renderer.h"
+#include "terminal/terminal_session.h"
 
 // The console device of a run whose output is a terminal: the screen is
 // drawn by the renderer before each wait, and keys come from the key source
@@ -12,7 +13,8 @@ namespace quorvel {
 
 class TerminalDevice : public ConsoleDevice {
  public:
-  TerminalDevice(int outputFd, OutputCharset charset, KeySource& keys);
+  // `session` is told where the cursor was last drawn, for the hand-back.
+  TerminalDevice(int outputFd, OutputCharset charset, KeySource& keys, TerminalSession& session);
 
   Key waitKey(const Screen& screen) override;
   void bell() override;
@@ -24,6 +26,7 @@ class TerminalDevice : public ConsoleDevice {
 
   int fd_;
   KeySource& keys_;
+  TerminalSession& session_;
   Renderer renderer_;
 };
 

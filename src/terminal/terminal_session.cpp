@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 namespace quorvel {
 
@@ -58,23 +59,55 @@ void notify(char event) noexcept {
   }
 }
 
+// Marked first, so that an ending signal landing in the middle hands back
+// what was half taken.
 void take() noexcept {
+  state.taken = 1;
   if (state.inputFd >= 0) {
     tcsetattr(state.inputFd, TCSADRAIN, &state.raw);
   }
-  state.taken = 1;
 }
 
-bool wasIgnored(int signal) {
-  struct sigaction previous {};
-  sigaction(signal, nullptr, &previous);
-  return previous.sa_handler == SIG_IGN;
+void handBack() noexcept {
+  if (state.taken == 0) {
+    return;
+  }
+  const int savedErrno = errno;
+  if (state.inputFd >= 0) {
+    tcsetattr(state.inputFd, TCSADRAIN, &state.saved);
+  }
+  state.taken = 0;
+  if (state.outputFd >= 0) {
+    [[maybe_unused]] const ssize_t written = write(state.outputFd, kHandBack, sizeof kHandBack - 1);
+    if (state.cursorInsideRow != 0) {
+      [[maybe_unused]] const ssize_t ended = write(state.outputFd, "\r\n", 2);
+    }
+  }
+  state.cursorInsideRow = 0;
+  errno = savedErrno;
 }
 
-void install(int signal, void (*handler)(int), int flags) {
+sigset_t handledSet() noexcept {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : TerminalSession::kHandledSignals) {
+    sigaddset(&set, signal);
+  }
+  return set;
+}
+
+bool isEnding(int signal) {
+  return std::find(kEndingSignals.begin(), kEndingSignals.end(), signal) != kEndingSignals.end();
+}
+
+bool isIgnorable(int signal) {
+  return std::find(kIgnorableSignals.begin(), kIgnorableSignals.end(), signal) != kIgnorableSignals.end();
+}
+
+void install(int signal, void (*handler)(int), int flags, const sigset_t& mask) noexcept {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = mask;
   action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
 }
@@ -86,76 +119,108 @@ void setDefault(int signal) noexcept {
   sigaction(signal, &action, nullptr);
 }
 
-void unblock(int signal) noexcept {
+void changeMask(int how, int signal) noexcept {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  sigprocmask(how, &set, nullptr);
+}
+
+bool isPending(int signal) noexcept {
+  sigset_t pending;
+  sigemptyset(&pending);
+  return sigpending(&pending) == 0 && sigismember(&pending, signal) == 1;
 }
 
 void onEndingSignal(int signal) { TerminalSession::endBySignal(signal); }
 
-void onStop(int signal) {
-  const int savedErrno = errno;
-  TerminalSession::restore();
-  setDefault(signal);
-  unblock(signal);
-  raise(signal);
-  install(signal, onStop, SA_RESTART);
-  // Continued, and SIGCONT has taken the terminal again. But a process group
-  // with no parent in the session to resume it (a program started straight
-  // from a terminal emulator or tmux) is never stopped: the signal was
-  // discarded and no SIGCONT comes, so take the terminal back here.
-  if (state.active != 0 && state.taken == 0) {
-    take();
-    notify(kContinued);
-  }
-  errno = savedErrno;
-}
+void onStop(int signal);
 
-void onContinue(int) {
-  if (state.active != 0 && state.taken == 0) {
+// The stop and continue handlers run with every handled signal blocked:
+// neither runs inside the other, and no ending signal cuts a hand-back or a
+// take in two.
+void installStopHandler() noexcept { install(SIGTSTP, onStop, SA_RESTART, handledSet()); }
+
+void onStop(int) {
+  const int savedErrno = errno;
+  handBack();
+  // A continue that came while this handler ran (blocked until it ends)
+  // cancels the stop, as a continue cancels a pending stop.
+  if (!isPending(SIGCONT)) {
+    // Stopped by the default action, so that the parent sees a stop by
+    // SIGTSTP, and so that in a process group nobody could resume (one
+    // started straight from a terminal emulator or tmux) the kernel
+    // discards the stop and the program goes on at once.
+    setDefault(SIGTSTP);
+    raise(SIGTSTP);                    // pending: blocked in this handler
+    changeMask(SIG_UNBLOCK, SIGTSTP);  // taken now: stopped until continued
+    // Running again. A stop landing before the next line stops the process
+    // as it stands, the terminal handed back; after it, a stop waits for
+    // this handler to end and then runs it again.
+    changeMask(SIG_BLOCK, SIGTSTP);
+    installStopHandler();
+  }
+  if (state.active != 0) {
     take();
   }
   notify(kContinued);
+  errno = savedErrno;
+}
+
+// After a stop the program may not have seen (SIGSTOP, or a stop for
+// terminal output from the background): the modes may have been changed
+// meanwhile, and the screen certainly was.
+void onContinue(int) {
+  const int savedErrno = errno;
+  if (state.active != 0) {
+    take();
+  }
+  notify(kContinued);
+  errno = savedErrno;
 }
 
 void onResize(int) { notify(kResized); }
 
-void restoreAtExit() { TerminalSession::restore(); }
+void restoreAtExit() { handBack(); }
+
+// Blocks every handled signal while it lives: what the session sets up or
+// takes down is never seen half done by a handler.
+class HandledSignalsBlocked {
+ public:
+  HandledSignalsBlocked() {
+    const sigset_t set = handledSet();
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
+  HandledSignalsBlocked(const HandledSignalsBlocked&) = delete;
+  HandledSignalsBlocked& operator=(const HandledSignalsBlocked&) = delete;
+  ~HandledSignalsBlocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_{};
+};
 
 }  // namespace
 
-void TerminalSession::restore() noexcept {
-  if (state.taken == 0) {
-    return;
-  }
-  state.taken = 0;
-  const int savedErrno = errno;
-  if (state.inputFd >= 0) {
-    tcsetattr(state.inputFd, TCSADRAIN, &state.saved);
-  }
-  if (state.outputFd >= 0) {
-    [[maybe_unused]] const ssize_t written = write(state.outputFd, kHandBack, sizeof kHandBack - 1);
-    if (state.cursorInsideRow != 0) {
-      [[maybe_unused]] const ssize_t ended = write(state.outputFd, "\r\n", 2);
-    }
-  }
-  state.cursorInsideRow = 0;
-  errno = savedErrno;
-}
+void TerminalSession::restore() noexcept { handBack(); }
 
 void TerminalSession::noteCursorInsideRow(bool inside) noexcept { state.cursorInsideRow = inside ? 1 : 0; }
 
 void TerminalSession::endBySignal(int signal) noexcept {
-  restore();
+  // No stop may come between the hand-back and the end.
+  const sigset_t handled = handledSet();
+  sigprocmask(SIG_BLOCK, &handled, nullptr);
+  handBack();
   setDefault(signal);
-  unblock(signal);
+  changeMask(SIG_UNBLOCK, signal);
   raise(signal);
   _exit(128 + signal);  // only if the signal did not end the program
 }
 
 TerminalSession::TerminalSession(int inputFd, int outputFd) {
+  if (state.active != 0) {
+    throw std::logic_error("the terminal already has an owner in this run");
+  }
+  const HandledSignalsBlocked blocked;
   state.inputFd = inputFd;
   state.outputFd = outputFd;
   if (inputFd >= 0 && tcgetattr(inputFd, &state.saved) == 0) {
@@ -182,39 +247,35 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) {
     std::atexit(restoreAtExit);
     atexitRegistered = true;
   }
-  for (int signal : kEndingSignals) {
-    const bool ignorable =
-        std::find(kIgnorableSignals.begin(), kIgnorableSignals.end(), signal) != kIgnorableSignals.end();
-    if (!(ignorable && wasIgnored(signal))) {
-      install(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER);
+  const sigset_t handled = handledSet();
+  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+    const int signal = kHandledSignals[i];
+    sigaction(signal, nullptr, &previousActions_[i]);
+    if (isIgnorable(signal) && previousActions_[i].sa_handler == SIG_IGN) {
+      continue;
+    }
+    if (isEnding(signal)) {
+      install(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER, handled);
+    } else if (signal == SIGTSTP) {
+      installStopHandler();
+    } else if (signal == SIGCONT) {
+      install(SIGCONT, onContinue, SA_RESTART, handled);
+    } else {
+      install(signal, onResize, SA_RESTART, handled);
     }
   }
-  if (!wasIgnored(SIGTSTP)) {
-    install(SIGTSTP, onStop, SA_RESTART);
-  }
-  install(SIGCONT, onContinue, SA_RESTART);
-  install(SIGWINCH, onResize, SA_RESTART);
-
   state.active = 1;
   take();
 }
 
 TerminalSession::~TerminalSession() {
-  restore();
+  // A stop or an ending signal that comes now is taken once the actions
+  // found at the start are back, with the terminal already handed back.
+  const HandledSignalsBlocked blocked;
   state.active = 0;
-  for (int signal : kEndingSignals) {
-    struct sigaction current {};
-    sigaction(signal, nullptr, &current);
-    if (current.sa_handler == onEndingSignal) {
-      setDefault(signal);
-    }
-  }
-  for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) {
-    struct sigaction current {};
-    sigaction(signal, nullptr, &current);
-    if (current.sa_handler != SIG_IGN) {
-      setDefault(signal);
-    }
+  handBack();
+  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+    sigaction(kHandledSignals[i], &previousActions_[i], nullptr);
   }
   const int pipeRead = state.pipeRead;
   const int pipeWrite = state.pipeWrite;
@@ -223,9 +284,14 @@ TerminalSession::~TerminalSession() {
     close(pipeRead);
     close(pipeWrite);
   }
+  state.inputFd = state.outputFd = -1;
 }
 
 int TerminalSession::eventFd() const { return state.pipeRead; }
+
+bool TerminalSession::holdsInputTerminal() const { return state.inputFd >= 0; }
+
+void TerminalSession::suspend() { kill(0, SIGTSTP); }
 
 std::vector<TerminalSession::Event> TerminalSession::takeEvents() {
   std::vector<Event> events;
@@ -233,7 +299,10 @@ std::vector<TerminalSession::Event> TerminalSession::takeEvents() {
   ssize_t count = 0;
   while (state.pipeRead >= 0 && (count = read(state.pipeRead, buffer, sizeof buffer)) > 0) {
     for (ssize_t i = 0; i < count; ++i) {
-      events.push_back(buffer[i] == kContinued ? Event::Continued : Event::Resized);
+      const Event event = buffer[i] == kContinued ? Event::Continued : Event::Resized;
+      if (events.empty() || events.back() != event) {
+        events.push_back(event);
+      }
     }
   }
   return events;

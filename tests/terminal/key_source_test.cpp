@@ -83,7 +83,7 @@ TEST(TerminalDevice, DrawsTheScreenBeforeItWaitsAndNotWhileKeysAreWaiting) {
   Pipe output;
   TerminalSession session(-1, -1);
   KeySource keys(input.read, pipeDecoder(), session);
-  TerminalDevice device(output.write, OutputCharset::Utf8, keys);
+  TerminalDevice device(output.write, OutputCharset::Utf8, keys, session);
   Console console(device);
   console.setColours(14, 1, 2);
   console.clearScreen();

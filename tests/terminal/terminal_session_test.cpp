@@ -19,7 +19,7 @@ std::string handBackBytes() {
   EXPECT_EQ(pipe(fds), 0);
   {
     TerminalSession session(-1, fds[1]);
-    TerminalSession::restore();
+    session.restore();
   }
   close(fds[1]);
   std::string bytes;
