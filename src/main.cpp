@@ -15,6 +15,7 @@
 #include "terminal/fd_io.h"
 #include "terminal/key_source.h"
 #include "terminal/terminal_device.h"
+#include "terminal/standard_streams.h"
 #include "terminal/terminal_session.h"
 #include "terminal/transcript_device.h"
 #include "version.h"
@@ -74,6 +75,7 @@ std::optional<int> answerArguments(int argc, char** argv) {
 }
 
 int runQuorvel() {
+  quorvel::requireStandardStreams();
   std::setlocale(LC_CTYPE, "");
   const quorvel::OutputCharset charset = quorvel::charsetFromCodeset(nl_langinfo(CODESET));
   const bool inputIsTerminal = isatty(kInput) == 1;

@@ -147,5 +147,33 @@ TEST(WriteError, EndsWithOneLineOnStandardErrorAndStatusOne) {
   EXPECT_EQ(run.errors, "quorvel: cannot write the output: No space left on device\n");
 }
 
+struct ClosedStreamCase {
+  const char* name;
+  const char* redirections;  // after "$QUORVEL"
+  const char* message;       // on standard error, when it is open
+};
+
+class ClosedStandardStream : public ::testing::TestWithParam<ClosedStreamCase> {};
+
+// A closed descriptor 0, 1 or 2 is never handed out to a file of the
+// program's own (so it never waits for keys on its own pipe): the run ends
+// at once, as on a read or write error.
+TEST_P(ClosedStandardStream, EndsTheRunWithStatusOneAndSaysWhich) {
+  const PipeRun run = runShell("printf q | timeout 10 \"$QUORVEL\" " + std::string(GetParam().redirections) +
+                               "; echo $? > \"$WORK/status\"");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, ClosedStandardStream,
+    ::testing::Values(ClosedStreamCase{"Input", "<&- > \"$WORK/out\" 2> \"$WORK/err\"",
+                                       "quorvel: cannot read the input: standard input is closed\n"},
+                      ClosedStreamCase{"Output", ">&- 2> \"$WORK/err\"",
+                                       "quorvel: cannot write the output: standard output is closed\n"},
+                      ClosedStreamCase{"Errors", "> \"$WORK/out\" 2>&-", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quorvel::e2e
