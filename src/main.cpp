@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -12,10 +13,11 @@
 
 #include "flow/program.h"
 #include "terminal/charset.h"
+#include "terminal/escape_delay.h"
 #include "terminal/fd_io.h"
 #include "terminal/key_source.h"
-#include "terminal/terminal_device.h"
 #include "terminal/standard_streams.h"
+#include "terminal/terminal_device.h"
 #include "terminal/terminal_session.h"
 #include "terminal/transcript_device.h"
 #include "version.h"
@@ -83,7 +85,8 @@ int runQuorvel() {
 
   quorvel::TerminalSession session(inputIsTerminal ? kInput : -1, outputIsTerminal ? kOutput : -1);
   const auto timing = inputIsTerminal ? quorvel::KeyDecoder::Timing::Terminal : quorvel::KeyDecoder::Timing::Pipe;
-  quorvel::KeySource keys(kInput, quorvel::KeyDecoder(timing, quorvel::inputEncodingFor(charset)), session);
+  const auto escapeWait = quorvel::escapeWaitFrom(std::getenv("ESCDELAY"));
+  quorvel::KeySource keys(kInput, quorvel::KeyDecoder(timing, quorvel::inputEncodingFor(charset), escapeWait), session);
   std::unique_ptr<quorvel::ConsoleDevice> device;
   if (outputIsTerminal) {
     device = std::make_unique<quorvel::TerminalDevice>(kOutput, charset, keys, session);

@@ -32,7 +32,7 @@ void KeyDecoder::consume(std::size_t count) {
 
 std::optional<std::chrono::milliseconds> KeyDecoder::escapeWait() const {
   if (timing_ == Timing::Terminal && hasPendingBytes() && !ended_) {
-    return kEscapeWait;
+    return escapeWait_;
   }
   return std::nullopt;
 }

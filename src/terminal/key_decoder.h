@@ -31,9 +31,14 @@ class KeyDecoder {
  public:
   enum class Timing { Terminal, Pipe };
 
-  static constexpr std::chrono::milliseconds kEscapeWait{50};
+  // Long enough for the rest of a sequence split by a laggy link (ssh),
+  // short enough that Esc still feels immediate.
+  static constexpr std::chrono::milliseconds kDefaultEscapeWait{100};
 
-  KeyDecoder(Timing timing, InputEncoding encoding) : timing_(timing), encoding_(encoding) {}
+  // `escapeWait`: how long a lone ESC from a terminal waits for the rest of
+  // a sequence.
+  KeyDecoder(Timing timing, InputEncoding encoding, std::chrono::milliseconds escapeWait = kDefaultEscapeWait)
+      : timing_(timing), encoding_(encoding), escapeWait_(escapeWait) {}
 
   // Bytes that have arrived.
   void push(std::string_view bytes);
@@ -69,6 +74,7 @@ class KeyDecoder {
 
   Timing timing_;
   InputEncoding encoding_;
+  std::chrono::milliseconds escapeWait_;
   std::string buffer_;
   std::size_t start_ = 0;
   bool ended_ = false;

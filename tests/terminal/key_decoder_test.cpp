@@ -244,7 +244,7 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceOnlyFromATerminal) {
   KeyDecoder terminal(Timing::Terminal, InputEncoding::Utf8);
   terminal.push(esc);
   EXPECT_FALSE(terminal.next().has_value());
-  EXPECT_EQ(terminal.escapeWait(), KeyDecoder::kEscapeWait);
+  EXPECT_EQ(terminal.escapeWait(), KeyDecoder::kDefaultEscapeWait);
   terminal.push("[1;");
   EXPECT_FALSE(terminal.next().has_value());
   terminal.push("5D");
@@ -276,6 +276,21 @@ TEST(KeyDecoder, TakesAPasteOfManyKilobytesKeyByKey) {
     ++count;
   }
   EXPECT_EQ(count, paste.size());
+}
+
+TEST(KeyDecoder, WaitsATenthOfASecondForTheRestOfASequenceByDefault) {
+  // Long enough for a sequence that a laggy link splits by 60 ms.
+  KeyDecoder decoder(Timing::Terminal, InputEncoding::Utf8);
+  decoder.push(esc);
+  EXPECT_EQ(decoder.next(), std::nullopt);
+  EXPECT_EQ(decoder.escapeWait(), std::chrono::milliseconds(100));
+}
+
+TEST(KeyDecoder, WaitsAsLongAsItIsTold) {
+  KeyDecoder decoder(Timing::Terminal, InputEncoding::Utf8, std::chrono::milliseconds(250));
+  decoder.push(esc);
+  EXPECT_EQ(decoder.next(), std::nullopt);
+  EXPECT_EQ(decoder.escapeWait(), std::chrono::milliseconds(250));
 }
 
 }  // namespace

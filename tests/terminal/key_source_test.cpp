@@ -5,7 +5,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -76,6 +79,34 @@ TEST(KeySource, HandsOnAResizeWhileItWaits) {
   const Key key = keys.next([&](TerminalSession::Event event) { events.push_back(event); });
   EXPECT_EQ(key, Key::character('k'));
   EXPECT_EQ(events, std::vector<TerminalSession::Event>{TerminalSession::Event::Resized});
+}
+
+TEST(KeySource, TakesASequenceSplitBySixtyMillisecondsFromATerminalWhole) {
+  // As over a laggy ssh link: ESC, then the rest of the sequence 60 ms later.
+  Pipe input;
+  TerminalSession session(-1, -1);
+  KeySource keys(input.read, KeyDecoder(KeyDecoder::Timing::Terminal, InputEncoding::Utf8), session);
+  std::thread typist([&] {
+    input.type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    input.type("[D");
+  });
+  const Key key = keys.next({});
+  typist.join();
+  EXPECT_EQ(key, Key::named(NamedKey::Left));
+}
+
+TEST(KeySource, KeepsCtrlZAsAKeyFromAPipe) {
+  Pipe input;
+  TerminalSession session(-1, -1);
+  KeySource keys(input.read, pipeDecoder(), session);
+  input.type("\x1a");
+  EXPECT_EQ(keys.next({}), Key::character(Key::kCtrlZ));
+}
+
+TEST(TerminalSession, RefusesASecondOwnerOfTheTerminal) {
+  TerminalSession session(-1, -1);
+  EXPECT_THROW(TerminalSession(-1, -1), std::logic_error);
 }
 
 TEST(TerminalDevice, DrawsTheScreenBeforeItWaitsAndNotWhileKeysAreWaiting) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -48,6 +49,36 @@ TEST(TerminalSession, HandsBackTheWholeTerminalWithTheCursorWhereItWas) {
   ASSERT_TRUE(terminal.feed("$"));
   EXPECT_EQ(terminal.at(12, 7).fg, -1);
   EXPECT_EQ(terminal.at(12, 7).bg, -1);
+}
+
+int marked = 0;
+void markSignal(int signal) { marked = signal; }
+
+TEST(TerminalSession, PutsBackTheSignalActionsItFound) {
+  struct sigaction mine {};
+  mine.sa_handler = markSignal;
+  sigemptyset(&mine.sa_mask);
+  struct sigaction before[3] = {};
+  const int signals[3] = {SIGTERM, SIGCONT, SIGWINCH};
+  for (int i = 0; i < 3; ++i) {
+    sigaction(signals[i], &mine, &before[i]);
+  }
+  {
+    TerminalSession session(-1, -1);
+    struct sigaction during {};
+    sigaction(SIGTERM, nullptr, &during);
+    EXPECT_NE(during.sa_handler, markSignal);
+  }
+  for (int i = 0; i < 3; ++i) {
+    struct sigaction after {};
+    sigaction(signals[i], nullptr, &after);
+    EXPECT_EQ(after.sa_handler, markSignal) << signals[i];
+  }
+  raise(SIGWINCH);
+  EXPECT_EQ(marked, SIGWINCH);
+  for (int i = 0; i < 3; ++i) {
+    sigaction(signals[i], &before[i], nullptr);
+  }
 }
 
 }  // namespace
