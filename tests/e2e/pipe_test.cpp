@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/expected_files.h"
 #include "e2e/tmux_session.h"
@@ -147,11 +149,55 @@ TEST(WriteError, EndsWithOneLineOnStandardErrorAndStatusOne) {
   EXPECT_EQ(run.errors, "quorvel: cannot write the output: No space left on device\n");
 }
 
+struct TranscriptRowsCase {
+  const char* name;
+  const char* input;              // printf text
+  std::vector<std::string> rows;  // consecutive lines of the transcript, each once in it
+};
+
+void PrintTo(const TranscriptRowsCase& c, std::ostream* out) { *out << c.name; }
+
+class TranscriptRows : public ::testing::TestWithParam<TranscriptRowsCase> {};
+
+// A finished row is written once, and ends with no blank that was typed.
+TEST_P(TranscriptRows, AreWrittenOnceWithoutTypedTrailingBlanks) {
+  const PipeRun run = runWithInput(GetParam().input);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<std::string> lines = linesOf(run.output);
+  const auto& rows = GetParam().rows;
+  const auto found = std::search(lines.begin(), lines.end(), rows.begin(), rows.end());
+  EXPECT_NE(found, lines.end()) << run.output;
+  for (const std::string& row : rows) {
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), row), 1) << "[" << row << "]\n" << run.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, TranscriptRows,
+    ::testing::Values(TranscriptRowsCase{"PastColumnEightyAtAnAdjustPrompt",
+                                         "ai0000000000000000000000000000000000000000000012\\n",
+                                         {" Change left transmission from   0.00 to ? " + std::string(37, '0'),
+                                          "000000012"}},
+                      TranscriptRowsCase{"PastColumnEightyAtTheXPrompt",
+                                         "x0000000000000000000000000000000000000000000000000000000001\\n1\\n",
+                                         {" Distance to centerpole; X Coordinate  :? " + std::string(38, '0'),
+                                          std::string(19, '0') + "1", " Distance above ground;  Y Coordinate  :? 1"}},
+                      TranscriptRowsCase{"ABlankTypedAfterTheNumber",
+                                         "x12 \\n1\\n",
+                                         {" Distance to centerpole; X Coordinate  :? 12",
+                                          " Distance above ground;  Y Coordinate  :? 1"}},
+                      TranscriptRowsCase{"OnlyBlanksTypedKeepThePromptsBlankAlone",
+                                         "ai\\n   \\n",
+                                         {" Change right transmission from   0.00 to ? "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct ClosedStreamCase {
   const char* name;
   const char* redirections;  // after "$QUORVEL"
   const char* message;       // on standard error, when it is open
 };
+
+void PrintTo(const ClosedStreamCase& c, std::ostream* out) { *out << c.name; }
 
 class ClosedStandardStream : public ::testing::TestWithParam<ClosedStreamCase> {};
 

@@ -107,6 +107,40 @@ TEST(Transcript, WritesNothingMoreWhileTheTypingOnlyShrinks) {
   EXPECT_EQ(device.text, "\f\n? 81\n");
 }
 
+TEST(Transcript, WritesARowFinishedAgainUnchangedOnce) {
+  // A reply past column 80, shown anew from its start at each key.
+  TranscriptRecorder device({Key::character('x'), Key::character('x')});
+  Console console(device);
+  console.clearScreen();
+  const std::string zeros(78, '0');
+  console.printText("? " + zeros + "1", Ending::NoBreak);
+  (void)console.waitKey();
+  console.moveCursor(1, 3);
+  for (const char ch : zeros + "12") {
+    console.writeChar(static_cast<unsigned char>(ch));
+  }
+  (void)console.waitKey();
+  console.printText("", Ending::EndLine);
+  console.finish();
+  EXPECT_EQ(device.atWaits.at(1), "\f\n? " + zeros + "\n12");
+  EXPECT_EQ(device.text, "\f\n? " + zeros + "\n12\n");
+}
+
+TEST(Transcript, HoldsBackBlanksTypedAtTheEndOfARow) {
+  TranscriptRecorder device({Key::character('x'), Key::character('x')});
+  Console console(device);
+  console.clearScreen();
+  console.printText("? ", Ending::NoBreak);
+  (void)console.waitKey();
+  console.printText("1 ", Ending::NoBreak);
+  (void)console.waitKey();
+  console.printText("", Ending::EndLine);
+  console.finish();
+  EXPECT_EQ(device.atWaits.at(0), "\f\n? ");
+  EXPECT_EQ(device.atWaits.at(1), "\f\n? 1");
+  EXPECT_EQ(device.text, "\f\n? 1\n");
+}
+
 TEST(Transcript, EndsTheRunWithTheRowTheCursorIsOn) {
   TranscriptRecorder device;
   Console console(device);
