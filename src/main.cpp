@@ -37,7 +37,8 @@ at a point you choose, in an interactive 80x25 colour text screen.
 
 At the main menu: A adjusts the phases, currents, arms and heights, H shows
 the help page, Q ends, and any other key asks for the point (X, the distance
-from the pole centre, then Y, the height above ground). A length is typed in
+from the pole centre, then Y, the height above ground). Ctrl+Z at any wait
+suspends the program; fg brings it back. A length is typed in
 the unit on the screen, or with the suffix f (feet) or m (meters).
 
 When standard input is not a terminal its bytes are read as keys; when
@@ -51,7 +52,10 @@ Options:
 
 Exit status: 0 Q or the end of the input, 130 Ctrl+C at a reply or SIGINT,
 129 SIGHUP, 143 SIGTERM, 141 a closed output pipe, 1 any other read or write
-error, 2 a refused argument.
+error or a closed standard input, output or error, 2 a refused argument.
+
+Environment: ESCDELAY, the milliseconds a lone ESC waits for the rest of a
+key's sequence (100 by default, at most 1000).
 )";
 
 // The command line, read before the terminal is touched: nothing, --help or
