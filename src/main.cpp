@@ -19,6 +19,7 @@
 #include "terminal/standard_streams.h"
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_session.h"
+#include "terminal/terminfo/terminal_description.h"
 #include "terminal/transcript_device.h"
 #include "version.h"
 
@@ -85,7 +86,13 @@ int runQuorvel() {
   std::setlocale(LC_CTYPE, "");
   const quorvel::OutputCharset charset = quorvel::charsetFromCodeset(nl_langinfo(CODESET));
   const bool inputIsTerminal = isatty(kInput) == 1;
-  const bool outputIsTerminal = isatty(kOutput) == 1;
+  // A terminal whose screen cannot be drawn gets the transcript, as a pipe.
+  const quorvel::TerminalDescription terminal =
+      isatty(kOutput) == 1 ? quorvel::describeOutputTerminal() : quorvel::TerminalDescription{};
+  if (!terminal.refusal.empty()) {
+    std::fprintf(stderr, "quorvel: %s\n", terminal.refusal.c_str());
+  }
+  const bool outputIsTerminal = terminal.capabilities.has_value();
 
   quorvel::TerminalSession session(inputIsTerminal ? kInput : -1, outputIsTerminal ? kOutput : -1);
   const auto timing = inputIsTerminal ? quorvel::KeyDecoder::Timing::Terminal : quorvel::KeyDecoder::Timing::Pipe;
@@ -93,7 +100,7 @@ int runQuorvel() {
   quorvel::KeySource keys(kInput, quorvel::KeyDecoder(timing, quorvel::inputEncodingFor(charset), escapeWait), session);
   std::unique_ptr<quorvel::ConsoleDevice> device;
   if (outputIsTerminal) {
-    device = std::make_unique<quorvel::TerminalDevice>(kOutput, charset, keys, session);
+    device = std::make_unique<quorvel::TerminalDevice>(kOutput, charset, keys, session, *terminal.capabilities);
   } else {
     device = std::make_unique<quorvel::TranscriptDevice>(kOutput, keys);
   }

@@ -18,6 +18,24 @@ int ansiColour(int pcColour) { return kAnsiOfPc[static_cast<std::size_t>(pcColou
 void EscapeWriter::clearAll() {
   out_ += "\x1b[0m\x1b[2J";
   state_ = State{};
+  state_.bold = 0;
+}
+
+void EscapeWriter::clearAllIn(int background) {
+  if (colours_ == ColourDepth::None) {
+    clearAll();
+    return;
+  }
+  // The reset first, as for clearAll: no attribute left from before stays.
+  const int bg = sentBackground(background);
+  out_ += "\x1b[0;" + std::to_string((bg < 8 ? 40 : 100) + (bg & 7)) + "m\x1b[2J";
+  state_ = State{};
+  state_.bold = 0;
+  state_.background = bg;
+}
+
+int EscapeWriter::sentBackground(int background) const {
+  return colours_ == ColourDepth::Eight || background < 8 ? ansiColour(background) : 8 + ansiColour(background);
 }
 
 void EscapeWriter::moveTo(int row, int column) {
@@ -37,30 +55,67 @@ void EscapeWriter::moveTo(int row, int column) {
 }
 
 void EscapeWriter::setColours(int foreground, int background) {
-  const bool newForeground = foreground != state_.foreground;
-  const bool newBackground = background != state_.background;
-  if (!newForeground && !newBackground) {
+  if (colours_ == ColourDepth::None) {
     return;
   }
-  out_ += "\x1b[";
+  const bool eight = colours_ == ColourDepth::Eight;
+  const int fg = eight ? ansiColour(foreground) : (foreground < 8 ? 0 : 8) + ansiColour(foreground);
+  const int bg = sentBackground(background);
+  const int bold = eight && foreground >= 8 ? 1 : 0;
+  const bool newForeground = fg != state_.foreground;
+  const bool newBackground = bg != state_.background;
+  const bool newBold = eight && bold != state_.bold;
+  if (!newForeground && !newBackground && !newBold) {
+    return;
+  }
+  auto code = [](int colour, int base) { return std::to_string((colour < 8 ? base : base + 60) + (colour & 7)); };
+  std::string changes;
+  auto add = [&changes](const std::string& part) { changes += (changes.empty() ? "" : ";") + part; };
+  if (newBold) {
+    add(bold == 1 ? "1" : "22");
+  }
   if (newForeground) {
-    out_ += std::to_string((foreground < 8 ? 30 : 90) + ansiColour(foreground));
+    add(code(fg, 30));
   }
   if (newBackground) {
-    if (newForeground) {
-      out_ += ';';
-    }
-    out_ += std::to_string((background < 8 ? 40 : 100) + ansiColour(background));
+    add(code(bg, 40));
   }
-  out_ += 'm';
-  state_.foreground = foreground;
-  state_.background = background;
+  if (newBold && bold == 0 && eight) {
+    // Bold off costs "22"; a reset and every colour may cost less.
+    const std::string reset = "0;" + code(fg, 30) + ";" + code(bg, 40);
+    if (reset.size() < changes.size()) {
+      changes = reset;
+    }
+  }
+  out_ += "\x1b[" + changes + "m";
+  state_.foreground = fg;
+  state_.background = bg;
+  state_.bold = eight ? bold : -1;
 }
+
+void EscapeWriter::setBackground(int background) {
+  if (colours_ == ColourDepth::None) {
+    return;
+  }
+  const int bg = sentBackground(background);
+  if (bg == state_.background) {
+    return;
+  }
+  out_ += "\x1b[" + std::to_string((bg < 8 ? 40 : 100) + (bg & 7)) + "m";
+  state_.background = bg;
+}
+
+void EscapeWriter::eraseCells(int count) {
+  out_ += count == 1 ? std::string("\x1b[X") : "\x1b[" + std::to_string(count) + "X";
+}
+
+void EscapeWriter::eraseToEndOfRow() { out_ += "\x1b[K"; }
 
 void EscapeWriter::resetColours() {
   out_ += "\x1b[0m";
   state_.foreground = -1;
   state_.background = -1;
+  state_.bold = 0;
 }
 
 void EscapeWriter::scrollUp(int top, int bottom, int rows) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "terminal/charset.h"
+#include "terminal/terminal_capabilities.h"
 
 // Writes the escape sequences of an ANSI terminal into a buffer, and keeps
 // what the terminal last received, so that a colour or a cursor move is
@@ -12,16 +13,28 @@ namespace quorvel {
 
 class EscapeWriter {
  public:
-  EscapeWriter(std::string& out, OutputCharset charset, int columns)
-      : out_(out), charset_(charset), columns_(columns) {}
+  EscapeWriter(std::string& out, OutputCharset charset, int columns, ColourDepth colours = ColourDepth::Sixteen)
+      : out_(out), charset_(charset), columns_(columns), colours_(colours) {}
 
   // Clears the whole terminal in its own default colours.
   void clearAll();
+  // Clears the whole terminal in a background colour (0-15), on a terminal
+  // that erases in the current background.
+  void clearAllIn(int background);
   // Rows and columns count from 1.
   void moveTo(int row, int column);
   // Colours in the PC text palette: foreground 0-15, background 0-15 (the
-  // screen uses 0-7; the frame may take any border colour).
+  // screen uses 0-7; the frame may take any border colour). With eight
+  // colours a bright foreground is sent as bold of its base colour and a
+  // bright background as its base colour; with none nothing is sent.
   void setColours(int foreground, int background);
+  // The background alone, for erasing in it.
+  void setBackground(int background);
+  // Erases `count` cells from the cursor on (ECH), or the rest of the
+  // terminal's row (EL), in the current background on a terminal that
+  // erases so. The cursor stays.
+  void eraseCells(int count);
+  void eraseToEndOfRow();
   // Writes one code page 437 character at the cursor.
   void put(unsigned char code);
   // Back to the terminal's own colours.
@@ -41,16 +54,22 @@ class EscapeWriter {
   struct State {
     int row = 0;  // 0: not known
     int column = 0;
-    int foreground = -1;  // -1: not known
+    // The colours as sent, in ANSI numbers (0-15); -1: not known.
+    int foreground = -1;
     int background = -1;
+    int bold = -1;  // with eight colours: 0 or 1; -1: not known
   };
   [[nodiscard]] const State& state() const { return state_; }
   void setState(const State& state) { state_ = state; }
 
  private:
+  // The ANSI number (0-15) a PC background colour goes out as.
+  [[nodiscard]] int sentBackground(int background) const;
+
   std::string& out_;
   OutputCharset charset_;
   int columns_;
+  ColourDepth colours_;
   State state_;
 };
 

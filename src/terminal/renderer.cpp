@@ -15,9 +15,26 @@ constexpr int kFrameForeground = 7;
 // known, so that it differs from whatever the model has there.
 constexpr Cell kUnknownCell{' ', 0xFF, 0xFF};
 
+// The copy's mark for a cell erased on a background: it shows any blank on
+// that background, whatever the blank's foreground.
+constexpr std::uint8_t kErased = 0xFE;
+constexpr Cell erased(int background) { return Cell{' ', kErased, static_cast<std::uint8_t>(background)}; }
+
+constexpr bool isBlank(const Cell& cell) { return cell.ch == ' '; }
+
+// What a move to a cell costs from where the writer stands.
+std::size_t moveCost(const EscapeWriter& from, OutputCharset charset, int columns, int row, int column) {
+  std::string bytes;
+  EscapeWriter writer(bytes, charset, columns);
+  writer.setState(from.state());
+  writer.moveTo(row, column);
+  return bytes.size();
+}
+
 }  // namespace
 
-Renderer::Renderer(OutputCharset charset, int columns, int rows) : charset_(charset), columns_(1), rows_(1) {
+Renderer::Renderer(OutputCharset charset, int columns, int rows, TerminalCapabilities capabilities)
+    : charset_(charset), capabilities_(capabilities), columns_(1), rows_(1) {
   resize(columns, rows);
 }
 
@@ -31,34 +48,45 @@ void Renderer::resize(int columns, int rows) {
 std::string Renderer::update(const Screen& screen) {
   const long scrolled = screen.scrollCount - sentScrollCount_;
   sentScrollCount_ = screen.scrollCount;
-  if (full_ || !showsTextArea() || scrolled < 1 || scrolled >= kTextRows) {
-    return draw(screen, 0);
+  const bool mayScroll = !full_ && showsTextArea() && scrolled >= 1 && scrolled < kTextRows;
+  const bool mayClear = !full_ && erasesInBackground() && fillsTerminal();
+  Renderer chosen = *this;
+  std::string bytes = chosen.draw(screen, 0);
+  if (mayScroll) {
+    Renderer scrolling = *this;
+    std::string viaScroll = scrolling.draw(screen, static_cast<int>(scrolled));
+    if (viaScroll.size() < bytes.size()) {
+      chosen = scrolling;
+      bytes = std::move(viaScroll);
+    }
   }
-  Renderer scrolling = *this;
-  std::string viaScroll = scrolling.draw(screen, static_cast<int>(scrolled));
-  std::string direct = draw(screen, 0);
-  if (viaScroll.size() < direct.size()) {
-    *this = scrolling;
-    return viaScroll;
+  if (mayClear) {
+    Renderer clearing = *this;
+    clearing.full_ = true;
+    std::string viaClear = clearing.draw(screen, 0);
+    if (viaClear.size() < bytes.size()) {
+      chosen = clearing;
+      bytes = std::move(viaClear);
+    }
   }
-  return direct;
+  *this = chosen;
+  return bytes;
 }
 
 std::string Renderer::draw(const Screen& screen, int scrolled) {
   std::string out;
-  EscapeWriter writer(out, charset_, columns_);
+  EscapeWriter writer(out, charset_, columns_, capabilities_.colours);
   writer.setState(terminal_);
   if (full_) {
-    writer.clearAll();
-    sentBorder_ = -1;
+    clear(writer, screen);
   }
   if (scrolled > 0) {
-    scrollText(writer, scrolled);
+    scrollText(writer, screen, scrolled);
   }
   // The scroll brought in rows whose frame cells are blank; a new border
   // colour redraws the whole frame anyway.
-  bool newFrameSides = offset_ == 1 && scrolled > 0;
-  if (offset_ == 1 && screen.border != sentBorder_) {
+  bool newFrameSides = drawsFrame() && scrolled > 0;
+  if (drawsFrame() && screen.border != sentBorder_) {
     drawFrame(writer, screen.border);
     newFrameSides = false;
   }
@@ -73,18 +101,80 @@ std::string Renderer::draw(const Screen& screen, int scrolled) {
 
 bool Renderer::showsTextArea() const { return rows_ >= kTextRows + offset_ && columns_ >= kColumns + offset_; }
 
-void Renderer::scrollText(EscapeWriter& writer, int rows) {
+bool Renderer::fillsTerminal() const { return offset_ == 0 && columns_ == kColumns && rows_ == kScreenRows; }
+
+bool Renderer::erasesInBackground() const {
+  return capabilities_.backgroundColourErase || capabilities_.colours == ColourDepth::None;
+}
+
+bool Renderer::drawsFrame() const { return offset_ == 1 && capabilities_.colours != ColourDepth::None; }
+
+Cell Renderer::shownAs(const Cell& cell) const {
+  if (capabilities_.colours == ColourDepth::None) {
+    return Cell{cell.ch, 7, 0};
+  }
+  return Cell{cell.ch, static_cast<std::uint8_t>(cell.fg & 15), static_cast<std::uint8_t>(cell.bg & 7)};
+}
+
+bool Renderer::matches(const Cell& model, const Cell& sent) const {
+  const Cell shown = shownAs(model);
+  return shown == sent || (sent.fg == kErased && isBlank(shown) && shown.bg == sent.bg);
+}
+
+int Renderer::commonBlankBackground(const Screen& screen, int firstRow, int lastRow) const {
+  std::array<int, 8> counts{};
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (const Cell& cell : screen.row(row)) {
+      if (isBlank(cell)) {
+        ++counts[shownAs(cell).bg];
+      }
+    }
+  }
+  return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+void Renderer::clear(EscapeWriter& writer, const Screen& screen) {
+  sentBorder_ = -1;
+  if (capabilities_.colours == ColourDepth::None) {
+    // The terminal's own background is the one every cell shows.
+    writer.clearAll();
+    for (Screen::Row& row : sent_) {
+      row.fill(erased(0));
+    }
+  } else if (capabilities_.backgroundColourErase && fillsTerminal()) {
+    const int background = commonBlankBackground(screen, 1, kScreenRows);
+    writer.clearAllIn(background);
+    for (Screen::Row& row : sent_) {
+      row.fill(erased(background));
+    }
+  } else {
+    writer.clearAll();
+    for (Screen::Row& row : sent_) {
+      row.fill(kUnknownCell);
+    }
+  }
+}
+
+void Renderer::scrollText(EscapeWriter& writer, const Screen& screen, int rows) {
   // Columns right of the screen and its frame keep the terminal's own
   // colours; a terminal that fills the rows it brings in with the current
-  // background would paint them.
-  if (columns_ > kColumns + 2 * offset_) {
+  // background would paint them. Where nothing lies there, such a terminal
+  // brings them in on the background most of them need.
+  Cell broughtIn = kUnknownCell;
+  if (capabilities_.colours == ColourDepth::None) {
+    broughtIn = erased(0);
+  } else if (columns_ > kColumns + 2 * offset_) {
     writer.resetColours();
+  } else if (capabilities_.backgroundColourErase) {
+    const int background = commonBlankBackground(screen, kTextRows - rows + 1, kTextRows);
+    writer.setBackground(background);
+    broughtIn = erased(background);
   }
   writer.scrollUp(1 + offset_, kTextRows + offset_, rows);
   const auto moved = static_cast<std::ptrdiff_t>(rows);
   std::move(sent_.begin() + moved, sent_.begin() + kTextRows, sent_.begin());
   for (auto row = sent_.begin() + (kTextRows - moved); row != sent_.begin() + kTextRows; ++row) {
-    row->fill(kUnknownCell);
+    row->fill(broughtIn);
   }
 }
 
@@ -93,6 +183,10 @@ void Renderer::drawFrame(EscapeWriter& writer, int colour) {
   writer.setColours(kFrameForeground, colour);
   for (int row : {1, kFramedRows}) {
     writer.moveTo(row, 1);
+    if (capabilities_.backgroundColourErase) {
+      writer.eraseCells(kFramedColumns);
+      continue;
+    }
     for (int column = 1; column <= kFramedColumns; ++column) {
       writer.put(' ');
     }
@@ -116,32 +210,92 @@ void Renderer::drawRow(EscapeWriter& writer, const Screen& screen, int row, bool
   const Screen::Row& cells = screen.row(row);
   Screen::Row& sent = sent_[static_cast<std::size_t>(row - 1)];
   const int visible = std::min(kColumns, columns_ - offset_);
-  // The damaged range: the first and the last column that changed.
-  int first = 0;
-  int last = -1;
   for (int i = 0; i < visible; ++i) {
     const auto index = static_cast<std::size_t>(i);
-    if (full_ || cells[index] != sent[index]) {
-      if (last < 0) {
-        first = i;
-      }
-      last = i;
-    }
-  }
-  for (int i = first; i <= last; ++i) {
-    const auto index = static_cast<std::size_t>(i);
     const Cell& cell = cells[index];
-    if (!full_ && cell == sent[index]) {
+    if (matches(cell, sent[index])) {
       continue;
+    }
+    if (erasesInBackground() && isBlank(cell)) {
+      const int last = eraseBlanks(writer, cells, sent, row, i);
+      if (last >= 0) {
+        i = last;
+        continue;
+      }
     }
     writer.moveTo(row + offset_, i + 1 + offset_);
     writer.setColours(cell.fg & 15, cell.bg & 7);
     writer.put(cell.ch);
-    sent[index] = cell;
+    sent[index] = shownAs(cell);
   }
   if (newFrameSides) {
     drawFrameSide(writer, row + offset_, kFramedColumns);
   }
+}
+
+int Renderer::eraseBlanks(EscapeWriter& writer, const Screen::Row& cells, Screen::Row& sent, int row, int first) {
+  const int visible = std::min(kColumns, columns_ - offset_);
+  const int background = shownAs(cells[static_cast<std::size_t>(first)]).bg;
+  auto at = [&](int i) -> const Cell& { return cells[static_cast<std::size_t>(i)]; };
+  auto changed = [&](int i) { return !matches(at(i), sent[static_cast<std::size_t>(i)]); };
+  // The stretch of blanks on this background, to its last changed cell.
+  int last = first;
+  int end = first + 1;
+  for (; end < visible && isBlank(at(end)) && shownAs(at(end)).bg == background; ++end) {
+    if (changed(end)) {
+      last = end;
+    }
+  }
+  // EL when the stretch runs to the terminal's last column.
+  const bool toRowEnd = end == visible && offset_ + visible == columns_;
+  int next = end;
+  while (next < visible && !changed(next)) {
+    ++next;
+  }
+  const int terminalRow = row + offset_;
+
+  std::string writing;
+  EscapeWriter writes(writing, charset_, columns_, capabilities_.colours);
+  writes.setState(writer.state());
+  for (int i = first; i <= last; ++i) {
+    if (changed(i)) {
+      writes.moveTo(terminalRow, i + 1 + offset_);
+      writes.setColours(at(i).fg & 15, at(i).bg & 7);
+      writes.put(at(i).ch);
+    }
+  }
+  std::string erasing;
+  EscapeWriter erases(erasing, charset_, columns_, capabilities_.colours);
+  erases.setState(writer.state());
+  erases.moveTo(terminalRow, first + 1 + offset_);
+  erases.setBackground(background);
+  if (toRowEnd) {
+    erases.eraseToEndOfRow();
+  } else {
+    erases.eraseCells(last - first + 1);
+  }
+  // Both go on to the next changed cell from where they leave the cursor.
+  std::size_t writeCost = writing.size();
+  std::size_t eraseCost = erasing.size();
+  if (next < visible) {
+    writeCost += moveCost(writes, charset_, columns_, terminalRow, next + 1 + offset_);
+    eraseCost += moveCost(erases, charset_, columns_, terminalRow, next + 1 + offset_);
+  }
+  if (eraseCost >= writeCost) {
+    return -1;
+  }
+  writer.moveTo(terminalRow, first + 1 + offset_);
+  writer.setBackground(background);
+  const int covered = toRowEnd ? visible - 1 : last;
+  if (toRowEnd) {
+    writer.eraseToEndOfRow();
+  } else {
+    writer.eraseCells(last - first + 1);
+  }
+  for (int i = first; i <= covered; ++i) {
+    sent[static_cast<std::size_t>(i)] = erased(background);
+  }
+  return covered;
 }
 
 void Renderer::placeCursor(EscapeWriter& writer, const Screen& screen) {

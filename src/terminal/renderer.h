@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "terminal/charset.h"
 #include "terminal/escape_writer.h"
+#include "terminal/terminal_capabilities.h"
 
 // Draws the console model on an ANSI terminal by differences.
 //
@@ -31,12 +32,23 @@
 // of a larger terminal lies outside the screen and its frame is cleared, in
 // the terminal's own colours, at the first update and after a resize. A
 // terminal smaller than the screen shows the part that fits.
+//
+// The terminal's capabilities: colours go out in the depth it has (sixteen;
+// eight, the bright foregrounds as bold; or none, when every cell looks the
+// same but for its character). Where it erases in the current background
+// colour, a stretch of blanks on one background is erased (ECH, or EL to
+// the end of the row) when that sends fewer bytes than writing the blanks,
+// a full redraw clears in the screen's most common background when the
+// screen fills the terminal, an update may be a clear and a redraw when
+// that is shorter than the differences, and the rows a scroll brings in
+// come in on a known background. Without colours the terminal's own
+// background is the only one, so the same holds on any terminal.
 
 namespace quorvel {
 
 class Renderer {
  public:
-  Renderer(OutputCharset charset, int columns, int rows);
+  Renderer(OutputCharset charset, int columns, int rows, TerminalCapabilities capabilities = {});
 
   // The terminal has a new size: the next update redraws everything.
   void resize(int columns, int rows);
@@ -55,13 +67,27 @@ class Renderer {
   // scrolled).
   [[nodiscard]] std::string draw(const Screen& screen, int scrolled);
   [[nodiscard]] bool showsTextArea() const;
-  void scrollText(EscapeWriter& writer, int rows);
+  [[nodiscard]] bool fillsTerminal() const;
+  [[nodiscard]] bool erasesInBackground() const;
+  [[nodiscard]] bool drawsFrame() const;
+  // The cell as this terminal shows it, in the copy of the sent cells.
+  [[nodiscard]] Cell shownAs(const Cell& cell) const;
+  // Whether the terminal shows the model's cell already.
+  [[nodiscard]] bool matches(const Cell& model, const Cell& sent) const;
+  [[nodiscard]] int commonBlankBackground(const Screen& screen, int firstRow, int lastRow) const;
+  void clear(EscapeWriter& writer, const Screen& screen);
+  void scrollText(EscapeWriter& writer, const Screen& screen, int rows);
   void drawFrame(EscapeWriter& writer, int colour);
   void drawFrameSide(EscapeWriter& writer, int terminalRow, int terminalColumn);
   void drawRow(EscapeWriter& writer, const Screen& screen, int row, bool newFrameSides);
+  // Erases the blanks from column index `first` when that is shorter than
+  // writing the changed ones; returns the last column index dealt with, or
+  // -1 when the blanks are to be written.
+  int eraseBlanks(EscapeWriter& writer, const Screen::Row& cells, Screen::Row& sent, int row, int first);
   void placeCursor(EscapeWriter& writer, const Screen& screen);
 
   OutputCharset charset_;
+  TerminalCapabilities capabilities_;
   int columns_;
   int rows_;
   int offset_ = 0;  // 1 when the frame surrounds the screen

@@ -6,8 +6,9 @@
 
 namespace quorvel {
 
-TerminalDevice::TerminalDevice(int outputFd, OutputCharset charset, KeySource& keys, TerminalSession& session)
-    : fd_(outputFd), keys_(keys), session_(session), renderer_(charset, kColumns, kScreenRows) {
+TerminalDevice::TerminalDevice(int outputFd, OutputCharset charset, KeySource& keys, TerminalSession& session,
+                               TerminalCapabilities capabilities)
+    : fd_(outputFd), keys_(keys), session_(session), renderer_(charset, kColumns, kScreenRows, capabilities) {
   measure();
 }
 

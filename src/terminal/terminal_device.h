@@ -14,7 +14,8 @@ namespace quorvel {
 class TerminalDevice : public ConsoleDevice {
  public:
   // `session` is told where the cursor was last drawn, for the hand-back.
-  TerminalDevice(int outputFd, OutputCharset charset, KeySource& keys, TerminalSession& session);
+  TerminalDevice(int outputFd, OutputCharset charset, KeySource& keys, TerminalSession& session,
+                 TerminalCapabilities capabilities = {});
 
   Key waitKey(const Screen& screen) override;
   void bell() override;
