@@ -79,7 +79,7 @@ class TimedDevice : public ConsoleDevice {
   benchmark::State& state_;
   const Cycle& cycle_;
   int null_;
-  Renderer renderer_{OutputCharset::Utf8, kTerminalColumns, kTerminalRows};
+  Renderer renderer_{OutputCharset::Utf8, kTerminalColumns, kTerminalRows, kTerminalCapabilities};
   std::size_t typed_ = 0;
   std::size_t position_ = 0;
   bool timing_ = false;

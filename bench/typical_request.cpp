@@ -51,7 +51,7 @@ class RecordingDevice : public ConsoleDevice {
   std::size_t next_ = 0;
   std::string transition_ = kStartUp;
   std::string bells_;
-  Renderer renderer_{OutputCharset::Utf8, kTerminalColumns, kTerminalRows};
+  Renderer renderer_{OutputCharset::Utf8, kTerminalColumns, kTerminalRows, kTerminalCapabilities};
   Screen shown_;
 };
 

@@ -9,13 +9,16 @@
 
 // The typical request played through the Program on a device that draws
 // with the real renderer, as the terminal device does before every wait, on
-// an 80x25 UTF-8 terminal, keeping every update: the screen before and
+// an 80x25 UTF-8 xterm-256color terminal, keeping every update: the screen before and
 // after, the renderer as it stood, and the bytes it wrote.
 
 namespace quorvel::bench {
 
 inline constexpr int kTerminalColumns = 80;
 inline constexpr int kTerminalRows = 25;
+// What terminfo says of xterm-256color: it erases in the current
+// background, and has the sixteen colours.
+inline constexpr TerminalCapabilities kTerminalCapabilities{true, ColourDepth::Sixteen};
 
 // One key of a script and the name of the screen change it belongs to.
 struct Step {
@@ -26,7 +29,8 @@ struct Step {
 struct Update {
   std::string transition;
   bool first = false;  // the terminal's contents were unknown before it
-  Renderer renderer{OutputCharset::Utf8, kTerminalColumns, kTerminalRows};  // as it stood before
+  // The renderer as it stood before.
+  Renderer renderer{OutputCharset::Utf8, kTerminalColumns, kTerminalRows, kTerminalCapabilities};
   Screen previous;
   Screen next;
   std::string bytes;

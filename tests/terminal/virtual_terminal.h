@@ -9,14 +9,16 @@
 
 // A small ANSI terminal for tests: it understands what the renderer and the
 // hand-back send (cursor position and forward moves, SGR colours, erase
-// display, UTF-8 text with the pending wrap of the last column, CR, LF, the
-// scroll region with its line feeds at the bottom margin and SU, saving and
-// restoring the cursor, showing it) and keeps the grid, so a test can
-// compare what a real terminal would show with the model. Any other
-// sequence fails the test.
+// display, erase in row (EL, to its end) and erase characters (ECH), bold
+// and normal intensity, UTF-8 text with the pending wrap of the last column,
+// CR, LF, the scroll region with its line feeds at the bottom margin and
+// SU, saving and restoring the cursor, showing it) and keeps the grid, so a
+// test can compare what a real terminal would show with the model. Any
+// other sequence fails the test.
 //
-// Rows brought in by a scroll are blank in the default colours, or, as on
-// terminals that erase with the current background, in the SGR background.
+// Erased cells and the rows brought in by a scroll are blank in the default
+// colours, or, as on terminals that erase with the current background
+// (bce), in the SGR background.
 
 namespace quorvel::testing {
 
@@ -24,6 +26,7 @@ struct TerminalCell {
   std::string ch = " ";  // UTF-8
   int fg = -1;           // ANSI 0-15, -1 the default colour
   int bg = -1;
+  bool bold = false;
 };
 
 class VirtualTerminal {
@@ -137,10 +140,16 @@ class VirtualTerminal {
       case 'J':
         for (auto& row : grid_) {
           for (auto& cell : row) {
-            cell = TerminalCell{" ", -1, fg_ < 0 ? -1 : bg_};
+            cell = blank();
           }
         }
         return values[0] == 2;
+      case 'K':
+        eraseCells(columns_ - column_ + 1);
+        return values[0] == 0;
+      case 'X':
+        eraseCells(std::max(values[0], 1));
+        return values.size() == 1;
       case 'r':
         // DECSTBM: the margins, then the cursor goes home.
         top_ = std::max(values[0], 1);
@@ -158,6 +167,9 @@ class VirtualTerminal {
         for (int v : values) {
           if (v == 0) {
             fg_ = bg_ = -1;
+            bold_ = false;
+          } else if (v == 1 || v == 22) {
+            bold_ = v == 1;
           } else if (v >= 30 && v <= 37) {
             fg_ = v - 30;
           } else if (v >= 90 && v <= 97) {
@@ -198,15 +210,27 @@ class VirtualTerminal {
     }
   }
 
+  // An erased cell.
+  [[nodiscard]] TerminalCell blank() const {
+    return TerminalCell{" ", -1, erase_ == Erase::CurrentBackground ? bg_ : -1};
+  }
+
+  // From the cursor on, within its row; the cursor stays.
+  void eraseCells(int count) {
+    auto& row = grid_[static_cast<std::size_t>(row_ - 1)];
+    for (int column = column_; column < column_ + count && column <= columns_; ++column) {
+      row[static_cast<std::size_t>(column - 1)] = blank();
+    }
+    pendingWrap_ = false;
+  }
+
   // The rows of the scroll region move up one; the bottom one comes in
   // blank.
   void scrollRegion() {
     const auto top = grid_.begin() + (top_ - 1);
     const auto bottom = grid_.begin() + bottom_;
     std::rotate(top, top + 1, bottom);
-    const int background = erase_ == Erase::CurrentBackground ? bg_ : -1;
-    grid_[static_cast<std::size_t>(bottom_ - 1)].assign(static_cast<std::size_t>(columns_),
-                                                        TerminalCell{" ", -1, background});
+    grid_[static_cast<std::size_t>(bottom_ - 1)].assign(static_cast<std::size_t>(columns_), blank());
     ++scrolledRows_;
   }
 
@@ -225,7 +249,7 @@ class VirtualTerminal {
       column_ = 1;
       lineFeed();
     }
-    grid_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = TerminalCell{ch, fg_, bg_};
+    grid_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = TerminalCell{ch, fg_, bg_, bold_};
     if (column_ == columns_) {
       pendingWrap_ = true;
     } else {
@@ -248,6 +272,7 @@ class VirtualTerminal {
   bool pendingWrap_ = false;
   int fg_ = -1;
   int bg_ = -1;
+  bool bold_ = false;
 };
 
 }  // namespace quorvel::testing
