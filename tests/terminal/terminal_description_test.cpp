@@ -48,7 +48,7 @@ TEST(DescribeTerminal, RefusesInOneLineWhereTheScreenCannotBeDrawn) {
   EXPECT_EQ(dumb.refusal, "the terminal 'dumb' cannot move the cursor: writing a plain transcript");
   const TerminalDescription unknown = describeTerminal("nosuch", std::nullopt, false);
   EXPECT_FALSE(unknown.capabilities.has_value());
-  EXPECT_EQ(unknown.refusal, "terminfo does not know the terminal 'nosuch': writing a plain transcript");
+  EXPECT_EQ(unknown.refusal, "terminfo has no entry for 'nosuch': writing a plain transcript");
   const TerminalDescription unset = describeTerminal("", std::nullopt, false);
   EXPECT_FALSE(unset.capabilities.has_value());
   EXPECT_EQ(unset.refusal.find('\n'), std::string::npos);

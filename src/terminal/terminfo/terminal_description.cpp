@@ -14,7 +14,7 @@ TerminalDescription describeTerminal(const std::string& name, const std::optiona
   if (name.empty()) {
     description.refusal = "TERM is not set, so the screen cannot be drawn: writing a plain transcript";
   } else if (!entry) {
-    description.refusal = "terminfo does not know the terminal '" + name + "': writing a plain transcript";
+    description.refusal = "terminfo has no entry for '" + name + "': writing a plain transcript";
   } else if (!entry->cursorAddress) {
     description.refusal = "the terminal '" + name + "' cannot move the cursor: writing a plain transcript";
   } else {
