@@ -1,6 +1,7 @@
 #include "least_output.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "console/cp437.h"
@@ -28,6 +29,19 @@ std::size_t sgr(bool foreground, bool background, int backgroundColour) {
   return foreground ? 3 + 2 : 3 + background_digits;
 }
 
+// A cell erased on a background shows every blank on it.
+constexpr std::uint8_t kErased = 0xFE;
+Cell erasedOn(int background) { return Cell{' ', kErased, static_cast<std::uint8_t>(background)}; }
+
+bool shows(const Screen* previous, const Screen& next, int row, int column) {
+  if (previous == nullptr) {
+    return false;
+  }
+  const Cell& shown = previous->at(row, column);
+  const Cell& wanted = next.at(row, column);
+  return shown == wanted || (shown.fg == kErased && wanted.ch == ' ' && (wanted.bg & 7) == shown.bg);
+}
+
 std::size_t glyphBytes(unsigned char code) {
   std::string utf8;
   appendUtf8Char(utf8, cp437Glyph(code));
@@ -52,75 +66,183 @@ std::size_t LeastOutput::firstScreen(const Screen& screen) {
   row_ = 0;
   foreground_ = -1;
   background_ = -1;
-  return draw(nullptr, screen);
+  LeastOutput plain = *this;
+  const std::size_t direct = plain.draw(nullptr, screen);
+  if (!erases_) {
+    *this = plain;
+    return direct;
+  }
+  const std::size_t cleared = drawCleared(screen);
+  if (direct <= cleared) {
+    *this = plain;
+    return direct;
+  }
+  return cleared;
 }
 
-Screen scrolledUp(const Screen& previous, int rows) {
+Screen scrolledUp(const Screen& previous, int rows, int background) {
   Screen shifted = previous;
   for (int row = 1; row <= kTextRows; ++row) {
     if (row + rows <= kTextRows) {
       shifted.row(row) = previous.row(row + rows);
     } else {
-      shifted.row(row).fill(Cell{' ', 0xFF, 0xFF});
+      shifted.row(row).fill(background < 0 ? Cell{' ', 0xFF, 0xFF} : erasedOn(background));
     }
   }
   return shifted;
 }
 
 std::size_t LeastOutput::nextScreenRepainting(const Screen& previous, const Screen& next) {
-  return draw(&previous, next);
+  LeastOutput plain = *this;
+  const std::size_t direct = plain.draw(&previous, next);
+  if (!erases_) {
+    *this = plain;
+    return direct;
+  }
+  const std::size_t cleared = drawCleared(next);
+  if (direct <= cleared) {
+    *this = plain;
+    return direct;
+  }
+  return cleared;
+}
+
+std::size_t LeastOutput::drawCleared(const Screen& next) {
+  std::size_t least = SIZE_MAX;
+  LeastOutput best = *this;
+  for (int background = 0; background < 8; ++background) {
+    LeastOutput clearing = *this;
+    // ESC [ 2 J; the cursor stays where it was.
+    std::size_t bytes = clearing.setBackground(background) + 4;
+    Screen cleared;
+    for (int row = 1; row <= kScreenRows; ++row) {
+      cleared.row(row).fill(erasedOn(background));
+    }
+    bytes += clearing.draw(&cleared, next);
+    if (bytes < least) {
+      least = bytes;
+      best = clearing;
+    }
+  }
+  *this = best;
+  return least;
+}
+
+std::size_t LeastOutput::setBackground(int background) {
+  if (background == background_) {
+    return 0;
+  }
+  background_ = background;
+  return sgr(false, true, background);
 }
 
 std::size_t LeastOutput::nextScreen(const Screen& previous, const Screen& next) {
   const long scrolled = next.scrollCount - previous.scrollCount;
-  if (scrolled < 1 || scrolled >= kTextRows) {
-    return draw(&previous, next);
+  LeastOutput best = *this;
+  std::size_t least = best.nextScreenRepainting(previous, next);
+  if (scrolled >= 1 && scrolled < kTextRows) {
+    // Rows brought in unknown, or, erasing, blank on any one background.
+    for (int background = -1; background < (erases_ ? 8 : 0); ++background) {
+      LeastOutput scrolling = *this;
+      const std::size_t viaScroll = scrolling.scrollThenDraw(previous, next, static_cast<int>(scrolled), background);
+      if (viaScroll < least) {
+        least = viaScroll;
+        best = scrolling;
+      }
+    }
   }
-  const int rows = static_cast<int>(scrolled);
-  LeastOutput plain = *this;
-  const std::size_t direct = plain.draw(&previous, next);
+  *this = best;
+  return least;
+}
 
-  LeastOutput scrolling = *this;
+std::size_t LeastOutput::scrollThenDraw(const Screen& previous, const Screen& next, int rows, int background) {
+  std::size_t viaScroll = background >= 0 ? setBackground(background) : 0;
   // ESC [ ; 24 r: the top margin defaults to row 1. The cursor goes home.
-  std::size_t viaScroll = 3 + 1 + digits(kTextRows) + 1;
-  scrolling.row_ = 1;
-  scrolling.column_ = 1;
-  scrolling.pendingWrap_ = false;
+  viaScroll += 3 + 1 + digits(kTextRows) + 1;
+  row_ = 1;
+  column_ = 1;
+  pendingWrap_ = false;
   // ESC [ n S, or the line feeds at the bottom margin.
-  LeastOutput feeding = scrolling;
+  LeastOutput feeding = *this;
   const std::size_t lineFeeds = feeding.moveTo(kTextRows, 1) + static_cast<std::size_t>(rows);
   viaScroll += std::min(relative(rows), lineFeeds);
   // ESC [ r, and the cursor home again.
   viaScroll += 3;
-  scrolling.row_ = 1;
-  scrolling.column_ = 1;
-  const Screen shifted = scrolledUp(previous, rows);
-  viaScroll += scrolling.draw(&shifted, next);
+  row_ = 1;
+  column_ = 1;
+  const Screen shifted = scrolledUp(previous, rows, background);
+  return viaScroll + draw(&shifted, next);
+}
 
-  *this = viaScroll < direct ? scrolling : plain;
-  return std::min(direct, viaScroll);
+std::size_t LeastOutput::writeCells(const Screen* previous, const Screen& next, int row, int first, int last) {
+  std::size_t bytes = 0;
+  for (int column = first; column <= last; ++column) {
+    if (shows(previous, next, row, column)) {
+      continue;
+    }
+    const Cell& cell = next.at(row, column);
+    bytes += moveTo(row, column);
+    const int fg = cell.fg & 15;
+    const int bg = cell.bg & 7;
+    if (fg != foreground_ || bg != background_) {
+      bytes += sgr(fg != foreground_, bg != background_, bg);
+      foreground_ = fg;
+      background_ = bg;
+    }
+    bytes += glyphBytes(cell.ch);
+    pendingWrap_ = column == kColumns;
+    row_ = row;
+    column_ = pendingWrap_ ? column : column + 1;
+  }
+  return bytes;
 }
 
 std::size_t LeastOutput::draw(const Screen* previous, const Screen& next) {
   std::size_t bytes = 0;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = next.at(row, column);
-      if (previous != nullptr && previous->at(row, column) == cell) {
+      if (shows(previous, next, row, column)) {
         continue;
       }
-      bytes += moveTo(row, column);
-      const int fg = cell.fg & 15;
-      const int bg = cell.bg & 7;
-      if (fg != foreground_ || bg != background_) {
-        bytes += sgr(fg != foreground_, bg != background_, bg);
-        foreground_ = fg;
-        background_ = bg;
+      const Cell& cell = next.at(row, column);
+      if (!erases_ || cell.ch != ' ') {
+        bytes += writeCells(previous, next, row, column, column);
+        continue;
       }
-      bytes += glyphBytes(cell.ch);
-      pendingWrap_ = column == kColumns;
-      row_ = row;
-      column_ = pendingWrap_ ? column : column + 1;
+      // The stretch of blanks on this background, to its last changed cell.
+      const int background = cell.bg & 7;
+      int last = column;
+      int end = column + 1;
+      for (; end <= kColumns && next.at(row, end).ch == ' ' && (next.at(row, end).bg & 7) == background; ++end) {
+        if (!shows(previous, next, row, end)) {
+          last = end;
+        }
+      }
+      int following = end;
+      while (following <= kColumns && shows(previous, next, row, following)) {
+        ++following;
+      }
+      LeastOutput writing = *this;
+      std::size_t writeCost = writing.writeCells(previous, next, row, column, last);
+      LeastOutput erasing = *this;
+      std::size_t eraseCost = erasing.moveTo(row, column) + erasing.setBackground(background) +
+                              (end > kColumns ? 3 : relative(last - column + 1));
+      std::size_t writeBytes = writeCost;
+      std::size_t eraseBytes = eraseCost;
+      if (following <= kColumns) {
+        LeastOutput afterWriting = writing;
+        LeastOutput afterErasing = erasing;
+        writeCost += afterWriting.moveTo(row, following);
+        eraseCost += afterErasing.moveTo(row, following);
+      }
+      if (eraseCost < writeCost) {
+        *this = erasing;
+        bytes += eraseBytes;
+      } else {
+        *this = writing;
+        bytes += writeBytes;
+      }
+      column = last;
     }
   }
   const int row = std::clamp(next.cursor.row, 1, kScreenRows);

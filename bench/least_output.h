@@ -19,11 +19,22 @@
 // cursor), SU or line feeds at its bottom margin, whichever is shorter, and
 // the region reset (homing the cursor again); the rows brought in are
 // unknown, so every one of their cells counts as changed.
+//
+// On a terminal that erases in the current background colour, erasing is
+// priced too: a stretch of blanks on one background, up to its last changed
+// cell, costs the move to its start, the background's SGR where it differs,
+// and ECH (or EL, 3 bytes, where it runs to column 80), whichever of that
+// and writing the blanks is less; the whole screen may be cleared first in
+// any one background (its SGR and ED, the cursor staying), every blank on
+// that background then showing already; and the rows a scroll brings in
+// are blank on the background set before it, whichever is cheapest.
 
 namespace quorvel::bench {
 
 class LeastOutput {
  public:
+  explicit LeastOutput(bool erasesInBackground = false) : erases_(erasesInBackground) {}
+
   // What the terminal holds is unknown (start-up): every cell counts as
   // changed, and neither the cursor nor the colours are known.
   std::size_t firstScreen(const Screen& screen);
@@ -35,8 +46,17 @@ class LeastOutput {
 
  private:
   std::size_t draw(const Screen* previous, const Screen& next);
+  // The least of clearing the whole screen in some background and drawing
+  // what is not blank on it.
+  std::size_t drawCleared(const Screen& next);
+  std::size_t scrollThenDraw(const Screen& previous, const Screen& next, int rows, int background);
   std::size_t moveTo(int row, int column);
+  std::size_t setBackground(int background);
+  // The cost of the changed cells of one row from `first` to `last`
+  // (columns), written one by one.
+  std::size_t writeCells(const Screen* previous, const Screen& next, int row, int first, int last);
 
+  bool erases_;
   // Where the terminal's cursor is; row 0 while unknown. A cell written in
   // column 80 leaves it there waiting to wrap.
   int row_ = 0;
@@ -51,7 +71,8 @@ class LeastOutput {
 
 // What the terminal holds after scrolling `previous`'s text area up by
 // `rows` (1 to 23): the rows brought in hold a cell the model never has, so
-// that every one of them differs from the next screen.
-[[nodiscard]] Screen scrolledUp(const Screen& previous, int rows);
+// that every one of them differs from the next screen; or, given a
+// background, blanks erased on it.
+[[nodiscard]] Screen scrolledUp(const Screen& previous, int rows, int background = -1);
 
 }  // namespace quorvel::bench

@@ -1,5 +1,6 @@
-// What the terminal receives for each screen change of the typical request,
-// next to the least those screens need; the time is the renderer's.
+// What the terminal (xterm-256color, which erases in the current
+// background) receives for each screen change of the typical request, next
+// to the least those screens need; the time is the renderer's.
 //
 // Counters of every OutputVolume/<transition>:
 //   bytes     written to the terminal over the transition
@@ -7,7 +8,8 @@
 //             the terminal scrolling its text area where that costs less
 //   ratio     bytes / least
 //   repaints  cells sent that were already showing what they should (after
-//             the renderer's own scroll, when it scrolled)
+//             the renderer's own scroll, when it scrolled): the characters
+//             sent beyond the cells that changed
 //   least_scrolling   the same as least: the least when the terminal may
 //                     scroll its text area
 //   least_repainting  the least when every moved row is repainted instead
@@ -73,8 +75,8 @@ struct Recording {
   std::map<std::string, Figures> figures;
 
   Recording() {
-    LeastOutput least;
-    LeastOutput leastRepainting;
+    LeastOutput least(kTerminalCapabilities.backgroundColourErase);
+    LeastOutput leastRepainting(kTerminalCapabilities.backgroundColourErase);
     for (const Update& update : updates) {
       Figures& f = figures[update.transition];
       f.updates.push_back(&update);
@@ -84,7 +86,9 @@ struct Recording {
       f.leastRepainting +=
           static_cast<double>(update.first ? leastRepainting.firstScreen(update.next)
                                            : leastRepainting.nextScreenRepainting(update.previous, update.next));
-      f.repaints += glyphsIn(update.bytes) - neededCells(update);
+      // Erased blanks are sent as no character: only characters beyond the
+      // changed cells count.
+      f.repaints += std::max(0, glyphsIn(update.bytes) - neededCells(update));
     }
   }
 };
