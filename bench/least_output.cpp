@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "console/cp437.h"
@@ -140,14 +141,24 @@ std::size_t LeastOutput::nextScreen(const Screen& previous, const Screen& next) 
   const long scrolled = next.scrollCount - previous.scrollCount;
   LeastOutput best = *this;
   std::size_t least = best.nextScreenRepainting(previous, next);
-  if (scrolled >= 1 && scrolled < kTextRows) {
+  auto consider = [&](const Region& region) {
     // Rows brought in unknown, or, erasing, blank on any one background.
     for (int background = -1; background < (erases_ ? 8 : 0); ++background) {
       LeastOutput scrolling = *this;
-      const std::size_t viaScroll = scrolling.scrollThenDraw(previous, next, static_cast<int>(scrolled), background);
+      const std::size_t viaScroll = scrolling.scrollThenDraw(previous, next, region, background);
       if (viaScroll < least) {
         least = viaScroll;
         best = scrolling;
+      }
+    }
+  };
+  if (scrolled >= 1 && scrolled < kTextRows) {
+    consider(Region{1, kTextRows, -static_cast<int>(scrolled)});
+  }
+  for (int rows = 1 - kTextRows; rows < kTextRows; ++rows) {
+    if (rows != 0) {
+      if (const auto region = regionHolding(previous, next, rows)) {
+        consider(*region);
       }
     }
   }
@@ -155,22 +166,62 @@ std::size_t LeastOutput::nextScreen(const Screen& previous, const Screen& next) 
   return least;
 }
 
-std::size_t LeastOutput::scrollThenDraw(const Screen& previous, const Screen& next, int rows, int background) {
+std::optional<LeastOutput::Region> LeastOutput::regionHolding(const Screen& previous, const Screen& next, int rows) {
+  auto rowShows = [&](int shownRow, int row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& shown = previous.at(shownRow, column);
+      const Cell& wanted = next.at(row, column);
+      if (!(shown == wanted || (shown.fg == kErased && wanted.ch == ' ' && (wanted.bg & 7) == shown.bg))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  int first = 0;
+  int last = 0;
+  for (int row = std::max(1, 1 + rows); row <= std::min(kTextRows, kTextRows + rows); ++row) {
+    if (rowShows(row - rows, row) && !rowShows(row, row)) {
+      first = first == 0 ? row : first;
+      last = row;
+    }
+  }
+  if (first == 0) {
+    return std::nullopt;
+  }
+  return rows > 0 ? Region{first - rows, last, rows} : Region{first, std::min(kTextRows, last - rows), rows};
+}
+
+std::size_t LeastOutput::scrollThenDraw(const Screen& previous, const Screen& next, const Region& region,
+                                        int background) {
+  const int rows = std::abs(region.rows);
   std::size_t viaScroll = background >= 0 ? setBackground(background) : 0;
-  // ESC [ ; 24 r: the top margin defaults to row 1. The cursor goes home.
-  viaScroll += 3 + 1 + digits(kTextRows) + 1;
+  // ESC [ top ; bottom r, the top left out when it is 1. The cursor goes
+  // home.
+  viaScroll += 3 + (region.top > 1 ? digits(region.top) : 0) + 1 + digits(region.bottom) + 1;
   row_ = 1;
   column_ = 1;
   pendingWrap_ = false;
-  // ESC [ n S, or the line feeds at the bottom margin.
-  LeastOutput feeding = *this;
-  const std::size_t lineFeeds = feeding.moveTo(kTextRows, 1) + static_cast<std::size_t>(rows);
-  viaScroll += std::min(relative(rows), lineFeeds);
+  LeastOutput moving = *this;
+  if (region.rows < 0) {
+    // ESC [ n S, or the line feeds at the bottom margin.
+    viaScroll += std::min(relative(rows), moving.moveTo(region.bottom, 1) + static_cast<std::size_t>(rows));
+  } else {
+    // ESC [ n T, or reverse index (ESC M) at the top margin.
+    viaScroll += std::min(relative(rows), moving.moveTo(region.top, 1) + 2 * static_cast<std::size_t>(rows));
+  }
   // ESC [ r, and the cursor home again.
   viaScroll += 3;
   row_ = 1;
   column_ = 1;
-  const Screen shifted = scrolledUp(previous, rows, background);
+  Screen shifted = previous;
+  const Cell broughtIn = background < 0 ? Cell{' ', 0xFF, 0xFF} : erasedOn(background);
+  for (int row = region.top; row <= region.bottom; ++row) {
+    const int from = row - region.rows;
+    shifted.row(row) = from >= region.top && from <= region.bottom ? previous.row(from) : Screen::Row{};
+    if (from < region.top || from > region.bottom) {
+      shifted.row(row).fill(broughtIn);
+    }
+  }
   return viaScroll + draw(&shifted, next);
 }
 

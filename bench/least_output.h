@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "console/screen.h"
 
@@ -28,6 +29,11 @@
 // any one background (its SGR and ED, the cursor staying), every blank on
 // that background then showing already; and the rows a scroll brings in
 // are blank on the background set before it, whichever is cheapest.
+//
+// Rows the terminal shows elsewhere in the text area, whether the model
+// scrolled or not, may be moved up or down to their place the same way
+// (reverse index or SD to move them down), within the rows from the first
+// to the last of them.
 
 namespace quorvel::bench {
 
@@ -49,7 +55,17 @@ class LeastOutput {
   // The least of clearing the whole screen in some background and drawing
   // what is not blank on it.
   std::size_t drawCleared(const Screen& next);
-  std::size_t scrollThenDraw(const Screen& previous, const Screen& next, int rows, int background);
+  // Rows `top` to `bottom` of the text area moved by `rows`, down when
+  // positive.
+  struct Region {
+    int top;
+    int bottom;
+    int rows;
+  };
+  // The region that brings the rows the terminal shows elsewhere to their
+  // place in the next screen, moved by `rows`.
+  static std::optional<Region> regionHolding(const Screen& previous, const Screen& next, int rows);
+  std::size_t scrollThenDraw(const Screen& previous, const Screen& next, const Region& region, int background);
   std::size_t moveTo(int row, int column);
   std::size_t setBackground(int background);
   // The cost of the changed cells of one row from `first` to `last`

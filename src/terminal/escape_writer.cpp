@@ -129,6 +129,19 @@ void EscapeWriter::scrollUp(int top, int bottom, int rows) {
   state_.column = 0;
 }
 
+void EscapeWriter::scrollDown(int top, int bottom, int rows) {
+  out_ += "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+  state_.row = 0;
+  state_.column = 0;
+  moveTo(top, 1);
+  for (int i = 0; i < rows; ++i) {
+    out_ += "\x1bM";
+  }
+  out_ += "\x1b[r";
+  state_.row = 0;
+  state_.column = 0;
+}
+
 void EscapeWriter::put(unsigned char code) {
   appendGlyph(out_, code, charset_);
   // In the last column the terminal holds the cursor there until the next

@@ -48,6 +48,9 @@ class EscapeWriter {
   // Setting or resetting the region homes the cursor; its position is then
   // taken as unknown.
   void scrollUp(int top, int bottom, int rows);
+  // Moves them down, the rows brought in at the top being blank: the same
+  // region, reverse index (RI) at its top margin, and the region reset.
+  void scrollDown(int top, int bottom, int rows);
 
   // What the terminal last received; the renderer carries it from one
   // update to the next.

@@ -1,6 +1,7 @@
 #include "terminal/renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace quorvel {
 
@@ -48,50 +49,103 @@ void Renderer::resize(int columns, int rows) {
 std::string Renderer::update(const Screen& screen) {
   const long scrolled = screen.scrollCount - sentScrollCount_;
   sentScrollCount_ = screen.scrollCount;
-  const bool mayScroll = !full_ && showsTextArea() && scrolled >= 1 && scrolled < kTextRows;
+  const bool mayScroll = !full_ && showsTextArea();
   const bool mayClear = !full_ && erasesInBackground() && fillsTerminal();
   Renderer chosen = *this;
-  std::string bytes = chosen.draw(screen, 0);
-  if (mayScroll) {
-    Renderer scrolling = *this;
-    std::string viaScroll = scrolling.draw(screen, static_cast<int>(scrolled));
-    if (viaScroll.size() < bytes.size()) {
-      chosen = scrolling;
-      bytes = std::move(viaScroll);
+  std::string bytes = chosen.draw(screen, Shift{});
+  auto consider = [&](Renderer candidate, Shift shift) {
+    std::string other = candidate.draw(screen, shift);
+    if (other.size() < bytes.size()) {
+      chosen = candidate;
+      bytes = std::move(other);
+    }
+  };
+  if (mayScroll && scrolled >= 1 && scrolled < kTextRows) {
+    consider(*this, Shift{1, kTextRows, -static_cast<int>(scrolled)});
+  }
+  // Rows found elsewhere by their contents, on a terminal that brings in
+  // blanks on a known background; elsewhere only the model's own scroll is
+  // followed.
+  if (mayScroll && erasesInBackground()) {
+    const Shift shift = bestShift(screen);
+    if (shift.rows != 0 && shift.rows != -scrolled) {
+      consider(*this, shift);
     }
   }
   if (mayClear) {
     Renderer clearing = *this;
     clearing.full_ = true;
-    std::string viaClear = clearing.draw(screen, 0);
-    if (viaClear.size() < bytes.size()) {
-      chosen = clearing;
-      bytes = std::move(viaClear);
-    }
+    consider(clearing, Shift{});
   }
   *this = chosen;
   return bytes;
 }
 
-std::string Renderer::draw(const Screen& screen, int scrolled) {
+Renderer::Shift Renderer::bestShift(const Screen& screen) const {
+  // A row counts when it holds more than blanks, the terminal shows it
+  // elsewhere and not already in its place.
+  auto rowMatches = [&](int modelRow, int sentRow) {
+    const Screen::Row& cells = screen.row(modelRow);
+    const Screen::Row& sent = sent_[static_cast<std::size_t>(sentRow - 1)];
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (!matches(cells[i], sent[i])) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::array<bool, kTextRows + 1> inPlace{};
+  std::array<bool, kTextRows + 1> marked{};
+  for (int row = 1; row <= kTextRows; ++row) {
+    const Screen::Row& cells = screen.row(row);
+    marked[static_cast<std::size_t>(row)] =
+        std::any_of(cells.begin(), cells.end(), [](const Cell& cell) { return !isBlank(cell); });
+    inPlace[static_cast<std::size_t>(row)] = rowMatches(row, row);
+  }
+  Shift best;
+  int bestCount = 0;
+  for (int rows = 1 - kTextRows; rows < kTextRows; ++rows) {
+    if (rows == 0) {
+      continue;
+    }
+    int count = 0;
+    int first = 0;
+    int last = 0;
+    for (int row = std::max(1, 1 + rows); row <= std::min(kTextRows, kTextRows + rows); ++row) {
+      const auto index = static_cast<std::size_t>(row);
+      if (marked[index] && !inPlace[index] && rowMatches(row, row - rows)) {
+        ++count;
+        first = first == 0 ? row : first;
+        last = row;
+      }
+    }
+    if (count > bestCount) {
+      bestCount = count;
+      best = rows > 0 ? Shift{first - rows, last, rows} : Shift{first, std::min(kTextRows, last - rows), rows};
+    }
+  }
+  return best;
+}
+
+std::string Renderer::draw(const Screen& screen, Shift shift) {
   std::string out;
   EscapeWriter writer(out, charset_, columns_, capabilities_.colours);
   writer.setState(terminal_);
   if (full_) {
     clear(writer, screen);
   }
-  if (scrolled > 0) {
-    scrollText(writer, screen, scrolled);
+  if (shift.rows != 0) {
+    scrollText(writer, screen, shift);
   }
   // The scroll brought in rows whose frame cells are blank; a new border
   // colour redraws the whole frame anyway.
-  bool newFrameSides = drawsFrame() && scrolled > 0;
+  bool newFrameSides = drawsFrame() && shift.rows != 0;
   if (drawsFrame() && screen.border != sentBorder_) {
     drawFrame(writer, screen.border);
     newFrameSides = false;
   }
   for (int row = 1; row <= kScreenRows && row + offset_ <= rows_; ++row) {
-    drawRow(writer, screen, row, newFrameSides && row <= kTextRows && row > kTextRows - scrolled);
+    drawRow(writer, screen, row, newFrameSides && shift.broughtIn(row));
   }
   placeCursor(writer, screen);
   full_ = false;
@@ -155,7 +209,9 @@ void Renderer::clear(EscapeWriter& writer, const Screen& screen) {
   }
 }
 
-void Renderer::scrollText(EscapeWriter& writer, const Screen& screen, int rows) {
+void Renderer::scrollText(EscapeWriter& writer, const Screen& screen, Shift shift) {
+  const int rows = std::abs(shift.rows);
+  const int firstIn = shift.rows > 0 ? shift.top : shift.bottom - rows + 1;
   // Columns right of the screen and its frame keep the terminal's own
   // colours; a terminal that fills the rows it brings in with the current
   // background would paint them. Where nothing lies there, such a terminal
@@ -166,15 +222,21 @@ void Renderer::scrollText(EscapeWriter& writer, const Screen& screen, int rows) 
   } else if (columns_ > kColumns + 2 * offset_) {
     writer.resetColours();
   } else if (capabilities_.backgroundColourErase) {
-    const int background = commonBlankBackground(screen, kTextRows - rows + 1, kTextRows);
+    const int background = commonBlankBackground(screen, firstIn, firstIn + rows - 1);
     writer.setBackground(background);
     broughtIn = erased(background);
   }
-  writer.scrollUp(1 + offset_, kTextRows + offset_, rows);
-  const auto moved = static_cast<std::ptrdiff_t>(rows);
-  std::move(sent_.begin() + moved, sent_.begin() + kTextRows, sent_.begin());
-  for (auto row = sent_.begin() + (kTextRows - moved); row != sent_.begin() + kTextRows; ++row) {
-    row->fill(broughtIn);
+  const auto top = sent_.begin() + (shift.top - 1);
+  const auto bottom = sent_.begin() + shift.bottom;
+  if (shift.rows > 0) {
+    writer.scrollDown(shift.top + offset_, shift.bottom + offset_, rows);
+    std::move_backward(top, bottom - rows, bottom);
+  } else {
+    writer.scrollUp(shift.top + offset_, shift.bottom + offset_, rows);
+    std::move(top + rows, bottom, top);
+  }
+  for (int row = firstIn; row < firstIn + rows; ++row) {
+    sent_[static_cast<std::size_t>(row - 1)].fill(broughtIn);
   }
 }
 

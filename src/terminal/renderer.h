@@ -24,7 +24,11 @@
 // the rows brought in taken as unknown (a terminal fills them with the
 // current background or with its default one), so that they are drawn
 // whole, frame cells included. The shorter of the two is sent. The scroll
-// region never outlives the update.
+// region never outlives the update. On a terminal that erases in the
+// current background, rows the terminal shows elsewhere in the text area
+// (the home screen back after a dialogue scrolled it away) are moved the
+// same way, up or down, within the rows that hold them, when that sends
+// fewer bytes.
 //
 // Placement: the 80x25 screen starts at the terminal's top-left cell. A
 // terminal of at least 82x27 has room for a one-cell frame in the border
@@ -63,9 +67,22 @@ class Renderer {
   [[nodiscard]] bool framed() const { return offset_ == 1; }
 
  private:
-  // The update, the text area first scrolled up by `scrolled` rows (0: not
-  // scrolled).
-  [[nodiscard]] std::string draw(const Screen& screen, int scrolled);
+  // Rows `top` to `bottom` of the text area moved by `rows`: down when
+  // positive, up when negative; the rows brought in are blank.
+  struct Shift {
+    int top = 1;
+    int bottom = kTextRows;
+    int rows = 0;
+    [[nodiscard]] bool broughtIn(int row) const {
+      return rows > 0 ? row >= top && row < top + rows : row > bottom + rows && row <= bottom;
+    }
+  };
+
+  // The update, the text area first shifted (rows 0: not shifted).
+  [[nodiscard]] std::string draw(const Screen& screen, Shift shift);
+  // The shift that brings the most rows the terminal shows to where the
+  // model has them, if any.
+  [[nodiscard]] Shift bestShift(const Screen& screen) const;
   [[nodiscard]] bool showsTextArea() const;
   [[nodiscard]] bool fillsTerminal() const;
   [[nodiscard]] bool erasesInBackground() const;
@@ -76,7 +93,7 @@ class Renderer {
   [[nodiscard]] bool matches(const Cell& model, const Cell& sent) const;
   [[nodiscard]] int commonBlankBackground(const Screen& screen, int firstRow, int lastRow) const;
   void clear(EscapeWriter& writer, const Screen& screen);
-  void scrollText(EscapeWriter& writer, const Screen& screen, int rows);
+  void scrollText(EscapeWriter& writer, const Screen& screen, Shift shift);
   void drawFrame(EscapeWriter& writer, int colour);
   void drawFrameSide(EscapeWriter& writer, int terminalRow, int terminalColumn);
   void drawRow(EscapeWriter& writer, const Screen& screen, int row, bool newFrameSides);

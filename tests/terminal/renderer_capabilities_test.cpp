@@ -194,6 +194,12 @@ TEST_P(RendererErasing, SendsFewerBytesWhereTheTerminalErasesInTheBackground) {
   for (std::size_t i = 0; i < written.size(); ++i) {
     EXPECT_LE(erased[i].size(), written[i].size() + 8) << "wait " << i + 1;
   }
+  // The home screen, back after the ADJUST dialogue scrolled it up, is
+  // moved down again (reverse index in a scroll region) rather than drawn.
+  EXPECT_TRUE(std::any_of(erased.begin(), erased.end(),
+                          [](const std::string& bytes) { return bytes.find("\x1bM") != std::string::npos; }));
+  EXPECT_FALSE(std::any_of(written.begin(), written.end(),
+                           [](const std::string& bytes) { return bytes.find("\x1bM") != std::string::npos; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RendererErasing,

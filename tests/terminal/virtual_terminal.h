@@ -11,8 +11,8 @@
 // hand-back send (cursor position and forward moves, SGR colours, erase
 // display, erase in row (EL, to its end) and erase characters (ECH), bold
 // and normal intensity, UTF-8 text with the pending wrap of the last column,
-// CR, LF, the scroll region with its line feeds at the bottom margin and
-// SU, saving and restoring the cursor, showing it) and keeps the grid, so a
+// CR, LF, the scroll region with its line feeds at the bottom margin, SU
+// and reverse index at its top margin, saving and restoring the cursor, showing it) and keeps the grid, so a
 // test can compare what a real terminal would show with the model. Any
 // other sequence fails the test.
 //
@@ -46,6 +46,11 @@ class VirtualTerminal {
       const auto b = static_cast<unsigned char>(bytes[i]);
       if (b == 27 && i + 1 < bytes.size() && (bytes[i + 1] == '7' || bytes[i + 1] == '8')) {
         saveOrRestore(bytes[i + 1] == '7');
+        i += 2;
+        continue;
+      }
+      if (b == 27 && i + 1 < bytes.size() && bytes[i + 1] == 'M') {
+        reverseIndex();
         i += 2;
         continue;
       }
@@ -232,6 +237,20 @@ class VirtualTerminal {
     std::rotate(top, top + 1, bottom);
     grid_[static_cast<std::size_t>(bottom_ - 1)].assign(static_cast<std::size_t>(columns_), blank());
     ++scrolledRows_;
+  }
+
+  // Up a row, scrolling the region down at its top margin (RI); the column
+  // stays.
+  void reverseIndex() {
+    pendingWrap_ = false;
+    if (row_ == top_) {
+      const auto top = grid_.begin() + (top_ - 1);
+      std::rotate(top, grid_.begin() + bottom_ - 1, grid_.begin() + bottom_);
+      grid_[static_cast<std::size_t>(top_ - 1)].assign(static_cast<std::size_t>(columns_), blank());
+      ++scrolledRows_;
+    } else if (row_ > 1) {
+      --row_;
+    }
   }
 
   // Down a row, scrolling the region at its bottom margin; the column stays.
