@@ -28,7 +28,9 @@ void EscapeWriter::clearAllIn(int background) {
   }
   // The reset first, as for clearAll: no attribute left from before stays.
   const int bg = sentBackground(background);
-  out_ += "\x1b[0;" + std::to_string((bg < 8 ? 40 : 100) + (bg & 7)) + "m\x1b[2J";
+  out_ += "\x1b[0";
+  appendColour(bg, 40, true);
+  out_ += "m\x1b[2J";
   state_ = State{};
   state_.bold = 0;
   state_.background = bg;
@@ -44,11 +46,19 @@ void EscapeWriter::moveTo(int row, int column) {
   }
   if (state_.row == row && state_.column > 0 && column > state_.column && column - state_.column <= kShortMove) {
     const int distance = column - state_.column;
-    out_ += distance == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(distance) + "C";
-  } else if (column == 1) {
-    out_ += "\x1b[" + std::to_string(row) + "H";
+    out_ += "\x1b[";
+    if (distance > 1) {
+      appendNumber(distance);
+    }
+    out_ += 'C';
   } else {
-    out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+    out_ += "\x1b[";
+    appendNumber(row);
+    if (column != 1) {
+      out_ += ';';
+      appendNumber(column);
+    }
+    out_ += 'H';
   }
   state_.row = row;
   state_.column = column;
@@ -68,29 +78,45 @@ void EscapeWriter::setColours(int foreground, int background) {
   if (!newForeground && !newBackground && !newBold) {
     return;
   }
-  auto code = [](int colour, int base) { return std::to_string((colour < 8 ? base : base + 60) + (colour & 7)); };
-  std::string changes;
-  auto add = [&changes](const std::string& part) { changes += (changes.empty() ? "" : ";") + part; };
-  if (newBold) {
-    add(bold == 1 ? "1" : "22");
+  out_ += "\x1b[";
+  if (newBold && bold == 0 && (!newForeground || !newBackground)) {
+    // Bold off: "22", or, when both colours change anyway, the shorter
+    // reset.
+    out_ += "22";
+  } else if (newBold && bold == 0) {
+    out_ += '0';
+  } else if (newBold) {
+    out_ += '1';
   }
   if (newForeground) {
-    add(code(fg, 30));
+    appendColour(fg, 30, newBold);
   }
   if (newBackground) {
-    add(code(bg, 40));
+    appendColour(bg, 40, newBold || newForeground);
   }
-  if (newBold && bold == 0 && eight) {
-    // Bold off costs "22"; a reset and every colour may cost less.
-    const std::string reset = "0;" + code(fg, 30) + ";" + code(bg, 40);
-    if (reset.size() < changes.size()) {
-      changes = reset;
-    }
-  }
-  out_ += "\x1b[" + changes + "m";
+  out_ += 'm';
   state_.foreground = fg;
   state_.background = bg;
   state_.bold = eight ? bold : -1;
+}
+
+void EscapeWriter::appendColour(int colour, int base, bool separate) {
+  if (separate) {
+    out_ += ';';
+  }
+  appendNumber((colour < 8 ? base : base + 60) + (colour & 7));
+}
+
+void EscapeWriter::appendNumber(int n) {
+  char digits[12];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (length > 0) {
+    out_ += digits[--length];
+  }
 }
 
 void EscapeWriter::setBackground(int background) {
@@ -101,12 +127,18 @@ void EscapeWriter::setBackground(int background) {
   if (bg == state_.background) {
     return;
   }
-  out_ += "\x1b[" + std::to_string((bg < 8 ? 40 : 100) + (bg & 7)) + "m";
+  out_ += "\x1b[";
+  appendColour(bg, 40, false);
+  out_ += 'm';
   state_.background = bg;
 }
 
 void EscapeWriter::eraseCells(int count) {
-  out_ += count == 1 ? std::string("\x1b[X") : "\x1b[" + std::to_string(count) + "X";
+  out_ += "\x1b[";
+  if (count > 1) {
+    appendNumber(count);
+  }
+  out_ += 'X';
 }
 
 void EscapeWriter::eraseToEndOfRow() { out_ += "\x1b[K"; }

@@ -68,6 +68,10 @@ class EscapeWriter {
  private:
   // The ANSI number (0-15) a PC background colour goes out as.
   [[nodiscard]] int sentBackground(int background) const;
+  // SGR parameters: a colour (0-15) from its base (30 or 40), after a ";"
+  // when `separate`; a number in decimal.
+  void appendColour(int colour, int base, bool separate);
+  void appendNumber(int n);
 
   std::string& out_;
   OutputCharset charset_;

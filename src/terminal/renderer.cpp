@@ -23,6 +23,18 @@ constexpr Cell erased(int background) { return Cell{' ', kErased, static_cast<st
 
 constexpr bool isBlank(const Cell& cell) { return cell.ch == ' '; }
 
+// A shift costs at least its region, its line feeds and the reset.
+constexpr std::size_t kShortestShift = 12;
+
+std::size_t nonBlankCells(const Screen& screen) {
+  std::size_t count = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    const Screen::Row& cells = screen.row(row);
+    count += static_cast<std::size_t>(std::count_if(cells.begin(), cells.end(), [](const Cell& cell) { return !isBlank(cell); }));
+  }
+  return count;
+}
+
 // What a move to a cell costs from where the writer stands.
 std::size_t moveCost(const EscapeWriter& from, OutputCharset charset, int columns, int row, int column) {
   std::string bytes;
@@ -66,13 +78,15 @@ std::string Renderer::update(const Screen& screen) {
   // Rows found elsewhere by their contents, on a terminal that brings in
   // blanks on a known background; elsewhere only the model's own scroll is
   // followed.
-  if (mayScroll && erasesInBackground()) {
+  if (mayScroll && erasesInBackground() && bytes.size() > kShortestShift) {
     const Shift shift = bestShift(screen);
     if (shift.rows != 0 && shift.rows != -scrolled) {
       consider(*this, shift);
     }
   }
-  if (mayClear) {
+  // After a clear every character but a blank is sent: with no more bytes
+  // than that already, clearing cannot be shorter.
+  if (mayClear && bytes.size() > nonBlankCells(screen)) {
     Renderer clearing = *this;
     clearing.full_ = true;
     consider(clearing, Shift{});
@@ -83,8 +97,33 @@ std::string Renderer::update(const Screen& screen) {
 
 Renderer::Shift Renderer::bestShift(const Screen& screen) const {
   // A row counts when it holds more than blanks, the terminal shows it
-  // elsewhere and not already in its place.
+  // elsewhere and not already in its place. Rows are first compared by a
+  // digest that is the same whenever they match (a blank's foreground
+  // left out), then cell by cell.
+  auto digest = [](const Screen::Row& cells) {
+    std::size_t value = 0;
+    for (const Cell& cell : cells) {
+      const unsigned shown = isBlank(cell) || cell.fg == kErased ? 0U : cell.fg;
+      value = value * 1000003U + (static_cast<std::size_t>(cell.ch) << 16U) + (shown << 8U) + cell.bg;
+    }
+    return value;
+  };
+  std::array<std::size_t, kTextRows + 1> modelDigests{};
+  std::array<std::size_t, kTextRows + 1> sentDigests{};
+  std::array<bool, kTextRows + 1> candidate{};
+  for (int row = 1; row <= kTextRows; ++row) {
+    const auto index = static_cast<std::size_t>(row);
+    Screen::Row shown;
+    std::transform(screen.row(row).begin(), screen.row(row).end(), shown.begin(),
+                   [this](const Cell& cell) { return shownAs(cell); });
+    modelDigests[index] = digest(shown);
+    sentDigests[index] = digest(sent_[index - 1]);
+    candidate[index] = std::any_of(shown.begin(), shown.end(), [](const Cell& cell) { return !isBlank(cell); });
+  }
   auto rowMatches = [&](int modelRow, int sentRow) {
+    if (modelDigests[static_cast<std::size_t>(modelRow)] != sentDigests[static_cast<std::size_t>(sentRow)]) {
+      return false;
+    }
     const Screen::Row& cells = screen.row(modelRow);
     const Screen::Row& sent = sent_[static_cast<std::size_t>(sentRow - 1)];
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -94,13 +133,9 @@ Renderer::Shift Renderer::bestShift(const Screen& screen) const {
     }
     return true;
   };
-  std::array<bool, kTextRows + 1> inPlace{};
-  std::array<bool, kTextRows + 1> marked{};
   for (int row = 1; row <= kTextRows; ++row) {
-    const Screen::Row& cells = screen.row(row);
-    marked[static_cast<std::size_t>(row)] =
-        std::any_of(cells.begin(), cells.end(), [](const Cell& cell) { return !isBlank(cell); });
-    inPlace[static_cast<std::size_t>(row)] = rowMatches(row, row);
+    const auto index = static_cast<std::size_t>(row);
+    candidate[index] = candidate[index] && !rowMatches(row, row);
   }
   Shift best;
   int bestCount = 0;
@@ -112,8 +147,7 @@ Renderer::Shift Renderer::bestShift(const Screen& screen) const {
     int first = 0;
     int last = 0;
     for (int row = std::max(1, 1 + rows); row <= std::min(kTextRows, kTextRows + rows); ++row) {
-      const auto index = static_cast<std::size_t>(row);
-      if (marked[index] && !inPlace[index] && rowMatches(row, row - rows)) {
+      if (candidate[static_cast<std::size_t>(row)] && rowMatches(row, row - rows)) {
         ++count;
         first = first == 0 ? row : first;
         last = row;
@@ -163,14 +197,14 @@ bool Renderer::erasesInBackground() const {
 
 bool Renderer::drawsFrame() const { return offset_ == 1 && capabilities_.colours != ColourDepth::None; }
 
-Cell Renderer::shownAs(const Cell& cell) const {
+inline Cell Renderer::shownAs(const Cell& cell) const {
   if (capabilities_.colours == ColourDepth::None) {
     return Cell{cell.ch, 7, 0};
   }
   return Cell{cell.ch, static_cast<std::uint8_t>(cell.fg & 15), static_cast<std::uint8_t>(cell.bg & 7)};
 }
 
-bool Renderer::matches(const Cell& model, const Cell& sent) const {
+inline bool Renderer::matches(const Cell& model, const Cell& sent) const {
   const Cell shown = shownAs(model);
   return shown == sent || (sent.fg == kErased && isBlank(shown) && shown.bg == sent.bg);
 }
@@ -310,6 +344,10 @@ int Renderer::eraseBlanks(EscapeWriter& writer, const Screen::Row& cells, Screen
   }
   // EL when the stretch runs to the terminal's last column.
   const bool toRowEnd = end == visible && offset_ + visible == columns_;
+  // Two blanks cost no more than the shortest erase.
+  if (last - first < 2 && !toRowEnd) {
+    return -1;
+  }
   int next = end;
   while (next < visible && !changed(next)) {
     ++next;
