@@ -36,7 +36,9 @@ namespace {
 short ansiOf(int pcColour) { return static_cast<short>((pcColour < 8 ? 0 : 8) + ansiColour(pcColour)); }
 
 // One pair for each foreground (16) and background (8), in ANSI numbers.
-short pairOf(int foreground, int background) { return static_cast<short>(1 + ansiOf(foreground) * 8 + ansiOf(background)); }
+short pairOf(int foreground, int background) {
+  return static_cast<short>(1 + ansiOf(foreground) * 8 + ansiOf(background));
+}
 
 std::string fileText(std::FILE* file) {
   std::fflush(file);

@@ -30,7 +30,8 @@ std::size_t nonBlankCells(const Screen& screen) {
   std::size_t count = 0;
   for (int row = 1; row <= kScreenRows; ++row) {
     const Screen::Row& cells = screen.row(row);
-    count += static_cast<std::size_t>(std::count_if(cells.begin(), cells.end(), [](const Cell& cell) { return !isBlank(cell); }));
+    count += static_cast<std::size_t>(
+        std::count_if(cells.begin(), cells.end(), [](const Cell& cell) { return !isBlank(cell); }));
   }
   return count;
 }

@@ -78,10 +78,10 @@ TEST_P(TerminalWithoutCursorAddressing, GetsThePlainTranscriptAfterOneLineOnStan
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalWithoutCursorAddressing,
-    ::testing::Values(
-        TranscriptCase{"Dumb", "dumb", "quorvel: the terminal 'dumb' cannot move the cursor: writing a plain transcript"},
-        TranscriptCase{"UnknownToTerminfo", "nosuch",
-                       "quorvel: terminfo has no entry for 'nosuch': writing a plain transcript"}),
+    ::testing::Values(TranscriptCase{"Dumb", "dumb",
+                                     "quorvel: the terminal 'dumb' cannot move the cursor: writing a plain transcript"},
+                      TranscriptCase{"UnknownToTerminfo", "nosuch",
+                                     "quorvel: terminfo has no entry for 'nosuch': writing a plain transcript"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoColor, KeepsEveryScreenAndDropsItsColours) {

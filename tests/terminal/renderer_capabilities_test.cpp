@@ -234,7 +234,8 @@ TEST(RendererColours, SendsTheBrightColoursAsBoldWithEight) {
   const std::vector<std::string> updates = drawRun({"", kEight, 100, 30});
   bool bold = false;
   for (const std::string& parameters : sgrParameters(updates)) {
-    for (const std::regex part("[0-9]+"); const auto& match :
+    for (const std::regex part("[0-9]+");
+         const auto& match :
          std::vector(std::sregex_iterator(parameters.begin(), parameters.end(), part), std::sregex_iterator())) {
       const int code = std::stoi(match.str());
       EXPECT_TRUE(code <= 1 || code == 22 || (code >= 30 && code <= 37) || (code >= 40 && code <= 47)) << code;
@@ -274,10 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ColourCase{"SixteenBright", ColourDepth::Sixteen, {{14, 1}, {10, 1}}, "\x1b[93;44m\x1b[92m"},
                       ColourCase{"EightBrightAsBold", ColourDepth::Eight, {{14, 1}, {10, 1}}, "\x1b[1;33;44m\x1b[32m"},
                       ColourCase{"EightBoldOff", ColourDepth::Eight, {{14, 1}, {6, 1}}, "\x1b[1;33;44m\x1b[22m"},
-                      ColourCase{"EightBoldOffByReset",
-                                 ColourDepth::Eight,
-                                 {{14, 1}, {7, 0}},
-                                 "\x1b[1;33;44m\x1b[0;37;40m"},
+                      ColourCase{
+                          "EightBoldOffByReset", ColourDepth::Eight, {{14, 1}, {7, 0}}, "\x1b[1;33;44m\x1b[0;37;40m"},
                       ColourCase{"EightBrightBackground", ColourDepth::Eight, {{7, 10}}, "\x1b[37;42m"},
                       ColourCase{"NoneAtAll", ColourDepth::None, {{14, 1}, {7, 0}}, ""}),
     colourName);

@@ -268,7 +268,8 @@ class VirtualTerminal {
       column_ = 1;
       lineFeed();
     }
-    grid_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = TerminalCell{ch, fg_, bg_, bold_};
+    grid_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] =
+        TerminalCell{ch, fg_, bg_, bold_};
     if (column_ == columns_) {
       pendingWrap_ = true;
     } else {

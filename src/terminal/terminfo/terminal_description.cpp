@@ -1,5 +1,6 @@
 #include "terminal/terminfo/terminal_description.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 // term.h defines macros named after every capability (columns, lines, bell,
@@ -18,8 +19,8 @@ TerminalDescription describeTerminal(const std::string& name, const std::optiona
   } else if (!entry->cursorAddress) {
     description.refusal = "the terminal '" + name + "' cannot move the cursor: writing a plain transcript";
   } else {
-    description.capabilities = TerminalCapabilities{entry->backgroundColourErase,
-                                                    colourDepthFor(entry->colours, noColour)};
+    description.capabilities =
+        TerminalCapabilities{entry->backgroundColourErase, colourDepthFor(entry->colours, noColour)};
   }
   return description;
 }
@@ -38,8 +39,9 @@ std::optional<TerminfoEntry> readTerminfo(const std::string& name) {
   TerminfoEntry entry;
   entry.backgroundColourErase = tigetflag("bce") > 0;
   entry.colours = tigetnum("colors");
+  // Absent (null) or cancelled in the entry ((char*)-1): no addressing.
   const char* cup = tigetstr("cup");
-  entry.cursorAddress = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  entry.cursorAddress = cup != nullptr && reinterpret_cast<std::intptr_t>(cup) != -1;
   del_curterm(set_curterm(previous));
   return entry;
 }
