@@ -44,7 +44,8 @@ the unit on the screen, or with the suffix f (feet) or m (meters).
 
 When standard input is not a terminal its bytes are read as keys; when
 standard output is not a terminal a plain transcript is written instead of
-a screen:
+a screen, as it is on a terminal that cannot move the cursor (TERM=dumb).
+NO_COLOR set and not empty draws the screens without colours.
   printf 'x80f\n6f\n q' | quorvel > report.txt
 
 Options:
