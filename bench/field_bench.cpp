@@ -2,9 +2,9 @@
 
 #include "console/console.h"
 #include "console/console_device.h"
-#include "field/field_solver.h"
-#include "field/report.h"
+#include "engine/field_solver.h"
 #include "model/line_model.h"
+#include "screens/report.h"
 
 namespace quorvel {
 namespace {

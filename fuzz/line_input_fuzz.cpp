@@ -9,11 +9,11 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "flow/entry.h"
-#include "flow/line_editor.h"
-#include "flow/numeric_value.h"
-#include "flow/reply_item.h"
 #include "model/line_model.h"
+#include "reply/entry.h"
+#include "reply/line_editor.h"
+#include "values/numeric_value.h"
+#include "values/reply_item.h"
 
 namespace {
 

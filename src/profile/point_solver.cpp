@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "field/step_magnitudes.h"
+#include "engine/step_magnitudes.h"
 #include "profile/limits.h"
 
 namespace quorvel::profile {

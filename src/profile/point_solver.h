@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "field/field_solver.h"
+#include "engine/ellipse.h"
+#include "engine/field_solver.h"
 #include "model/line_model.h"
-#include "profile/ellipse.h"
 
 namespace quorvel::profile {
 

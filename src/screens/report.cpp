@@ -1,0 +1,101 @@
+#include "screens/report.h"
+
+#include <string>
+
+#include "console/cp437.h"
+#include "console/number_printing.h"
+#include "engine/step_magnitudes.h"
+#include "model/precision.h"
+#include "values/number_format.h"
+#include "values/report_values.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::string_view kVectorMask = "#########.###";
+
+std::string thetaText(int step) {
+  std::string text = numberText(toSingle(ext(30) * step));
+  if (step == 0) {
+    text.insert(0, "  ");
+  } else if (step <= 3) {
+    text.insert(0, " ");
+  }
+  return text + kDegreeSign;
+}
+
+// The dipole column; a step without any field has no direction to show.
+std::string dipoleText(float x, float y) {
+  const std::optional<float> degrees = dipoleDegrees(x, y);
+  if (!degrees) {
+    return " none";
+  }
+  return numberText(*degrees) + kDegreeSign;
+}
+
+}  // namespace
+
+void Report::solveAndReport() {
+  printHeader();
+  solver_.computeFieldTable();
+  const std::optional<float> meanEmf = magnitudes();
+  if (solver_.beyondRange() || !meanEmf) {
+    printBeyondRange();
+  } else {
+    printRows();
+    printMean(*meanEmf);
+  }
+  console_.printText("     Any key continues", Ending::EndLine);
+  line_.keyPressed = std::string(1, console_.readKey());
+}
+
+void Report::printHeader() {
+  console_.printText("", Ending::EndLine);
+  console_.printText("                            Problem Solution", Ending::EndLine);
+  console_.printText("", Ending::EndLine);
+  console_.printText("        THETA      X VECTOR     Y VECTOR       EMF       DIPOLE ANGLE", Ending::EndLine);
+}
+
+std::optional<float> Report::magnitudes() { return fillMagnitudes(solver_.steps()); }
+
+void Report::printRows() {
+  const FieldStepTable& s = solver_.steps();
+  for (std::size_t k = 0; k < kFieldSteps; ++k) {
+    console_.printText("        ", Ending::NoBreak);
+    console_.printText(thetaText(static_cast<int>(k)), Ending::NoBreak);
+    printMasked(console_, kVectorMask, {s.xVec[k], s.yVec[k], s.emf[k]}, Ending::NoBreak);
+    console_.printText("       ", Ending::NoBreak);
+    console_.printText(dipoleText(s.xVec[k], s.yVec[k]), Ending::EndLine);
+  }
+}
+
+void Report::printMean(float meanEmf) {
+  const UnitMode& unit = line_.unit;
+  console_.printText("", Ending::EndLine);
+  console_.printText("  The mean EMF at", Ending::NoBreak);
+  console_.printText(coordinateText(ext(line_.pointX) * ext(unit.unitFactor)), Ending::NoBreak);
+  console_.printText(unit.unitLabel + " from centerpole and", Ending::NoBreak);
+  console_.printText(coordinateText(ext(line_.pointY) * ext(unit.unitFactor)), Ending::NoBreak);
+  console_.printText(unit.unitLabel + " above", Ending::EndLine);
+  console_.printText("  ground level is ", Ending::NoBreak);
+  console_.printText(meanText(hundredths(ext(meanEmf))), Ending::NoBreak);
+  console_.printText(" mG or ", Ending::NoBreak);
+  console_.printText(meanText(microtesla(meanEmf)), Ending::NoBreak);
+  console_.printText(std::string(" ") + kMicroSign + "T.", Ending::EndLine);
+}
+
+void Report::printBeyondRange() {
+  const NearestConductor& nearest = solver_.nearest();
+  if (nearest.slot == 0) {
+    console_.printText("  The field at the point is beyond range.", Ending::EndLine);
+  } else if (!nearest.explainsOverflow()) {
+    console_.printText("  The field at the point is beyond range: the currents are too large.", Ending::EndLine);
+  } else {
+    const std::string where = nearest.atPoint ? "  The point lies on the " : "  The point lies too close to the ";
+    console_.printText(where + std::string(conductorName(nearest.slot)) + ".", Ending::EndLine);
+  }
+  console_.printText("", Ending::EndLine);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include "console/console.h"
+#include "engine/field_solver.h"
+#include "model/line_model.h"
+
+namespace quorvel {
+
+// The Problem Solution screen: the field at the twelve steps of the cycle
+// and the mean field at the point, then one key.
+//
+// When the field cannot be shown, one line takes the place of the rows and
+// the mean: it names the conductor carrying current that the point lies on
+// or too close to, or else says that the field is beyond range (and, when
+// no conductor is close, that the currents are too large).
+class Report {
+ public:
+  Report(Console& console, LineModel& line, FieldSolver& solver) : console_(console), line_(line), solver_(solver) {}
+
+  void solveAndReport();
+
+ private:
+  void printHeader();
+  // Fills emf and sumSq and returns the mean, or nothing when a magnitude,
+  // the sum of squares or the mean is beyond the single range.
+  std::optional<float> magnitudes();
+  void printRows();
+  void printMean(float meanEmf);
+  void printBeyondRange();
+
+  Console& console_;
+  LineModel& line_;
+  FieldSolver& solver_;
+};
+
+}  // namespace quorvel

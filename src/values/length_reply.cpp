@@ -1,0 +1,44 @@
+#include "values/length_reply.h"
+
+#include "model/precision.h"
+#include "values/number_format.h"
+#include "values/numeric_value.h"
+
+namespace quorvel {
+
+namespace {
+
+// The single-precision 1E-05 that keeps a typed coordinate off exactly zero.
+constexpr float kPointOffset = 1E-05F;
+
+}  // namespace
+
+std::string lengthReplyText(std::string_view item, UnitMode& unit) {
+  if (!item.empty()) {
+    switch (item.back()) {
+      case 'f':
+      case 'F':
+        unit = UnitMode::feet();
+        break;
+      case 'm':
+      case 'M':
+        unit = UnitMode::meters();
+        break;
+      default:
+        break;
+    }
+  }
+  float length = toSingle(numericValue(item));
+  // Without a suffix the length is read in the unit of the last reply that
+  // had one.
+  if (unit.isFeet()) {
+    length = toSingle(ext(length) * ext(kFeetToMeters));
+  }
+  return numberText(length);
+}
+
+float coordinateFrom(std::string_view entryText) {
+  return toSingle(numericValue(entryText) + static_cast<double>(kPointOffset));
+}
+
+}  // namespace quorvel
