@@ -20,7 +20,6 @@ constexpr unsigned char kMainMenuFoldAbove = 'Q';
 Program::Program(ConsoleDevice& device)
     : console_(device),
       entry_(console_, line_),
-      solver_(line_),
       report_(console_, line_, solver_),
       assignments_(console_, line_),
       help_(console_, line_, assignments_),

@@ -15,11 +15,15 @@ bool isWholeWithin(float degrees, int lowest, int highest) {
 
 }  // namespace
 
-Extended DegreeSines::sine(float theta, float phase, float factor) {
+void DegreeSines::keepFactor(float factor) {
   if (factor != factor_) {
     known_.fill(false);
     factor_ = factor;
   }
+}
+
+Extended DegreeSines::sine(float theta, float phase, float factor) {
+  keepFactor(factor);
   const Extended degrees = ext(theta) + ext(phase);
   if (!isWholeWithin(theta, kLowestTheta, kHighestTheta) || !isWholeWithin(phase, 0, kHighestPhase)) {
     return sinl(toRadians_(degrees, factor));
@@ -30,6 +34,24 @@ Extended DegreeSines::sine(float theta, float phase, float factor) {
     known_[index] = true;
   }
   return values_[index];
+}
+
+const Extended* DegreeSines::cycle(float phase, float factor) {
+  if (!isWholeWithin(phase, 0, kHighestPhase)) {
+    return nullptr;
+  }
+  keepFactor(factor);
+  // Index of theta -2 at this phase; the cycle follows it.
+  const auto first = static_cast<std::size_t>(static_cast<int>(phase));
+  for (std::size_t i = first; i < first + kCycleLength; ++i) {
+    if (!known_[i]) {
+      // theta + phase, a whole number, as sine() sums it.
+      const auto degrees = static_cast<Extended>(static_cast<int>(i) + kLowestTheta);
+      values_[i] = sinl(toRadians_(degrees, factor));
+      known_[i] = true;
+    }
+  }
+  return &values_[first];
 }
 
 }  // namespace quorvel

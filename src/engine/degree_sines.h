@@ -22,12 +22,20 @@ class DegreeSines {
   // The sine of theta + phase degrees, the sum taken in extended precision.
   [[nodiscard]] Extended sine(float theta, float phase, float factor);
 
+  // When phase is a whole number of degrees 0..359: the sines of theta +
+  // phase for the whole cycle theta = -2..359, in that order, each exactly
+  // what sine() gives. Otherwise nothing. Valid until the next call.
+  [[nodiscard]] const Extended* cycle(float phase, float factor);
+
  private:
   // Cycle angles -2..359 plus whole-degree phases 0..359.
   static constexpr int kLowestTheta = -2;
   static constexpr int kHighestTheta = 359;
   static constexpr int kHighestPhase = 359;
+  static constexpr int kCycleLength = kHighestTheta - kLowestTheta + 1;
   static constexpr std::size_t kCount = kHighestTheta + kHighestPhase - kLowestTheta + 1;
+
+  void keepFactor(float factor);
 
   ToRadians toRadians_;
   float factor_ = 0;  // the factor the kept values were computed with

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/field_solver.h"
+#include "engine/field_steps.h"
 
 namespace quorvel {
 

@@ -1,110 +1,77 @@
+#include <array>
 #include <cmath>
 
-#include "engine/field_solver.h"
+#include "engine/prepared_pole.h"
 #include "model/precision.h"
 
 // Each conductor is a long straight current: 2 x current / distance is its
-// field in milligauss, split here into the components along dx and dy. The
-// twelve steps of the table are the cycle angles 0, 30, ..., 330.
+// field in milligauss, split here into the components along dx and dy.
 
 namespace quorvel {
 
-namespace {
+FieldSolution solvePoint(const PreparedPole& pole, ObservationPoint point) {
+  FieldSolution solution;
+  solution.history = pole.history;
+  NearestConductor& nearest = solution.nearest;
 
-constexpr float kFirstAngle = -2;  // two angles early, to fill the neutral history
-constexpr float kLastAngle = 359;
-constexpr int kStepDegrees = 30;
-constexpr float kDegreesPerRadian = 57.29578F;
-constexpr int kLastPhasedSlot = 9;  // slots 10 and 11 carry instantaneous currents
-constexpr float kStepZeroGuard = 1E-08F;
-
-}  // namespace
-
-FieldSolver::FieldSolver(LineModel& line)
-    : line_(line),
-      neutralSines_([](Extended degrees, float degToRad) { return degrees * ext(degToRad); }),
-      phaseSines_(
-          [](Extended degrees, float degreesPerRadian) { return ext(toSingle(degrees / ext(degreesPerRadian))); }) {}
-
-void FieldSolver::computeFieldTable() {
-  steps_ = FieldStepTable{};  // xVec, yVec, emf and sumSq all zero
-  nearest_ = NearestConductor{};
-  beyondRange_ = false;
-
-  for (theta = kFirstAngle; theta <= kLastAngle; theta = toSingle(ext(theta) + 1)) {
-    neutralStep();
-    if (theta < 0) {
-      continue;
-    }
-    // theta / 30 equals its floor exactly when 30 divides the whole number
-    // theta; the quotient is then the step number itself.
-    const int wholeTheta = static_cast<int>(theta);
-    if (wholeTheta % kStepDegrees != 0) {
-      continue;
-    }
-    const auto step = static_cast<std::size_t>(wholeTheta / kStepDegrees);
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-      addConductor(slot, step);
-    }
-  }
-
-  copyCrest();
-
-  xStepZeroSum_ = steps_.xVec[0];
-  yStepZeroSum_ = steps_.yVec[0];
-  // Step 0 is the only one whose dipole angle is kept off 0 / 0.
-  if (steps_.xVec[0] == 0) {
-    steps_.xVec[0] = kStepZeroGuard;
-    steps_.yVec[0] = steps_.xVec[0];
-  }
-}
-
-void FieldSolver::addConductor(int slot, std::size_t step) {
-  const ConductorSlot& c = line_.table[slot];
-  // A conductor without current adds nothing wherever it stands, even at
-  // the point itself, where its term would be 0 / 0.
-  if (c.amps == 0) {
-    return;
-  }
   // dx and dy stay in extended precision; they are never stored as singles.
-  const Extended dy = ext(c.heightM) - ext(line_.pointY);
-  const Extended dx = ext(line_.pointX) + ext(c.armM);
-  const float distSq = toSingle(dy * dy + dx * dx);
-
-  if (nearest_.slot == 0 || distSq < nearest_.distSq) {
-    nearest_ = {slot, distSq, dx == 0 && dy == 0};
-  }
-  if (distSq == 0) {
-    beyondRange_ = true;
-    return;
-  }
-
-  const float yCoef = toSingle(dy * 2 * ext(c.amps) / ext(distSq));
-  const float xCoef = toSingle(dx * 2 * ext(c.amps) / ext(distSq));
-  float instFactor = line_.peakFactor;
-  if (slot <= kLastPhasedSlot) {
-    // sin(phaseRad) x peakFactor, phaseRad = (theta + phase) / 57.29578 stored as a single.
-    instFactor = toSingle(phaseSines_.sine(theta, c.phaseDeg, kDegreesPerRadian) * ext(line_.peakFactor));
-  }
-  if (!std::isfinite(xCoef) || !std::isfinite(yCoef)) {
-    beyondRange_ = true;
-    return;
+  std::array<Extended, kSlotCount> dx;
+  std::array<Extended, kSlotCount> dy;
+  std::array<float, kSlotCount> distSq;
+  for (std::size_t p = 0; p < static_cast<std::size_t>(pole.positionCount); ++p) {
+    const PreparedPole::Position& c = pole.positions[p];
+    dy[p] = ext(c.heightM) - ext(point.y);
+    dx[p] = ext(point.x) + ext(c.armM);
+    distSq[p] = toSingle(dy[p] * dy[p] + dx[p] * dx[p]);
+    if (nearest.slot == 0 || distSq[p] < nearest.distSq) {
+      nearest = {c.slot, distSq[p], dx[p] == 0 && dy[p] == 0};
+    }
+    if (distSq[p] == 0) {
+      solution.beyondRange = true;
+    }
   }
 
-  float& x = steps_.xVec[step];
-  float& y = steps_.yVec[step];
-  x = toSingle(ext(x) + ext(xCoef) * ext(instFactor));
-  y = toSingle(ext(y) + ext(yCoef) * ext(instFactor));
-  if (!std::isfinite(x) || !std::isfinite(y)) {
-    beyondRange_ = true;
+  // A term the single range cannot hold, or one at distance zero, is left
+  // out of the sums: a zero coefficient adds exactly nothing.
+  std::array<float, PreparedPole::kMostSources> xCoef;
+  std::array<float, PreparedPole::kMostSources> yCoef;
+  for (std::size_t s = 0; s < static_cast<std::size_t>(pole.sourceCount); ++s) {
+    const PreparedPole::Source& source = pole.sources[s];
+    const std::size_t p = source.position;
+    xCoef[s] = 0;
+    yCoef[s] = 0;
+    if (distSq[p] == 0) {
+      continue;
+    }
+    const float y = toSingle(dy[p] * 2 * ext(source.amps) / ext(distSq[p]));
+    const float x = toSingle(dx[p] * 2 * ext(source.amps) / ext(distSq[p]));
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      solution.beyondRange = true;
+      continue;
+    }
+    xCoef[s] = x;
+    yCoef[s] = y;
   }
-}
 
-void FieldSolver::copyCrest() {
-  ConductorTable& table = line_.table;
-  table[kNeutralSlot].phaseDeg = neutral_.neutralPeakAngle;
-  table[kUndergroundSlot].phaseDeg = neutral_.neutralPeakAngle;
-  setReturnCurrent(neutral_.neutralPeakAmps);
+  // A sum once beyond the single range stays infinite or NaN whatever is
+  // added to it, so testing each step's final sums is enough.
+  FieldStepTable& steps = solution.steps;
+  for (std::size_t k = 0; k < kFieldSteps; ++k) {
+    float x = 0;
+    float y = 0;
+    const std::array<PreparedPole::Term, kSlotCount>& terms = pole.terms[k];
+    for (std::size_t t = 0; t < static_cast<std::size_t>(pole.termCount[k]); ++t) {
+      const PreparedPole::Term& term = terms[t];
+      x = toSingle(ext(x) + ext(xCoef[term.source]) * ext(term.instFactor));
+      y = toSingle(ext(y) + ext(yCoef[term.source]) * ext(term.instFactor));
+    }
+    steps.xVec[k] = x;
+    steps.yVec[k] = y;
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      solution.beyondRange = true;
+    }
+  }
+  return solution;
 }
 
 }  // namespace quorvel

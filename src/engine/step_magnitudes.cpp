@@ -6,18 +6,35 @@
 
 namespace quorvel {
 
-std::optional<float> fillMagnitudes(FieldStepTable& s) {
+namespace {
+
+constexpr float kStepZeroGuard = 1E-08F;
+
+}  // namespace
+
+FieldStepTable withStepZeroGuard(FieldStepTable steps) {
+  if (steps.xVec[0] == 0) {
+    steps.xVec[0] = kStepZeroGuard;
+    steps.yVec[0] = steps.xVec[0];
+  }
+  return steps;
+}
+
+StepMagnitudes stepMagnitudes(const FieldStepTable& steps) {
+  StepMagnitudes m;
   bool finite = true;
   for (std::size_t k = 0; k < kFieldSteps; ++k) {
-    s.emf[k] = toSingle(sqrtl(ext(s.xVec[k]) * ext(s.xVec[k]) + ext(s.yVec[k]) * ext(s.yVec[k])));
-    s.sumSq = toSingle(ext(s.emf[k]) * ext(s.emf[k]) + ext(s.sumSq));
-    finite = finite && std::isfinite(s.emf[k]);
+    const Extended x = ext(steps.xVec[k]);
+    const Extended y = ext(steps.yVec[k]);
+    m.emf[k] = toSingle(sqrtl(x * x + y * y));
+    m.sumSq = toSingle(ext(m.emf[k]) * ext(m.emf[k]) + ext(m.sumSq));
+    finite = finite && std::isfinite(m.emf[k]);
   }
-  const float meanEmf = toSingle(sqrtl(ext(s.sumSq) / 12));
-  if (!finite || !std::isfinite(s.sumSq) || !std::isfinite(meanEmf)) {
-    return std::nullopt;
+  const float meanEmf = toSingle(sqrtl(ext(m.sumSq) / 12));
+  if (finite && std::isfinite(m.sumSq) && std::isfinite(meanEmf)) {
+    m.meanEmf = meanEmf;
   }
-  return meanEmf;
+  return m;
 }
 
 }  // namespace quorvel

@@ -1,9 +1,5 @@
 #include "model/line_model.h"
 
-#include <cmath>
-
-#include "model/precision.h"
-
 namespace quorvel {
 
 std::string_view conductorName(int slot) {
@@ -45,10 +41,7 @@ void LineModel::loadDefaults() {
     table[slot] = {d.phaseDeg, d.amps, d.armM, d.heightM};
   }
   unit = UnitMode::meters();
-  peakFactor = toSingle(std::sqrt(Extended{2}));
-  // The single nearest to pi/180; the shorter literal 0.01745329 would give
-  // the next lower single.
-  degToRad = 0.017453292F;
+  neutral = NeutralHistory{};
   ampsMask = "###.##";
   lengthMask = "##.##";
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/neutral_history.h"
+
 // The one shared record of a run: the eleven conductor slots of the pole and
 // the few values that several screens and dialogues share.
 
@@ -52,17 +54,22 @@ struct UnitMode {
 // their product is 0.99998788.
 inline constexpr float kFeetToMeters = 0.3048F;
 
+// The square root of 2 as a single: converts an RMS current to its amplitude.
+inline constexpr float kPeakFactor = 1.41421354F;
+// The single nearest to pi/180; the shorter literal 0.01745329 would give
+// the next lower single.
+inline constexpr float kDegToRad = 0.017453292F;
+
 struct LineModel {
   ConductorTable table;
   UnitMode unit;
-  float peakFactor = 0;  // converts an RMS current to its amplitude
-  float degToRad = 0;    // pi/180 as a single
   std::string ampsMask;
   std::string lengthMask;
   float pointX = 0;        // observation point, meters from the pole centre
   float pointY = 0;        // observation point, meters above ground
   std::string keyPressed;  // the last single key read
   std::string entryText;   // the item of the last reply typed
+  NeutralHistory neutral;  // what the last solve left of the neutral tracking
 
   // Sets every slot and global value to its start-up value.
   void loadDefaults();

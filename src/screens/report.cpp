@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/number_printing.h"
+#include "engine/neutral_tracking.h"
 #include "engine/step_magnitudes.h"
 #include "model/precision.h"
 #include "values/number_format.h"
@@ -38,13 +39,18 @@ std::string dipoleText(float x, float y) {
 
 void Report::solveAndReport() {
   printHeader();
-  solver_.computeFieldTable();
-  const std::optional<float> meanEmf = magnitudes();
-  if (solver_.beyondRange() || !meanEmf) {
-    printBeyondRange();
+  const FieldSolution solution = solver_.computeFieldTable(line_.table, {line_.pointX, line_.pointY}, line_.neutral);
+  // The next solve starts from this history, and the home screen shows the
+  // crest in the neutral and underground rows.
+  line_.neutral = solution.history;
+  placeCrest(line_.table, solution.history);
+  const FieldStepTable steps = withStepZeroGuard(solution.steps);
+  const StepMagnitudes magnitudes = stepMagnitudes(steps);
+  if (solution.beyondRange || !magnitudes.meanEmf) {
+    printBeyondRange(solution.nearest);
   } else {
-    printRows();
-    printMean(*meanEmf);
+    printRows(steps, magnitudes);
+    printMean(*magnitudes.meanEmf);
   }
   console_.printText("     Any key continues", Ending::EndLine);
   line_.keyPressed = std::string(1, console_.readKey());
@@ -57,14 +63,11 @@ void Report::printHeader() {
   console_.printText("        THETA      X VECTOR     Y VECTOR       EMF       DIPOLE ANGLE", Ending::EndLine);
 }
 
-std::optional<float> Report::magnitudes() { return fillMagnitudes(solver_.steps()); }
-
-void Report::printRows() {
-  const FieldStepTable& s = solver_.steps();
+void Report::printRows(const FieldStepTable& s, const StepMagnitudes& magnitudes) {
   for (std::size_t k = 0; k < kFieldSteps; ++k) {
     console_.printText("        ", Ending::NoBreak);
     console_.printText(thetaText(static_cast<int>(k)), Ending::NoBreak);
-    printMasked(console_, kVectorMask, {s.xVec[k], s.yVec[k], s.emf[k]}, Ending::NoBreak);
+    printMasked(console_, kVectorMask, {s.xVec[k], s.yVec[k], magnitudes.emf[k]}, Ending::NoBreak);
     console_.printText("       ", Ending::NoBreak);
     console_.printText(dipoleText(s.xVec[k], s.yVec[k]), Ending::EndLine);
   }
@@ -85,8 +88,7 @@ void Report::printMean(float meanEmf) {
   console_.printText(std::string(" ") + kMicroSign + "T.", Ending::EndLine);
 }
 
-void Report::printBeyondRange() {
-  const NearestConductor& nearest = solver_.nearest();
+void Report::printBeyondRange(const NearestConductor& nearest) {
   if (nearest.slot == 0) {
     console_.printText("  The field at the point is beyond range.", Ending::EndLine);
   } else if (!nearest.explainsOverflow()) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
-
 #include "console/console.h"
 #include "engine/field_solver.h"
+#include "engine/field_steps.h"
+#include "engine/step_magnitudes.h"
 #include "model/line_model.h"
 
 namespace quorvel {
@@ -23,12 +23,9 @@ class Report {
 
  private:
   void printHeader();
-  // Fills emf and sumSq and returns the mean, or nothing when a magnitude,
-  // the sum of squares or the mean is beyond the single range.
-  std::optional<float> magnitudes();
-  void printRows();
+  void printRows(const FieldStepTable& steps, const StepMagnitudes& magnitudes);
   void printMean(float meanEmf);
-  void printBeyondRange();
+  void printBeyondRange(const NearestConductor& nearest);
 
   Console& console_;
   LineModel& line_;

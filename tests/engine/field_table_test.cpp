@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "engine/field_solver.h"
+#include "engine/neutral_tracking.h"
+#include "engine/step_magnitudes.h"
 #include "model/line_model.h"
 #include "values/report_values.h"
 
@@ -31,23 +33,22 @@ constexpr float kDefaultX = 24.38401F;
 constexpr float kDefaultY = 1.82881F;
 
 // The same set-ups as in the fixture script, case by case.
-void setUp(std::string_view name, LineModel& line) {
+void setUp(std::string_view name, LineModel& line, ObservationPoint& point) {
   ConductorTable& t = line.table;
-  line.pointX = kDefaultX;
-  line.pointY = kDefaultY;
+  point = {kDefaultX, kDefaultY};
   if (name == "TransmissionAlone") {
     t[7].amps = 0;
     t[1].amps = 25;
-    line.pointX = 3 - t[1].armM;
-    line.pointY = t[1].heightM - 4;
+    point.x = 3 - t[1].armM;
+    point.y = t[1].heightM - 4;
   } else if (name == "StraightBelowTransmission") {
     t[7].amps = 0;
     t[1].amps = 100;
-    line.pointX = -t[1].armM;
-    line.pointY = 1.336F;
+    point.x = -t[1].armM;
+    point.y = 1.336F;
   } else if (name == "OnIdleConductor") {
-    line.pointX = -t[8].armM;
-    line.pointY = t[8].heightM;
+    point.x = -t[8].armM;
+    point.y = t[8].heightM;
   } else if (name == "UndergroundShares") {
     t[kUndergroundSlot].armM = 0.5F;
   } else if (name == "CrestAtMinusOne") {
@@ -63,19 +64,24 @@ void setUp(std::string_view name, LineModel& line) {
   }
 }
 
-// A solve plus the magnitudes and mean the report derives from it.
+// A solve as the report makes it: the crest copied into the table, the
+// step-0 guard applied; plus the magnitudes and mean worked out here.
 struct Solved {
   LineModel line;
-  FieldSolver solver{line};
+  ObservationPoint point;
+  FieldSolution solution;
+  FieldStepTable steps;
   std::array<float, kFieldSteps> emf{};
   float meanEmf = 0;
 
   explicit Solved(std::string_view name) {
     line.loadDefaults();
-    setUp(name, line);
-    solver.computeFieldTable();
+    setUp(name, line, point);
+    solution = FieldSolver().computeFieldTable(line.table, point, line.neutral);
+    placeCrest(line.table, solution.history);
+    steps = withStepZeroGuard(solution.steps);
     float sumSq = 0;
-    const FieldStepTable& s = solver.steps();
+    const FieldStepTable& s = steps;
     for (std::size_t k = 0; k < kFieldSteps; ++k) {
       emf[k] = static_cast<float>(
           sqrtl(static_cast<long double>(s.xVec[k]) * s.xVec[k] + static_cast<long double>(s.yVec[k]) * s.yVec[k]));
@@ -90,7 +96,7 @@ class IndependentFieldTest : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(IndependentFieldTest, EveryStepMatchesTheExactRationalEmulationBitForBit) {
   const FieldCase& expected = GetParam();
   Solved solved(expected.name);
-  const FieldStepTable& s = solved.solver.steps();
+  const FieldStepTable& s = solved.steps;
   for (std::size_t k = 0; k < kFieldSteps; ++k) {
     SCOPED_TRACE(testing::Message() << "step " << k << " (" << 30 * k << " degrees)");
     EXPECT_EQ(s.xVec[k], expected.xVec[k]);
@@ -102,7 +108,7 @@ TEST_P(IndependentFieldTest, EveryStepMatchesTheExactRationalEmulationBitForBit)
   EXPECT_EQ(solved.meanEmf, expected.meanEmf);
   EXPECT_EQ(solved.line.table[kNeutralSlot].amps, expected.crestAmps);
   EXPECT_EQ(solved.line.table[kNeutralSlot].phaseDeg, expected.crestAngle);
-  EXPECT_FALSE(solved.solver.beyondRange());
+  EXPECT_FALSE(solved.solution.beyondRange);
 }
 
 INSTANTIATE_TEST_SUITE_P(Field, IndependentFieldTest, ::testing::ValuesIn(kIndependentCases),
@@ -112,7 +118,7 @@ TEST(FieldTable, TheDefaultCaseLeavesTinyResidualsWhereTheSineOfAFloatAngleIsNot
   // At 60 and 240 degrees the distribution phase reaches 180 and 360
   // degrees, whose float radians have a sine of about 1E-07 rather than 0.
   Solved solved("DefaultPointInFeet");
-  const FieldStepTable& s = solved.solver.steps();
+  const FieldStepTable& s = solved.steps;
   EXPECT_EQ(s.xVec[2], 0x1.070c1p-21F);
   EXPECT_EQ(s.yVec[2], 0x1.66dbcep-23F);
   EXPECT_EQ(s.xVec[8], -0x1.070c1p-20F);
@@ -123,7 +129,7 @@ TEST(FieldTable, TheDefaultCaseLeavesTinyResidualsWhereTheSineOfAFloatAngleIsNot
 
 TEST(FieldTable, TheDefaultCaseMatchesTheComponentsOfTheExample) {
   Solved solved("DefaultPointInFeet");
-  const FieldStepTable& s = solved.solver.steps();
+  const FieldStepTable& s = solved.steps;
   EXPECT_NEAR(s.xVec[11], 0.0166, 0.00005);
   EXPECT_NEAR(s.yVec[11], 0.5555, 0.00005);
   EXPECT_NEAR(solved.emf[11], 0.5558, 0.00005);
@@ -140,7 +146,7 @@ TEST(FieldTable, OneTransmissionConductorGivesTwiceItsCurrentOverTheDistance) {
   // mG along the direction (3, 4), turned by 90 degrees; the RMS over the
   // cycle is 2 x 25 / 5 = 10 mG.
   Solved solved("TransmissionAlone");
-  const FieldStepTable& s = solved.solver.steps();
+  const FieldStepTable& s = solved.steps;
   const double crest = 2 * 25 * std::sqrt(2.0) / 5;
   for (std::size_t k = 0; k < kFieldSteps; ++k) {
     const double degrees = 30.0 * static_cast<double>(k) + 120;
@@ -155,7 +161,7 @@ TEST(FieldTable, OneTransmissionConductorGivesTwiceItsCurrentOverTheDistance) {
 
 TEST(FieldTable, StraightBelowAConductorTheFieldIsVerticalAndStepZeroIsGuarded) {
   Solved solved("StraightBelowTransmission");
-  const FieldStepTable& s = solved.solver.steps();
+  const FieldStepTable& s = solved.steps;
   EXPECT_EQ(s.xVec[0], 1E-08F);
   EXPECT_EQ(s.yVec[0], 1E-08F) << "the guard replaces the Y sum as well";
   EXPECT_EQ(dipoleDegrees(s.xVec[0], s.yVec[0]), 135.0F);
@@ -172,16 +178,13 @@ TEST(FieldTable, AConductorWithoutCurrentAddsNothingEvenAtThePoint) {
   Solved on("OnIdleConductor");
   LineModel line;
   line.loadDefaults();
-  line.pointX = on.line.pointX;
-  line.pointY = on.line.pointY;
   line.table[8].armM = 500;
   line.table[8].heightM = -700;
-  FieldSolver elsewhere(line);
-  elsewhere.computeFieldTable();
-  EXPECT_EQ(on.solver.steps().xVec, elsewhere.steps().xVec);
-  EXPECT_EQ(on.solver.steps().yVec, elsewhere.steps().yVec);
-  EXPECT_FALSE(on.solver.beyondRange());
-  EXPECT_EQ(on.solver.nearest().slot, 7) << "the nearest conductor with current, 2.13 m across";
+  const FieldSolution elsewhere = FieldSolver().computeFieldTable(line.table, on.point, line.neutral);
+  EXPECT_EQ(on.solution.steps.xVec, elsewhere.steps.xVec);
+  EXPECT_EQ(on.solution.steps.yVec, elsewhere.steps.yVec);
+  EXPECT_FALSE(on.solution.beyondRange);
+  EXPECT_EQ(on.solution.nearest.slot, 7) << "the nearest conductor with current, 2.13 m across";
 }
 
 struct BeyondRangeCase {
@@ -200,13 +203,12 @@ TEST_P(BeyondRangeTest, IsFlaggedAndNamesTheConductorWhileTheCrestIsStillCopied)
   line.loadDefaults();
   line.table[c.slot].armM = 0;
   line.table[c.slot].amps = c.amps;
-  line.pointX = c.offsetX;
-  line.pointY = line.table[c.slot].heightM;
-  FieldSolver solver(line);
-  solver.computeFieldTable();
-  EXPECT_TRUE(solver.beyondRange());
-  EXPECT_EQ(solver.nearest().slot, c.slot);
-  EXPECT_EQ(solver.nearest().atPoint, c.atPoint);
+  const ObservationPoint point{c.offsetX, line.table[c.slot].heightM};
+  const FieldSolution solution = FieldSolver().computeFieldTable(line.table, point, line.neutral);
+  placeCrest(line.table, solution.history);
+  EXPECT_TRUE(solution.beyondRange);
+  EXPECT_EQ(solution.nearest.slot, c.slot);
+  EXPECT_EQ(solution.nearest.atPoint, c.atPoint);
   EXPECT_EQ(line.table[kNeutralSlot].amps, 35);
   EXPECT_EQ(line.table[kNeutralSlot].phaseDeg, 330);
 }
@@ -222,13 +224,11 @@ TEST(FieldTable, APointNearButNotTooNearAConductorIsAnOrdinaryLargeField) {
   LineModel line;
   line.loadDefaults();
   line.table[7].armM = 0;
-  line.pointX = 1E-06F;
-  line.pointY = line.table[7].heightM;
-  FieldSolver solver(line);
-  solver.computeFieldTable();
-  EXPECT_FALSE(solver.beyondRange());
+  const ObservationPoint point{1E-06F, line.table[7].heightM};
+  const FieldSolution solution = FieldSolver().computeFieldTable(line.table, point, line.neutral);
+  EXPECT_FALSE(solution.beyondRange);
   // 2 x 35 x sqrt 2 x sin(30 + 120 degrees) / 1E-06 mG along X at 30 degrees.
-  EXPECT_NEAR(solver.steps().xVec[1], 2 * 35 * std::sqrt(2.0) * 0.5 / 1E-06, 1E+03);
+  EXPECT_NEAR(solution.steps.xVec[1], 2 * 35 * std::sqrt(2.0) * 0.5 / 1E-06, 1E+03);
 }
 
 }  // namespace

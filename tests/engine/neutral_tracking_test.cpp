@@ -1,3 +1,5 @@
+#include "engine/neutral_tracking.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/field_solver.h"
@@ -7,23 +9,26 @@
 namespace quorvel {
 namespace {
 
+// A run's table and neutral history, solved as the report solves them: the
+// new history is kept and the crest copied into slots 10 and 11.
 struct Pole {
   LineModel line;
-  FieldSolver solver{line};
+  FieldSolver solver;
 
-  Pole() {
-    line.loadDefaults();
-    line.pointX = 24.38401F;
-    line.pointY = 1.82881F;
-  }
+  Pole() { line.loadDefaults(); }
   ConductorSlot& slot(int n) { return line.table[n]; }
+  const NeutralHistory& neutral() const { return line.neutral; }
+  void computeFieldTable() {
+    line.neutral = solver.computeFieldTable(line.table, {24.38401F, 1.82881F}, line.neutral).history;
+    placeCrest(line.table, line.neutral);
+  }
 };
 
 TEST(NeutralTracking, TheDefaultCrestIs35AmperesAt330Degrees) {
   Pole pole;
-  pole.solver.computeFieldTable();
-  EXPECT_EQ(pole.solver.neutral().neutralPeakAmps, 35);
-  EXPECT_EQ(pole.solver.neutral().neutralPeakAngle, 330);
+  pole.computeFieldTable();
+  EXPECT_EQ(pole.neutral().neutralPeakAmps, 35);
+  EXPECT_EQ(pole.neutral().neutralPeakAngle, 330);
   EXPECT_EQ(pole.slot(kNeutralSlot).amps, 35);
   EXPECT_EQ(pole.slot(kNeutralSlot).phaseDeg, 330);
   EXPECT_EQ(pole.slot(kUndergroundSlot).phaseDeg, 330) << "copied even without an underground cable";
@@ -32,36 +37,37 @@ TEST(NeutralTracking, TheDefaultCrestIs35AmperesAt330Degrees) {
 
 TEST(NeutralTracking, EachStepCarriesMinusTheDistributionSum) {
   Pole pole;
-  pole.solver.theta = 30;  // 35 x sin(150 degrees)
-  pole.solver.neutralStep();
-  EXPECT_NEAR(pole.solver.neutral().neutralSum, 17.5, 1E-5);
-  EXPECT_EQ(pole.slot(kNeutralSlot).amps, -pole.solver.neutral().neutralSum);
-  EXPECT_EQ(pole.slot(kUndergroundSlot).amps, 0);
+  const PreparedPole prepared = pole.solver.preparePole(pole.line.table, NeutralHistory{});
+  const ReturnCurrents& at30 = prepared.returnCurrents[1];  // 35 x sin(150 degrees)
+  EXPECT_NEAR(at30.neutralAmps, -17.5, 1E-5);
+  EXPECT_EQ(at30.undergroundAmps, 0);
+  EXPECT_EQ(prepared.returnCurrents[0].neutralAmps, -prepared.returnCurrents[6].neutralAmps);
 }
 
 TEST(NeutralTracking, TheHistoryShiftsByOneSampleAtEachStep) {
-  Pole pole;
-  float samples[3];
+  NeutralHistory history;
+  const float samples[3] = {1.5F, -2.25F, 3};
   for (int i = 0; i < 3; ++i) {
-    pole.solver.theta = static_cast<float>(10 * i);
-    pole.solver.neutralStep();
-    samples[i] = pole.solver.neutral().neutralSum;
+    history = neutralStep(history, static_cast<float>(10 * i), samples[i]);
   }
-  EXPECT_EQ(pole.solver.neutral().neutralPrev2, samples[0]);
-  EXPECT_EQ(pole.solver.neutral().neutralPrev1, samples[1]);
-  EXPECT_EQ(pole.solver.neutral().neutralCurr, samples[2]);
+  EXPECT_EQ(history.neutralPrev2, samples[0]);
+  EXPECT_EQ(history.neutralPrev1, samples[1]);
+  EXPECT_EQ(history.neutralCurr, samples[2]);
 }
 
 TEST(NeutralTracking, AnUndergroundCableSharesTheReturnCurrentAtEveryStep) {
   Pole pole;
   pole.slot(kUndergroundSlot).armM = 0.5F;
-  for (float theta : {-2.0F, 0.0F, 45.0F, 200.0F, 359.0F}) {
-    pole.solver.theta = theta;
-    pole.solver.neutralStep();
-    EXPECT_EQ(pole.slot(kNeutralSlot).amps, toSingle(-ext(pole.solver.neutral().neutralSum) / 2)) << theta;
-    EXPECT_EQ(pole.slot(kUndergroundSlot).amps, pole.slot(kNeutralSlot).amps) << theta;
+  for (float amps : {-35.0F, 0.1F, 17.3F, -0.0003F}) {
+    const ReturnCurrents shared = shareReturnCurrent(amps, pole.line.table);
+    EXPECT_EQ(shared.neutralAmps, toSingle(ext(amps) / 2)) << amps;
+    EXPECT_EQ(shared.undergroundAmps, shared.neutralAmps) << amps;
   }
-  pole.solver.computeFieldTable();
+  const PreparedPole prepared = pole.solver.preparePole(pole.line.table, NeutralHistory{});
+  for (const ReturnCurrents& step : prepared.returnCurrents) {
+    EXPECT_EQ(step.undergroundAmps, step.neutralAmps);
+  }
+  pole.computeFieldTable();
   EXPECT_EQ(pole.slot(kNeutralSlot).amps, 17.5F);
   EXPECT_EQ(pole.slot(kUndergroundSlot).amps, 17.5F);
   EXPECT_EQ(pole.slot(kUndergroundSlot).phaseDeg, 330);
@@ -70,8 +76,8 @@ TEST(NeutralTracking, AnUndergroundCableSharesTheReturnCurrentAtEveryStep) {
 TEST(NeutralTracking, ACrestNearestTo359DegreesIsRecordedAsMinusOne) {
   Pole pole;
   pole.slot(7).phaseDeg = 91;  // 35 x sin(theta + 91) peaks at theta = 359
-  pole.solver.computeFieldTable();
-  EXPECT_EQ(pole.solver.neutral().neutralPeakAngle, -1);
+  pole.computeFieldTable();
+  EXPECT_EQ(pole.neutral().neutralPeakAngle, -1);
   EXPECT_EQ(pole.slot(kNeutralSlot).phaseDeg, -1);
   EXPECT_EQ(pole.slot(kNeutralSlot).amps, 35);
 }
@@ -79,14 +85,14 @@ TEST(NeutralTracking, ACrestNearestTo359DegreesIsRecordedAsMinusOne) {
 TEST(NeutralTracking, WithoutDistributionCurrentTheCrestOfTheLastSolveIsKept) {
   Pole pole;
   pole.slot(7).amps = 0;
-  pole.solver.computeFieldTable();
+  pole.computeFieldTable();
   EXPECT_EQ(pole.slot(kNeutralSlot).amps, 0) << "zero before any crest was found";
   EXPECT_EQ(pole.slot(kNeutralSlot).phaseDeg, 0);
 
   pole.slot(7).amps = 35;
-  pole.solver.computeFieldTable();
+  pole.computeFieldTable();
   pole.slot(7).amps = 0;
-  pole.solver.computeFieldTable();
+  pole.computeFieldTable();
   EXPECT_EQ(pole.slot(kNeutralSlot).amps, 35);
   EXPECT_EQ(pole.slot(kNeutralSlot).phaseDeg, 330);
 }
@@ -99,7 +105,7 @@ TEST(NeutralTracking, ASmallResidualSumHasItsOwnCrest) {
   pole.slot(9).amps = 35;
   pole.slot(9).phaseDeg = 240;
   pole.slot(8).phaseDeg = 0;
-  pole.solver.computeFieldTable();
+  pole.computeFieldTable();
   EXPECT_GT(pole.slot(kNeutralSlot).amps, 0);
   EXPECT_LT(pole.slot(kNeutralSlot).amps, 0.01F);
   EXPECT_GE(pole.slot(kNeutralSlot).phaseDeg, -1);

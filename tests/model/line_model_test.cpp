@@ -32,10 +32,10 @@ TEST(LineModel, DefaultsMatchTheStandardPole) {
 TEST(LineModel, GlobalValuesStartAsSingles) {
   LineModel line;
   line.loadDefaults();
-  EXPECT_EQ(line.peakFactor, static_cast<float>(std::sqrt(2.0)));
-  EXPECT_EQ(line.peakFactor, 1.41421354F);
-  EXPECT_EQ(line.degToRad, static_cast<float>(M_PI / 180));
-  EXPECT_NE(line.degToRad, 0.01745329F) << "the shorter literal is the next lower single";
+  EXPECT_EQ(kPeakFactor, static_cast<float>(std::sqrt(2.0)));
+  EXPECT_EQ(kPeakFactor, 1.41421354F);
+  EXPECT_EQ(kDegToRad, static_cast<float>(M_PI / 180));
+  EXPECT_NE(kDegToRad, 0.01745329F) << "the shorter literal is the next lower single";
   EXPECT_EQ(line.unit.unitLabel, " meters");
   EXPECT_EQ(line.unit.unitFactor, 1.0F);
   EXPECT_FALSE(line.unit.isFeet());

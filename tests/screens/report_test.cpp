@@ -51,7 +51,7 @@ struct ReportRun {
   ScriptedDevice device;
   Console console{device};
   LineModel line;
-  FieldSolver solver{line};
+  FieldSolver solver;
   Report report{console, line, solver};
 
   explicit ReportRun(std::string_view keys = " ") : device(keys) { line.loadDefaults(); }
