@@ -33,8 +33,6 @@ LineModel defaultLine() {
   LineModel line;
   line.loadDefaults();
   line.unit = UnitMode::feet();
-  line.pointX = kDefaultPoint.x;
-  line.pointY = kDefaultPoint.y;
   return line;
 }
 
@@ -148,7 +146,7 @@ void BM_SolveAndReport(benchmark::State& state) {
   Report report(console, line, solver);
   for (auto _ : state) {
     console.clearScreen();
-    report.solveAndReport();
+    report.solveAndReport(kDefaultPoint);
     benchmark::DoNotOptimize(console.screen());
   }
 }

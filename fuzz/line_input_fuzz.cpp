@@ -94,17 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quorvel::Console console(device);
   quorvel::LineModel line;
   line.loadDefaults();
-  quorvel::Entry entry(console, line);
+  quorvel::Entry entry(console, line.unit);
   console.clearScreen();
   try {
     for (bool length = true;; length = !length) {
       console.printText(" Prompt:", quorvel::Ending::NoBreak);
-      if (length) {
-        entry.enterLength();
-      } else {
-        entry.enterText();
-      }
-      if (line.entryText.size() > quorvel::LineEditor::kMaxLength || !quorvel::readsAsSingle(line.entryText)) {
+      const std::string item = length ? entry.enterLength() : entry.enterText();
+      if (item.size() > quorvel::LineEditor::kMaxLength || !quorvel::readsAsSingle(item)) {
         __builtin_trap();
       }
     }

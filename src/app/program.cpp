@@ -19,10 +19,10 @@ constexpr unsigned char kMainMenuFoldAbove = 'Q';
 
 Program::Program(ConsoleDevice& device)
     : console_(device),
-      entry_(console_, line_),
+      entry_(console_, line_.unit),
       report_(console_, line_, solver_),
       assignments_(console_, line_),
-      help_(console_, line_, assignments_),
+      help_(console_, assignments_),
       adjust_(console_, line_, entry_, assignments_) {}
 
 int Program::run() {
@@ -44,31 +44,36 @@ void Program::mainMenu() {
     console_.setColours(kLightGreen, kBlue);
     console_.printText(" Press A to adjust factors, H for help, Q to quit, other keys continue:", Ending::NoBreak);
     console_.setColours(kYellow, kBlue, kGreen);
-    const char key = console_.readKey();
+    const char key = foldMenuKey(console_.readKey(), kMainMenuFoldAbove);
     console_.printText("", Ending::EndLine);
-    line_.keyPressed = foldMenuKey(key, kMainMenuFoldAbove);
-    if (line_.keyPressed == "Q") {
-      throw RunEnded{0};
-    }
-    if (line_.keyPressed == "A") {
-      adjust_.adjustMenu();
-    } else if (line_.keyPressed == "H") {
-      help_.showHelp();
-    } else {
-      enterPoint();
+    switch (key) {
+      case 'Q':
+        throw RunEnded{0};
+      case 'A':
+        adjust_.adjustMenu();
+        break;
+      case 'H':
+        help_.showHelp();
+        break;
+      default:
+        enterPoint();
+        break;
     }
   }
 }
 
-void Program::enterPoint() {
+ObservationPoint Program::readPoint() {
   console_.printText(" Distance to centerpole; X Coordinate  :", Ending::NoBreak);
-  entry_.enterLength();
-  line_.pointX = coordinateFrom(line_.entryText);
+  const float x = coordinateFrom(entry_.enterLength());
   console_.printText(" Distance above ground;  Y Coordinate  :", Ending::NoBreak);
-  entry_.enterLength();
-  line_.pointY = coordinateFrom(line_.entryText);
+  const float y = coordinateFrom(entry_.enterLength());
+  return {x, y};
+}
+
+void Program::enterPoint() {
+  const ObservationPoint point = readPoint();
   console_.clearScreen();
-  report_.solveAndReport();
+  report_.solveAndReport(point);
   console_.printText("Any key continues", Ending::EndLine);
   assignments_.clearAndShowAssignments();
 }

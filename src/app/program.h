@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "engine/field_solver.h"
+#include "engine/field_steps.h"
 #include "model/line_model.h"
 #include "reply/entry.h"
 #include "screens/adjust_menu.h"
@@ -22,6 +23,10 @@ class Program {
   int run();
 
   void mainMenu();
+  // The coordinate dialogue: the X and Y prompts and their length replies,
+  // each coordinate the meters plus 1E-05.
+  [[nodiscard]] ObservationPoint readPoint();
+  // The coordinate dialogue, then the report for the point.
   void enterPoint();
 
   [[nodiscard]] const LineModel& line() const { return line_; }

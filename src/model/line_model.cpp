@@ -42,8 +42,6 @@ void LineModel::loadDefaults() {
   }
   unit = UnitMode::meters();
   neutral = NeutralHistory{};
-  ampsMask = "###.##";
-  lengthMask = "##.##";
 }
 
 }  // namespace quorvel

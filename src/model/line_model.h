@@ -63,12 +63,6 @@ inline constexpr float kDegToRad = 0.017453292F;
 struct LineModel {
   ConductorTable table;
   UnitMode unit;
-  std::string ampsMask;
-  std::string lengthMask;
-  float pointX = 0;        // observation point, meters from the pole centre
-  float pointY = 0;        // observation point, meters above ground
-  std::string keyPressed;  // the last single key read
-  std::string entryText;   // the item of the last reply typed
   NeutralHistory neutral;  // what the last solve left of the neutral tracking
 
   // Sets every slot and global value to its start-up value.

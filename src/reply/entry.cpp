@@ -1,19 +1,20 @@
 #include "reply/entry.h"
 
+#include <optional>
+
 #include "reply/line_input.h"
 #include "values/length_reply.h"
 #include "values/reply_item.h"
 
 namespace quorvel {
 
-void Entry::readReply() {
+std::string Entry::readReply() {
   for (;;) {
     console_.printText("? ", Ending::NoBreak);
     const std::string line = LineInput(console_).readLine();
     const std::optional<std::string> item = takeReplyItem(line);
     if (item && readsAsSingle(*item)) {
-      line_.entryText = *item;
-      return;
+      return *item;
     }
     // One empty line below the typed text, the message on its own line, and
     // the input mark again without the caller's prompt.
@@ -22,14 +23,14 @@ void Entry::readReply() {
   }
 }
 
-void Entry::enterText() { readReply(); }
+std::string Entry::enterText() { return readReply(); }
 
-void Entry::enterLength() {
-  readReply();
-  if (line_.entryText.empty()) {
-    return;
+std::string Entry::enterLength() {
+  const std::string item = readReply();
+  if (item.empty()) {
+    return item;
   }
-  line_.entryText = lengthReplyText(line_.entryText, line_.unit);
+  return lengthReplyText(item, unit_);
 }
 
 }  // namespace quorvel

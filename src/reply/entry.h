@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 #include "model/line_model.h"
 
@@ -10,21 +12,22 @@ namespace quorvel {
 
 class Entry {
  public:
-  Entry(Console& console, LineModel& line) : console_(console), line_(line) {}
+  // `unit` is the run's unit, which a suffixed length reply switches.
+  Entry(Console& console, UnitMode& unit) : console_(console), unit_(unit) {}
 
-  // Reads one reply at the cursor, with echo and editing, and stores its
-  // item in entryText; asks again with "Redo from start" until the reply is
-  // acceptable. Ctrl+C ends the run.
-  void readReply();
+  // Reads one reply at the cursor, with echo and editing, and returns its
+  // item; asks again with "Redo from start" until the reply is acceptable.
+  // Ctrl+C ends the run.
+  [[nodiscard]] std::string readReply();
   // The plain entry, for phases and currents.
-  void enterText();
+  [[nodiscard]] std::string enterText();
   // A length with an optional unit suffix (f, F, m, M) that switches the
-  // unit mode; leaves entryText empty or the number text of the meters.
-  void enterLength();
+  // unit; returns the empty item or the number text of the meters.
+  [[nodiscard]] std::string enterLength();
 
  private:
   Console& console_;
-  LineModel& line_;
+  UnitMode& unit_;
 };
 
 }  // namespace quorvel

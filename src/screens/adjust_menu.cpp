@@ -14,24 +14,32 @@ constexpr std::string_view kPrompt = " Press P for Phase, I for current, A for a
 
 }  // namespace
 
+char AdjustMenu::menuKey() {
+  console_.printText(kPrompt, Ending::EndLine);
+  return foldMenuKey(console_.readKey(), kAdjustFoldAbove);
+}
+
 void AdjustMenu::adjustMenu() {
   for (;;) {
-    console_.printText(kPrompt, Ending::EndLine);
-    line_.keyPressed = foldMenuKey(console_.readKey(), kAdjustFoldAbove);
-    const std::string& key = line_.keyPressed;
-    if (key == "P") {
-      adjustPhases();
-    } else if (key == "I") {
-      adjustCurrents();
-    } else if (key == "A") {
-      adjustArms();
-    } else if (key == "H") {
-      adjustHeights();
-    } else if (key == "E") {
-      assignments_.clearAndShowAssignments();
-      return;
-    } else {
-      console_.printText("Input error", Ending::EndLine);
+    switch (menuKey()) {
+      case 'P':
+        adjustPhases();
+        break;
+      case 'I':
+        adjustCurrents();
+        break;
+      case 'A':
+        adjustArms();
+        break;
+      case 'H':
+        adjustHeights();
+        break;
+      case 'E':
+        assignments_.clearAndShowAssignments();
+        return;
+      default:
+        console_.printText("Input error", Ending::EndLine);
+        break;
     }
   }
 }

@@ -18,7 +18,7 @@ namespace quorvel {
 class AdjustMenu {
  public:
   AdjustMenu(Console& console, LineModel& line, Entry& entry, AssignmentsScreen& assignments)
-      : console_(console), line_(line), assignments_(assignments), change_(console, line, entry) {}
+      : console_(console), line_(line), assignments_(assignments), change_(console, entry) {}
 
   void adjustMenu();
   // The nine line phases in three groups; a group is asked again until it
@@ -35,6 +35,9 @@ class AdjustMenu {
     std::array<std::string_view, 3> prompts;
   };
   enum class PhaseStore { AsRead, Floor };
+
+  // Prints the prompt and returns the key read, folded.
+  [[nodiscard]] char menuKey();
 
   void changePhases(const PhaseGroup& group, PhaseStore store);
   [[nodiscard]] bool isBalancedGroup(const PhaseGroup& group) const;

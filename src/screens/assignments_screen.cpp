@@ -6,6 +6,7 @@
 #include "console/cp437.h"
 #include "console/number_printing.h"
 #include "model/precision.h"
+#include "screens/number_masks.h"
 #include "values/number_format.h"
 
 namespace quorvel {
@@ -45,7 +46,7 @@ void AssignmentsScreen::showAssignments() {
     console_.printText(slot < kNeutralSlot ? "  Phase" : "  Peak ", Ending::NoBreak);
     console_.printText(numberText(conductor.phaseDeg) + kDegreeSign, Ending::NextZone);
     console_.printText("  Amps ", Ending::NoBreak);
-    printMasked(console_, line_.ampsMask, {conductor.amps}, Ending::NoBreak);
+    printMasked(console_, kAmpsMask, {conductor.amps}, Ending::NoBreak);
     console_.printText("", Ending::NextZone);
     console_.printText("   Arm", Ending::NoBreak);
     printMasked(console_, kColumnMask, {toSingle(ext(conductor.armM) * ext(unitFactor))}, Ending::NoBreak);

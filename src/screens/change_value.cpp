@@ -15,15 +15,11 @@ std::optional<double> ChangeStep::changeValue(std::string_view prompt, ShownValu
     printMasked(console_, shown.mask, {shown.value}, Ending::NoBreak);
   }
   console_.printText(joiner, Ending::NoBreak);
-  if (routine == EntryRoutine::Length) {
-    entry_.enterLength();
-  } else {
-    entry_.enterText();
-  }
-  if (line_.entryText.empty()) {
+  const std::string reply = routine == EntryRoutine::Length ? entry_.enterLength() : entry_.enterText();
+  if (reply.empty()) {
     return std::nullopt;
   }
-  return numericValue(line_.entryText);
+  return numericValue(reply);
 }
 
 }  // namespace quorvel

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "model/line_model.h"
 #include "reply/entry.h"
 
 namespace quorvel {
@@ -23,7 +22,7 @@ enum class EntryRoutine { Text, Length };
 // value as it stands, the joiner and the "? " of the entry, all on one line.
 class ChangeStep {
  public:
-  ChangeStep(Console& console, LineModel& line, Entry& entry) : console_(console), line_(line), entry_(entry) {}
+  ChangeStep(Console& console, Entry& entry) : console_(console), entry_(entry) {}
 
   // The numeric reading of the reply, or nothing for an empty reply, which
   // keeps the value. A length reply reads back as meters. The caller stores
@@ -33,7 +32,6 @@ class ChangeStep {
 
  private:
   Console& console_;
-  LineModel& line_;
   Entry& entry_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "model/precision.h"
 #include "screens/adjust_menu.h"
+#include "screens/number_masks.h"
 
 // The current, arm and height dialogues: each offers its fields in slot
 // order, then applies its closing rule.
@@ -52,7 +53,7 @@ std::string_view promptOf(const std::array<std::string_view, kSlotCount>& prompt
 
 void AdjustMenu::changeCurrent(int slot, std::string_view prompt) {
   float& amps = line_.table[slot].amps;
-  if (const auto reading = change_.changeValue(prompt, ShownValue{amps, line_.ampsMask}, " to ", EntryRoutine::Text)) {
+  if (const auto reading = change_.changeValue(prompt, ShownValue{amps, kAmpsMask}, " to ", EntryRoutine::Text)) {
     amps = toSingle(*reading);
   }
 }
@@ -60,8 +61,7 @@ void AdjustMenu::changeCurrent(int slot, std::string_view prompt) {
 void AdjustMenu::changeLength(float& lengthM, std::string_view prompt) {
   // Read the unit at each prompt: a suffix typed at one switches the next.
   const float shown = toSingle(ext(lengthM) * ext(line_.unit.unitFactor));
-  if (const auto meters =
-          change_.changeValue(prompt, ShownValue{shown, line_.lengthMask}, " to", EntryRoutine::Length)) {
+  if (const auto meters = change_.changeValue(prompt, ShownValue{shown, kLengthMask}, " to", EntryRoutine::Length)) {
     lengthM = toSingle(*meters);
   }
 }

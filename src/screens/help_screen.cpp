@@ -52,7 +52,7 @@ void HelpScreen::showHelp() {
   }
   console_.printText("Any key continues", Ending::NoBreak);
   // Every key ends the page; which one is not looked at.
-  line_.keyPressed = std::string(1, console_.readKey());
+  console_.readKey();
   assignments_.clearAndShowAssignments();
 }
 

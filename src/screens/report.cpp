@@ -37,9 +37,9 @@ std::string dipoleText(float x, float y) {
 
 }  // namespace
 
-void Report::solveAndReport() {
+void Report::solveAndReport(ObservationPoint point) {
   printHeader();
-  const FieldSolution solution = solver_.computeFieldTable(line_.table, {line_.pointX, line_.pointY}, line_.neutral);
+  const FieldSolution solution = solver_.computeFieldTable(line_.table, point, line_.neutral);
   // The next solve starts from this history, and the home screen shows the
   // crest in the neutral and underground rows.
   line_.neutral = solution.history;
@@ -50,10 +50,11 @@ void Report::solveAndReport() {
     printBeyondRange(solution.nearest);
   } else {
     printRows(steps, magnitudes);
-    printMean(*magnitudes.meanEmf);
+    printMean(*magnitudes.meanEmf, point);
   }
   console_.printText("     Any key continues", Ending::EndLine);
-  line_.keyPressed = std::string(1, console_.readKey());
+  // Any key ends the report; which one is not looked at.
+  console_.readKey();
 }
 
 void Report::printHeader() {
@@ -73,13 +74,13 @@ void Report::printRows(const FieldStepTable& s, const StepMagnitudes& magnitudes
   }
 }
 
-void Report::printMean(float meanEmf) {
+void Report::printMean(float meanEmf, ObservationPoint point) {
   const UnitMode& unit = line_.unit;
   console_.printText("", Ending::EndLine);
   console_.printText("  The mean EMF at", Ending::NoBreak);
-  console_.printText(coordinateText(ext(line_.pointX) * ext(unit.unitFactor)), Ending::NoBreak);
+  console_.printText(coordinateText(ext(point.x) * ext(unit.unitFactor)), Ending::NoBreak);
   console_.printText(unit.unitLabel + " from centerpole and", Ending::NoBreak);
-  console_.printText(coordinateText(ext(line_.pointY) * ext(unit.unitFactor)), Ending::NoBreak);
+  console_.printText(coordinateText(ext(point.y) * ext(unit.unitFactor)), Ending::NoBreak);
   console_.printText(unit.unitLabel + " above", Ending::EndLine);
   console_.printText("  ground level is ", Ending::NoBreak);
   console_.printText(meanText(hundredths(ext(meanEmf))), Ending::NoBreak);

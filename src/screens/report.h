@@ -19,12 +19,14 @@ class Report {
  public:
   Report(Console& console, LineModel& line, FieldSolver& solver) : console_(console), line_(line), solver_(solver) {}
 
-  void solveAndReport();
+  // Solves the field at the point for the run's table and neutral history,
+  // keeps the new history and the crest, and shows the screen.
+  void solveAndReport(ObservationPoint point);
 
  private:
   void printHeader();
   void printRows(const FieldStepTable& steps, const StepMagnitudes& magnitudes);
-  void printMean(float meanEmf);
+  void printMean(float meanEmf, ObservationPoint point);
   void printBeyondRange(const NearestConductor& nearest);
 
   Console& console_;

@@ -25,14 +25,14 @@ struct PointCase {
 
 void PrintTo(const PointCase& c, std::ostream* out) { *out << '[' << c.xReply << "] [" << c.yReply << ']'; }
 
-// Runs the program through one coordinate dialogue; the run ends where the
-// script does, after the Y reply.
+// Runs the program's coordinate dialogue once, for the two replies.
 struct Dialogue {
-  explicit Dialogue(const PointCase& c) : device("x" + c.xReply + "\n" + c.yReply + "\n"), program(device) {
-    program.run();
+  explicit Dialogue(const PointCase& c) : device(c.xReply + "\n" + c.yReply + "\n"), program(device) {
+    point = program.readPoint();
   }
   ScriptedDevice device;
   Program program;
+  ObservationPoint point;
 };
 
 class CoordinateDialogue : public ::testing::TestWithParam<PointCase> {};
@@ -40,8 +40,8 @@ class CoordinateDialogue : public ::testing::TestWithParam<PointCase> {};
 TEST_P(CoordinateDialogue, StoresTheMeterReadingPlusTheOffsetRoundedOnce) {
   const PointCase& c = GetParam();
   Dialogue dialogue(c);
-  EXPECT_EQ(dialogue.program.line().pointX, c.pointX) << std::hexfloat << dialogue.program.line().pointX;
-  EXPECT_EQ(dialogue.program.line().pointY, c.pointY) << std::hexfloat << dialogue.program.line().pointY;
+  EXPECT_EQ(dialogue.point.x, c.pointX) << std::hexfloat << dialogue.point.x;
+  EXPECT_EQ(dialogue.point.y, c.pointY) << std::hexfloat << dialogue.point.y;
   EXPECT_EQ(dialogue.program.line().unit.isFeet(), c.feetAfter);
 }
 
@@ -77,8 +77,8 @@ TEST_P(CoordinateOffset, IsAddedInDoublePrecision) {
   Dialogue dialogue(PointCase{c.reply, c.reply, 0, 0, false});
   const float inSingle = static_cast<float>(c.meters) + 1E-05F;
   ASSERT_NE(inSingle, c.point) << "the case must tell the two sums apart";
-  EXPECT_EQ(dialogue.program.line().pointX, c.point) << std::hexfloat << dialogue.program.line().pointX;
-  EXPECT_EQ(dialogue.program.line().pointY, c.point) << std::hexfloat << dialogue.program.line().pointY;
+  EXPECT_EQ(dialogue.point.x, c.point) << std::hexfloat << dialogue.point.x;
+  EXPECT_EQ(dialogue.point.y, c.point) << std::hexfloat << dialogue.point.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, CoordinateOffset,
@@ -90,9 +90,12 @@ INSTANTIATE_TEST_SUITE_P(Replies, CoordinateOffset,
                          [](const auto& info) { return ::quorvel::testing::nameOf(info.param.reply); });
 
 TEST(CoordinateDialogue, AsksForXThenYOnTheRowsBelowTheMenu) {
-  Dialogue dialogue(PointCase{"80f", "6f", 0, 0, true});
+  // A whole run from the main menu, ending where the script does.
+  ScriptedDevice device("x80f\n6f\n");
+  Program program(device);
+  program.run();
   // The screen at the wait for the Enter of the Y reply.
-  const Screen& screen = dialogue.device.shown.at(7);
+  const Screen& screen = device.shown.at(7);
   int row = 0;
   for (int r = 1; r <= kTextRows; ++r) {
     if (screen.trimmedRowText(r) == kXPrompt + "? 80f") {

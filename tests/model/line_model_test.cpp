@@ -39,8 +39,6 @@ TEST(LineModel, GlobalValuesStartAsSingles) {
   EXPECT_EQ(line.unit.unitLabel, " meters");
   EXPECT_EQ(line.unit.unitFactor, 1.0F);
   EXPECT_FALSE(line.unit.isFeet());
-  EXPECT_EQ(line.ampsMask, "###.##");
-  EXPECT_EQ(line.lengthMask, "##.##");
 }
 
 TEST(UnitMode, FeetAndMetersAreTheTwoStates) {

@@ -36,34 +36,34 @@ class EntryTest : public ::testing::Test {
   ScriptedDevice device;
   Console console{device};
   LineModel line;
-  Entry entry{console, line};
+  Entry entry{console, line.unit};
 };
 
 TEST_F(EntryTest, ShowsTheMarkAfterThePromptAndEchoesTheReply) {
   device.type("12\n");
   console.printText("X:", Ending::NoBreak);
-  entry.enterText();
+  const std::string item = entry.enterText();
   EXPECT_EQ(rowsOf(console.screen(), 1, 2), (std::vector<std::string>{"X:? 12", ""}));
   EXPECT_EQ(shownAfter(0).cursor, (Cursor{1, 5, false})) << "typing starts right after \"? \"";
   EXPECT_EQ(shownAfter(2).cursor, (Cursor{1, 7, false}));
   EXPECT_EQ(cursor(), (Cursor{2, 1, false})) << "Enter ends the line";
-  EXPECT_EQ(line.entryText, "12");
+  EXPECT_EQ(item, "12");
 }
 
 TEST_F(EntryTest, EditsInPlaceAndBlanksWhatADeleteLeavesBehind) {
   device.type("1234").press(Key::named(NamedKey::Home)).press(Key::named(NamedKey::Delete));
   device.press(Key::named(NamedKey::Right)).type("\n");
-  entry.enterText();
+  const std::string item = entry.enterText();
   EXPECT_EQ(shownAfter(6).trimmedRowText(1), "? 234");
   EXPECT_EQ(shownAfter(6).cursor, (Cursor{1, 3, false}));
   EXPECT_EQ(shownAfter(7).cursor, (Cursor{1, 4, false}));
-  EXPECT_EQ(line.entryText, "234");
+  EXPECT_EQ(item, "234");
   EXPECT_EQ(cursor(), (Cursor{2, 1, false}));
 }
 
 TEST_F(EntryTest, EnterFirstMovesToTheEndOfTheText) {
   device.type("abc").press(Key::named(NamedKey::Home)).type("\n");
-  entry.enterText();
+  (void)entry.enterText();
   EXPECT_EQ(shownAfter(4).cursor, (Cursor{1, 3, false}));
   EXPECT_EQ(rowsOf(console.screen(), 1, 2), (std::vector<std::string>{"? abc", ""}));
   EXPECT_EQ(cursor(), (Cursor{2, 1, false}));
@@ -75,18 +75,18 @@ TEST_F(EntryTest, AReplyWrapsPastColumnEightyAndIsEditedAcrossTheRows) {
   device.type(reply).press(Key::named(NamedKey::Home)).press(Key::named(NamedKey::Delete));
   device.press(Key::named(NamedKey::End)).type("\n");
   console.printText(prompt, Ending::NoBreak);
-  entry.enterText();
+  const std::string item = entry.enterText();
   EXPECT_EQ(rowsOf(shownAfter(20), 1, 2), (std::vector<std::string>{prompt + "? 12345678", "90abcdefghij"}));
   EXPECT_EQ(shownAfter(21).cursor, (Cursor{1, 73, false})) << "Home goes back to the first row";
   EXPECT_EQ(rowsOf(shownAfter(22), 1, 2), (std::vector<std::string>{prompt + "? 23456789", "0abcdefghij"}));
   EXPECT_EQ(shownAfter(23).cursor, (Cursor{2, 12, false}));
   EXPECT_EQ(cursor(), (Cursor{3, 1, false})) << "nothing of the wrapped reply is overwritten";
-  EXPECT_EQ(line.entryText, "234567890abcdefghij");
+  EXPECT_EQ(item, "234567890abcdefghij");
 }
 
 TEST_F(EntryTest, ATextEndingInColumnEightyLeavesTheCursorLineFull) {
   device.type(std::string(78, 'a')).type("\n");
-  entry.enterText();
+  (void)entry.enterText();
   EXPECT_EQ(shownAfter(78).cursor, (Cursor{1, 80, true}));
   EXPECT_EQ(cursor(), (Cursor{2, 1, false})) << "no empty row after a full row";
 }
@@ -94,7 +94,7 @@ TEST_F(EntryTest, ATextEndingInColumnEightyLeavesTheCursorLineFull) {
 TEST_F(EntryTest, AMarkThatFillsTheRowPutsTheTextOnTheNextRow) {
   device.type("ab").press(Key::named(NamedKey::Home)).type("\n");
   console.printText(std::string(78, 'P'), Ending::NoBreak);
-  entry.enterText();
+  (void)entry.enterText();
   EXPECT_EQ(shownAfter(0).cursor, (Cursor{1, 80, true}));
   EXPECT_EQ(rowsOf(console.screen(), 1, 2), (std::vector<std::string>{std::string(78, 'P') + "?", "ab"}));
   EXPECT_EQ(shownAfter(3).cursor, (Cursor{2, 1, false}));
@@ -106,18 +106,18 @@ TEST_F(EntryTest, TheInputFollowsItsTextWhenTheTextAreaScrolls) {
   const std::string reply(100, 'r');
   device.type(reply).press(Key::named(NamedKey::Home)).type("Z").type("\n");
   console.printText("P", Ending::NoBreak);
-  entry.enterText();
+  const std::string item = entry.enterText();
   EXPECT_EQ(console.screen().scrollCount, 2) << "once for the wrap, once for the end of the line";
   EXPECT_EQ(rowsOf(console.screen(), 22, 24),
             (std::vector<std::string>{"P? Z" + std::string(76, 'r'), std::string(23, 'r'), ""}));
   EXPECT_EQ(shownAfter(101).cursor, (Cursor{23, 4, false})) << "Home is on the row the text moved to";
-  EXPECT_EQ(line.entryText, "Z" + reply.substr(1));
+  EXPECT_EQ(item, "Z" + reply.substr(1));
 }
 
 TEST_F(EntryTest, AWrappedReplyOnTheLastRowEndsWithoutLosingARow) {
   startOnRow(kTextRows);
   device.type(std::string(78, 'a') + "b").press(Key::named(NamedKey::Left)).type("\n");
-  entry.enterText();
+  (void)entry.enterText();
   EXPECT_EQ(rowsOf(console.screen(), 22, 24), (std::vector<std::string>{"? " + std::string(78, 'a'), "b", ""}));
   EXPECT_EQ(cursor(), (Cursor{24, 1, false}));
 }
@@ -125,51 +125,48 @@ TEST_F(EntryTest, AWrappedReplyOnTheLastRowEndsWithoutLosingARow) {
 TEST_F(EntryTest, The256thCharacterBeepsAndIsNotAdded) {
   const std::string full(255, 'a');
   device.type(full + "b\n");
-  entry.enterText();
+  const std::string item = entry.enterText();
   EXPECT_EQ(device.bells, 1);
-  EXPECT_EQ(line.entryText, full);
+  EXPECT_EQ(item, full);
 }
 
 TEST_F(EntryTest, UnmappableCharactersBeepAndCodePage437OnesAreTaken) {
   device.type("5").press(Key::unmappable()).type("µ°\n");
-  entry.enterText();
+  const std::string item = entry.enterText();
   EXPECT_EQ(device.bells, 1);
-  EXPECT_EQ(cp437ToUtf8(line.entryText), "5µ°");
+  EXPECT_EQ(cp437ToUtf8(item), "5µ°");
   EXPECT_EQ(cp437ToUtf8(console.screen().trimmedRowText(1)), "? 5µ°");
 }
 
 TEST_F(EntryTest, AnExtraItemGivesRedoFromStartAndTheMarkAgain) {
   device.type("5,3\n\"5,3\"\n");
-  line.entryText = "kept";
   console.printText("X:", Ending::NoBreak);
-  entry.enterText();
+  const std::string item = entry.enterText();
   EXPECT_EQ(rowsOf(console.screen(), 1, 5),
             (std::vector<std::string>{"X:? 5,3", "", "Redo from start", "? \"5,3\"", ""}));
-  EXPECT_EQ(line.entryText, "5,3");
-  EXPECT_EQ(numericValue(line.entryText), 5);
+  EXPECT_EQ(item, "5,3");
+  EXPECT_EQ(numericValue(item), 5);
 }
 
 TEST_F(EntryTest, AReplyBeyondTheSingleRangeIsTypedAgain) {
   device.type("1e39\n-4e38\n7\n");
-  entry.enterText();
+  const std::string item = entry.enterText();
   EXPECT_EQ(rowsOf(console.screen(), 1, 8),
             (std::vector<std::string>{"? 1e39", "", "Redo from start", "? -4e38", "", "Redo from start", "? 7", ""}));
-  EXPECT_EQ(line.entryText, "7");
+  EXPECT_EQ(item, "7");
 }
 
 TEST_F(EntryTest, CtrlCShowsBreakBelowTheTextAndEndsTheRunWith130) {
-  line.entryText = "kept";
   device.type("12").press(Key::named(NamedKey::Home)).press(Key::character(Key::kCtrlC));
   console.printText("X:", Ending::NoBreak);
   try {
-    entry.enterText();
+    (void)entry.enterText();
     FAIL() << "Ctrl+C must end the run";
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.status, 130);
   }
   EXPECT_EQ(rowsOf(console.screen(), 1, 3), (std::vector<std::string>{"X:? 12", "*Break*", ""}));
   EXPECT_EQ(cursor(), (Cursor{3, 1, false}));
-  EXPECT_EQ(line.entryText, "kept") << "nothing is stored";
 }
 
 struct LengthCase {
@@ -188,10 +185,9 @@ class LengthEntry : public EntryTest, public ::testing::WithParamInterface<Lengt
 TEST_P(LengthEntry, SwitchesTheUnitBySuffixAndLeavesTheMeters) {
   const LengthCase& c = GetParam();
   line.unit = c.feetBefore ? UnitMode::feet() : UnitMode::meters();
-  line.entryText = "before";
   device.type(c.reply + "\n");
-  entry.enterLength();
-  EXPECT_EQ(line.entryText, c.entryText);
+  const std::string item = entry.enterLength();
+  EXPECT_EQ(item, c.entryText);
   EXPECT_EQ(line.unit.isFeet(), c.feetAfter);
   EXPECT_EQ(line.unit.unitLabel, c.feetAfter ? " feet" : " meters");
   EXPECT_EQ(line.unit.unitFactor, c.feetAfter ? 3.2808F : 1.0F);
@@ -218,9 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EntryTest, ALengthBeyondTheSingleRangeIsTypedAgainAndSwitchesNothing) {
   device.type("1e39f\n5\n");
-  entry.enterLength();
+  const std::string item = entry.enterLength();
   EXPECT_EQ(console.screen().trimmedRowText(3), "Redo from start");
-  EXPECT_EQ(line.entryText, " 5");
+  EXPECT_EQ(item, " 5");
   EXPECT_FALSE(line.unit.isFeet());
 }
 

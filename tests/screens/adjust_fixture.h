@@ -47,7 +47,7 @@ class AdjustTest : public ::testing::Test {
   ScriptedDevice device;
   Console console{device};
   LineModel line;
-  Entry entry{console, line};
+  Entry entry{console, line.unit};
   AssignmentsScreen assignments{console, line};
   AdjustMenu adjust{console, line, entry, assignments};
 };

@@ -32,7 +32,7 @@ class ChangeValueTest : public AdjustTest, public ::testing::WithParamInterface<
 TEST_P(ChangeValueTest, PrintsPromptValueAndJoinerThenReadsTheReply) {
   const ChangeCase& c = GetParam();
   reply({c.typed});
-  ChangeStep step(console, line, entry);
+  ChangeStep step(console, entry);
   const std::optional<double> result = step.changeValue(c.prompt, ShownValue{c.value, c.mask}, c.joiner, c.routine);
   EXPECT_EQ(printedLines(), Rows{c.line});
   EXPECT_EQ(result, c.result);
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AdjustTest, LengthReplyWithASuffixSwitchesTheUnit) {
   reply({"10f"});
-  ChangeStep step(console, line, entry);
+  ChangeStep step(console, entry);
   (void)step.changeValue(" Change neutral from ", ShownValue{0.61F, "##.##"}, " to", EntryRoutine::Length);
   EXPECT_TRUE(line.unit.isFeet());
 }

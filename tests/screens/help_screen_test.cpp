@@ -36,7 +36,7 @@ class HelpScreenTest : public ::testing::Test {
   Console console{device};
   LineModel line;
   AssignmentsScreen assignments{console, line};
-  HelpScreen help{console, line, assignments};
+  HelpScreen help{console, assignments};
 };
 
 TEST_F(HelpScreenTest, FillsRowsOneToTwentyFourWithThePage) {
@@ -115,7 +115,6 @@ TEST_P(HelpScreenKeyTest, EveryKeyEndsThePage) {
   help.showHelp();
   EXPECT_TRUE(device.scriptDone());
   EXPECT_EQ(device.shown.size(), 1U);
-  EXPECT_EQ(line.keyPressed.size(), 1U);
   EXPECT_EQ(console.screen().trimmedRowText(2), "                       Quorvel");
 }
 

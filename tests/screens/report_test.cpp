@@ -57,10 +57,8 @@ struct ReportRun {
   explicit ReportRun(std::string_view keys = " ") : device(keys) { line.loadDefaults(); }
 
   std::vector<std::string> solve(float x, float y) {
-    line.pointX = x;
-    line.pointY = y;
     console.clearScreen();
-    report.solveAndReport();
+    report.solveAndReport({x, y});
     EXPECT_EQ(device.shown.size(), 1U) << "one key wait";
     EXPECT_TRUE(device.scriptDone());
     std::vector<std::string> rows = rowsOf(device.shown.back());
@@ -101,12 +99,13 @@ TEST(Report, TheSamePointTypedInMetersGivesTheSameRows) {
   EXPECT_EQ(reportOfRun("x24.384\n1.8288\n q"), expected);
 }
 
-TEST(Report, AfterTheReportTheNeutralHoldsItsCrestAndTheKeyIsKept) {
+TEST(Report, AfterTheReportTheNeutralHoldsItsCrestAndTheRunKeepsTheHistory) {
   ReportRun run("k");
   run.solve(24.38401F, 1.82881F);
   EXPECT_EQ(run.line.table[kNeutralSlot].amps, 35);
   EXPECT_EQ(run.line.table[kNeutralSlot].phaseDeg, 330);
-  EXPECT_EQ(run.line.keyPressed, "k");
+  EXPECT_EQ(run.line.neutral.neutralPeakAmps, 35);
+  EXPECT_EQ(run.line.neutral.neutralPeakAngle, 330);
 }
 
 TEST(Report, ANegativeXFollowsTheLabelWithoutABlank) {
