@@ -32,7 +32,7 @@ constexpr ObservationPoint kDefaultPoint{24.38401F, 1.82881F};  // "80f", "6f"
 LineModel defaultLine() {
   LineModel line;
   line.loadDefaults();
-  line.unit = UnitMode::feet();
+  line.unit = Unit::Feet;
   return line;
 }
 

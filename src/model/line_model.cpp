@@ -40,7 +40,7 @@ void LineModel::loadDefaults() {
     const Default& d = kDefaults[static_cast<std::size_t>(slot - 1)];
     table[slot] = {d.phaseDeg, d.amps, d.armM, d.heightM};
   }
-  unit = UnitMode::meters();
+  unit = Unit::Meters;
   neutral = NeutralHistory{};
 }
 

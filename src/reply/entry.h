@@ -13,7 +13,7 @@ namespace quorvel {
 class Entry {
  public:
   // `unit` is the run's unit, which a suffixed length reply switches.
-  Entry(Console& console, UnitMode& unit) : console_(console), unit_(unit) {}
+  Entry(Console& console, Unit& unit) : console_(console), unit_(unit) {}
 
   // Reads one reply at the cursor, with echo and editing, and returns its
   // item; asks again with "Redo from start" until the reply is acceptable.
@@ -27,7 +27,7 @@ class Entry {
 
  private:
   Console& console_;
-  UnitMode& unit_;
+  Unit& unit_;
 };
 
 }  // namespace quorvel

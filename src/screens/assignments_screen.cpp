@@ -37,7 +37,7 @@ void AssignmentsScreen::showAssignments() {
   console_.printText(kTitle, Ending::EndLine);
   console_.printText("", Ending::EndLine);
   console_.printText(kTransmissionTitle, Ending::EndLine);
-  const float unitFactor = line_.unit.unitFactor;
+  const float factor = unitFactor(line_.unit);
   for (int slot = 1; slot <= kSlotCount; ++slot) {
     const ConductorSlot& conductor = line_.table[slot];
     console_.printText(kLabels[static_cast<std::size_t>(slot - 1)], Ending::NoBreak);
@@ -49,20 +49,18 @@ void AssignmentsScreen::showAssignments() {
     printMasked(console_, kAmpsMask, {conductor.amps}, Ending::NoBreak);
     console_.printText("", Ending::NextZone);
     console_.printText("   Arm", Ending::NoBreak);
-    printMasked(console_, kColumnMask, {toSingle(ext(conductor.armM) * ext(unitFactor))}, Ending::NoBreak);
+    printMasked(console_, kColumnMask, {toSingle(ext(conductor.armM) * ext(factor))}, Ending::NoBreak);
     console_.printText("    Height", Ending::NoBreak);
-    printMasked(console_, kColumnMask, {toSingle(ext(conductor.heightM) * ext(unitFactor))}, Ending::EndLine);
+    printMasked(console_, kColumnMask, {toSingle(ext(conductor.heightM) * ext(factor))}, Ending::EndLine);
     if (slot == kLastTransmissionSlot) {
       console_.printText("", Ending::EndLine);
       console_.printText(kDistributionTitle, Ending::EndLine);
     }
   }
   console_.printText(kUnitLine, Ending::NoBreak);
-  if (unitFactor == 1) {
-    console_.printText("meters.", Ending::EndLine);
-  } else {
-    // The feet form ends with one empty row more.
-    console_.printText("feet.", Ending::EndLine);
+  console_.printText(std::string(unitLabel(line_.unit)) + ".", Ending::EndLine);
+  // The feet form ends with one empty row more.
+  if (line_.unit == Unit::Feet) {
     console_.printText("", Ending::EndLine);
   }
 }

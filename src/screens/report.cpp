@@ -75,13 +75,13 @@ void Report::printRows(const FieldStepTable& s, const StepMagnitudes& magnitudes
 }
 
 void Report::printMean(float meanEmf, ObservationPoint point) {
-  const UnitMode& unit = line_.unit;
+  const Unit& unit = line_.unit;
   console_.printText("", Ending::EndLine);
   console_.printText("  The mean EMF at", Ending::NoBreak);
-  console_.printText(coordinateText(ext(point.x) * ext(unit.unitFactor)), Ending::NoBreak);
-  console_.printText(unit.unitLabel + " from centerpole and", Ending::NoBreak);
-  console_.printText(coordinateText(ext(point.y) * ext(unit.unitFactor)), Ending::NoBreak);
-  console_.printText(unit.unitLabel + " above", Ending::EndLine);
+  console_.printText(coordinateText(ext(point.x) * ext(unitFactor(unit))), Ending::NoBreak);
+  console_.printText(" " + std::string(unitLabel(unit)) + " from centerpole and", Ending::NoBreak);
+  console_.printText(coordinateText(ext(point.y) * ext(unitFactor(unit))), Ending::NoBreak);
+  console_.printText(" " + std::string(unitLabel(unit)) + " above", Ending::EndLine);
   console_.printText("  ground level is ", Ending::NoBreak);
   console_.printText(meanText(hundredths(ext(meanEmf))), Ending::NoBreak);
   console_.printText(" mG or ", Ending::NoBreak);

@@ -13,16 +13,16 @@ constexpr float kPointOffset = 1E-05F;
 
 }  // namespace
 
-std::string lengthReplyText(std::string_view item, UnitMode& unit) {
+std::string lengthReplyText(std::string_view item, Unit& unit) {
   if (!item.empty()) {
     switch (item.back()) {
       case 'f':
       case 'F':
-        unit = UnitMode::feet();
+        unit = Unit::Feet;
         break;
       case 'm':
       case 'M':
-        unit = UnitMode::meters();
+        unit = Unit::Meters;
         break;
       default:
         break;
@@ -31,7 +31,7 @@ std::string lengthReplyText(std::string_view item, UnitMode& unit) {
   float length = toSingle(numericValue(item));
   // Without a suffix the length is read in the unit of the last reply that
   // had one.
-  if (unit.isFeet()) {
+  if (unit == Unit::Feet) {
     length = toSingle(ext(length) * ext(kFeetToMeters));
   }
   return numberText(length);

@@ -15,7 +15,7 @@ namespace quorvel {
 // or F switches `unit` to feet, m or M to meters; the numeric reading is
 // rounded to single, multiplied by 0.3048 (rounded again) when the unit is
 // then feet, and given back as its number text, in meters.
-[[nodiscard]] std::string lengthReplyText(std::string_view item, UnitMode& unit);
+[[nodiscard]] std::string lengthReplyText(std::string_view item, Unit& unit);
 
 // A coordinate of the observation point from the text the length entry
 // left: its numeric reading plus the single-precision 1E-05, added in

@@ -104,7 +104,7 @@ std::optional<float> lengthMeters(std::string_view text) {
   if (!number || !plainValue(*number)) {
     return std::nullopt;
   }
-  UnitMode unit = UnitMode::meters();
+  Unit unit = Unit::Meters;
   return toSingle(numericValue(lengthReplyText(trimmed(text), unit)));
 }
 
@@ -113,7 +113,7 @@ std::optional<float> coordinate(std::string_view text) {
   if (!number || !plainValue(*number)) {
     return std::nullopt;
   }
-  UnitMode unit = UnitMode::meters();
+  Unit unit = Unit::Meters;
   return coordinateFrom(lengthReplyText(trimmed(text), unit));
 }
 

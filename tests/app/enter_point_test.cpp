@@ -42,7 +42,7 @@ TEST_P(CoordinateDialogue, StoresTheMeterReadingPlusTheOffsetRoundedOnce) {
   Dialogue dialogue(c);
   EXPECT_EQ(dialogue.point.x, c.pointX) << std::hexfloat << dialogue.point.x;
   EXPECT_EQ(dialogue.point.y, c.pointY) << std::hexfloat << dialogue.point.y;
-  EXPECT_EQ(dialogue.program.line().unit.isFeet(), c.feetAfter);
+  EXPECT_EQ(dialogue.program.line().unit == Unit::Feet, c.feetAfter);
 }
 
 constexpr float kOffset = 0x1.4f8b58p-17F;  // the single 1E-05

@@ -184,13 +184,13 @@ class LengthEntry : public EntryTest, public ::testing::WithParamInterface<Lengt
 
 TEST_P(LengthEntry, SwitchesTheUnitBySuffixAndLeavesTheMeters) {
   const LengthCase& c = GetParam();
-  line.unit = c.feetBefore ? UnitMode::feet() : UnitMode::meters();
+  line.unit = c.feetBefore ? Unit::Feet : Unit::Meters;
   device.type(c.reply + "\n");
   const std::string item = entry.enterLength();
   EXPECT_EQ(item, c.entryText);
-  EXPECT_EQ(line.unit.isFeet(), c.feetAfter);
-  EXPECT_EQ(line.unit.unitLabel, c.feetAfter ? " feet" : " meters");
-  EXPECT_EQ(line.unit.unitFactor, c.feetAfter ? 3.2808F : 1.0F);
+  EXPECT_EQ(line.unit == Unit::Feet, c.feetAfter);
+  EXPECT_EQ(unitLabel(line.unit), c.feetAfter ? "feet" : "meters");
+  EXPECT_EQ(unitFactor(line.unit), c.feetAfter ? 3.2808F : 1.0F);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,7 +217,7 @@ TEST_F(EntryTest, ALengthBeyondTheSingleRangeIsTypedAgainAndSwitchesNothing) {
   const std::string item = entry.enterLength();
   EXPECT_EQ(console.screen().trimmedRowText(3), "Redo from start");
   EXPECT_EQ(item, " 5");
-  EXPECT_FALSE(line.unit.isFeet());
+  EXPECT_EQ(line.unit, Unit::Meters);
 }
 
 }  // namespace

@@ -44,18 +44,18 @@ TEST_F(AssignmentsScreenTest, ShowsTheDefaultTableInMetersRowForRow) {
 }
 
 TEST_F(AssignmentsScreenTest, ShowsTheDefaultTableInFeetWithOneMoreEmptyRow) {
-  line.unit = UnitMode::feet();
+  line.unit = Unit::Feet;
   screen.showAssignments();
   EXPECT_EQ(rowsOf(console.screen()), padded(kDefaultFeet));
   EXPECT_EQ(console.screen().cursor, (Cursor{20, 1, false}));
 }
 
 TEST_F(AssignmentsScreenTest, ChangesNoValueOfTheLineModel) {
-  line.unit = UnitMode::feet();
+  line.unit = Unit::Feet;
   screen.showAssignments();
   EXPECT_EQ(line.table[1].armM, -2.438F);
   EXPECT_EQ(line.table[1].heightM, 21.336F);
-  EXPECT_EQ(line.unit.unitFactor, 3.2808F);
+  EXPECT_EQ(unitFactor(line.unit), 3.2808F);
 }
 
 TEST_F(AssignmentsScreenTest, ShowAssignmentsDrawsAtTheCursorWithoutClearing) {

@@ -65,7 +65,7 @@ TEST_F(AdjustTest, LengthReplyWithASuffixSwitchesTheUnit) {
   reply({"10f"});
   ChangeStep step(console, entry);
   (void)step.changeValue(" Change neutral from ", ShownValue{0.61F, "##.##"}, " to", EntryRoutine::Length);
-  EXPECT_TRUE(line.unit.isFeet());
+  EXPECT_EQ(line.unit, Unit::Feet);
 }
 
 }  // namespace

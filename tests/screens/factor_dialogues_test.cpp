@@ -114,7 +114,7 @@ TEST_F(AdjustTest, ReplyInFeetHalfwaySwitchesTheFollowingPrompts) {
                                                       "Change neutral from  2.00 to?",
                                                       "Change underground from  0.00 to?",
                                                   }));
-  EXPECT_TRUE(line.unit.isFeet());
+  EXPECT_EQ(line.unit, Unit::Feet);
   EXPECT_EQ(line.table[6].armM, 3.048F);
   EXPECT_EQ(line.table[9].armM, 0.6096F);
   EXPECT_EQ(line.table[5].armM, 2.438F);
@@ -158,7 +158,7 @@ TEST_F(AdjustTest, ElevenEmptyHeightRepliesKeepTheHeights) {
 }
 
 TEST_F(AdjustTest, HeightsInFeetShowTheFeetValuesAndStoreMeters) {
-  line.unit = UnitMode::feet();
+  line.unit = Unit::Feet;
   reply({"80"});
   emptyReplies(10);
   adjust.adjustHeights();
@@ -167,11 +167,11 @@ TEST_F(AdjustTest, HeightsInFeetShowTheFeetValuesAndStoreMeters) {
   EXPECT_EQ(lines[2], " Change middle left transmission from 57.50 to?");
   EXPECT_EQ(lines[11], " Change underground from -2.00 to?");
   EXPECT_EQ(line.table[1].heightM, 24.384F);
-  EXPECT_TRUE(line.unit.isFeet());
+  EXPECT_EQ(line.unit, Unit::Feet);
 }
 
 TEST_F(AdjustTest, MeterSuffixSwitchesBackForTheFollowingPrompts) {
-  line.unit = UnitMode::feet();
+  line.unit = Unit::Feet;
   reply({"", "100m"});
   emptyReplies(9);
   adjust.adjustHeights();
@@ -179,7 +179,7 @@ TEST_F(AdjustTest, MeterSuffixSwitchesBackForTheFollowingPrompts) {
   EXPECT_EQ(lines[2], " Change middle left transmission from 57.50 to? 100m");
   EXPECT_EQ(lines[3], " Change lower left transmission from 13.72 to?");
   EXPECT_EQ(line.table[2].heightM, 100);
-  EXPECT_FALSE(line.unit.isFeet());
+  EXPECT_EQ(line.unit, Unit::Meters);
 }
 
 TEST_F(AdjustTest, HeightOfAHundredMetersOverflowsTheLengthMask) {

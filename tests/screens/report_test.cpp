@@ -117,7 +117,7 @@ TEST(Report, ANegativeXFollowsTheLabelWithoutABlank) {
 
 TEST(Report, AThousandFeetShowAsAThousand) {
   ReportRun run;
-  run.line.unit = UnitMode::feet();
+  run.line.unit = Unit::Feet;
   const std::vector<std::string> rows = run.solve(304.80001F, 1.82881F);
   ASSERT_GE(rows.size(), 18U);
   EXPECT_EQ(rows[17], "  The mean EMF at 1000 feet from centerpole and 6 feet above");
