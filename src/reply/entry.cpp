@@ -26,7 +26,7 @@ std::string Entry::readReply() {
 std::string Entry::enterText() { return readReply(); }
 
 std::string Entry::enterLength() {
-  const std::string item = readReply();
+  std::string item = readReply();
   if (item.empty()) {
     return item;
   }
