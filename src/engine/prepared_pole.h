@@ -16,9 +16,9 @@
 namespace quorvel {
 
 struct PreparedPole {
-  // Every slot carries current at no more than one of these per step (the
-  // nine phased slots one for the whole cycle, the neutral and a cable with
-  // an arm one per step), so the tables are of fixed size.
+  // The nine phased slots give one source each for the whole cycle, the
+  // neutral and the underground cable one per step, so the tables are of
+  // fixed size.
   static constexpr int kMostSources = kSlotCount + 2 * kFieldSteps;
 
   // A conductor that carries current at one step or more, in the order the
