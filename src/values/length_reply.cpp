@@ -37,8 +37,8 @@ std::string lengthReplyText(std::string_view item, Unit& unit) {
   return numberText(length);
 }
 
-float coordinateFrom(std::string_view entryText) {
-  return toSingle(numericValue(entryText) + static_cast<double>(kPointOffset));
+float coordinateFrom(std::string_view meterText) {
+  return toSingle(numericValue(meterText) + static_cast<double>(kPointOffset));
 }
 
 }  // namespace quorvel

@@ -17,9 +17,9 @@ namespace quorvel {
 // then feet, and given back as its number text, in meters.
 [[nodiscard]] std::string lengthReplyText(std::string_view item, Unit& unit);
 
-// A coordinate of the observation point from the text the length entry
-// left: its numeric reading plus the single-precision 1E-05, added in
+// A coordinate of the observation point from the meter text the length
+// entry returns: its numeric reading plus the single-precision 1E-05, added in
 // double precision and rounded once to single, so no point is exactly 0.
-[[nodiscard]] float coordinateFrom(std::string_view entryText);
+[[nodiscard]] float coordinateFrom(std::string_view meterText);
 
 }  // namespace quorvel
