@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "console/console_device.h"
-#include "flow/program.h"
 #include "terminal/fd_io.h"
 #include "terminal/renderer.h"
 #include "typical_request.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "console/number_format.h"
+#include "values/number_format.h"
 
 namespace {
 

@@ -6,11 +6,13 @@
 #include "profile/options.h"
 #include "profile/point_solver.h"
 
-// One point with its ellipse, and a lateral profile of 10,000 points.
+// One point with its ellipse on a pole already prepared, and a lateral
+// profile of 10,000 points, the pole prepared once for all. Before the pole
+// was prepared once, a point cost about 12 us.
 
 namespace {
 
-using quorvel::profile::ObservationPoint;
+using quorvel::ObservationPoint;
 using quorvel::profile::PointSolver;
 
 quorvel::ConductorTable defaultPole() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/program.h"
 #include "console/console_device.h"
-#include "flow/program.h"
 
 namespace quorvel::bench {
 

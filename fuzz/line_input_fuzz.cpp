@@ -9,11 +9,11 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "flow/entry.h"
-#include "flow/line_editor.h"
-#include "flow/numeric_value.h"
-#include "flow/reply_item.h"
 #include "model/line_model.h"
+#include "reply/entry.h"
+#include "reply/line_editor.h"
+#include "values/numeric_value.h"
+#include "values/reply_item.h"
 
 namespace {
 
@@ -94,17 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quorvel::Console console(device);
   quorvel::LineModel line;
   line.loadDefaults();
-  quorvel::Entry entry(console, line);
+  quorvel::Entry entry(console, line.unit);
   console.clearScreen();
   try {
     for (bool length = true;; length = !length) {
       console.printText(" Prompt:", quorvel::Ending::NoBreak);
-      if (length) {
-        entry.enterLength();
-      } else {
-        entry.enterText();
-      }
-      if (line.entryText.size() > quorvel::LineEditor::kMaxLength || !quorvel::readsAsSingle(line.entryText)) {
+      const std::string item = length ? entry.enterLength() : entry.enterText();
+      if (item.size() > quorvel::LineEditor::kMaxLength || !quorvel::readsAsSingle(item)) {
         __builtin_trap();
       }
     }

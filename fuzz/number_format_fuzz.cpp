@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../tests/console/number_form_check.h"
-#include "console/number_format.h"
+#include "../tests/values/number_form_check.h"
+#include "values/number_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size != sizeof(float)) {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "flow/program.h"
+#include "app/program.h"
 #include "terminal/charset.h"
 #include "terminal/escape_delay.h"
 #include "terminal/fd_io.h"

@@ -95,7 +95,7 @@ int runProfile(const std::vector<std::string>& args) {
   PointSolver solver(run.pole, run.limit.milligauss);
   std::vector<PointField> fields;
   fields.reserve(run.points.size());
-  for (const ObservationPoint& point : run.points) {
+  for (const quorvel::ObservationPoint& point : run.points) {
     fields.push_back(solver.solve(point));
   }
 

@@ -1,9 +1,5 @@
 #include "model/line_model.h"
 
-#include <cmath>
-
-#include "model/precision.h"
-
 namespace quorvel {
 
 std::string_view conductorName(int slot) {
@@ -44,13 +40,8 @@ void LineModel::loadDefaults() {
     const Default& d = kDefaults[static_cast<std::size_t>(slot - 1)];
     table[slot] = {d.phaseDeg, d.amps, d.armM, d.heightM};
   }
-  unit = UnitMode::meters();
-  peakFactor = toSingle(std::sqrt(Extended{2}));
-  // The single nearest to pi/180; the shorter literal 0.01745329 would give
-  // the next lower single.
-  degToRad = 0.017453292F;
-  ampsMask = "###.##";
-  lengthMask = "##.##";
+  unit = Unit::Meters;
+  neutral = NeutralHistory{};
 }
 
 }  // namespace quorvel

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <string_view>
 
-// The one shared record of a run: the eleven conductor slots of the pole and
-// the few values that several screens and dialogues share.
+#include "model/neutral_history.h"
+
+// The one shared record of a run: the eleven conductor slots of the pole,
+// the unit lengths are shown in, and the neutral's history, which one solve
+// hands to the next.
 
 namespace quorvel {
 
@@ -38,33 +40,33 @@ class ConductorTable {
 };
 
 // How lengths are shown and how typed lengths without a suffix are read.
-// Feet exactly when unitFactor is greater than 1.
-struct UnitMode {
-  std::string unitLabel = " meters";
-  float unitFactor = 1;
+// Lengths are held in meters whatever the unit; it only scales them when
+// they are shown.
+enum class Unit { Meters, Feet };
 
-  static UnitMode meters() { return {" meters", 1.0F}; }
-  static UnitMode feet() { return {" feet", 3.2808F}; }
-  [[nodiscard]] bool isFeet() const { return unitFactor > 1; }
-};
+// What a length in meters is multiplied by to be shown in the unit.
+[[nodiscard]] constexpr float unitFactor(Unit unit) { return unit == Unit::Feet ? 3.2808F : 1.0F; }
 
-// Converts typed feet to meters. Not the inverse of UnitMode::feet's 3.2808:
+// The unit's name as the screens write it, "meters" or "feet"; each screen
+// puts its own blanks around it.
+[[nodiscard]] constexpr std::string_view unitLabel(Unit unit) { return unit == Unit::Feet ? "feet" : "meters"; }
+
+// Converts typed feet to meters. Not the inverse of the feet factor 3.2808:
 // their product is 0.99998788.
 inline constexpr float kFeetToMeters = 0.3048F;
 
+// The square root of 2 as a single: converts an RMS current to its amplitude.
+inline constexpr float kPeakFactor = 1.41421354F;
+// The single nearest to pi/180; the shorter literal 0.01745329 would give
+// the next lower single.
+inline constexpr float kDegToRad = 0.017453292F;
+
 struct LineModel {
   ConductorTable table;
-  UnitMode unit;
-  float peakFactor = 0;  // converts an RMS current to its amplitude
-  float degToRad = 0;    // pi/180 as a single
-  std::string ampsMask;
-  std::string lengthMask;
-  float pointX = 0;        // observation point, meters from the pole centre
-  float pointY = 0;        // observation point, meters above ground
-  std::string keyPressed;  // the last single key read
-  std::string entryText;   // the item of the last reply typed
+  Unit unit = Unit::Meters;
+  NeutralHistory neutral;  // what the last solve left of the neutral tracking
 
-  // Sets every slot and global value to its start-up value.
+  // Sets every slot, the unit and the history to their start-up values.
   void loadDefaults();
 };
 

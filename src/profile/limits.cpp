@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "profile/profile_error.h"
-#include "profile/values.h"
+#include "values/plain_value.h"
 
 namespace quorvel::profile {
 

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "profile/pole.h"
+#include "pole/pole.h"
+#include "pole/pole_error.h"
 #include "profile/profile_error.h"
-#include "profile/values.h"
+#include "values/plain_value.h"
 
 namespace quorvel::profile {
 
@@ -56,7 +57,7 @@ void applySet(ConductorTable& table, const std::string& set) {
   }
   try {
     setSlotField(table, *slot, *field, set.substr(equals + 1));
-  } catch (const ProfileError& refused) {
+  } catch (const PoleError& refused) {
     refuse(option, set, refused.what());
   }
 }
@@ -201,7 +202,11 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
     if (!in) {
       refuse("--pole", *line.poleFile, "cannot be opened");
     }
-    readPoleFile(*in, *line.poleFile, run.pole);
+    try {
+      readPoleFile(*in, *line.poleFile, run.pole);
+    } catch (const PoleError& refused) {
+      throw ProfileError(refused.what());
+    }
   }
   for (const std::string& set : line.sets) {
     applySet(run.pole, set);

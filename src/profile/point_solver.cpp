@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "field/step_magnitudes.h"
+#include "engine/field_solver.h"
+#include "engine/step_magnitudes.h"
 #include "profile/limits.h"
 
 namespace quorvel::profile {
@@ -24,36 +25,24 @@ std::string skipReason(const NearestConductor& nearest) {
 
 }  // namespace
 
-PointSolver::PointSolver(const ConductorTable& pole, double limitMg) : pole_(pole), limitMg_(limitMg), solver_(line_) {
-  line_.loadDefaults();
-}
+PointSolver::PointSolver(const ConductorTable& pole, double limitMg)
+    : prepared_(FieldSolver().preparePole(pole, NeutralHistory{})), limitMg_(limitMg) {}
 
-PointField PointSolver::solve(ObservationPoint point) {
-  // The solve writes the neutral's crest into slots 10 and 11 and keeps the
-  // neutral history; both go back to their start-up state for every point.
-  line_.table = pole_;
-  solver_.resetNeutral();
-  line_.pointX = point.x;
-  line_.pointY = point.y;
-  solver_.computeFieldTable();
-
+PointField PointSolver::solve(ObservationPoint point) const {
+  const FieldSolution solution = solvePoint(prepared_, point);
   PointField field;
   field.point = point;
-  // The ellipse comes from step 0 as summed, before the guard that keeps the
-  // report's dipole angle off 0 / 0.
-  std::array<float, kFieldSteps> xSums = solver_.steps().xVec;
-  std::array<float, kFieldSteps> ySums = solver_.steps().yVec;
-  xSums[0] = solver_.xStepZeroSum();
-  ySums[0] = solver_.yStepZeroSum();
-
-  const std::optional<float> mean = fillMagnitudes(solver_.steps());
-  if (solver_.beyondRange() || !mean) {
-    field.skipped = skipReason(solver_.nearest());
+  const StepMagnitudes magnitudes = stepMagnitudes(withStepZeroGuard(solution.steps));
+  if (solution.beyondRange || !magnitudes.meanEmf) {
+    field.skipped = skipReason(solution.nearest);
     return field;
   }
-  field.resultantMg = *mean;
-  field.resultantUt = static_cast<double>(*mean) / kMilligaussPerMicrotesla;
-  field.ellipse = fieldEllipse(xSums, ySums);
+  const float mean = *magnitudes.meanEmf;
+  field.resultantMg = mean;
+  field.resultantUt = static_cast<double>(mean) / kMilligaussPerMicrotesla;
+  // The ellipse comes from step 0 as summed, before the guard that keeps the
+  // report's dipole angle off 0 / 0.
+  field.ellipse = fieldEllipse(solution.steps.xVec, solution.steps.yVec);
   field.limitRatio = field.ellipse.maxMg / limitMg_;
   return field;
 }

@@ -3,17 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "field/field_solver.h"
+#include "engine/ellipse.h"
+#include "engine/field_solver.h"
 #include "model/line_model.h"
-#include "profile/ellipse.h"
 
 namespace quorvel::profile {
-
-// An observation point, in meters, as the coordinate dialogue stores it.
-struct ObservationPoint {
-  float x = 0;
-  float y = 0;
-};
 
 // The field at one point.
 struct PointField {
@@ -31,18 +25,17 @@ struct PointField {
 // Solves points for one pole, each exactly as the interactive program's
 // first report after start-up: the pole's table as start-up and the ADJUST
 // dialogues leave it, the neutral history and crest at zero, the same
-// twelve steps and the same mean.
+// twelve steps and the same mean. The pole is prepared once, for the first
+// solve of a fresh run, and every point is solved from it.
 class PointSolver {
  public:
   PointSolver(const ConductorTable& pole, double limitMg);
 
-  [[nodiscard]] PointField solve(ObservationPoint point);
+  [[nodiscard]] PointField solve(ObservationPoint point) const;
 
  private:
-  ConductorTable pole_;
+  PreparedPole prepared_;
   double limitMg_;
-  LineModel line_;
-  FieldSolver solver_;
 };
 
 }  // namespace quorvel::profile

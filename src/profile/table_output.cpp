@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <string>
 
-#include "field/report_values.h"
 #include "model/precision.h"
 #include "profile/output.h"
+#include "values/report_values.h"
 
 namespace quorvel::profile {
 

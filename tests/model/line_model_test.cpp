@@ -32,22 +32,20 @@ TEST(LineModel, DefaultsMatchTheStandardPole) {
 TEST(LineModel, GlobalValuesStartAsSingles) {
   LineModel line;
   line.loadDefaults();
-  EXPECT_EQ(line.peakFactor, static_cast<float>(std::sqrt(2.0)));
-  EXPECT_EQ(line.peakFactor, 1.41421354F);
-  EXPECT_EQ(line.degToRad, static_cast<float>(M_PI / 180));
-  EXPECT_NE(line.degToRad, 0.01745329F) << "the shorter literal is the next lower single";
-  EXPECT_EQ(line.unit.unitLabel, " meters");
-  EXPECT_EQ(line.unit.unitFactor, 1.0F);
-  EXPECT_FALSE(line.unit.isFeet());
-  EXPECT_EQ(line.ampsMask, "###.##");
-  EXPECT_EQ(line.lengthMask, "##.##");
+  EXPECT_EQ(kPeakFactor, static_cast<float>(std::sqrt(2.0)));
+  EXPECT_EQ(kPeakFactor, 1.41421354F);
+  EXPECT_EQ(kDegToRad, static_cast<float>(M_PI / 180));
+  EXPECT_NE(kDegToRad, 0.01745329F) << "the shorter literal is the next lower single";
+  EXPECT_EQ(unitLabel(line.unit), "meters");
+  EXPECT_EQ(unitFactor(line.unit), 1.0F);
+  EXPECT_EQ(line.unit, Unit::Meters);
 }
 
-TEST(UnitMode, FeetAndMetersAreTheTwoStates) {
-  EXPECT_EQ(UnitMode::feet().unitLabel, " feet");
-  EXPECT_EQ(UnitMode::feet().unitFactor, 3.2808F);
-  EXPECT_TRUE(UnitMode::feet().isFeet());
-  EXPECT_FLOAT_EQ(UnitMode::feet().unitFactor * kFeetToMeters, 0.99998788F) << "not exact inverses";
+TEST(Unit, FeetAndMetersAreTheTwoStates) {
+  EXPECT_EQ(unitLabel(Unit::Feet), "feet");
+  EXPECT_EQ(unitFactor(Unit::Feet), 3.2808F);
+  EXPECT_NE(Unit::Feet, Unit::Meters);
+  EXPECT_FLOAT_EQ(unitFactor(Unit::Feet) * kFeetToMeters, 0.99998788F) << "not exact inverses";
 }
 
 TEST(ConductorTable, SlotsAreNumberedFromOne) {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "field/report_values.h"
-#include "flow/program.h"
+#include "app/program.h"
 #include "model/precision.h"
 #include "profile_fixture.h"
 #include "support/scripted_device.h"
+#include "values/report_values.h"
 
 // The resultant of a point is the mean field of the interactive report for
 // the same table and the same replies. The interactive unit carries over

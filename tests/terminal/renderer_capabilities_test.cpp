@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "console/cp437.h"
-#include "flow/program.h"
+#include "app/program.h"
 #include "support/scripted_device.h"
 #include "terminal/renderer.h"
 #include "terminal/virtual_terminal.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program.h"
 #include "console/cp437.h"
-#include "flow/program.h"
 #include "support/scripted_device.h"
 #include "terminal/renderer.h"
 #include "terminal/virtual_terminal.h"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/line_model.h"
+
+// The pole the profile is computed for: the interactive program's default
+// table, changed field by field as the ADJUST dialogues would change it.
+
+namespace quorvel {
+
+enum class SlotField { Phase, Amps, Arm, Height };
+
+// "phase", "amps", "arm" or "height".
+[[nodiscard]] std::optional<SlotField> slotFieldNamed(std::string_view name);
+
+// Writes exactly one field of one slot (1 to 11) from a value text, stored
+// as the dialogue for that field stores a reply: a phase as its reading (a
+// distribution phase, slots 7 to 9, as the floor of it), a current as its
+// reading, an arm or a height as a length in meters. Slots 10 and 11 take
+// only an arm and a height. Throws PoleError with the reason (without the
+// option or file name) when the value or the field is refused.
+void setSlotField(ConductorTable& table, int slot, SlotField field, std::string_view value);
+
+// The slot number of a text "1" to "11", or nothing.
+[[nodiscard]] std::optional<int> slotNumber(std::string_view text);
+
+// Why the phase dialogue would refuse the table's phases, or nothing when it
+// would let all three groups go.
+[[nodiscard]] std::optional<std::string> phaseRefusal(const ConductorTable& table);
+
+// Reads a pole file into the table (see the README for the format). Throws
+// PoleError "NAME:LINE: reason" at the first bad line.
+void readPoleFile(std::istream& in, std::string_view name, ConductorTable& table);
+
+}  // namespace quorvel
