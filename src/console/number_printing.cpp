@@ -4,10 +4,12 @@
 
 namespace quorvel {
 
-void printNumber(Console& console, float value, Ending ending) { console.printText(numberText(value) + " ", ending); }
+void printNumber(Console& console, Extended value, Ending ending) {
+  console.printText(numberText(value) + " ", ending);
+}
 
-void printMasked(Console& console, std::string_view mask, std::initializer_list<float> values, Ending ending) {
-  for (const float value : values) {
+void printMasked(Console& console, std::string_view mask, std::initializer_list<Extended> values, Ending ending) {
+  for (const Extended value : values) {
     for (const char ch : maskedText(mask, value)) {
       console.writeChar(static_cast<unsigned char>(ch));
     }

@@ -49,9 +49,9 @@ void AssignmentsScreen::showAssignments() {
     printMasked(console_, kAmpsMask, {conductor.amps}, Ending::NoBreak);
     console_.printText("", Ending::NextZone);
     console_.printText("   Arm", Ending::NoBreak);
-    printMasked(console_, kColumnMask, {toSingle(ext(conductor.armM) * ext(factor))}, Ending::NoBreak);
+    printMasked(console_, kColumnMask, {ext(conductor.armM) * ext(factor)}, Ending::NoBreak);
     console_.printText("    Height", Ending::NoBreak);
-    printMasked(console_, kColumnMask, {toSingle(ext(conductor.heightM) * ext(factor))}, Ending::EndLine);
+    printMasked(console_, kColumnMask, {ext(conductor.heightM) * ext(factor)}, Ending::EndLine);
     if (slot == kLastTransmissionSlot) {
       console_.printText("", Ending::EndLine);
       console_.printText(kDistributionTitle, Ending::EndLine);

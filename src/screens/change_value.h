@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "model/precision.h"
 #include "reply/entry.h"
 
 namespace quorvel {
@@ -11,7 +12,7 @@ namespace quorvel {
 // How the change step shows the value it offers: through a number mask, or,
 // with no mask, as its number text and one blank.
 struct ShownValue {
-  float value = 0;
+  Extended value = 0;     // a single, or a product in the display unit not yet stored
   std::string_view mask;  // empty: the number text
 };
 

@@ -60,7 +60,9 @@ void AdjustMenu::changeCurrent(int slot, std::string_view prompt) {
 
 void AdjustMenu::changeLength(float& lengthM, std::string_view prompt) {
   // Read the unit at each prompt: a suffix typed at one switches the next.
-  const float shown = toSingle(ext(lengthM) * ext(unitFactor(line_.unit)));
+  // Shown as the product, which stores as a single unless it lies beyond
+  // the single range.
+  const Extended shown = ext(lengthM) * ext(unitFactor(line_.unit));
   if (const auto meters = change_.changeValue(prompt, ShownValue{shown, kLengthMask}, " to", EntryRoutine::Length)) {
     lengthM = toSingle(*meters);
   }

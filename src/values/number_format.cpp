@@ -1,6 +1,7 @@
 #include "values/number_format.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "values/decimal_digits.h"
@@ -31,6 +32,30 @@ void appendExponent(std::string& out, int power) {
   }
   out += std::to_string(magnitude);
 }
+
+// The exponent form of the number text for a magnitude beyond the single
+// range, which the digit expansion of a single cannot take: at most 7
+// significant digits, trailing zeros dropped, "E+39".
+std::string beyondSingleText(Extended value) {
+  char digits[40];
+  std::snprintf(digits, sizeof digits, "%.6Le", fabsl(value));
+  std::string text(digits);
+  const std::size_t e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  const int power = std::atoi(text.c_str() + e + 1);
+  while (mantissa.back() == '0') {
+    mantissa.pop_back();
+  }
+  if (mantissa.back() == '.') {
+    mantissa.pop_back();
+  }
+  std::string out = (value < 0 ? "-" : " ") + mantissa;
+  appendExponent(out, power);
+  return out;
+}
+
+// Whether an extended value stores as an infinity although it is finite.
+bool beyondSingle(Extended value) { return std::isfinite(value) && !std::isfinite(toSingle(value)); }
 
 // Digits of `value` from 10^high down to 10^low, both included.
 void appendDigits(std::string& out, const DecimalDigits& value, int high, int low) {
@@ -146,6 +171,14 @@ std::string maskedText(std::string_view mask, float value) {
   }
   appendExponent(out, x);
   return out;
+}
+
+std::string numberText(Extended value) {
+  return beyondSingle(value) ? beyondSingleText(value) : numberText(toSingle(value));
+}
+
+std::string maskedText(std::string_view mask, Extended value) {
+  return beyondSingle(value) ? "%" + beyondSingleText(value) : maskedText(mask, toSingle(value));
 }
 
 }  // namespace quorvel

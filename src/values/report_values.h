@@ -10,17 +10,17 @@
 
 namespace quorvel {
 
-// The nearest whole number, ties to even. Within -32768..32767 this is the
-// 16-bit rounding of the report; beyond it the value stays in floating point
-// instead of passing through an integer it would overflow.
+// The nearest whole number, ties to even, in floating point: within
+// -32768..32767 the same as the 16-bit rounding, and beyond it no integer
+// overflows.
 [[nodiscard]] Extended roundWhole(Extended value);
 
-// The value to hundredths, stored as a single. When the hundredfold value
-// leaves the 16-bit range the value is rounded to a whole number instead.
+// The value to hundredths, stored as a single: the hundredfold value rounded
+// to a whole number, then divided by 100, at any magnitude.
 [[nodiscard]] float hundredths(Extended value);
 
 // The mean field in microtesla to thousandths (hundredths of a milligauss),
-// or to a whole microtesla when the hundredfold mean leaves the 16-bit range.
+// at any magnitude.
 [[nodiscard]] float microtesla(float meanMilligauss);
 
 // The direction of the field vector (x, y) in degrees, to tenths, from 0.1

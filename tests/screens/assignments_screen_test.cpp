@@ -120,6 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"NegativeCurrentShowsItsSign",
                 [](LineModel& l) { l.table[1].amps = -5; },
                 {"  Upper left     Phase 120°   Amps  -5.00    Arm  -2.44    Height  21.34"}},
+        RowCase{"ArmBeyondTheSingleRangeInFeetShowsItsExponentForm",
+                [](LineModel& l) {
+                  l.unit = Unit::Feet;
+                  l.table[1].armM = -2E+38F;
+                },
+                {"  Upper left     Phase 120°   Amps   0.00    Arm%-6.5616E+38    Height  70.00"}},
         RowCase{"NegativeHeightOfMinusAThousandOverflows",
                 [](LineModel& l) { l.table[1].heightM = -1000; },
                 {"  Upper left     Phase 120°   Amps   0.00    Arm  -2.44    Height%-1000.00"}}),

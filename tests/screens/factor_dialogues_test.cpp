@@ -182,6 +182,17 @@ TEST_F(AdjustTest, MeterSuffixSwitchesBackForTheFollowingPrompts) {
   EXPECT_EQ(line.unit, Unit::Meters);
 }
 
+// A length within the single range in meters can lie beyond it once shown
+// in feet: the dialogue shows the product in exponent form, never "Inf".
+TEST_F(AdjustTest, AnArmBeyondTheSingleRangeInFeetShowsItsExponentForm) {
+  line.unit = Unit::Feet;
+  line.table[1].armM = -2E+38F;
+  emptyReplies(11);
+  adjust.adjustArms();
+  EXPECT_EQ(printedLines()[1], "Change upper left transmission from %-6.5616E+38 to?");
+  EXPECT_EQ(line.table[1].armM, -2E+38F);
+}
+
 TEST_F(AdjustTest, HeightOfAHundredMetersOverflowsTheLengthMask) {
   line.table[1].heightM = 100;
   emptyReplies(11);

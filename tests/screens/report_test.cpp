@@ -115,12 +115,14 @@ TEST(Report, ANegativeXFollowsTheLabelWithoutABlank) {
   EXPECT_EQ(rows[17], "  The mean EMF at-24.38 meters from centerpole and 1.83 meters above");
 }
 
-TEST(Report, AThousandFeetShowAsAThousand) {
+// 304.80001 m is 999.98787 feet: its hundredths are kept beyond the 16-bit
+// range as within it.
+TEST(Report, AThousandFeetShowWithTheirHundredths) {
   ReportRun run;
   run.line.unit = Unit::Feet;
   const std::vector<std::string> rows = run.solve(304.80001F, 1.82881F);
   ASSERT_GE(rows.size(), 18U);
-  EXPECT_EQ(rows[17], "  The mean EMF at 1000 feet from centerpole and 6 feet above");
+  EXPECT_EQ(rows[17], "  The mean EMF at 999.99 feet from centerpole and 6 feet above");
 }
 
 TEST(Report, WithoutAnyCurrentOnlyTheGuardedStepHasADirection) {

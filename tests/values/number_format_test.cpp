@@ -188,5 +188,16 @@ TEST(NumberText, DropsTheZeroBeforeThePointWhereTheMaskWritesIt) {
   EXPECT_EQ(maskedText("###.##", 0.5F), "  0.50");
 }
 
+// A product not yet stored shows as the single it stores as, or, beyond the
+// single range, in exponent form: no screen shows an infinity it was given.
+TEST(NumberTextOfAProduct, IsTheStoredSingleWithinRangeAndTheExponentFormBeyond) {
+  EXPECT_EQ(numberText(ext(80.0F) * ext(3.2808F)), numberText(toSingle(ext(80.0F) * ext(3.2808F))));
+  EXPECT_EQ(numberText(3.4E+38L * 3.2808L), " 1.115472E+39");
+  EXPECT_EQ(numberText(-2.5E+39L), "-2.5E+39");
+  EXPECT_EQ(maskedText("##.##", ext(24.384F) * ext(3.2808F)), "80.00");
+  EXPECT_EQ(maskedText("##.##", -2E+38L * 3.2808L), "%-6.5616E+38");
+  EXPECT_EQ(maskedText("###.##", 1E+39L), "% 1E+39");
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -43,19 +43,18 @@ struct RoundingCase {
 
 class HundredthsTest : public ::testing::TestWithParam<RoundingCase> {};
 
-TEST_P(HundredthsTest, KeepsTwoDecimalsWithinTheShortRangeAndAWholeNumberBeyond) {
-  EXPECT_EQ(hundredths(GetParam().value), GetParam().expected);
-}
+TEST_P(HundredthsTest, KeepsTwoDecimalsAtAnyMagnitude) { EXPECT_EQ(hundredths(GetParam().value), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Report, HundredthsTest,
     ::testing::Values(RoundingCase{"EightyFeet", 24.38401L * 3.2808L, 80.0F},
                       RoundingCase{"TiesGoToEven", 0.125L, 0.12F}, RoundingCase{"Negative", -24.38401L, -24.38F},
                       RoundingCase{"LastInRange", 327.67L, 327.67F}, RoundingCase{"LowestInRange", -327.68L, -327.68F},
-                      RoundingCase{"FirstBeyondGoesWhole", 327.68L, 328.0F},
-                      RoundingCase{"ThousandFeet", 304.80001L * 3.2808L, 1000.0F},
-                      RoundingCase{"WholeTiesGoToEven", 400.5L, 400.0F},
-                      RoundingCase{"NegativeBeyond", -1234.56L, -1235.0F}, RoundingCase{"HugeValues", 1E+20L, 1E+20F}),
+                      RoundingCase{"FirstBeyondTheShortRange", 327.68L, 327.68F},
+                      RoundingCase{"ThousandFeet", 304.80001L * 3.2808L, 999.99F},
+                      RoundingCase{"FiveHundredFeetTypedAsFeet", ext(152.4F) * ext(3.2808F), 499.99F},
+                      RoundingCase{"TiesBeyondTheShortRangeGoToEven", 400.125L, 400.12F},
+                      RoundingCase{"NegativeBeyond", -1234.56L, -1234.56F}, RoundingCase{"HugeValues", 1E+20L, 1E+20F}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MeanCase {
@@ -79,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Report, MeanTextTest,
                                            MeanCase{"TenHasNoLeadingZero", 9.9999F, "10", "1"},
                                            MeanCase{"BelowTenOnlyTheMicroteslaGetsOne", 5.678F, "5.68", "0.568"},
                                            MeanCase{"LargestInRange", 327.67F, "327.67", "32.767"},
-                                           MeanCase{"BeyondTheShortRangeGoesWhole", 400.37F, "400", "40"},
+                                           MeanCase{"BeyondTheShortRangeKeepsItsHundredths", 400.37F, "400.37",
+                                                    "40.037"},
+                                           MeanCase{"TensOfThousands", 13676.7F, "13676.7", "1367.67"},
+                                           MeanCase{"HalfHundredthsInMicrotesla", 63004.95F, "63004.95", "6300.495"},
                                            MeanCase{"Huge", 1.5E+15F, "1.5E+15", "1.5E+14"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
