@@ -8,8 +8,8 @@
 
 #include <regex>
 
-#include "console/cp437.h"
 #include "app/program.h"
+#include "console/cp437.h"
 #include "support/scripted_device.h"
 #include "terminal/renderer.h"
 #include "terminal/virtual_terminal.h"
