@@ -248,10 +248,7 @@ void wholeRun(benchmark::State& state, const char* binary) {
   state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK_CAPTURE(wholeRun, quorvel, QUORVEL_BINARY)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(100);
+BENCHMARK_CAPTURE(wholeRun, quorvel, QUORVEL_BINARY)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK_CAPTURE(wholeRun, leastProcess, QUORVEL_LEAST_PROCESS_BINARY)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
