@@ -1,8 +1,9 @@
 // The least a whole interactive program on a terminal needs, beside which
 // the process benchmark measures quorvel: the same runtime linked the same
-// way, the locale taken from the environment, the terminal's terminfo entry
+// way (libm too, whose long double functions the field arithmetic calls),
+// the locale taken from the environment, the terminal's terminfo entry
 // read, raw mode, a first screen of about the size of quorvel's written in
-// one go, each key answered with a few bytes, and the run ended at Q by an
+// one go, each key answered with a byte, and the run ended at Q by an
 // exception, as quorvel ends it. Nothing of quorvel's own work is done.
 
 #include <langinfo.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -29,16 +31,20 @@ bool writeAll(const std::string& bytes) {
   return true;
 }
 
-// A coloured screen of 24 rows of text under a cleared background.
-std::string firstScreen() {
+// A coloured screen of 24 rows of text under a cleared background, the
+// last with a number worked out by libm from the terminfo entry.
+std::string firstScreen(int colours) {
   std::string screen = "\x1b[?1049h\x1b[0;37;44m\x1b[2J\x1b[H";
-  for (int row = 1; row <= 24; ++row) {
+  for (int row = 1; row < 24; ++row) {
     screen += "\x1b[" + std::to_string(row) + ";3H";
     screen += "The least interactive program: row " + std::to_string(row) + ", a line of text.";
   }
+  screen +=
+      "\x1b[24;3HThe sine of the number of colours: " + std::to_string(std::sin(static_cast<long double>(colours)));
   return screen;
 }
 
+// Echoes each key (a line feed for Enter) until Q.
 void answerKeys() {
   for (;;) {
     char key = 0;
@@ -57,6 +63,7 @@ int main() {
   if (setupterm(nullptr, -1, &status) != 0 || status != 1 || codeset.empty()) {
     return 1;
   }
+  const int colours = tigetnum("colors");
   del_curterm(cur_term);
   termios saved{};
   if (tcgetattr(0, &saved) != 0) {
@@ -66,7 +73,7 @@ int main() {
   cfmakeraw(&raw);
   tcsetattr(0, TCSAFLUSH, &raw);
   try {
-    if (writeAll(firstScreen())) {
+    if (writeAll(firstScreen(colours))) {
       answerKeys();
     }
   } catch (const Ended&) {
