@@ -1,22 +1,31 @@
 // quorvel-profile: the field of the pole along a lateral profile or at
 // chosen points, with the maximum field and a check against an exposure
-// limit. Reads the command line (and a pole file), writes one text to
-// standard output.
+// limit. Reads the command line (and a pole file), writes each point to
+// standard output as soon as it is computed, and a progress bar on standard
+// error when that is a terminal and the run is long.
 #include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "model/line_model.h"
 #include "profile/options.h"
-#include "profile/output.h"
-#include "profile/point_solver.h"
 #include "profile/profile_error.h"
+#include "profile/profile_run.h"
+#include "profile/progress.h"
 #include "version.h"
 
 namespace {
@@ -28,37 +37,71 @@ constexpr const char* kHelp = R"(Usage: quorvel-profile [OPTION]...
 The magnetic field of the conductors on one pole, along a lateral profile or
 at chosen points: the resultant (the mean field of the interactive report),
 the maximum and minimum field (the RMS axes of the field ellipse) and the
-ratio of the maximum field to an exposure limit.
+ratio of the resultant (or the maximum field) to an exposure limit.
 
 The pole (the interactive program's default table, then changed):
-  --pole FILE             read conductors from FILE, one per line:
-                            SLOT PHASE AMPS ARM HEIGHT   ("-" keeps a value,
-                            "#" starts a comment; slots 10 and 11 take "-"
-                            for PHASE and AMPS)
-  --set SLOT.FIELD=VALUE  change one field of slot 1 to 11; FIELD is phase,
-                          amps, arm or height (slots 10 and 11: arm, height).
+  --pole FILE             read conductors from FILE ("-": standard input), one
+                            per line: SLOT PHASE AMPS ARM HEIGHT ("-" keeps a
+                            value, "#" starts a comment; slots 10 and 11 take
+                            "-" for PHASE and AMPS)
+  --set SLOT.FIELD=VALUE  change one field of a slot; FIELD is phase, amps,
+                          arm or height (slots 10 and 11: arm, height).
                           Repeatable, applied in order after --pole
+Slots:
+@SLOTS@
 Points (lengths in meters, or with the suffix f for feet or m for meters):
-  --from X1 --to X2 --step DX --height Y   a lateral profile at height Y
+  --from X1 --to X2 --step DX   a lateral profile from X1 to X2
+  --height Y              the height of the profile and of --row (default 1 m)
   --at X,Y                one point; repeatable
-Limit of the maximum field:
+  --row X1,X2             the right-of-way edges: the summary gives the field
+                          at each (at --height)
+  --radius R              a point within R of a conductor carrying current is
+                          inside it (default 0.01 m)
+Limit:
   --limit public          ICNIRP 2010 general public, 200 uT (default)
   --limit occupational    ICNIRP 2010 occupational, 1000 uT
   --limit VALUE           a value with the unit mG, uT or µT (250mG)
+  --limit-on resultant|max  the field checked against the limit (default
+                          resultant)
 Output (an aligned table and a summary by default):
-  --csv                   comma-separated values, full precision
+  --units m|ft            the unit of every length shown (default: that of the
+                          last length typed with a suffix, else m)
+  --csv                   comma-separated values with a status column
   --plot                  a chart of the resultant and maximum field along X
   --help, --version
 
-Exit status: 0 done, 2 a refused option, value, pole file or table.
+Options may be abbreviated while unambiguous; "--" ends them.
+Exit status: 0 done, 1 an output error, 2 a refused option, value, pole file
+or table.
 )";
 
-std::unique_ptr<std::istream> openFile(const std::string& name) {
+std::string helpText() {
+  std::string slots;
+  for (int slot = 1; slot <= quorvel::kSlotCount; ++slot) {
+    char line[96];
+    std::snprintf(line, sizeof line, "  %2d  %s\n", slot, std::string(quorvel::conductorName(slot)).c_str());
+    slots += line;
+  }
+  std::string help = kHelp;
+  const std::string mark = "@SLOTS@\n";
+  help.replace(help.find(mark), mark.size(), slots);
+  return help;
+}
+
+quorvel::profile::OpenedFile openFile(const std::string& name) {
+  if (name == "-") {
+    return {std::make_unique<std::istream>(std::cin.rdbuf()), ""};
+  }
+  struct stat status {};
+  if (stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return {nullptr, std::strerror(EISDIR)};
+  }
+  errno = 0;
   auto in = std::make_unique<std::ifstream>(name);
   if (!*in) {
-    return nullptr;
+    return {nullptr, errno != 0 ? std::strerror(errno) : "unknown reason"};
   }
-  return in;
+  return {std::move(in), ""};
 }
 
 bool localeIsUtf8() {
@@ -78,48 +121,113 @@ std::string forLocale(std::string text, bool utf8) {
   return text;
 }
 
+// Standard output failed; what() is the system's reason.
+class WriteFailure : public std::runtime_error {
+ public:
+  explicit WriteFailure(const std::string& reason) : std::runtime_error(reason) {}
+};
+
+// The progress bar on standard error: shown only when that is a terminal
+// and the run looks like taking a second or more, redrawn in place at most
+// ten times a second, and erased when the run ends.
+class ProgressBar {
+ public:
+  ProgressBar() : terminal_(isatty(STDERR_FILENO) == 1) {}
+
+  void update(std::size_t done, std::size_t total) {
+    if (!terminal_ || total == 0) {
+      return;
+    }
+    if (done >= total) {
+      erase();
+      return;
+    }
+    const Clock::time_point now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    const double fraction = static_cast<double>(done) / static_cast<double>(total);
+    if (!shown_ && !(elapsed >= kFirstLook && quorvel::profile::worthABar(fraction, elapsed))) {
+      return;
+    }
+    if (shown_ && now - drawn_ < kRedraw) {
+      return;
+    }
+    const double left = elapsed / fraction - elapsed;
+    const std::string line = "\r" + quorvel::profile::progressLine(fraction, left, kBarWidth) + "\033[K";
+    std::fputs(line.c_str(), stderr);
+    shown_ = true;
+    drawn_ = now;
+  }
+
+  // Takes the bar off the terminal, as before a row is written to it.
+  void erase() {
+    if (shown_) {
+      std::fputs("\r\033[K", stderr);
+      shown_ = false;
+    }
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr double kFirstLook = 0.2;  // seconds before the run is judged
+  static constexpr std::chrono::milliseconds kRedraw{100};
+  static constexpr int kBarWidth = 30;
+
+  bool terminal_;
+  bool shown_ = false;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point drawn_;
+};
+
+// Standard output, every write checked.
+class StandardOutput {
+ public:
+  StandardOutput(bool utf8, ProgressBar& bar) : utf8_(utf8), sharesTerminal_(isatty(STDOUT_FILENO) == 1), bar_(bar) {}
+
+  void write(std::string_view text) {
+    if (sharesTerminal_) {
+      bar_.erase();
+    }
+    const std::string shown = forLocale(std::string(text), utf8_);
+    if (std::fwrite(shown.data(), 1, shown.size(), stdout) != shown.size()) {
+      fail();
+    }
+  }
+
+  void finish() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      fail();
+    }
+  }
+
+ private:
+  [[noreturn]] static void fail() { throw WriteFailure(std::strerror(errno != 0 ? errno : EIO)); }
+
+  bool utf8_;
+  bool sharesTerminal_;
+  ProgressBar& bar_;
+};
+
 int runProfile(const std::vector<std::string>& args) {
   using namespace quorvel::profile;
   const CommandLine commandLine = parseCommandLine(args);
+  ProgressBar bar;
+  StandardOutput out(localeIsUtf8(), bar);
   if (commandLine.help) {
-    std::fputs(forLocale(kHelp, localeIsUtf8()).c_str(), stdout);
+    out.write(helpText());
+    out.finish();
     return 0;
   }
   if (commandLine.version) {
-    std::printf("quorvel-profile %s\n%s", quorvel::kVersion, quorvel::kLicenceLines);
+    out.write(std::string("quorvel-profile ") + quorvel::kVersion + "\n" + quorvel::kLicenceLines);
+    out.finish();
     return 0;
   }
   const ProfileRun run = prepareRun(commandLine, openFile);
-  const bool utf8 = localeIsUtf8();
-
-  PointSolver solver(run.pole, run.limit.milligauss);
-  std::vector<PointField> fields;
-  fields.reserve(run.points.size());
-  for (const quorvel::ObservationPoint& point : run.points) {
-    fields.push_back(solver.solve(point));
-  }
-
-  std::string text;
-  switch (run.form) {
-    case OutputForm::Csv:
-      text = csvText(fields);
-      break;
-    case OutputForm::Plot:
-      text = plotText(fields, run.limit, PlotSize{}, utf8) + summaryText(fields, run.limit);
-      break;
-    case OutputForm::Table:
-      text = tableText(fields) + summaryText(fields, run.limit);
-      break;
-  }
-  for (const PointField& f : fields) {
-    if (f.skipped) {
-      std::fprintf(stderr, "quorvel-profile: no field at x = %.9g m, y = %.9g m: %s\n", static_cast<double>(f.point.x),
-                   static_cast<double>(f.point.y), f.skipped->c_str());
-    }
-  }
-  text = forLocale(text, utf8);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : kFailure;
+  const std::unique_ptr<RowWriter> writer =
+      writerFor(run, [&out](std::string_view text) { out.write(text); }, localeIsUtf8());
+  computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
+  out.finish();
+  return 0;
 }
 
 }  // namespace
@@ -130,6 +238,9 @@ int main(int argc, char** argv) {
   } catch (const quorvel::profile::ProfileError& refused) {
     std::fprintf(stderr, "quorvel-profile: %s\n", refused.what());
     return kRefused;
+  } catch (const WriteFailure& failure) {
+    std::fprintf(stderr, "quorvel-profile: cannot write the output: %s\n", failure.what());
+    return kFailure;
   } catch (const std::exception& fault) {
     std::fprintf(stderr, "quorvel-profile: %s\n", fault.what());
     return kFailure;

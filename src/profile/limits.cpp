@@ -1,8 +1,10 @@
 #include "profile/limits.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
+#include "model/precision.h"
 #include "profile/profile_error.h"
 #include "values/plain_value.h"
 
@@ -15,11 +17,11 @@ namespace {
 constexpr double kPublicMicrotesla = 200;
 constexpr double kOccupationalMicrotesla = 1000;
 
-struct Unit {
+struct LimitUnit {
   std::string_view suffix;
-  double milligauss;
+  float milligauss;
 };
-constexpr std::array<Unit, 3> kUnits{{{"mG", 1}, {"uT", kMilligaussPerMicrotesla}, {"µT", kMilligaussPerMicrotesla}}};
+constexpr std::array<LimitUnit, 3> kUnits{{{"mG", 1}, {"uT", kMilligaussPerMicrotesla}, {"µT", kMilligaussPerMicrotesla}}};
 
 std::string shortNumber(double value) {
   char text[32];
@@ -36,15 +38,26 @@ ExposureLimit exposureLimit(std::string_view text) {
   if (text == "occupational") {
     return {kOccupationalMicrotesla * kMilligaussPerMicrotesla, "ICNIRP 2010 occupational, 1000 µT (10000 mG)"};
   }
-  for (const Unit& unit : kUnits) {
+  for (const LimitUnit& unit : kUnits) {
     if (text.size() > unit.suffix.size() && text.ends_with(unit.suffix)) {
       const std::string_view number = text.substr(0, text.size() - unit.suffix.size());
-      const std::optional<double> value = plainValue(number);
-      if (!value || !(*value > 0)) {
-        throw ProfileError("\"" + std::string(number) + "\" is not a positive number");
+      const std::string quoted = "\"" + std::string(number) + "\" ";
+      if (const std::optional<std::string_view> refusal = numberRefusal(number)) {
+        throw ProfileError(quoted + std::string(*refusal));
       }
-      const double mg = *value * unit.milligauss;
-      return {mg, shortNumber(mg / kMilligaussPerMicrotesla) + " µT (" + shortNumber(mg) + " mG)"};
+      const double value = *plainValue(number);
+      if (!(value > 0)) {
+        throw ProfileError(quoted + "is not a positive number");
+      }
+      const float mg = toSingle(ext(value) * ext(unit.milligauss));
+      if (!std::isfinite(mg)) {
+        throw ProfileError(quoted + "is beyond the single-precision range once in mG");
+      }
+      if (!(mg > 0)) {
+        throw ProfileError(quoted + "is too small: it stores as 0 in single precision");
+      }
+      const double shown = mg;
+      return {mg, shortNumber(shown / kMilligaussPerMicrotesla) + " µT (" + shortNumber(shown) + " mG)"};
     }
   }
   throw ProfileError("\"" + std::string(text) +

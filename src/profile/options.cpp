@@ -1,11 +1,15 @@
 #include "profile/options.h"
 
+#include <getopt.h>
+
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "pole/pole.h"
 #include "pole/pole_error.h"
 #include "profile/profile_error.h"
+#include "values/length_reply.h"
 #include "values/plain_value.h"
 
 namespace quorvel::profile {
@@ -16,28 +20,190 @@ namespace {
   throw ProfileError(option + (value.empty() ? "" : " " + value) + ": " + reason);
 }
 
-// --name VALUE or --name=VALUE; the value is taken as it stands, so
-// "--from -30" works.
-struct ArgumentReader {
-  const std::vector<std::string>& args;
-  std::size_t at = 0;
+enum class OptionId { Help, Version, Pole, Set, At, From, To, Step, Height, Row, Radius, Units, Limit, LimitOn, Csv, Plot };
 
-  std::string value(const std::string& option, const std::optional<std::string>& inlineValue) {
-    if (inlineValue) {
-      return *inlineValue;
-    }
-    if (at + 1 >= args.size()) {
-      refuse(option, "", "needs a value");
-    }
-    return args[++at];
-  }
+// Every option: its name, whether it takes a value and whether it may be
+// given more than once. An option that is not repeatable is refused the
+// second time whatever its value.
+struct OptionSpec {
+  const char* name;
+  bool takesValue;
+  bool repeatable;
+  OptionId id;
 };
 
-void setOnce(std::optional<std::string>& slot, const std::string& option, const std::string& value) {
-  if (slot) {
-    refuse(option, value, "given more than once");
+constexpr std::array<OptionSpec, 16> kOptions{{
+    {"pole", true, false, OptionId::Pole},
+    {"set", true, true, OptionId::Set},
+    {"from", true, false, OptionId::From},
+    {"to", true, false, OptionId::To},
+    {"step", true, false, OptionId::Step},
+    {"height", true, false, OptionId::Height},
+    {"at", true, true, OptionId::At},
+    {"row", true, false, OptionId::Row},
+    {"radius", true, false, OptionId::Radius},
+    {"units", true, false, OptionId::Units},
+    {"limit", true, false, OptionId::Limit},
+    {"limit-on", true, false, OptionId::LimitOn},
+    {"csv", false, false, OptionId::Csv},
+    {"plot", false, false, OptionId::Plot},
+    {"help", false, false, OptionId::Help},
+    {"version", false, false, OptionId::Version},
+}};
+
+// getopt_long hands back each long option as this plus its index, clear of
+// every character a short option could be.
+constexpr int kFirstLongValue = 256;
+
+std::string optionName(const OptionSpec& spec) { return std::string("--") + spec.name; }
+
+std::size_t indexOf(OptionId id) {
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    if (kOptions[i].id == id) {
+      return i;
+    }
   }
-  slot = value;
+  return 0;
+}
+
+// Why getopt_long refused a word that is no option of ours.
+[[noreturn]] void refuseUnknown(std::string_view word) {
+  std::string_view name = word.substr(0, word.find('='));
+  if (name.starts_with("--")) {
+    std::string candidates;
+    int count = 0;
+    for (const OptionSpec& spec : kOptions) {
+      if (std::string_view(spec.name).starts_with(name.substr(2))) {
+        candidates += (count++ == 0 ? "" : " or ") + optionName(spec);
+      }
+    }
+    if (count > 1) {
+      refuse(std::string(name), "", "ambiguous: " + candidates + " (see --help)");
+    }
+  }
+  refuse(std::string(name), "", "unknown option (see --help)");
+}
+
+// The unit a length's suffix switches to, as a reply's suffix switches the
+// interactive program's unit.
+void noteSuffix(CommandLine& line, std::string_view length) {
+  switch (unitSuffix(length)) {
+    case 'f':
+      line.lastSuffixUnit = Unit::Feet;
+      break;
+    case 'm':
+      line.lastSuffixUnit = Unit::Meters;
+      break;
+    default:
+      break;
+  }
+}
+
+void notePairSuffixes(CommandLine& line, std::string_view pair) {
+  const std::size_t comma = pair.find(',');
+  noteSuffix(line, pair.substr(0, comma));
+  if (comma != std::string_view::npos) {
+    noteSuffix(line, pair.substr(comma + 1));
+  }
+}
+
+void take(CommandLine& line, OptionId id, const std::string& value) {
+  switch (id) {
+    case OptionId::Help:
+      line.help = true;
+      break;
+    case OptionId::Version:
+      line.version = true;
+      break;
+    case OptionId::Pole:
+      line.poleFile = value;
+      break;
+    case OptionId::Set:
+      line.sets.push_back(value);
+      if (const std::size_t equals = value.find('='); equals != std::string::npos) {
+        const std::string field = value.substr(0, equals);
+        if (field.ends_with(".arm") || field.ends_with(".height")) {
+          noteSuffix(line, std::string_view(value).substr(equals + 1));
+        }
+      }
+      break;
+    case OptionId::At:
+      line.at.push_back(value);
+      notePairSuffixes(line, value);
+      break;
+    case OptionId::Row:
+      line.row = value;
+      notePairSuffixes(line, value);
+      break;
+    case OptionId::From:
+      line.from = value;
+      noteSuffix(line, value);
+      break;
+    case OptionId::To:
+      line.to = value;
+      noteSuffix(line, value);
+      break;
+    case OptionId::Step:
+      line.step = value;
+      noteSuffix(line, value);
+      break;
+    case OptionId::Height:
+      line.height = value;
+      noteSuffix(line, value);
+      break;
+    case OptionId::Radius:
+      line.radius = value;
+      noteSuffix(line, value);
+      break;
+    case OptionId::Units:
+      line.units = value;
+      break;
+    case OptionId::Limit:
+      line.limit = value;
+      break;
+    case OptionId::LimitOn:
+      line.limitOn = value;
+      break;
+    case OptionId::Csv:
+    case OptionId::Plot: {
+      const OutputForm form = id == OptionId::Csv ? OutputForm::Csv : OutputForm::Plot;
+      if (line.form != OutputForm::Table && line.form != form) {
+        refuse(optionName(kOptions[indexOf(id)]), "", "--csv and --plot cannot be combined");
+      }
+      line.form = form;
+      break;
+    }
+  }
+}
+
+// A length of an option: what it was typed as.
+AskedLength lengthOf(const std::string& option, const std::string& text) {
+  if (const std::optional<std::string_view> refusal = lengthRefusal(text)) {
+    refuse(option, text, "\"" + text + "\" " + std::string(*refusal));
+  }
+  return *askedLength(text);
+}
+
+AskedPoint pointOf(const std::string& option, const std::string& wholeText, const std::string& xText,
+                   const std::string& yText) {
+  for (const std::string* part : {&xText, &yText}) {
+    if (const std::optional<std::string_view> refusal = lengthRefusal(*part)) {
+      if (refusal->starts_with("is not")) {
+        refuse(option, wholeText, "X and Y must be lengths (a number, optionally followed by f or m)");
+      }
+      refuse(option, wholeText, "\"" + *part + "\" " + std::string(*refusal));
+    }
+  }
+  return AskedPoint{*askedLength(xText), *askedLength(yText), {*coordinate(xText), *coordinate(yText)}};
+}
+
+// "A,B" split at its one comma, or nothing.
+std::optional<std::pair<std::string, std::string>> pairOf(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::pair{text.substr(0, comma), text.substr(comma + 1)};
 }
 
 void applySet(ConductorTable& table, const std::string& set) {
@@ -55,137 +221,116 @@ void applySet(ConductorTable& table, const std::string& set) {
   if (!field) {
     refuse(option, set, "the field must be phase, amps, arm or height");
   }
+  const std::string value = set.substr(equals + 1);
+  // A length's reason, beyond range as well as not a length, is the length
+  // rule's own.
+  if (field == SlotField::Arm || field == SlotField::Height) {
+    if (const std::optional<std::string_view> refusal = lengthRefusal(value)) {
+      refuse(option, set, "\"" + value + "\" " + std::string(*refusal));
+    }
+  }
   try {
-    setSlotField(table, *slot, *field, set.substr(equals + 1));
+    setSlotField(table, *slot, *field, value);
   } catch (const PoleError& refused) {
     refuse(option, set, refused.what());
   }
 }
 
-ObservationPoint atPoint(const std::string& text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) {
-    refuse("--at", text, "expected X,Y, for example 24.38,1 or 80f,6f");
+void readPole(ConductorTable& table, const std::string& name, const FileOpener& open) {
+  const OpenedFile file = open(name);
+  if (!file.stream) {
+    refuse("--pole", name, "cannot be opened: " + file.reason);
   }
-  const std::optional<float> x = coordinate(text.substr(0, comma));
-  const std::optional<float> y = coordinate(text.substr(comma + 1));
-  if (!x || !y) {
-    refuse("--at", text, "X and Y must be lengths (a number, optionally followed by f or m)");
+  try {
+    readPoleFile(*file.stream, name == "-" ? kStandardInputName : name, table);
+  } catch (const PoleError& refused) {
+    throw ProfileError(refused.what());
   }
-  return {*x, *y};
-}
-
-std::string numberIn(double value, char suffix) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.12g", value == 0 ? 0.0 : value);
-  return std::string(text) + suffix;
+  if (file.stream->bad()) {
+    refuse("--pole", name, "cannot be read");
+  }
 }
 
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
+  std::vector<std::string> words{"quorvel-profile"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  std::vector<option> longOptions;
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    longOptions.push_back(
+        {kOptions[i].name, kOptions[i].takesValue ? required_argument : no_argument, nullptr,
+         kFirstLongValue + static_cast<int>(i)});
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
   CommandLine line;
-  ArgumentReader reader{args};
-  bool formChosen = false;
-  const auto chooseForm = [&](const std::string& option, OutputForm form) {
-    if (formChosen && line.form != form) {
-      refuse(option, "", "--csv and --plot cannot be combined");
+  std::array<bool, kOptions.size()> seen{};
+  const int argc = static_cast<int>(words.size());
+  // 0 makes getopt_long start afresh; "+" stops at the first word that is
+  // not an option, ":" reports a missing value apart from an unknown option.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    int got = getopt_long(argc, argv.data(), "+:h", longOptions.data(), nullptr);
+    if (got == -1) {
+      break;
     }
-    formChosen = true;
-    line.form = form;
-  };
-  for (; reader.at < args.size(); ++reader.at) {
-    const std::string& arg = args[reader.at];
-    std::string option = arg;
-    std::optional<std::string> inlineValue;
-    if (arg.starts_with("--")) {
-      if (const std::size_t equals = arg.find('='); equals != std::string::npos) {
-        option = arg.substr(0, equals);
-        inlineValue = arg.substr(equals + 1);
+    if (got == 'h') {
+      got = kFirstLongValue + static_cast<int>(indexOf(OptionId::Help));
+    }
+    if (got == ':') {
+      const std::string name = optopt >= kFirstLongValue
+                                   ? optionName(kOptions[static_cast<std::size_t>(optopt - kFirstLongValue)])
+                                   : std::string("-") + static_cast<char>(optopt);
+      refuse(name, "", "needs a value");
+    }
+    if (got == '?') {
+      if (optopt >= kFirstLongValue) {
+        refuse(optionName(kOptions[static_cast<std::size_t>(optopt - kFirstLongValue)]), "", "takes no value");
       }
-    }
-    const auto noValue = [&]() {
-      if (inlineValue) {
-        refuse(option, "", "takes no value");
+      if (optopt != 0) {
+        refuse(std::string("-") + static_cast<char>(optopt), "", "unknown option (see --help)");
       }
-    };
-    if (option == "--help" || option == "-h") {
-      noValue();
-      line.help = true;
-    } else if (option == "--version") {
-      noValue();
-      line.version = true;
-    } else if (option == "--csv") {
-      noValue();
-      chooseForm(option, OutputForm::Csv);
-    } else if (option == "--plot") {
-      noValue();
-      chooseForm(option, OutputForm::Plot);
-    } else if (option == "--pole") {
-      setOnce(line.poleFile, option, reader.value(option, inlineValue));
-    } else if (option == "--set") {
-      line.sets.push_back(reader.value(option, inlineValue));
-    } else if (option == "--at") {
-      line.at.push_back(reader.value(option, inlineValue));
-    } else if (option == "--from") {
-      setOnce(line.from, option, reader.value(option, inlineValue));
-    } else if (option == "--to") {
-      setOnce(line.to, option, reader.value(option, inlineValue));
-    } else if (option == "--step") {
-      setOnce(line.step, option, reader.value(option, inlineValue));
-    } else if (option == "--height") {
-      setOnce(line.height, option, reader.value(option, inlineValue));
-    } else if (option == "--limit") {
-      line.limit = reader.value(option, inlineValue);
-    } else if (arg.starts_with("-")) {
-      refuse(option, "", "unknown option (see --help)");
-    } else {
-      refuse(arg, "", "unexpected argument (see --help)");
+      refuseUnknown(argv[static_cast<std::size_t>(optind - 1)]);
     }
+    const std::size_t index = static_cast<std::size_t>(got - kFirstLongValue);
+    const OptionSpec& spec = kOptions[index];
+    const std::string value = spec.takesValue ? std::string(optarg) : std::string();
+    if (seen[index] && !spec.repeatable) {
+      refuse(optionName(spec), value, "given more than once");
+    }
+    seen[index] = true;
+    take(line, spec.id, value);
+  }
+  if (optind < argc) {
+    refuse(words[static_cast<std::size_t>(optind)], "", "unexpected argument (see --help)");
   }
   return line;
 }
 
+std::vector<std::string> optionNames() {
+  std::vector<std::string> names;
+  for (const OptionSpec& spec : kOptions) {
+    names.push_back(optionName(spec));
+  }
+  return names;
+}
+
 std::vector<std::string> profileReplies(const std::string& from, const std::string& to, const std::string& step) {
-  const std::array<std::pair<std::string, const std::string*>, 3> given{
-      {{"--from", &from}, {"--to", &to}, {"--step", &step}}};
-  std::array<double, 3> numbers{};
-  std::array<char, 3> suffixes{};
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    const std::string& text = *given[i].second;
-    if (!lengthMeters(text)) {
-      refuse(given[i].first, text, "not a length (a number, optionally followed by f or m)");
-    }
-    std::string_view number = trimmed(text);
-    suffixes[i] = unitSuffix(number) == 'f' ? 'f' : 'm';
-    if (unitSuffix(number) != 0) {
-      number.remove_suffix(1);
-    }
-    numbers[i] = *plainValue(number);
+  for (const auto& [name, text] : {std::pair{"--from", &from}, std::pair{"--to", &to}, std::pair{"--step", &step}}) {
+    (void)lengthOf(name, *text);
   }
-  if (suffixes[0] != suffixes[1] || suffixes[0] != suffixes[2]) {
-    refuse("--from", from, "--from, --to and --step must be in the same unit");
-  }
-  const auto [first, last, delta] = numbers;
-  if (!(delta > 0)) {
-    refuse("--step", step, "must be greater than 0");
-  }
-  if (last < first) {
-    refuse("--to", to, "must not be less than --from");
-  }
-  // A count within a millionth of a step of a whole number takes the end
-  // point in, so that -30 to 30 by 0.1 ends on 30.
-  const double intervals = std::floor((last - first) / delta + 1E-6);
-  if (intervals + 1 > static_cast<double>(kMostPoints)) {
-    refuse("--step", step, "gives more than " + std::to_string(kMostPoints) + " points");
-  }
+  const PointSource source = PointSource::lateral(from, to, step, AskedPoint{});
   std::vector<std::string> replies;
-  const auto count = static_cast<std::size_t>(intervals) + 1;
-  replies.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double value = first + static_cast<double>(i) * delta;
-    // What is left of zero after the sum is binary noise, not a distance.
-    replies.push_back(numberIn(std::fabs(value) < delta * 1E-9 ? 0 : value, suffixes[0]));
+  replies.reserve(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    replies.push_back(source.lateralReply(i));
   }
   return replies;
 }
@@ -198,15 +343,7 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   run.pole = defaults.table;
 
   if (line.poleFile) {
-    const std::unique_ptr<std::istream> in = open(*line.poleFile);
-    if (!in) {
-      refuse("--pole", *line.poleFile, "cannot be opened");
-    }
-    try {
-      readPoleFile(*in, *line.poleFile, run.pole);
-    } catch (const PoleError& refused) {
-      throw ProfileError(refused.what());
-    }
+    readPole(run.pole, *line.poleFile, open);
   }
   for (const std::string& set : line.sets) {
     applySet(run.pole, set);
@@ -215,41 +352,97 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
     throw ProfileError("refused table: " + *refusal);
   }
 
+  const std::string limit = line.limit.value_or("public");
   try {
-    run.limit = exposureLimit(line.limit);
+    run.limit = exposureLimit(limit);
   } catch (const ProfileError& refused) {
-    refuse("--limit", line.limit, refused.what());
+    refuse("--limit", limit, refused.what());
   }
-
-  const bool lateral = line.from || line.to || line.step || line.height;
-  if (lateral && !line.at.empty()) {
-    refuse("--at", line.at.front(), "cannot be combined with --from, --to, --step and --height");
+  run.settings.limitMg = run.limit.milligauss;
+  if (line.limitOn) {
+    if (*line.limitOn == "resultant") {
+      run.settings.limitOn = LimitOn::Resultant;
+    } else if (*line.limitOn == "max") {
+      run.settings.limitOn = LimitOn::Max;
+    } else {
+      refuse("--limit-on", *line.limitOn, "expected resultant or max");
+    }
   }
-  if (lateral) {
-    for (const auto& [name, value] : {std::pair{"--from", &line.from}, std::pair{"--to", &line.to},
-                                      std::pair{"--step", &line.step}, std::pair{"--height", &line.height}}) {
-      if (!*value) {
-        refuse(name, "", "missing: a lateral profile needs --from, --to, --step and --height");
-      }
+  if (line.radius) {
+    (void)lengthOf("--radius", *line.radius);
+    const float radius = *lengthMeters(*line.radius);
+    if (radius < 0) {
+      refuse("--radius", *line.radius, "must not be negative");
     }
-    const std::optional<float> y = coordinate(*line.height);
-    if (!y) {
-      refuse("--height", *line.height, "not a length (a number, optionally followed by f or m)");
-    }
-    for (const std::string& reply : profileReplies(*line.from, *line.to, *line.step)) {
-      const std::optional<float> x = coordinate(reply);
-      if (!x) {
-        refuse("--from", *line.from, "gives a point beyond the single range");
-      }
-      run.points.push_back({*x, *y});
+    run.settings.radiusM = radius;
+  }
+  if (line.units) {
+    if (*line.units == "m") {
+      run.unit = Unit::Meters;
+    } else if (*line.units == "ft") {
+      run.unit = Unit::Feet;
+    } else {
+      refuse("--units", *line.units, "expected m or ft");
     }
   } else {
-    for (const std::string& at : line.at) {
-      run.points.push_back(atPoint(at));
-    }
+    run.unit = line.lastSuffixUnit.value_or(Unit::Meters);
   }
-  if (run.points.empty()) {
-    throw ProfileError("no points: give --at X,Y or --from, --to, --step and --height (see --help)");
+
+  const std::string heightText = line.height.value_or("1");
+  const AskedLength height = lengthOf("--height", heightText);
+  const float heightY = *coordinate(heightText);
+
+  const bool lateral = line.from || line.to || line.step;
+  if (lateral && !line.at.empty()) {
+    refuse("--at", line.at.front(), "cannot be combined with --from, --to and --step");
+  }
+  if (line.height && !lateral && !line.row) {
+    refuse("--height", *line.height, "applies to a lateral profile (--from, --to, --step) and to --row only");
+  }
+  if (lateral) {
+    for (const auto& [name, value] :
+         {std::pair{"--from", &line.from}, std::pair{"--to", &line.to}, std::pair{"--step", &line.step}}) {
+      if (!*value) {
+        refuse(name, "", "missing: a lateral profile needs --from, --to and --step");
+      }
+      (void)lengthOf(name, **value);
+    }
+    run.points = PointSource::lateral(*line.from, *line.to, *line.step, AskedPoint{{}, height, {0, heightY}});
+  } else {
+    std::vector<AskedPoint> points;
+    for (const std::string& at : line.at) {
+      const auto pair = pairOf(at);
+      if (!pair) {
+        refuse("--at", at, "expected X,Y, for example 24.38,1 or 80f,6f");
+      }
+      points.push_back(pointOf("--at", at, pair->first, pair->second));
+    }
+    run.points = PointSource(std::move(points));
+  }
+  if (line.row) {
+    const auto pair = pairOf(*line.row);
+    if (!pair) {
+      refuse("--row", *line.row, "expected X1,X2, for example -15,15 or -50f,50f");
+    }
+    RowEdges edges;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      const std::string& text = i == 0 ? pair->first : pair->second;
+      edges[i] = AskedPoint{lengthOf("--row", text), height, {*coordinate(text), heightY}};
+    }
+    run.row = edges;
+  }
+  if (run.points.size() == 0) {
+    throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
+  }
+  if (run.form == OutputForm::Plot) {
+    const float firstX = run.points.at(0).solved.x;
+    bool spread = false;
+    for (std::size_t i = 1; i < run.points.size() && !spread; ++i) {
+      spread = run.points.at(i).solved.x != firstX;
+    }
+    if (!spread) {
+      refuse("--plot", "", "the points must lie at two or more distances X");
+    }
   }
   return run;
 }

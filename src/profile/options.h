@@ -1,21 +1,24 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "model/line_model.h"
 #include "profile/limits.h"
 #include "profile/point_solver.h"
+#include "profile/point_source.h"
 
-// The command line of quorvel-profile. Parsing checks the options and their
-// forms; preparing reads the pole file, applies the sets, checks the phases
-// and works out the points. Both throw ProfileError with a one-line message
-// that names the option (or the file and line).
+// The command line of quorvel-profile. Parsing reads the options as
+// getopt_long does (--name VALUE, --name=VALUE, an unambiguous prefix of a
+// name, "--" ending the options) and refuses a second use of any option that
+// is not repeatable; preparing reads the pole file, applies the sets, checks
+// the phases and works out the points. Both throw ProfileError with a
+// one-line message that names the option (or the file and line).
 
 namespace quorvel::profile {
 
@@ -27,23 +30,41 @@ struct CommandLine {
   std::optional<std::string> poleFile;
   std::vector<std::string> sets;  // SLOT.FIELD=VALUE, in the order given
   std::vector<std::string> at;    // X,Y
-  std::optional<std::string> from, to, step, height;
-  std::string limit = "public";
+  std::optional<std::string> from, to, step, height, row, radius, units, limit, limitOn;
   OutputForm form = OutputForm::Table;
+  // The unit of the last length typed with a suffix, in the order of the
+  // command line, as the interactive program's unit follows the replies.
+  std::optional<Unit> lastSuffixUnit;
 };
 
 [[nodiscard]] CommandLine parseCommandLine(const std::vector<std::string>& args);
 
+// The names of every option, for the help text and the completion's test.
+[[nodiscard]] std::vector<std::string> optionNames();
+
+// A right-of-way edge: its X as typed, solved at the profile's height.
+using RowEdges = std::array<AskedPoint, 2>;
+
 // What the program computes and how it shows it.
 struct ProfileRun {
   ConductorTable pole;
-  std::vector<ObservationPoint> points;
+  PointSource points;
   ExposureLimit limit;
+  SolverSettings settings;
+  Unit unit = Unit::Meters;  // of every length shown or written
+  std::optional<RowEdges> row;
   OutputForm form = OutputForm::Table;
 };
 
-// Opens a pole file by name; nothing when it cannot be opened.
-using FileOpener = std::function<std::unique_ptr<std::istream>(const std::string& name)>;
+// An opened pole file, or the system's reason why it could not be opened.
+struct OpenedFile {
+  std::unique_ptr<std::istream> stream;
+  std::string reason;
+};
+using FileOpener = std::function<OpenedFile(const std::string& name)>;
+
+// The name a pole file read from standard input ("--pole -") goes by.
+inline constexpr const char* kStandardInputName = "standard input";
 
 [[nodiscard]] ProfileRun prepareRun(const CommandLine& commandLine, const FileOpener& open);
 
@@ -53,7 +74,5 @@ using FileOpener = std::function<std::unique_ptr<std::istream>(const std::string
 // that unit's suffix, so that each point is the one you get by typing it.
 [[nodiscard]] std::vector<std::string> profileReplies(const std::string& from, const std::string& to,
                                                       const std::string& step);
-
-inline constexpr std::size_t kMostPoints = 1000000;
 
 }  // namespace quorvel::profile

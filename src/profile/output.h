@@ -1,29 +1,59 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "profile/limits.h"
 #include "profile/point_solver.h"
+#include "profile/point_source.h"
+#include "profile/summary.h"
 
-// The three forms of the results, each written into a text.
+// The forms of the results. Each writer is handed the rows one by one, as
+// they are computed, and writes what it can of them at once into a sink;
+// the summary comes at the end.
 
 namespace quorvel::profile {
 
+// One row of the output: the point as asked for and its field (with its
+// status).
+struct PointRow {
+  AskedPoint asked;
+  PointField field;
+};
+
+// Where a writer's text goes, piece by piece.
+using TextSink = std::function<void(std::string_view)>;
+
+class RowWriter {
+ public:
+  RowWriter() = default;
+  RowWriter(const RowWriter&) = delete;
+  RowWriter& operator=(const RowWriter&) = delete;
+  virtual ~RowWriter() = default;
+
+  virtual void begin() = 0;
+  virtual void write(const PointRow& row) = 0;
+  virtual void end(const Summary& summary) = 0;
+};
+
 // An aligned table, one row per point: the resultant to hundredths of a mG
-// and thousandths of a µT (the report's roundings), the axes to hundredths.
-[[nodiscard]] std::string tableText(const std::vector<PointField>& fields);
+// and thousandths of a µT (the report's roundings), the axes to hundredths,
+// the coordinates in `unit`, then the summary. A point without a field has
+// the clause saying why in place of its values. Every column is wide enough
+// for any figure (see figures.h), with blanks between columns.
+[[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn);
 
-// The header "x_m,y_m,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio"
-// and one row per point. The stored singles (x, y, the resultant in mG) are
-// written with 9 significant digits and the values worked out in double
-// with 17, so every value reads back exactly. A skipped point has its x and
-// y and empty fields.
-[[nodiscard]] std::string csvText(const std::vector<PointField>& fields);
-
-// The highest resultant and maximum field and where they occur, the limit
-// and the margin to it, and the points skipped.
-[[nodiscard]] std::string summaryText(const std::vector<PointField>& fields, const ExposureLimit& limit);
+// Comma-separated values: a header naming each column with its unit
+// ("x_ft,y_ft,resultant_mG,...,limit_ratio,conductor,status") and one row
+// per point: the coordinates as asked for, in `unit`, and every stored
+// single with 9 significant digits; then the slot of the conductor the
+// point is inside or too close to (0 for none) and the status "ok",
+// "inside-conductor" or "beyond-range". The values of a point without a
+// field are NaN. No summary.
+[[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit);
 
 struct PlotSize {
   int width = 64;   // columns of the plotting area
@@ -31,11 +61,15 @@ struct PlotSize {
 };
 
 // A chart of the maximum field (bars) and the resultant (a mark) along X,
-// with labelled axes, a legend and the limit line when the limit falls
-// within the chart. Unicode block characters and box drawing when
+// in `unit`, with labelled axes, a legend and the limit line when the limit
+// falls within the chart. Unicode block characters and box drawing when
 // `unicode`, plain ASCII otherwise. Throws ProfileError when the points do
 // not span two or more distances X.
-[[nodiscard]] std::string plotText(const std::vector<PointField>& fields, const ExposureLimit& limit, PlotSize size,
-                                   bool unicode);
+[[nodiscard]] std::string plotText(const std::vector<PointRow>& rows, const ExposureLimit& limit, Unit unit,
+                                   PlotSize size, bool unicode);
+
+// The chart (drawn when the last row is in), then the summary.
+[[nodiscard]] std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit,
+                                                    PlotSize size, bool unicode);
 
 }  // namespace quorvel::profile

@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "profile/output.h"
@@ -110,27 +112,27 @@ std::vector<std::optional<ColumnValue>> columnValues(const std::vector<Sample>& 
   return columns;
 }
 
-}  // namespace
 
-std::string plotText(const std::vector<PointField>& fields, const ExposureLimit& limit, PlotSize size, bool unicode) {
+Sample sampleOf(const PointRow& row, Unit unit) {
+  const bool hasField = row.field.status == PointStatus::Ok;
+  return Sample{row.asked.x.in(unit), hasField, static_cast<double>(row.field.resultantMg),
+                static_cast<double>(row.field.maxMg)};
+}
+
+std::string chartOf(std::vector<Sample> samples, const ExposureLimit& limit, Unit unit, PlotSize size,
+                    bool unicode) {
   const Glyphs& g = glyphsFor(unicode);
-  std::vector<Sample> samples;
-  samples.reserve(fields.size());
-  for (const PointField& f : fields) {
-    samples.push_back(
-        Sample{static_cast<double>(f.point.x), !f.skipped, static_cast<double>(f.resultantMg), f.ellipse.maxMg});
-  }
-  std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.x < b.x; });
   double left = std::numeric_limits<double>::infinity();
   double right = -std::numeric_limits<double>::infinity();
   double highest = 0;
-  for (const PointField& f : fields) {
-    left = std::min(left, static_cast<double>(f.point.x));
-    right = std::max(right, static_cast<double>(f.point.x));
-    if (!f.skipped) {
-      highest = std::max(highest, static_cast<double>(f.resultantMg));
+  for (const Sample& s : samples) {
+    left = std::min(left, s.x);
+    right = std::max(right, s.x);
+    if (s.hasField) {
+      highest = std::max(highest, s.resultant);
     }
   }
+  std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.x < b.x; });
   if (!(right > left)) {
     throw ProfileError("--plot: the points must lie at two or more distances X");
   }
@@ -145,8 +147,9 @@ std::string plotText(const std::vector<PointField>& fields, const ExposureLimit&
   const auto cell = [&](int row, int column) -> std::string& {
     return grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
   };
-  const bool limitShown = limit.milligauss <= top;
-  const int limitRow = limitShown ? rowOf(limit.milligauss / top, height) : 0;
+  const double limitMg = limit.milligauss;
+  const bool limitShown = limitMg <= top;
+  const int limitRow = limitShown ? rowOf(limitMg / top, height) : 0;
   for (int c = 0; c < width; ++c) {
     if (limitShown) {
       cell(limitRow, c) = g.limit;
@@ -217,15 +220,53 @@ std::string plotText(const std::vector<PointField>& fields, const ExposureLimit&
     labels.pop_back();
   }
   text += labels + "\n";
-  text += std::string(kLabelWidth + 1, ' ') + "x (m), distance from the pole centre\n";
+  text += std::string(kLabelWidth + 1, ' ') + "x (" + std::string(unit == Unit::Feet ? "ft" : "m") + "), distance from the pole centre\n";
   text += std::string(kLabelWidth + 1, ' ') + (unicode ? "█" : "#") + " maximum field  " + g.mark + " resultant";
   if (limitShown) {
-    text += "  " + g.limit + " limit " + number(limit.milligauss) + " mG";
+    text += "  " + g.limit + " limit " + number(limitMg) + " mG";
   } else {
-    text += "  (limit " + number(limit.milligauss) + " mG, above the chart)";
+    text += "  (limit " + number(limitMg) + " mG, above the chart)";
   }
   text += "\n";
   return text;
+}
+
+class PlotWriter : public RowWriter {
+ public:
+  PlotWriter(TextSink sink, ExposureLimit limit, Unit unit, PlotSize size, bool unicode)
+      : sink_(std::move(sink)), limit_(std::move(limit)), unit_(unit), size_(size), unicode_(unicode) {}
+
+  void begin() override {}
+  void write(const PointRow& row) override { samples_.push_back(sampleOf(row, unit_)); }
+  void end(const Summary& summary) override {
+    sink_(chartOf(std::move(samples_), limit_, unit_, size_, unicode_));
+    sink_(summary.text());
+  }
+
+ private:
+  TextSink sink_;
+  ExposureLimit limit_;
+  Unit unit_;
+  PlotSize size_;
+  bool unicode_;
+  std::vector<Sample> samples_;
+};
+
+}  // namespace
+
+std::string plotText(const std::vector<PointRow>& rows, const ExposureLimit& limit, Unit unit, PlotSize size,
+                     bool unicode) {
+  std::vector<Sample> samples;
+  samples.reserve(rows.size());
+  for (const PointRow& row : rows) {
+    samples.push_back(sampleOf(row, unit));
+  }
+  return chartOf(std::move(samples), limit, unit, size, unicode);
+}
+
+std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit, PlotSize size,
+                                      bool unicode) {
+  return std::make_unique<PlotWriter>(std::move(sink), limit, unit, size, unicode);
 }
 
 }  // namespace quorvel::profile

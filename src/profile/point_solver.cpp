@@ -1,49 +1,98 @@
 #include "profile/point_solver.h"
 
-#include <array>
-
 #include "engine/field_solver.h"
 #include "engine/step_magnitudes.h"
-#include "profile/limits.h"
+#include "model/precision.h"
 
 namespace quorvel::profile {
 
-namespace {
-
-// Why a point has no field to show, as a clause: "the point lies on the
-// neutral conductor".
-std::string skipReason(const NearestConductor& nearest) {
-  if (nearest.slot == 0) {
-    return "the field is beyond range";
+std::string_view statusWord(PointStatus status) {
+  switch (status) {
+    case PointStatus::Ok:
+      return "ok";
+    case PointStatus::InsideConductor:
+      return "inside-conductor";
+    case PointStatus::BeyondRange:
+      return "beyond-range";
   }
-  if (!nearest.explainsOverflow()) {
-    return "the field is beyond range: the currents are too large";
-  }
-  const std::string_view name = conductorName(nearest.slot);
-  return (nearest.atPoint ? "the point lies on the " : "the point lies too close to the ") + std::string(name);
+  return "ok";
 }
 
-}  // namespace
+std::string pointClause(const PointField& field) {
+  const std::string name(field.slot == 0 ? "" : conductorName(field.slot));
+  if (field.status == PointStatus::InsideConductor) {
+    return "the point lies inside the " + name;
+  }
+  if (field.status == PointStatus::Ok) {
+    return "";
+  }
+  switch (field.cause) {
+    case RangeCause::OnConductor:
+      return "the point lies on the " + name;
+    case RangeCause::NearConductor:
+      return "the point lies too close to the " + name;
+    case RangeCause::CurrentsTooLarge:
+      return "the field is beyond range: the currents are too large";
+    case RangeCause::None:
+      break;
+  }
+  return "the field is beyond range";
+}
 
-PointSolver::PointSolver(const ConductorTable& pole, double limitMg)
-    : prepared_(FieldSolver().preparePole(pole, NeutralHistory{})), limitMg_(limitMg) {}
+PointSolver::PointSolver(const ConductorTable& pole, SolverSettings settings)
+    : prepared_(FieldSolver().preparePole(pole, NeutralHistory{})), settings_(settings) {}
+
+int PointSolver::conductorHolding(ObservationPoint point) const {
+  const Extended radiusSq = ext(settings_.radiusM) * ext(settings_.radiusM);
+  int holding = 0;
+  Extended nearestSq = 0;
+  for (int p = 0; p < prepared_.positionCount; ++p) {
+    const PreparedPole::Position& c = prepared_.positions[static_cast<std::size_t>(p)];
+    // A conductor stands at x = -arm.
+    const Extended dx = ext(point.x) + ext(c.armM);
+    const Extended dy = ext(c.heightM) - ext(point.y);
+    const Extended distSq = dx * dx + dy * dy;
+    if (distSq <= radiusSq && (holding == 0 || distSq < nearestSq)) {
+      holding = c.slot;
+      nearestSq = distSq;
+    }
+  }
+  return holding;
+}
 
 PointField PointSolver::solve(ObservationPoint point) const {
-  const FieldSolution solution = solvePoint(prepared_, point);
   PointField field;
   field.point = point;
+  if (const int slot = conductorHolding(point); slot != 0) {
+    field.status = PointStatus::InsideConductor;
+    field.slot = slot;
+    return field;
+  }
+  const FieldSolution solution = solvePoint(prepared_, point);
   const StepMagnitudes magnitudes = stepMagnitudes(withStepZeroGuard(solution.steps));
   if (solution.beyondRange || !magnitudes.meanEmf) {
-    field.skipped = skipReason(solution.nearest);
+    field.status = PointStatus::BeyondRange;
+    const NearestConductor& nearest = solution.nearest;
+    if (nearest.slot == 0) {
+      field.cause = RangeCause::None;
+    } else if (!nearest.explainsOverflow()) {
+      field.cause = RangeCause::CurrentsTooLarge;
+    } else {
+      field.cause = nearest.atPoint ? RangeCause::OnConductor : RangeCause::NearConductor;
+      field.slot = nearest.slot;
+    }
     return field;
   }
   const float mean = *magnitudes.meanEmf;
   field.resultantMg = mean;
-  field.resultantUt = static_cast<double>(mean) / kMilligaussPerMicrotesla;
+  field.resultantUt = toSingle(ext(mean) / kMilligaussPerMicrotesla);
   // The ellipse comes from step 0 as summed, before the guard that keeps the
   // report's dipole angle off 0 / 0.
-  field.ellipse = fieldEllipse(solution.steps.xVec, solution.steps.yVec);
-  field.limitRatio = field.ellipse.maxMg / limitMg_;
+  const FieldEllipse ellipse = fieldEllipse(solution.steps.xVec, solution.steps.yVec);
+  field.maxMg = toSingle(ellipse.maxMg);
+  field.minMg = toSingle(ellipse.minMg);
+  const float checked = settings_.limitOn == LimitOn::Max ? field.maxMg : field.resultantMg;
+  field.limitRatio = toSingle(ext(checked) / ext(settings_.limitMg));
   return field;
 }
 

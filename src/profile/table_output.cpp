@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "model/precision.h"
+#include "profile/figures.h"
 #include "profile/output.h"
 #include "values/report_values.h"
 
@@ -9,90 +13,117 @@ namespace quorvel::profile {
 
 namespace {
 
-template <typename... Values>
-std::string formatted(const char* format, Values... values) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
+std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
+
+// A column of the table: its heading and the figure of a row with a field.
+struct TableColumn {
+  std::string heading;
+  std::string (*figure)(const PointRow& row);
+};
+
+std::string resultantMg(const PointRow& r) { return fixedOrExponent(hundredths(ext(r.field.resultantMg)), 2); }
+std::string resultantUt(const PointRow& r) { return fixedOrExponent(microtesla(r.field.resultantMg), 3); }
+std::string maxMg(const PointRow& r) { return fixedOrExponent(r.field.maxMg, 2); }
+std::string minMg(const PointRow& r) { return fixedOrExponent(r.field.minMg, 2); }
+std::string ratio(const PointRow& r) { return fixedOrExponent(r.field.limitRatio, 6); }
+
+class TableWriter : public RowWriter {
+ public:
+  TableWriter(TextSink sink, Unit unit, LimitOn limitOn)
+      : sink_(std::move(sink)),
+        unit_(unit),
+        columns_{{{"resultant (mG)", resultantMg},
+                  {"resultant (µT)", resultantUt},
+                  {"max (mG)", maxMg},
+                  {"min (mG)", minMg},
+                  {limitOn == LimitOn::Max ? "max/limit" : "resultant/limit", ratio}}} {}
+
+  void begin() override {
+    const std::string unit = " (" + unitText(unit_) + ")";
+    std::string line = cell("x" + unit, "x" + unit) + cell("y" + unit, "y" + unit);
+    for (const TableColumn& column : columns_) {
+      line += cell(column.heading, column.heading);
+    }
+    sink_(line + "\n");
+  }
+
+  void write(const PointRow& row) override {
+    const std::string unit = "x (" + unitText(unit_) + ")";
+    std::string line = cell(fixedOrExponent(row.asked.x.in(unit_), 2), unit) +
+                       cell(fixedOrExponent(row.asked.y.in(unit_), 2), unit);
+    if (row.field.status != PointStatus::Ok) {
+      line += "  no field: " + pointClause(row.field);
+    } else {
+      for (const TableColumn& column : columns_) {
+        line += cell(column.figure(row), column.heading);
+      }
+    }
+    sink_(line + "\n");
+  }
+
+  void end(const Summary& summary) override { sink_(summary.text()); }
+
+ private:
+  // A column is two blanks and room for its heading or the widest figure,
+  // whichever is wider, with the text right-aligned in it.
+  static std::string cell(const std::string& text, const std::string& heading) {
+    const std::size_t width = 2 + std::max<std::size_t>(kFigureWidth, visibleLength(heading));
+    const std::size_t length = visibleLength(text);
+    return std::string(width > length ? width - length : 2, ' ') + text;
+  }
+
+  // The characters of a UTF-8 text.
+  static std::size_t visibleLength(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  }
+
+  TextSink sink_;
+  Unit unit_;
+  std::array<TableColumn, 5> columns_;
+};
+
+class CsvWriter : public RowWriter {
+ public:
+  CsvWriter(TextSink sink, Unit unit) : sink_(std::move(sink)), unit_(unit) {}
+
+  void begin() override {
+    const std::string unit = unitText(unit_);
+    sink_("x_" + unit + ",y_" + unit + ",resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,status\n");
+  }
+
+  void write(const PointRow& row) override {
+    char text[256];
+    const PointField& f = row.field;
+    int length = std::snprintf(text, sizeof text, "%.9g,%.9g,", row.asked.x.in(unit_), row.asked.y.in(unit_));
+    if (f.status == PointStatus::Ok) {
+      length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%.9g,%.9g,%.9g,%.9g,%.9g",
+                              static_cast<double>(f.resultantMg), static_cast<double>(f.resultantUt),
+                              static_cast<double>(f.maxMg), static_cast<double>(f.minMg),
+                              static_cast<double>(f.limitRatio));
+    } else {
+      length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "NaN,NaN,NaN,NaN,NaN");
+    }
+    std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ",%d,%s\n", f.slot,
+                  std::string(statusWord(f.status)).c_str());
+    sink_(text);
+  }
+
+  void end(const Summary&) override {}
+
+ private:
+  TextSink sink_;
+  Unit unit_;
+};
 
 }  // namespace
 
-std::string tableText(const std::vector<PointField>& fields) {
-  std::string text = "     x (m)     y (m)  resultant (mG)  resultant (µT)    max (mG)    min (mG)   max/limit\n";
-  for (const PointField& f : fields) {
-    text += formatted("%10.2f%10.2f", static_cast<double>(f.point.x), static_cast<double>(f.point.y));
-    if (f.skipped) {
-      text += "  no field shown: " + *f.skipped + "\n";
-      continue;
-    }
-    text += formatted("%16.2f%16.3f%12.2f%12.2f%12.6f\n", static_cast<double>(hundredths(ext(f.resultantMg))),
-                      static_cast<double>(microtesla(f.resultantMg)), f.ellipse.maxMg, f.ellipse.minMg, f.limitRatio);
-  }
-  return text;
+std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn) {
+  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn);
 }
 
-std::string csvText(const std::vector<PointField>& fields) {
-  std::string text = "x_m,y_m,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio\n";
-  for (const PointField& f : fields) {
-    text += formatted("%.9g,%.9g", static_cast<double>(f.point.x), static_cast<double>(f.point.y));
-    if (f.skipped) {
-      text += ",,,,,\n";
-      continue;
-    }
-    text += formatted(",%.9g,%.17g,%.17g,%.17g,%.17g\n", static_cast<double>(f.resultantMg), f.resultantUt,
-                      f.ellipse.maxMg, f.ellipse.minMg, f.limitRatio);
-  }
-  return text;
-}
-
-std::string summaryText(const std::vector<PointField>& fields, const ExposureLimit& limit) {
-  const PointField* highestResultant = nullptr;
-  const PointField* highestMax = nullptr;
-  std::string skippedLines;
-  std::size_t skipped = 0;
-  for (const PointField& f : fields) {
-    if (f.skipped) {
-      ++skipped;
-      skippedLines += formatted("  skipped x = %.2f m, y = %.2f m: ", static_cast<double>(f.point.x),
-                                static_cast<double>(f.point.y)) +
-                      *f.skipped + "\n";
-      continue;
-    }
-    if (!highestResultant || f.resultantMg > highestResultant->resultantMg) {
-      highestResultant = &f;
-    }
-    if (!highestMax || f.ellipse.maxMg > highestMax->ellipse.maxMg) {
-      highestMax = &f;
-    }
-  }
-  std::string text = "\nSummary\n";
-  text += formatted("  points: %zu", fields.size());
-  text += skipped ? formatted(", %zu skipped\n", skipped) : std::string("\n");
-  text += skippedLines;
-  if (!highestResultant) {
-    return text + "  no point has a field to show\n";
-  }
-  const auto where = [](const PointField& f) {
-    return formatted(" at x = %.2f m, y = %.2f m\n", static_cast<double>(f.point.x), static_cast<double>(f.point.y));
-  };
-  text += formatted("  highest resultant:     %.2f mG (%.3f µT)",
-                    static_cast<double>(hundredths(ext(highestResultant->resultantMg))),
-                    static_cast<double>(microtesla(highestResultant->resultantMg))) +
-          where(*highestResultant);
-  text += formatted("  highest maximum field: %.2f mG (%.3f µT)", highestMax->ellipse.maxMg,
-                    highestMax->ellipse.maxMg / kMilligaussPerMicrotesla) +
-          where(*highestMax);
-  text += "  limit: " + limit.description + "\n";
-  const double peak = highestMax->ellipse.maxMg;
-  if (peak <= limit.milligauss) {
-    text += formatted("  margin: the highest maximum field is %.4g%% of the limit, %.2f mG below it\n",
-                      highestMax->limitRatio * 100, limit.milligauss - peak);
-  } else {
-    text += formatted("  margin: the highest maximum field EXCEEDS the limit by %.2f mG (%.4g times the limit)\n",
-                      peak - limit.milligauss, highestMax->limitRatio);
-  }
-  return text;
+std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit) {
+  return std::make_unique<CsvWriter>(std::move(sink), unit);
 }
 
 }  // namespace quorvel::profile

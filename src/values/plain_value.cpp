@@ -82,6 +82,24 @@ std::optional<double> plainValue(std::string_view text) {
   return numericValue(trimmed(text));
 }
 
+std::optional<std::string_view> numberRefusal(std::string_view text) {
+  if (!isPlainNumber(text)) {
+    return "is not a number";
+  }
+  if (!plainValue(text)) {
+    return "is beyond the single-precision range";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> lengthRefusal(std::string_view text) {
+  const auto number = lengthNumber(text);
+  if (!number) {
+    return "is not a length (a number, optionally followed by f or m)";
+  }
+  return numberRefusal(*number);
+}
+
 char unitSuffix(std::string_view text) {
   text = trimmed(text);
   if (text.empty()) {

@@ -27,6 +27,15 @@ namespace quorvel {
 // in meters): the length entry's number text plus 1E-05.
 [[nodiscard]] std::optional<float> coordinate(std::string_view text);
 
+// Why a value text is refused as a number, or nothing when plainValue
+// reads it: "is not a number" or "is beyond the single-precision range".
+[[nodiscard]] std::optional<std::string_view> numberRefusal(std::string_view text);
+
+// Why a length text is refused, or nothing when lengthMeters reads it: "is
+// not a length (a number, optionally followed by f or m)" or "is beyond the
+// single-precision range".
+[[nodiscard]] std::optional<std::string_view> lengthRefusal(std::string_view text);
+
 // The unit suffix of a length text: 'f', 'm' or 0 for none.
 [[nodiscard]] char unitSuffix(std::string_view text);
 

@@ -17,8 +17,18 @@ struct Outcome {
   int status = -1;
 };
 
-Outcome run(const std::string& arguments, const std::string& locale = "C.UTF-8") {
-  const std::string command = "LC_ALL=" + locale + " " + QUORVEL_PROFILE_BINARY + " " + arguments + " 2>/dev/null";
+// `arguments` may end with redirections of its own; standard error is
+// thrown away unless they say otherwise.
+// A pole line after "<<<" is piped in as standard input.
+Outcome run(const std::string& arguments, const std::string& locale = "C.UTF-8",
+            const std::string& error = "2>/dev/null") {
+  std::string words = arguments;
+  std::string input;
+  if (const std::size_t at = words.find(" <<< "); at != std::string::npos) {
+    input = "printf '%s\\n' " + words.substr(at + 5) + " | ";
+    words.erase(at);
+  }
+  const std::string command = input + "LC_ALL=" + locale + " " + QUORVEL_PROFILE_BINARY + " " + words + " " + error;
   FILE* pipe = popen(command.c_str(), "r");
   Outcome outcome;
   char buffer[4096];
@@ -38,16 +48,56 @@ TEST_P(RefusedRun, EndsWithStatusTwoAndWritesNothing) {
   EXPECT_EQ(outcome.out, "");
 }
 
+// The refusal is one line on standard error.
+TEST_P(RefusedRun, SaysWhyInOneLine) {
+  const Outcome outcome = run(GetParam(), "C.UTF-8", "2>&1 >/dev/null");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_TRUE(outcome.out.starts_with("quorvel-profile: ")) << outcome.out;
+  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << outcome.out;
+  EXPECT_TRUE(outcome.out.ends_with("\n")) << outcome.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Arguments, RefusedRun,
                          ::testing::Values("--bogus", "--at 1", "--set 4.phase=7 --at 0,1", "--at 0,1 --limit 3kV",
-                                           "--pole /nonexistent/pole --at 0,1", "--csv --plot --at 0,1"),
+                                           "--pole /nonexistent/pole --at 0,1", "--csv --plot --at 0,1",
+                                           "--at 0,1 --at 1,1 --limit 5mG --limit 6mG", "--at 0,1 -- --csv",
+                                           "--pole - --at 0,1 <<< '12 - - - -'"),
                          [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
 TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
   const Outcome outcome = run("--csv --from -1 --to 1 --step 1 --height 1");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_TRUE(outcome.out.starts_with("x_m,y_m,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio\n")) << outcome.out;
+  EXPECT_TRUE(outcome.out.starts_with("x_m,y_m,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,status\n"))
+      << outcome.out;
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4);
+}
+
+TEST(ProfileBinary, ReadsThePoleFromStandardInput) {
+  const Outcome outcome = run("--pole - --at 3.5f,30f --csv <<< '7 - 100 -2 -'");
+  EXPECT_EQ(outcome.status, 0);
+  // Slot 7 moved to 2 m out: the point is no longer inside it.
+  EXPECT_TRUE(outcome.out.ends_with(",0,ok\n")) << outcome.out;
+}
+
+TEST(ProfileBinary, SaysWhyAPoleFileCannotBeOpened) {
+  const Outcome outcome = run("--pole /nonexistent/pole --at 0,1", "C.UTF-8", "2>&1 >/dev/null");
+  EXPECT_EQ(outcome.out, "quorvel-profile: --pole /nonexistent/pole: cannot be opened: No such file or directory\n");
+}
+
+// A full disk: one line saying so, and status 1.
+TEST(ProfileBinary, ReportsAWriteErrorInOneLine) {
+  for (const char* arguments : {"--at 0,1", "--from -100 --to 100 --step 0.01 --csv", "--help"}) {
+    const Outcome outcome = run(arguments, "C.UTF-8", "2>&1 >/dev/full");
+    EXPECT_EQ(outcome.status, 1) << arguments;
+    EXPECT_EQ(outcome.out, "quorvel-profile: cannot write the output: No space left on device\n") << arguments;
+  }
+}
+
+// Nothing but the output on standard error's side when it is not a terminal.
+TEST(ProfileBinary, DrawsNoProgressBarWhenStandardErrorIsNoTerminal) {
+  const Outcome outcome = run("--from -500 --to 500 --step 0.002 --csv >/dev/null", "C.UTF-8", "2>&1");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "");
 }
 
 TEST(ProfileBinary, DrawsInBlockCharactersUnderUtf8AndInAsciiOtherwise) {

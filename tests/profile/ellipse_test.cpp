@@ -22,24 +22,25 @@ constexpr double kFloatRounding = 2E-6;
 
 TEST(FieldEllipse, OfASingleConductorHasTheResultantAsMaximumAndNoMinimum) {
   // The upper left conductor alone: no distribution current, so no
-  // neutral current either.
-  const ProfileRun run = runOf({"--set", "7.amps=0", "--set", "1.amps=100", "--at", "3,1", "--at", "-20,5", "--at",
-                                "0.5,30", "--at", "2.438,21.336"});
+  // neutral current either. With no radius, the last point is solved 1E-05
+  // off the conductor itself.
+  const ProfileRun run = runOf({"--set", "7.amps=0", "--set", "1.amps=100", "--radius", "0", "--at", "3,1", "--at",
+                                "-20,5", "--at", "0.5,30", "--at", "2.438,21.336"});
   for (const PointField& f : fieldsOf(run)) {
-    ASSERT_FALSE(f.skipped);
-    EXPECT_NEAR(f.ellipse.maxMg, f.resultantMg, kFloatRounding * f.resultantMg) << f.point.x;
-    EXPECT_LE(f.ellipse.minMg, kFloatRounding * f.resultantMg) << f.point.x;
+    ASSERT_EQ(f.status, PointStatus::Ok);
+    EXPECT_NEAR(f.maxMg, f.resultantMg, kFloatRounding * f.resultantMg) << f.point.x;
+    EXPECT_LE(f.minMg, kFloatRounding * f.resultantMg) << f.point.x;
   }
 }
 
 TEST(PointSolver, SolvesEveryPointAsTheFirstOfARun) {
   const ProfileRun run = runOf({"--set", "11.arm=1.5", "--at", "3,1", "--at", "-20,5", "--at", "3,1"});
   const std::vector<PointField> fields = fieldsOf(run);
-  PointSolver alone(run.pole, run.limit.milligauss);
-  const PointField first = alone.solve(run.points[0]);
+  PointSolver alone(run.pole, run.settings);
+  const PointField first = alone.solve(run.points.at(0).solved);
   EXPECT_EQ(fields[2].resultantMg, first.resultantMg);
-  EXPECT_EQ(fields[2].ellipse.maxMg, first.ellipse.maxMg);
-  EXPECT_EQ(fields[2].ellipse.minMg, first.ellipse.minMg);
+  EXPECT_EQ(fields[2].maxMg, first.maxMg);
+  EXPECT_EQ(fields[2].minMg, first.minMg);
 }
 
 struct FlatLineCase {
@@ -68,8 +69,8 @@ TEST_P(FlatThreePhaseLine, MatchesTheIndependentlyWorkedOutValues) {
   const PointField f = fieldsOf(run).at(0);
   const double tolerance = 1E-5 * c.max;
   EXPECT_NEAR(f.resultantMg, c.resultant, tolerance);
-  EXPECT_NEAR(f.ellipse.maxMg, c.max, tolerance);
-  EXPECT_NEAR(f.ellipse.minMg, c.min, tolerance);
+  EXPECT_NEAR(f.maxMg, c.max, tolerance);
+  EXPECT_NEAR(f.minMg, c.min, tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, FlatThreePhaseLine, ::testing::ValuesIn(kFlatLine), [](const auto& info) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"PointNotALength",
                   {"--at", "5,x"},
                   "--at 5,x: X and Y must be lengths (a number, optionally followed by f or m)"},
-        ErrorCase{"ProfileWithoutHeight",
-                  {"--from", "-10", "--to", "10", "--step", "1"},
-                  "--height: missing: a lateral profile needs --from, --to, --step and --height"},
+        ErrorCase{"ProfileWithoutStep",
+                  {"--from", "-10", "--to", "10"},
+                  "--step: missing: a lateral profile needs --from, --to and --step"},
         ErrorCase{"ZeroStep",
                   {"--from", "-10", "--to", "10", "--step", "0", "--height", "1"},
                   "--step 0: must be greater than 0"},
@@ -83,16 +84,115 @@ INSTANTIATE_TEST_SUITE_P(
                   "--from -10f: --from, --to and --step must be in the same unit"},
         ErrorCase{"AtWithProfile",
                   {"--at", "0,1", "--from", "0", "--to", "1", "--step", "1", "--height", "1"},
-                  "--at 0,1: cannot be combined with --from, --to, --step and --height"},
+                  "--at 0,1: cannot be combined with --from, --to and --step"},
+        ErrorCase{"HeightWithPointsOnly",
+                  {"--at", "0,1", "--height", "2"},
+                  "--height 2: applies to a lateral profile (--from, --to, --step) and to --row only"},
         ErrorCase{"BadLimit",
                   {"--limit", "5kV", "--at", "0,1"},
                   "--limit 5kV: \"5kV\" is not public, occupational or a value with the unit mG, uT or µT (e.g. "
                   "250mG)"},
         ErrorCase{"NegativeLimit", {"--limit", "-3uT", "--at", "0,1"}, "--limit -3uT: \"-3\" is not a positive number"},
         ErrorCase{"CsvAndPlot", {"--csv", "--plot"}, "--plot: --csv and --plot cannot be combined"},
-        ErrorCase{"NoPoints", {}, "no points: give --at X,Y or --from, --to, --step and --height (see --help)"},
-        ErrorCase{
-            "MissingPoleFile", {"--pole", "nowhere.pole", "--at", "0,1"}, "--pole nowhere.pole: cannot be opened"}),
+        ErrorCase{"NoPoints", {}, "no points: give --at X,Y or --from, --to and --step (see --help)"},
+        ErrorCase{"MissingPoleFile",
+                  {"--pole", "nowhere.pole", "--at", "0,1"},
+                  "--pole nowhere.pole: cannot be opened: No such file or directory"},
+        ErrorCase{"AmbiguousPrefix", {"--p", "x"}, "--p: ambiguous: --pole or --plot (see --help)"},
+        ErrorCase{"ValueToAFlag", {"--csv=yes"}, "--csv: takes no value"},
+        ErrorCase{"UnknownShortOption", {"-x"}, "-x: unknown option (see --help)"},
+        ErrorCase{"ArgumentAfterTheOptions", {"--at", "0,1", "--", "--csv"}, "--csv: unexpected argument (see --help)"},
+        ErrorCase{"StrayArgument", {"0,1"}, "0,1: unexpected argument (see --help)"},
+        ErrorCase{"LimitBeyondTheSingleRange",
+                  {"--limit", "3.5e38mG", "--at", "0,1"},
+                  "--limit 3.5e38mG: \"3.5e38\" is beyond the single-precision range"},
+        ErrorCase{"LimitBeyondTheSingleRangeInMilligauss",
+                  {"--limit", "3.4e38uT", "--at", "0,1"},
+                  "--limit 3.4e38uT: \"3.4e38\" is beyond the single-precision range once in mG"},
+        ErrorCase{"LimitThatStoresAsZero",
+                  {"--limit", "1e-300mG", "--at", "0,1"},
+                  "--limit 1e-300mG: \"1e-300\" is too small: it stores as 0 in single precision"},
+        ErrorCase{"LimitNotANumber", {"--limit", "lotsmG", "--at", "0,1"}, "--limit lotsmG: \"lots\" is not a number"},
+        ErrorCase{"ArmBeyondTheSingleRange",
+                  {"--set", "7.arm=1e39", "--at", "0,1"},
+                  "--set 7.arm=1e39: \"1e39\" is beyond the single-precision range"},
+        ErrorCase{"PointBeyondTheSingleRange",
+                  {"--at", "1e39,1"},
+                  "--at 1e39,1: \"1e39\" is beyond the single-precision range"},
+        ErrorCase{"UnknownUnits", {"--units", "yd", "--at", "0,1"}, "--units yd: expected m or ft"},
+        ErrorCase{"UnknownLimitOn", {"--limit-on", "min", "--at", "0,1"}, "--limit-on min: expected resultant or max"},
+        ErrorCase{"NegativeRadius", {"--radius", "-1", "--at", "0,1"}, "--radius -1: must not be negative"},
+        ErrorCase{"RowWithOneEdge", {"--row", "15", "--at", "0,1"},
+                  "--row 15: expected X1,X2, for example -15,15 or -50f,50f"},
+        ErrorCase{"PlotOfOneDistance",
+                  {"--plot", "--at", "1,1", "--at", "1,5"},
+                  "--plot: the points must lie at two or more distances X"}),
+    [](const auto& info) { return info.param.name; });
+
+// Every option that is not repeatable is refused the second time, whatever
+// the values, in the same words.
+class RepeatedOption : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(RepeatedOption, IsRefusedTheSecondTime) {
+  std::vector<std::string> args = GetParam();
+  args.insert(args.end(), GetParam().begin(), GetParam().end());
+  const std::string second = GetParam().size() == 2 ? GetParam()[0] + " " + GetParam()[1] : GetParam()[0];
+  EXPECT_EQ(errorOf(args), second + ": given more than once");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RepeatedOption,
+    ::testing::Values(std::vector<std::string>{"--pole", "a.pole"}, std::vector<std::string>{"--from", "1"},
+                      std::vector<std::string>{"--to", "1"}, std::vector<std::string>{"--step", "1"},
+                      std::vector<std::string>{"--height", "1"}, std::vector<std::string>{"--row", "1,2"},
+                      std::vector<std::string>{"--radius", "1"}, std::vector<std::string>{"--units", "m"},
+                      std::vector<std::string>{"--limit", "5mG"}, std::vector<std::string>{"--limit-on", "max"},
+                      std::vector<std::string>{"--csv"}, std::vector<std::string>{"--plot"},
+                      std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"}),
+    [](const auto& info) {
+      std::string name;
+      for (const char c : info.param[0].substr(2)) {
+        name += c == '-' ? '_' : c;
+      }
+      return name;
+    });
+
+TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
+  const CommandLine line = parseCommandLine({"--fr=-30", "--to", "-10", "--st=5", "--limit=250mG", "--c", "--"});
+  EXPECT_EQ(line.from, "-30");
+  EXPECT_EQ(line.to, "-10");
+  EXPECT_EQ(line.step, "5");
+  EXPECT_EQ(line.limit, "250mG");
+  EXPECT_EQ(line.form, OutputForm::Csv);
+}
+
+TEST(CommandLine, ListsEveryOptionOnce) {
+  const std::vector<std::string> names = optionNames();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  EXPECT_EQ(names.size(), 16U);
+}
+
+struct UnitCase {
+  std::string name;
+  std::vector<std::string> args;
+  Unit unit;
+};
+
+void PrintTo(const UnitCase& c, std::ostream* out) { *out << c.name; }
+
+class ShownUnit : public ::testing::TestWithParam<UnitCase> {};
+
+TEST_P(ShownUnit, FollowsTheLastSuffixedLengthUnlessChosen) { EXPECT_EQ(runOf(GetParam().args).unit, GetParam().unit); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ShownUnit,
+    ::testing::Values(UnitCase{"NoSuffix", {"--at", "24,1"}, Unit::Meters},
+                      UnitCase{"FeetPoint", {"--at", "80f,6f"}, Unit::Feet},
+                      UnitCase{"LastIsMeters", {"--at", "80f,2m"}, Unit::Meters},
+                      UnitCase{"UnsuffixedAfterFeet", {"--at", "80f,6f", "--at", "1,1"}, Unit::Feet},
+                      UnitCase{"SetArmInFeet", {"--at", "1m,1", "--set", "1.arm=-8f"}, Unit::Feet},
+                      UnitCase{"ProfileInFeet", {"--from", "-10f", "--to", "10f", "--step", "1f"}, Unit::Feet},
+                      UnitCase{"Chosen", {"--at", "80f,6f", "--units", "m"}, Unit::Meters}),
     [](const auto& info) { return info.param.name; });
 
 struct PoleFileCase {
@@ -150,8 +250,24 @@ TEST(LateralProfile, StoresEachPointAsTheCoordinateDialogueDoes) {
   const ProfileRun run = runOf({"--from", "70f", "--to", "80f", "--step", "10f", "--height", "6f"});
   ASSERT_EQ(run.points.size(), 2U);
   // 80 ft and 6 ft, as the coordinate dialogue stores them.
-  EXPECT_EQ(run.points[1].x, 0x1.8624e8p+4F);
-  EXPECT_EQ(run.points[1].y, 0x1.d42ce4p+0F);
+  EXPECT_EQ(run.points.at(1).solved.x, 0x1.8624e8p+4F);
+  EXPECT_EQ(run.points.at(1).solved.y, 0x1.d42ce4p+0F);
+  // And as typed.
+  EXPECT_EQ(run.points.at(1).x.value, 80);
+  EXPECT_EQ(run.points.at(1).x.unit, Unit::Feet);
+}
+
+TEST(LateralProfile, StandsOneMeterAboveGroundByDefault) {
+  const ProfileRun run = runOf({"--from", "0", "--to", "1", "--step", "1"});
+  EXPECT_EQ(run.points.at(1).solved.y, 1.00001F);
+  EXPECT_EQ(run.points.at(1).y.value, 1);
+}
+
+TEST(LateralProfile, WorksOutAMillionPointsWithoutHoldingThem) {
+  const ProfileRun run = runOf({"--from", "-500", "--to", "499.999", "--step", "0.001"});
+  ASSERT_EQ(run.points.size(), 1000000U);
+  EXPECT_EQ(run.points.lateralReply(999999), "499.999m");
+  EXPECT_EQ(run.points.lateralReply(500000), "0m");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace quorvel::profile {
 namespace {
 
 using testing::fieldsOf;
+using testing::outputOf;
+using testing::rowsOf;
 using testing::runOf;
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -24,43 +26,121 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-TEST(CsvOutput, HasTheHeaderAndEveryValueToFullPrecision) {
-  const ProfileRun run = runOf({"--at", "80f,6f", "--limit", "250mG"});
-  const std::vector<PointField> fields = fieldsOf(run);
-  const std::vector<std::string> lines = linesOf(csvText(fields));
-  ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[0], "x_m,y_m,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio");
-  std::istringstream row(lines[1]);
-  std::vector<double> values;
-  for (std::string cell; std::getline(row, cell, ',');) {
-    values.push_back(std::stod(cell));
+std::vector<std::string> cellsOf(const std::string& line, char separator) {
+  std::vector<std::string> cells;
+  std::istringstream in(line);
+  for (std::string cell; std::getline(in, cell, separator);) {
+    if (!cell.empty() || separator == ',') {
+      cells.push_back(cell);
+    }
   }
-  ASSERT_EQ(values.size(), 7U);
-  EXPECT_EQ(static_cast<float>(values[0]), fields[0].point.x);
-  EXPECT_EQ(static_cast<float>(values[1]), fields[0].point.y);
-  EXPECT_EQ(static_cast<float>(values[2]), fields[0].resultantMg);
-  EXPECT_EQ(values[3], fields[0].resultantUt);
-  EXPECT_EQ(values[4], fields[0].ellipse.maxMg);
-  EXPECT_EQ(values[5], fields[0].ellipse.minMg);
-  EXPECT_EQ(values[6], fields[0].ellipse.maxMg / 250);
+  return cells;
 }
 
-TEST(CsvOutput, LeavesTheValuesOfAPointOnAConductorEmpty) {
-  // x = -(-2.438) - 1E-05 puts the point exactly on the upper left conductor
-  // once the offset is added: its arm is -2.438 and its height 21.336.
-  ProfileRun run = runOf({"--set", "1.amps=10", "--at", "0,1"});
-  run.points = {{2.438F, 21.336F}};
+TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigits) {
+  const ProfileRun run = runOf({"--at", "80f,6f", "--limit", "250mG", "--csv"});
   const std::vector<PointField> fields = fieldsOf(run);
-  ASSERT_TRUE(fields[0].skipped);
-  EXPECT_EQ(*fields[0].skipped, "the point lies on the upper left transmission conductor");
-  EXPECT_EQ(linesOf(csvText(fields)).at(1), "2.43799996,21.3360004,,,,,");
+  const std::vector<std::string> lines = linesOf(outputOf(run));
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_EQ(lines[0], "x_ft,y_ft,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,status");
+  const std::vector<std::string> cells = cellsOf(lines[1], ',');
+  ASSERT_EQ(cells.size(), 9U);
+  // The coordinates as typed, not as stored with the offset.
+  EXPECT_EQ(cells[0], "80");
+  EXPECT_EQ(cells[1], "6");
+  const PointField& f = fields[0];
+  const std::vector<float> stored{f.resultantMg, f.resultantUt, f.maxMg, f.minMg, f.limitRatio};
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    EXPECT_EQ(std::stof(cells[2 + i]), stored[i]) << cells[2 + i];
+    char nine[32];
+    std::snprintf(nine, sizeof nine, "%.9g", static_cast<double>(stored[i]));
+    EXPECT_EQ(cells[2 + i], nine);
+  }
+  EXPECT_EQ(f.limitRatio, f.resultantMg / 250);  // the resultant by default
+  EXPECT_EQ(cells[7], "0");
+  EXPECT_EQ(cells[8], "ok");
 }
 
-TEST(CsvOutput, BlamesTheCurrentsWhenNoConductorIsNearEnoughToExplainTheOverflow) {
-  const ProfileRun run = runOf({"--set", "1.amps=3e38", "--at", "3,10"});
-  const std::vector<PointField> fields = fieldsOf(run);
-  ASSERT_TRUE(fields[0].skipped);
-  EXPECT_EQ(*fields[0].skipped, "the field is beyond range: the currents are too large");
+TEST(CsvOutput, ConvertsTheCoordinatesAsAskedForToTheChosenUnit) {
+  const std::vector<std::string> lines = linesOf(outputOf(runOf({"--at", "-2,1", "--at", "3.048,0.3048", "--csv",
+                                                                 "--units", "ft"})));
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_TRUE(lines[1].starts_with("-6.56167979,3.2808399,")) << lines[1];
+  EXPECT_TRUE(lines[2].starts_with("10,1,")) << lines[2];
+}
+
+TEST(CsvOutput, ChecksTheMaximumFieldWhenAsked) {
+  const ProfileRun run = runOf({"--at", "0,1", "--limit", "5mG", "--limit-on", "max"});
+  const PointField f = fieldsOf(run).at(0);
+  EXPECT_EQ(f.limitRatio, f.maxMg / 5);
+}
+
+struct ConductorCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string csvRow;
+  std::string clause;
+};
+
+void PrintTo(const ConductorCase& c, std::ostream* out) { *out << c.name; }
+
+class PointOnAConductor : public ::testing::TestWithParam<ConductorCase> {};
+
+TEST_P(PointOnAConductor, HasItsStatusAndNamesTheConductor) {
+  std::vector<std::string> args = GetParam().args;
+  args.push_back("--csv");
+  const ProfileRun run = runOf(args);
+  const std::vector<std::string> lines = linesOf(outputOf(run));
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_EQ(lines[1], GetParam().csvRow);
+  EXPECT_EQ(pointClause(fieldsOf(run).at(0)), GetParam().clause);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, PointOnAConductor,
+    ::testing::Values(
+        // The left distribution conductor, the one with current by default,
+        // stands at 3.5 ft out and 30 ft up.
+        ConductorCase{"TypedInFeet", {"--at", "3.5f,30f"}, "3.5,30,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
+                      "the point lies inside the left distribution conductor"},
+        ConductorCase{"WithinTheRadius", {"--at", "1.07,9.14", "--radius", "0.01"},
+                      "1.07,9.14,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
+                      "the point lies inside the left distribution conductor"},
+        ConductorCase{"WithinAWiderRadius", {"--at", "1.5,9", "--radius", "0.5"},
+                      "1.5,9,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
+                      "the point lies inside the left distribution conductor"},
+        ConductorCase{"CurrentsTooLarge", {"--set", "1.amps=3e38", "--at", "3,10"},
+                      "3,10,NaN,NaN,NaN,NaN,NaN,0,beyond-range",
+                      "the field is beyond range: the currents are too large"}),
+    [](const auto& info) { return info.param.name; });
+
+// The upper left conductor carries no current by default.
+TEST(CsvOutput, GivesAConductorWithoutCurrentNoRadius) {
+  const ProfileRun run = runOf({"--at", "8f,70f", "--csv"});
+  const std::vector<std::string> lines = linesOf(outputOf(run));
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_TRUE(lines[1].ends_with(",0,ok")) << lines[1];
+}
+
+TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
+  // Fields of about 1E+15 mG and a limit ratio of about 1E+25.
+  const ProfileRun run = runOf({"--set", "1.amps=1e17", "--at", "3,10", "--at", "-123456789,-98765432", "--limit",
+                                "1e-10mG"});
+  const std::vector<std::string> lines = linesOf(outputOf(run));
+  ASSERT_GE(lines.size(), 3U);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? 13U : 7U) << lines[i];  // most headings have two words
+    EXPECT_EQ(lines[i].size(), lines[0].size() - (i == 0 ? 0 : 1)) << lines[i];  // aligned; µ is two bytes
+  }
+  EXPECT_NE(lines[1].find("e+"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("-1.2346e+08"), std::string::npos) << lines[2];
+}
+
+TEST(TableOutput, SaysWhyAPointHasNoField) {
+  const std::vector<std::string> lines = linesOf(outputOf(runOf({"--at", "3.5f,30f"})));
+  ASSERT_GE(lines.size(), 2U);
+  EXPECT_EQ(lines[1],
+            "          3.50         30.00  no field: the point lies inside the left distribution conductor");
 }
 
 TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
@@ -69,43 +149,95 @@ TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
   // Under the conductors the field is highest; 5 mG is below it.
   ASSERT_GT(fields[1].resultantMg, fields[0].resultantMg);
   ASSERT_GT(fields[1].resultantMg, fields[2].resultantMg);
-  ASSERT_GT(fields[1].ellipse.maxMg, 5);
-  const std::vector<std::string> lines = linesOf(summaryText(fields, run.limit));
-  ASSERT_EQ(lines.size(), 7U);
+  ASSERT_GT(fields[1].resultantMg, 5);
+  const std::vector<std::string> lines = linesOf(outputOf(run));
+  ASSERT_EQ(lines.size(), 11U);
   char expected[200];
-  EXPECT_EQ(lines[2], "  points: 3");
+  EXPECT_EQ(lines[6], "  points: 3");
   std::snprintf(expected, sizeof expected, "  highest resultant:     %.2f mG (%.3f µT) at x = -1.00 m, y = 1.00 m",
                 static_cast<double>(fields[1].resultantMg), static_cast<double>(fields[1].resultantMg) / 10);
-  EXPECT_EQ(lines[3], expected);
+  EXPECT_EQ(lines[7], expected);
   std::snprintf(expected, sizeof expected, "  highest maximum field: %.2f mG (%.3f µT) at x = -1.00 m, y = 1.00 m",
-                fields[1].ellipse.maxMg, fields[1].ellipse.maxMg / 10);
-  EXPECT_EQ(lines[4], expected);
-  EXPECT_EQ(lines[5], "  limit: 0.5 µT (5 mG)");
+                static_cast<double>(fields[1].maxMg), static_cast<double>(fields[1].maxMg) / 10);
+  EXPECT_EQ(lines[8], expected);
+  EXPECT_EQ(lines[9], "  limit: 0.5 µT (5 mG), checked against the resultant");
   std::snprintf(expected, sizeof expected,
-                "  margin: the highest maximum field EXCEEDS the limit by %.2f mG (%.4g times the limit)",
-                fields[1].ellipse.maxMg - 5, fields[1].ellipse.maxMg / 5);
-  EXPECT_EQ(lines[6], expected);
+                "  margin: the highest resultant EXCEEDS the limit by %.2f mG (%.4g times the limit)",
+                static_cast<double>(fields[1].resultantMg) - 5, static_cast<double>(fields[1].limitRatio));
+  EXPECT_EQ(lines[10], expected);
+}
+
+TEST(Summary, GivesTheFieldAtEachRightOfWayEdgeInTheUnitShown) {
+  const ProfileRun run = runOf({"--from", "-60f", "--to", "60f", "--step", "10f", "--row", "-50f,50f"});
+  const std::vector<std::string> lines = linesOf(outputOf(run));
+  ProfileRun edge = runOf({"--at", "50f,1", "--units", "ft"});
+  const PointField f = fieldsOf(edge).at(0);
+  char expected[300];
+  std::snprintf(expected, sizeof expected,
+                "  right-of-way edge at x = 50.00 ft, y = 3.28 ft: resultant %.2f mG (%.3f µT), maximum field %.2f mG "
+                "(%.3f µT), %.4g%% of the limit",
+                static_cast<double>(f.resultantMg), static_cast<double>(f.resultantMg) / 10,
+                static_cast<double>(f.maxMg), static_cast<double>(f.maxMg) / 10,
+                static_cast<double>(f.resultantMg) / 2000 * 100);
+  ASSERT_GE(lines.size(), 3U);
+  EXPECT_EQ(lines[lines.size() - 3], expected);
+  EXPECT_TRUE(lines[lines.size() - 4].starts_with("  right-of-way edge at x = -50.00 ft, y = 3.28 ft: resultant "));
+}
+
+TEST(Summary, ListsTheFirstPointsWithoutAFieldAndCountsTheRest) {
+  std::vector<std::string> args;
+  for (int i = 0; i < 12; ++i) {
+    args.insert(args.end(), {"--at", "3.5f,30f"});
+  }
+  args.insert(args.end(), {"--at", "0,1", "--csv"});
+  Summary summary(runOf(args).limit, LimitOn::Resultant, Unit::Feet);
+  for (const PointRow& row : rowsOf(runOf(args))) {
+    summary.add(row);
+  }
+  const std::vector<std::string> lines = linesOf(summary.text());
+  ASSERT_GE(lines.size(), 14U);
+  EXPECT_EQ(lines[2], "  points: 13, 12 inside a conductor");
+  EXPECT_EQ(lines[3], "  no field at x = 3.50 ft, y = 30.00 ft: the point lies inside the left distribution conductor");
+  EXPECT_EQ(lines[12], lines[3]);
+  EXPECT_EQ(lines[13], "  and 2 more without a field");
+}
+
+TEST(Summary, WritesLargeFiguresInExponentForm) {
+  const std::vector<std::string> lines = linesOf(outputOf(runOf({"--at", "0,1", "--limit", "1e37uT"})));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.back().ends_with(" of the limit, 1.0000e+38 mG below it")) << lines.back();
+}
+
+TEST(Streaming, HandsEachRowToTheSinkAsItIsComputed) {
+  const ProfileRun run = runOf({"--from", "-5", "--to", "5", "--step", "1", "--csv"});
+  std::vector<std::size_t> piecesAtEachPoint;
+  std::size_t pieces = 0;
+  const std::unique_ptr<RowWriter> writer = writerFor(run, [&](std::string_view) { ++pieces; }, true);
+  computeProfile(run, *writer, nullptr);
+  EXPECT_EQ(pieces, 1 + run.points.size());  // the header and one piece per row, none held back
 }
 
 // Two points 0 and 10 m out, at fields 8 and 4 mG (resultant) over 6 and
 // 2 mG (maximum), drawn 10 columns by 4 rows on a scale to 10 mG: a row is
 // 2.5 mG, so the 6 mG bar is two full cells and three eighths, and the
 // columns between the points follow the straight line between them.
-std::vector<PointField> twoPoints() {
-  PointField a;
-  a.point = {0, 1};
-  a.resultantMg = 8;
-  a.ellipse = {6, 1};
-  PointField b;
-  b.point = {10, 1};
-  b.resultantMg = 4;
-  b.ellipse = {2, 1};
+std::vector<PointRow> twoPoints() {
+  PointRow a;
+  a.asked = {{0, Unit::Meters}, {1, Unit::Meters}, {0, 1}};
+  a.field.resultantMg = 8;
+  a.field.maxMg = 6;
+  a.field.minMg = 1;
+  PointRow b;
+  b.asked = {{10, Unit::Meters}, {1, Unit::Meters}, {10, 1}};
+  b.field.resultantMg = 4;
+  b.field.maxMg = 2;
+  b.field.minMg = 1;
   return {a, b};
 }
 
 TEST(Plot, DrawsBarsMarksAxesAndTheLimitIntoAFixedSizeInUnicode) {
   const ExposureLimit limit{5, "5 mG"};
-  EXPECT_EQ(plotText(twoPoints(), limit, PlotSize{10, 4}, true),
+  EXPECT_EQ(plotText(twoPoints(), limit, Unit::Meters, PlotSize{10, 4}, true),
             "          field (mG)\n"
             "      10 ┤•\n"
             "       5 ┤▃•••••••──\n"
@@ -119,7 +251,7 @@ TEST(Plot, DrawsBarsMarksAxesAndTheLimitIntoAFixedSizeInUnicode) {
 
 TEST(Plot, FallsBackToAsciiAndNotesALimitAboveTheChart) {
   const ExposureLimit limit{2000, "public"};
-  EXPECT_EQ(plotText(twoPoints(), limit, PlotSize{10, 4}, false),
+  EXPECT_EQ(plotText(twoPoints(), limit, Unit::Meters, PlotSize{10, 4}, false),
             "          field (mG)\n"
             "      10 +*\n"
             "       5 + *******\n"
@@ -131,16 +263,25 @@ TEST(Plot, FallsBackToAsciiAndNotesALimitAboveTheChart) {
             "          # maximum field  * resultant  (limit 2000 mG, above the chart)\n");
 }
 
+TEST(Plot, LabelsTheDistanceInTheUnitShown) {
+  const ExposureLimit limit{2000, "public"};
+  const std::vector<std::string> lines =
+      linesOf(plotText(twoPoints(), limit, Unit::Feet, PlotSize{10, 4}, false));
+  ASSERT_EQ(lines.size(), 9U);
+  EXPECT_TRUE(lines[6].ends_with("32.81")) << lines[6];
+  EXPECT_EQ(lines[7], "          x (ft), distance from the pole centre");
+}
+
 // A limit that would stand more rows above the chart than an int can count:
 // the row it would take is never worked out.
 TEST(Plot, LeavesALimitFarAboveTheChartOffIt) {
-  std::vector<PointField> faint = twoPoints();
-  for (PointField& f : faint) {
-    f.resultantMg *= 1E-30F;
-    f.ellipse = {f.ellipse.maxMg * 1E-30, f.ellipse.minMg * 1E-30};
+  std::vector<PointRow> faint = twoPoints();
+  for (PointRow& r : faint) {
+    r.field.resultantMg *= 1E-30F;
+    r.field.maxMg *= 1E-30F;
   }
-  const ExposureLimit limit{1E30, "1e30 mG"};
-  const std::vector<std::string> lines = linesOf(plotText(faint, limit, PlotSize{10, 4}, false));
+  const ExposureLimit limit{1E30F, "1e30 mG"};
+  const std::vector<std::string> lines = linesOf(plotText(faint, limit, Unit::Meters, PlotSize{10, 4}, false));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "          # maximum field  * resultant  (limit 1e+30 mG, above the chart)");
   EXPECT_EQ(lines[1], "   1e-29 +*");
@@ -148,9 +289,9 @@ TEST(Plot, LeavesALimitFarAboveTheChartOffIt) {
 
 TEST(Plot, NeedsTwoDistances) {
   const ExposureLimit limit{2000, "public"};
-  std::vector<PointField> one = twoPoints();
+  std::vector<PointRow> one = twoPoints();
   one.pop_back();
-  EXPECT_THROW((void)plotText(one, limit, PlotSize{10, 4}, true), ProfileError);
+  EXPECT_THROW((void)plotText(one, limit, Unit::Meters, PlotSize{10, 4}, true), ProfileError);
 }
 
 }  // namespace

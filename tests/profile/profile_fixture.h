@@ -6,29 +6,48 @@
 #include <vector>
 
 #include "profile/options.h"
+#include "profile/output.h"
+#include "profile/profile_run.h"
 
 namespace quorvel::profile::testing {
 
 // Prepares a run from command-line words; pole files come from `files`.
 inline ProfileRun runOf(const std::vector<std::string>& args,
                         const std::vector<std::pair<std::string, std::string>>& files = {}) {
-  return prepareRun(parseCommandLine(args), [&](const std::string& name) -> std::unique_ptr<std::istream> {
+  return prepareRun(parseCommandLine(args), [&](const std::string& name) -> OpenedFile {
     for (const auto& [fileName, text] : files) {
       if (fileName == name) {
-        return std::make_unique<std::istringstream>(text);
+        return {std::make_unique<std::istringstream>(text), ""};
       }
     }
-    return nullptr;
+    return {nullptr, "No such file or directory"};
   });
 }
 
+inline std::vector<PointRow> rowsOf(const ProfileRun& run) {
+  PointSolver solver(run.pole, run.settings);
+  std::vector<PointRow> rows;
+  for (std::size_t i = 0; i < run.points.size(); ++i) {
+    const AskedPoint asked = run.points.at(i);
+    rows.push_back({asked, solver.solve(asked.solved)});
+  }
+  return rows;
+}
+
 inline std::vector<PointField> fieldsOf(const ProfileRun& run) {
-  PointSolver solver(run.pole, run.limit.milligauss);
   std::vector<PointField> fields;
-  for (const ObservationPoint& p : run.points) {
-    fields.push_back(solver.solve(p));
+  for (const PointRow& row : rowsOf(run)) {
+    fields.push_back(row.field);
   }
   return fields;
+}
+
+// The whole output of a run, as the program writes it.
+inline std::string outputOf(const ProfileRun& run, bool unicode = true) {
+  std::string text;
+  const std::unique_ptr<RowWriter> writer = writerFor(run, [&text](std::string_view piece) { text += piece; }, unicode);
+  computeProfile(run, *writer, nullptr);
+  return text;
 }
 
 }  // namespace quorvel::profile::testing

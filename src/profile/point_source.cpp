@@ -1,0 +1,108 @@
+#include "profile/point_source.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "profile/profile_error.h"
+#include "values/length_reply.h"
+#include "values/plain_value.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+constexpr double kExactFeetToMeters = 0.3048;
+
+[[noreturn]] void refuse(const std::string& option, const std::string& value, const std::string& reason) {
+  throw ProfileError(option + " " + value + ": " + reason);
+}
+
+std::string numberIn(double value, char suffix) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.12g", value == 0 ? 0.0 : value);
+  return std::string(text) + suffix;
+}
+
+}  // namespace
+
+double AskedLength::in(Unit shown) const {
+  if (unit == shown) {
+    return value;
+  }
+  return shown == Unit::Meters ? value * kExactFeetToMeters : value / kExactFeetToMeters;
+}
+
+std::optional<AskedLength> askedLength(const std::string& text) {
+  if (!lengthMeters(text)) {
+    return std::nullopt;
+  }
+  std::string_view number = trimmed(text);
+  const char suffix = unitSuffix(number);
+  if (suffix != 0) {
+    number.remove_suffix(1);
+  }
+  return AskedLength{*plainValue(number), suffix == 'f' ? Unit::Feet : Unit::Meters};
+}
+
+PointSource PointSource::lateral(const std::string& from, const std::string& to, const std::string& step,
+                                 const AskedPoint& heightPoint) {
+  const std::array<std::pair<std::string, const std::string*>, 3> given{
+      {{"--from", &from}, {"--to", &to}, {"--step", &step}}};
+  std::array<double, 3> numbers{};
+  std::array<char, 3> suffixes{};
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const std::string& text = *given[i].second;
+    suffixes[i] = unitSuffix(text) == 'f' ? 'f' : 'm';
+    numbers[i] = askedLength(text)->value;
+  }
+  if (suffixes[0] != suffixes[1] || suffixes[0] != suffixes[2]) {
+    refuse("--from", from, "--from, --to and --step must be in the same unit");
+  }
+  const auto [first, last, delta] = numbers;
+  if (!(delta > 0)) {
+    refuse("--step", step, "must be greater than 0");
+  }
+  if (last < first) {
+    refuse("--to", to, "must not be less than --from");
+  }
+  // A count within a millionth of a step of a whole number takes the end
+  // point in, so that -30 to 30 by 0.1 ends on 30.
+  const double intervals = std::floor((last - first) / delta + 1E-6);
+  if (intervals + 1 > static_cast<double>(kMostPoints)) {
+    refuse("--step", step, "gives more than " + std::to_string(kMostPoints) + " points");
+  }
+  PointSource source;
+  source.lateral_ = true;
+  source.first_ = first;
+  source.delta_ = delta;
+  source.count_ = static_cast<std::size_t>(intervals) + 1;
+  source.suffix_ = suffixes[0];
+  source.height_ = heightPoint;
+  // The points run from the first to the last, so these two bound them all.
+  for (const std::size_t i : {std::size_t{0}, source.count_ - 1}) {
+    if (!coordinate(source.lateralReply(i))) {
+      refuse("--from", from, "gives a point beyond the single range");
+    }
+  }
+  return source;
+}
+
+std::string PointSource::lateralReply(std::size_t i) const {
+  const double value = first_ + static_cast<double>(i) * delta_;
+  // What is left of zero after the sum is binary noise, not a distance.
+  return numberIn(std::fabs(value) < delta_ * 1E-9 ? 0 : value, suffix_);
+}
+
+AskedPoint PointSource::at(std::size_t i) const {
+  if (!lateral_) {
+    return points_[i];
+  }
+  const std::string reply = lateralReply(i);
+  AskedPoint point = height_;
+  point.x = *askedLength(reply);
+  point.solved.x = *coordinate(reply);
+  return point;
+}
+
+}  // namespace quorvel::profile

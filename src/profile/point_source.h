@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/field_steps.h"
+#include "model/line_model.h"
+
+// The points of a run, as the user asked for them and as they are solved.
+// A lateral profile is not held point by point: each point is worked out
+// when it is wanted, so a profile of a million points takes no more memory
+// than one of ten.
+
+namespace quorvel::profile {
+
+// A length as it was typed: its number and the unit of its suffix (meters
+// without one).
+struct AskedLength {
+  double value = 0;
+  Unit unit = Unit::Meters;
+
+  // The length in `shown`, converted with the exact 0.3048 m to the foot.
+  [[nodiscard]] double in(Unit shown) const;
+};
+
+// The length a text reads as, or nothing when it is not a plain number with
+// at most one unit suffix within the single range.
+[[nodiscard]] std::optional<AskedLength> askedLength(const std::string& text);
+
+struct AskedPoint {
+  AskedLength x;
+  AskedLength y;
+  // The point as the coordinate dialogue stores the two replies: meters
+  // plus the 1E-05 that keeps a coordinate off 0.
+  ObservationPoint solved;
+};
+
+// X1 + i x DX for i = 0, 1, ... up to X2 at one height, or a list of points.
+class PointSource {
+ public:
+  PointSource() = default;
+  explicit PointSource(std::vector<AskedPoint> points) : points_(std::move(points)) {}
+
+  // The lateral profile; the texts are checked lengths. Throws ProfileError
+  // naming the option when the three are in different units, the step is not
+  // positive, X2 is below X1, or there would be more than kMostPoints.
+  static PointSource lateral(const std::string& from, const std::string& to, const std::string& step,
+                             const AskedPoint& heightPoint);
+
+  [[nodiscard]] std::size_t size() const { return lateral_ ? count_ : points_.size(); }
+
+  // Point i, each as typing its X and Y would give it.
+  [[nodiscard]] AskedPoint at(std::size_t i) const;
+
+  // The X of point i of the profile as typed: 12 significant digits and the
+  // unit's suffix ("-29.9m", "80f").
+  [[nodiscard]] std::string lateralReply(std::size_t i) const;
+
+ private:
+  std::vector<AskedPoint> points_;
+  bool lateral_ = false;
+  double first_ = 0;
+  double delta_ = 0;
+  std::size_t count_ = 0;
+  char suffix_ = 'm';
+  AskedPoint height_;  // its y is the profile's height
+};
+
+inline constexpr std::size_t kMostPoints = 1000000;
+
+}  // namespace quorvel::profile

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "profile/options.h"
+#include "profile/output.h"
+
+// A run from its prepared form to its last line: each point solved, handed
+// to the writer and counted in the summary as soon as it is computed, then
+// the right-of-way edges and the summary.
+
+namespace quorvel::profile {
+
+// Told now and then how many of the points are done.
+using ProgressHook = std::function<void(std::size_t done, std::size_t total)>;
+
+// How many points go by between two calls of the progress hook.
+inline constexpr std::size_t kPointsPerProgress = 1024;
+
+// The writer of the run's output form.
+[[nodiscard]] std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode);
+
+void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress);
+
+}  // namespace quorvel::profile

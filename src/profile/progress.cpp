@@ -1,0 +1,33 @@
+#include "profile/progress.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "profile/figures.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+constexpr double kLongRunSeconds = 1;
+
+}  // namespace
+
+std::string progressLine(double fraction, double secondsLeft, int width) {
+  fraction = std::clamp(fraction, 0.0, 1.0);
+  const int filled = static_cast<int>(std::floor(fraction * width));
+  std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                     std::string(static_cast<std::size_t>(width - filled), ' ') + "]";
+  line += formatted(" %3d%%", static_cast<int>(std::floor(fraction * 100)));
+  const long seconds = static_cast<long>(std::ceil(std::clamp(secondsLeft, 0.0, 359999.0)));
+  if (seconds >= 3600) {
+    line += formatted("  %ld:%02ld:%02ld left", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  } else {
+    line += formatted("  %ld:%02ld left", seconds / 60, seconds % 60);
+  }
+  return line;
+}
+
+bool worthABar(double fraction, double elapsed) { return fraction > 0 && elapsed / fraction >= kLongRunSeconds; }
+
+}  // namespace quorvel::profile

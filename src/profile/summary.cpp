@@ -1,0 +1,117 @@
+#include "profile/summary.h"
+
+#include <utility>
+
+#include "model/precision.h"
+#include "profile/figures.h"
+#include "profile/output.h"
+#include "values/report_values.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
+
+// A resultant as the report rounds it: hundredths of a mG and thousandths of
+// a µT.
+std::string resultantText(float mg) {
+  return fixedOrExponent(hundredths(ext(mg)), 2) + " mG (" + fixedOrExponent(microtesla(mg), 3) + " µT)";
+}
+
+std::string fieldText(float mg) {
+  return fixedOrExponent(mg, 2) + " mG (" + fixedOrExponent(static_cast<double>(mg) / kMilligaussPerMicrotesla, 3) +
+         " µT)";
+}
+
+std::string ratioPercent(float ratio) { return formatted("%.4g%%", static_cast<double>(ratio) * 100); }
+
+}  // namespace
+
+Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit)
+    : limit_(std::move(limit)), limitOn_(limitOn), unit_(unit) {}
+
+std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
+  const std::string unit = unitText(unit_);
+  return "x = " + fixedOrExponent(x.in(unit_), 2) + " " + unit + ", y = " + fixedOrExponent(y.in(unit_), 2) + " " +
+         unit;
+}
+
+void Summary::add(const PointRow& row) {
+  ++points_;
+  const PointField& f = row.field;
+  if (f.status != PointStatus::Ok) {
+    ++(f.status == PointStatus::InsideConductor ? inside_ : beyond_);
+    if (listed_.size() < kListedWithoutField) {
+      listed_.push_back("  no field at " + where(row.asked.x, row.asked.y) + ": " + pointClause(f));
+    }
+    return;
+  }
+  if (!highestResultant_ || f.resultantMg > highestResultant_->value) {
+    highestResultant_ = Place{row.asked.x, row.asked.y, f.resultantMg, f.limitRatio};
+  }
+  if (!highestMax_ || f.maxMg > highestMax_->value) {
+    highestMax_ = Place{row.asked.x, row.asked.y, f.maxMg, f.limitRatio};
+  }
+}
+
+void Summary::addEdge(const PointRow& edge) {
+  const std::string unit = unitText(unit_);
+  std::string line = "  right-of-way edge at " + where(edge.asked.x, edge.asked.y) + ": ";
+  if (edge.field.status != PointStatus::Ok) {
+    line += "no field: " + pointClause(edge.field);
+  } else {
+    line += "resultant " + resultantText(edge.field.resultantMg) + ", maximum field " + fieldText(edge.field.maxMg) +
+            ", " + ratioPercent(edge.field.limitRatio) + " of the limit";
+  }
+  edges_.push_back(line);
+}
+
+std::string Summary::text() const {
+  std::string text = "\nSummary\n";
+  text += formatted("  points: %zu", points_);
+  if (inside_ != 0) {
+    text += formatted(", %zu inside a conductor", inside_);
+  }
+  if (beyond_ != 0) {
+    text += formatted(", %zu beyond range", beyond_);
+  }
+  text += "\n";
+  for (const std::string& line : listed_) {
+    text += line + "\n";
+  }
+  if (const std::size_t more = inside_ + beyond_ - listed_.size(); more != 0) {
+    text += formatted("  and %zu more without a field\n", more);
+  }
+  if (highestResultant_) {
+    text += "  highest resultant:     " + resultantText(highestResultant_->value) + " at " +
+            where(highestResultant_->x, highestResultant_->y) + "\n";
+    text += "  highest maximum field: " + fieldText(highestMax_->value) + " at " +
+            where(highestMax_->x, highestMax_->y) + "\n";
+  } else {
+    text += "  no point has a field to show\n";
+  }
+  for (const std::string& line : edges_) {
+    text += line + "\n";
+  }
+  const bool onMax = limitOn_ == LimitOn::Max;
+  text += "  limit: " + limit_.description + ", checked against the " +
+          (onMax ? "maximum field" : "resultant") + "\n";
+  if (!highestResultant_) {
+    return text;
+  }
+  const Place& checked = onMax ? *highestMax_ : *highestResultant_;
+  const std::string what = onMax ? "the highest maximum field" : "the highest resultant";
+  const double limitMg = limit_.milligauss;
+  const double peak = checked.value;
+  if (peak <= limitMg) {
+    text += "  margin: " + what + " is " + ratioPercent(checked.ratio) + " of the limit, " +
+            fixedOrExponent(limitMg - peak, 2) + " mG below it\n";
+  } else {
+    text += "  margin: " + what + " EXCEEDS the limit by " + fixedOrExponent(peak - limitMg, 2) + " mG (" +
+            formatted("%.4g", static_cast<double>(checked.ratio)) + " times the limit)\n";
+  }
+  return text;
+}
+
+}  // namespace quorvel::profile
