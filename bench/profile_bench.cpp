@@ -1,50 +1,239 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/field_solver.h"
+#include "engine/prepared_pole.h"
+#include "model/precision.h"
 #include "profile/options.h"
+#include "profile/output.h"
 #include "profile/point_solver.h"
+#include "profile/profile_run.h"
 
-// One point with its ellipse on a pole already prepared, and a lateral
-// profile of 10,000 points, the pole prepared once for all. Before the pole
-// was prepared once, a point cost about 12 us.
+// A profile point on a pole already prepared, beside a minimal loop doing
+// the same arithmetic in the same precision (the radius check, the eleven
+// conductors summed at the twelve steps, the magnitudes and their mean, the
+// ellipse, the limit ratio) over plain arrays, with none of the range
+// checks, no nearest conductor and no result type: the ratio of the two is
+// the price of those. Then what a streamed point costs with its CSV row
+// and its table row, and a profile of 10,000 points. Before the pole was
+// prepared once, a point cost about 12 us.
 
 namespace {
 
+using quorvel::ConductorTable;
+using quorvel::Extended;
+using quorvel::ext;
 using quorvel::ObservationPoint;
+using quorvel::PreparedPole;
+using quorvel::toSingle;
 using quorvel::profile::PointSolver;
 
-quorvel::ConductorTable defaultPole() {
+ConductorTable defaultPole() {
   quorvel::LineModel line;
   line.loadDefaults();
   return line.table;
 }
 
+// A lateral profile one meter above ground.
+std::vector<ObservationPoint> profilePoints() {
+  constexpr int kPoints = 256;
+  std::vector<ObservationPoint> points;
+  for (int i = 0; i < kPoints; ++i) {
+    points.push_back({static_cast<float>(-30.0 + 60.0 * i / kPoints) + 1E-05F, 1.00001F});
+  }
+  return points;
+}
+
+constexpr float kLimitMg = 2000;
+constexpr float kRadiusM = 0.01F;
+
+// The arithmetic of a profile point and nothing else.
+float minimalPoint(const PreparedPole& pole, ObservationPoint point) {
+  constexpr std::size_t kSteps = quorvel::kFieldSteps;
+  std::array<Extended, quorvel::kSlotCount> dx;
+  std::array<Extended, quorvel::kSlotCount> dy;
+  std::array<float, quorvel::kSlotCount> distSq;
+  bool inside = false;
+  const Extended radiusSq = ext(kRadiusM) * ext(kRadiusM);
+  for (std::size_t p = 0; p < static_cast<std::size_t>(pole.positionCount); ++p) {
+    dy[p] = ext(pole.positions[p].heightM) - ext(point.y);
+    dx[p] = ext(point.x) + ext(pole.positions[p].armM);
+    const Extended exact = dx[p] * dx[p] + dy[p] * dy[p];
+    inside = inside || exact <= radiusSq;
+    distSq[p] = toSingle(dy[p] * dy[p] + dx[p] * dx[p]);
+  }
+  if (inside) {
+    return 0;
+  }
+  std::array<float, PreparedPole::kMostSources> xCoef;
+  std::array<float, PreparedPole::kMostSources> yCoef;
+  for (std::size_t s = 0; s < static_cast<std::size_t>(pole.sourceCount); ++s) {
+    const std::size_t p = pole.sources[s].position;
+    yCoef[s] = toSingle(dy[p] * 2 * ext(pole.sources[s].amps) / ext(distSq[p]));
+    xCoef[s] = toSingle(dx[p] * 2 * ext(pole.sources[s].amps) / ext(distSq[p]));
+  }
+  std::array<float, kSteps> xs;
+  std::array<float, kSteps> ys;
+  for (std::size_t k = 0; k < kSteps; ++k) {
+    float x = 0;
+    float y = 0;
+    for (std::size_t t = 0; t < static_cast<std::size_t>(pole.termCount[k]); ++t) {
+      const PreparedPole::Term& term = pole.terms[k][t];
+      x = toSingle(ext(x) + ext(xCoef[term.source]) * ext(term.instFactor));
+      y = toSingle(ext(y) + ext(yCoef[term.source]) * ext(term.instFactor));
+    }
+    xs[k] = x;
+    ys[k] = y;
+  }
+  // The magnitudes and their mean (with the step-0 guard).
+  float sumSq = 0;
+  for (std::size_t k = 0; k < kSteps; ++k) {
+    const Extended x = k == 0 && xs[0] == 0 ? ext(1E-08F) : ext(xs[k]);
+    const Extended y = k == 0 && xs[0] == 0 ? ext(1E-08F) : ext(ys[k]);
+    const float emf = toSingle(sqrtl(x * x + y * y));
+    sumSq = toSingle(ext(emf) * ext(emf) + ext(sumSq));
+  }
+  const float mean = toSingle(sqrtl(ext(sumSq) / 12));
+  // The ellipse: the fundamental of each component, then the axes.
+  static const Extended kHalfRootThree = sqrtl(3.0L) / 2;
+  static const std::array<Extended, kSteps> kCos{1,  kHalfRootThree,  0.5L,  0, -0.5L, -kHalfRootThree,
+                                                 -1, -kHalfRootThree, -0.5L, 0, 0.5L,  kHalfRootThree};
+  Extended xc = 0;
+  Extended xsn = 0;
+  Extended yc = 0;
+  Extended ysn = 0;
+  for (std::size_t k = 0; k < kSteps; ++k) {
+    const Extended c = kCos[k];
+    const Extended s = kCos[(k + kSteps - 3) % kSteps];
+    xc += ext(xs[k]) * c;
+    xsn += ext(xs[k]) * s;
+    yc += ext(ys[k]) * c;
+    ysn += ext(ys[k]) * s;
+  }
+  xc = xc * 2 / kSteps;
+  xsn = xsn * 2 / kSteps;
+  yc = yc * 2 / kSteps;
+  ysn = ysn * 2 / kSteps;
+  const Extended sumSquares = xc * xc + xsn * xsn + yc * yc + ysn * ysn;
+  const Extended difference = (xc * xc + yc * yc) - (xsn * xsn + ysn * ysn);
+  const Extended inner = xc * xsn + yc * ysn;
+  const Extended major = sqrtl((sumSquares + sqrtl(difference * difference + 4 * inner * inner)) / 2);
+  const Extended minor = major > 0 ? fabsl(xc * ysn - xsn * yc) / major : 0;
+  const float maxMg = toSingle(static_cast<double>(major / sqrtl(2.0L)));
+  const float minMg = toSingle(static_cast<double>(minor / sqrtl(2.0L)));
+  const float ratio = toSingle(ext(mean) / ext(kLimitMg));
+  return mean + maxMg + minMg + ratio;
+}
+
+float sumOf(const quorvel::profile::PointField& f) { return f.resultantMg + f.maxMg + f.minMg + f.limitRatio; }
+
+PointSolver defaultSolver() {
+  return PointSolver(defaultPole(), quorvel::profile::SolverSettings{kLimitMg, quorvel::profile::LimitOn::Resultant,
+                                                                     kRadiusM});
+}
+
 void BM_ProfilePointWithEllipse(benchmark::State& state) {
-  PointSolver solver(defaultPole(), 2000);
+  const PointSolver solver = defaultSolver();
+  const std::vector<ObservationPoint> points = profilePoints();
+  std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(solver.solve(ObservationPoint{24.38401F, 1.82881F}));
+    benchmark::DoNotOptimize(solver.solve(points[i]));
+    i = (i + 1) % points.size();
   }
 }
 BENCHMARK(BM_ProfilePointWithEllipse);
 
-void BM_ProfileOfTenThousandPoints(benchmark::State& state) {
-  quorvel::profile::CommandLine line;
-  line.from = "-50";
-  line.to = "49.99";
-  line.step = "0.01";
-  line.height = "1";
-  const quorvel::profile::ProfileRun run =
-      quorvel::profile::prepareRun(line, [](const std::string&) { return nullptr; });
+void BM_MinimalProfilePointLoop(benchmark::State& state) {
+  const PreparedPole pole = quorvel::FieldSolver().preparePole(defaultPole(), quorvel::NeutralHistory{});
+  const std::vector<ObservationPoint> points = profilePoints();
+  std::size_t i = 0;
   for (auto _ : state) {
-    PointSolver solver(run.pole, run.limit.milligauss);
-    for (const ObservationPoint& p : run.points) {
-      benchmark::DoNotOptimize(solver.solve(p));
-    }
+    benchmark::DoNotOptimize(minimalPoint(pole, points[i]));
+    i = (i + 1) % points.size();
   }
-  state.counters["points"] = static_cast<double>(run.points.size());
 }
+BENCHMARK(BM_MinimalProfilePointLoop);
+
+// Both over the whole profile in each iteration, one after the other so
+// that both see the same machine; "ratio" is the profile point's time over
+// the minimal loop's.
+void BM_ProfilePointAgainstMinimalLoop(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const PointSolver solver = defaultSolver();
+  const PreparedPole pole = quorvel::FieldSolver().preparePole(defaultPole(), quorvel::NeutralHistory{});
+  const std::vector<ObservationPoint> points = profilePoints();
+  Clock::duration real{};
+  Clock::duration least{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    float sum = 0;
+    for (const ObservationPoint& p : points) {
+      sum += sumOf(solver.solve(p));
+    }
+    benchmark::DoNotOptimize(sum);
+    const Clock::time_point middle = Clock::now();
+    float minimalSum = 0;
+    for (const ObservationPoint& p : points) {
+      minimalSum += minimalPoint(pole, p);
+    }
+    benchmark::DoNotOptimize(minimalSum);
+    const Clock::time_point end = Clock::now();
+    real += middle - start;
+    least += end - middle;
+    state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+  }
+  const double count = static_cast<double>(points.size()) * static_cast<double>(state.iterations());
+  state.counters["ns_per_point"] = std::chrono::duration<double, std::nano>(real).count() / count;
+  state.counters["least_ns_per_point"] = std::chrono::duration<double, std::nano>(least).count() / count;
+  state.counters["ratio"] = static_cast<double>(real.count()) / static_cast<double>(least.count());
+}
+BENCHMARK(BM_ProfilePointAgainstMinimalLoop)->UseManualTime();
+
+// A whole streamed point: worked out from the profile's text as typed,
+// solved, counted in the summary and written as a row of `form`.
+void streamedPoints(benchmark::State& state, const std::string& form) {
+  using namespace quorvel::profile;
+  std::vector<std::string> args{"--from", "-50", "--to", "49.99", "--step", "0.01"};
+  if (!form.empty()) {
+    args.push_back(form);
+  }
+  const ProfileRun run = prepareRun(parseCommandLine(args), [](const std::string&) { return OpenedFile{}; });
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::unique_ptr<RowWriter> writer =
+        writerFor(run, [&bytes](std::string_view text) { bytes += text.size(); }, true);
+    computeProfile(run, *writer, nullptr);
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.counters["points"] = static_cast<double>(run.points.size());
+  state.counters["us_per_point"] =
+      benchmark::Counter(static_cast<double>(run.points.size()) * 1E-6,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ProfileOfTenThousandPoints(benchmark::State& state) { streamedPoints(state, "--csv"); }
 BENCHMARK(BM_ProfileOfTenThousandPoints)->Unit(benchmark::kMillisecond);
+
+void BM_ProfileOfTenThousandPointsAsATable(benchmark::State& state) { streamedPoints(state, ""); }
+BENCHMARK(BM_ProfileOfTenThousandPointsAsATable)->Unit(benchmark::kMillisecond);
+
+// The parts of a streamed point: the point worked out from its text, and
+// the solve alone, over the same profile.
+void BM_ProfilePointFromItsText(benchmark::State& state) {
+  using namespace quorvel::profile;
+  const ProfileRun run = prepareRun(parseCommandLine({"--from", "-50", "--to", "49.99", "--step", "0.01"}),
+                                    [](const std::string&) { return OpenedFile{}; });
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(run.points.at(i));
+    i = (i + 1) % run.points.size();
+  }
+}
+BENCHMARK(BM_ProfilePointFromItsText);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "profile/profile_error.h"
 #include "values/length_reply.h"
+#include "values/numeric_value.h"
 #include "values/plain_value.h"
 
 namespace quorvel::profile {
@@ -98,10 +99,14 @@ AskedPoint PointSource::at(std::size_t i) const {
   if (!lateral_) {
     return points_[i];
   }
+  // The reply is a plain number with its suffix, checked for the first and
+  // the last point: it is read without the checks a typed text needs.
   const std::string reply = lateralReply(i);
   AskedPoint point = height_;
-  point.x = *askedLength(reply);
-  point.solved.x = *coordinate(reply);
+  point.x = {numericValue(std::string_view(reply).substr(0, reply.size() - 1)),
+             suffix_ == 'f' ? Unit::Feet : Unit::Meters};
+  Unit unit = Unit::Meters;
+  point.solved.x = coordinateFrom(lengthReplyText(reply, unit));
   return point;
 }
 
