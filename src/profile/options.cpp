@@ -435,12 +435,7 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
     throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
   }
   if (run.form == OutputForm::Plot) {
-    const float firstX = run.points.at(0).solved.x;
-    bool spread = false;
-    for (std::size_t i = 1; i < run.points.size() && !spread; ++i) {
-      spread = run.points.at(i).solved.x != firstX;
-    }
-    if (!spread) {
+    if (!run.points.spansX()) {
       refuse("--plot", "", "the points must lie at two or more distances X");
     }
   }

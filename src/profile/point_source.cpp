@@ -89,6 +89,23 @@ PointSource PointSource::lateral(const std::string& from, const std::string& to,
   return source;
 }
 
+bool PointSource::spansX() const {
+  if (size() == 0) {
+    return false;
+  }
+  // A profile's X only grows, so its ends tell.
+  const float firstX = at(0).solved.x;
+  if (lateral_) {
+    return at(count_ - 1).solved.x != firstX;
+  }
+  for (const AskedPoint& point : points_) {
+    if (point.solved.x != firstX) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string PointSource::lateralReply(std::size_t i) const {
   const double value = first_ + static_cast<double>(i) * delta_;
   // What is left of zero after the sum is binary noise, not a distance.

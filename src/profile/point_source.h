@@ -55,6 +55,9 @@ class PointSource {
   // Point i, each as typing its X and Y would give it.
   [[nodiscard]] AskedPoint at(std::size_t i) const;
 
+  // Whether the points stand at two or more distances X.
+  [[nodiscard]] bool spansX() const;
+
   // The X of point i of the profile as typed: 12 significant digits and the
   // unit's suffix ("-29.9m", "80f").
   [[nodiscard]] std::string lateralReply(std::size_t i) const;

@@ -272,3 +272,37 @@ TEST(LateralProfile, WorksOutAMillionPointsWithoutHoldingThem) {
 
 }  // namespace
 }  // namespace quorvel::profile
+
+namespace quorvel::profile {
+namespace {
+
+struct PrintableCase {
+  std::string name;
+  std::string text;
+  std::string shown;
+};
+
+void PrintTo(const PrintableCase& c, std::ostream* out) { *out << c.name; }
+
+class PrintableMessage : public ::testing::TestWithParam<PrintableCase> {};
+
+TEST_P(PrintableMessage, EscapesWhatATerminalWouldObey) {
+  EXPECT_EQ(printable(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PrintableMessage,
+    ::testing::Values(PrintableCase{"Plain", "--at 5,x", "--at 5,x"},
+                      PrintableCase{"MicroSign", "250µT", "250µT"},
+                      PrintableCase{"TitleAndClear", "\x1b]0;T\x07\x1b[2J", "\\x1b]0;T\\x07\\x1b[2J"},
+                      PrintableCase{"NulAndNewline", std::string("a\0b\nc", 5), "a\\0b\\x0ac"},
+                      PrintableCase{"CsiAsC1Control", "\xc2\x9b" "2J", "\\xc2\\x9b2J"},
+                      PrintableCase{"InvalidUtf8", "\xff\xe2\x82", "\\xff\\xe2\\x82"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RefusedCommandLine, ShowsAValueWithControlBytesEscapedOnOneLine) {
+  EXPECT_EQ(errorOf({"--at", "1\n2"}), "--at 1\\x0a2: expected X,Y, for example 24.38,1 or 80f,6f");
+}
+
+}  // namespace
+}  // namespace quorvel::profile

@@ -1,0 +1,43 @@
+// Feeds command lines to the profile's option parser and run preparation:
+// the input is split at NUL bytes into words. Every refusal must be a
+// ProfileError with a one-line message; nothing else may escape, and the
+// points of an accepted run must be those it says it has.
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "profile/options.h"
+#include "profile/profile_error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> words(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      words.emplace_back();
+    } else {
+      words.back() += static_cast<char>(data[i]);
+    }
+  }
+  using namespace quorvel::profile;
+  try {
+    const CommandLine line = parseCommandLine(words);
+    // Every pole file reads as the same small table.
+    const ProfileRun run = prepareRun(line, [](const std::string&) {
+      return OpenedFile{std::make_unique<std::istringstream>("7 - 50 - -\n11 - - 1.5 -2\n"), ""};
+    });
+    if (run.points.size() == 0 || run.points.size() > kMostPoints) {
+      __builtin_trap();
+    }
+    (void)run.points.at(0);
+    (void)run.points.at(run.points.size() - 1);
+  } catch (const ProfileError& refused) {
+    const std::string message = refused.what();
+    if (message.empty() || message.find('\n') != std::string::npos) {
+      __builtin_trap();
+    }
+  }
+  return 0;
+}
