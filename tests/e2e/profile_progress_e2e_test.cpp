@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+
+// quorvel-profile's progress bar in a real terminal: on standard error, for
+// a run of a few seconds, redrawn in place on one row and erased at the end,
+// while standard output goes to a file.
+
+namespace quorvel::e2e {
+namespace {
+
+bool anyRowHas(const std::vector<std::string>& rows, const std::string& text) {
+  return std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return r.find(text) != std::string::npos; });
+}
+
+TEST(ProfileProgress, ShowsTheFractionAndTheTimeLeftThenErasesItself) {
+  TmuxSession tmux(TmuxOptions{.command = std::string("exec ") + QUORVEL_PROFILE_BINARY +
+                                          " --from -500 --to 499.999 --step 0.001 --csv > profile.csv"});
+  ASSERT_TRUE(tmux.waitFor([](const std::vector<std::string>& rows) {
+    return std::count_if(rows.begin(), rows.end(), [](const std::string& r) {
+             return r.starts_with("[") && r.find("%  ") != std::string::npos && r.ends_with(" left");
+           }) == 1;
+  })) << tmux.screenText();
+  EXPECT_EQ(tmux.waitForStatus(std::chrono::seconds(60)), 0);
+  EXPECT_FALSE(anyRowHas(tmux.screen(), " left")) << tmux.screenText();
+  EXPECT_FALSE(anyRowHas(tmux.screen(), "[")) << tmux.screenText();
+  // Every point was written, and nothing of the bar went into the file.
+  const std::string csv = tmux.fileText("profile.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1000001);
+  EXPECT_EQ(csv.find('\r'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvel::e2e
