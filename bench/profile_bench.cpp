@@ -26,8 +26,8 @@
 namespace {
 
 using quorvel::ConductorTable;
-using quorvel::Extended;
 using quorvel::ext;
+using quorvel::Extended;
 using quorvel::ObservationPoint;
 using quorvel::PreparedPole;
 using quorvel::toSingle;
@@ -133,8 +133,8 @@ float minimalPoint(const PreparedPole& pole, ObservationPoint point) {
 float sumOf(const quorvel::profile::PointField& f) { return f.resultantMg + f.maxMg + f.minMg + f.limitRatio; }
 
 PointSolver defaultSolver() {
-  return PointSolver(defaultPole(), quorvel::profile::SolverSettings{kLimitMg, quorvel::profile::LimitOn::Resultant,
-                                                                     kRadiusM});
+  return PointSolver(defaultPole(),
+                     quorvel::profile::SolverSettings{kLimitMg, quorvel::profile::LimitOn::Resultant, kRadiusM});
 }
 
 void BM_ProfilePointWithEllipse(benchmark::State& state) {
@@ -205,8 +205,8 @@ void streamedPoints(benchmark::State& state, const std::string& form) {
   const ProfileRun run = prepareRun(parseCommandLine(args), [](const std::string&) { return OpenedFile{}; });
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::unique_ptr<RowWriter> writer =
-        writerFor(run, [&bytes](std::string_view text) { bytes += text.size(); }, true);
+    const std::unique_ptr<RowWriter> writer = writerFor(
+        run, [&bytes](std::string_view text) { bytes += text.size(); }, true);
     computeProfile(run, *writer, nullptr);
   }
   benchmark::DoNotOptimize(bytes);

@@ -82,8 +82,7 @@ void BM_ProfilePeakMemory(benchmark::State& state) {
   long peak = 0;
   for (auto _ : state) {
     try {
-      peak = peakOfProfile(
-          {"--from", "-50", "--to", few ? "40" : "49.9999", "--step", few ? "10" : "0.0001", "--csv"});
+      peak = peakOfProfile({"--from", "-50", "--to", few ? "40" : "49.9999", "--step", few ? "10" : "0.0001", "--csv"});
     } catch (const std::exception& failure) {
       state.SkipWithError(failure.what());
       return;

@@ -223,8 +223,8 @@ int runProfile(const std::vector<std::string>& args) {
     return 0;
   }
   const ProfileRun run = prepareRun(commandLine, openFile);
-  const std::unique_ptr<RowWriter> writer =
-      writerFor(run, [&out](std::string_view text) { out.write(text); }, localeIsUtf8());
+  const std::unique_ptr<RowWriter> writer = writerFor(
+      run, [&out](std::string_view text) { out.write(text); }, localeIsUtf8());
   computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
   out.finish();
   return 0;

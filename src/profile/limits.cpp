@@ -21,7 +21,8 @@ struct LimitUnit {
   std::string_view suffix;
   float milligauss;
 };
-constexpr std::array<LimitUnit, 3> kUnits{{{"mG", 1}, {"uT", kMilligaussPerMicrotesla}, {"µT", kMilligaussPerMicrotesla}}};
+constexpr std::array<LimitUnit, 3> kUnits{
+    {{"mG", 1}, {"uT", kMilligaussPerMicrotesla}, {"µT", kMilligaussPerMicrotesla}}};
 
 std::string shortNumber(double value) {
   char text[32];

@@ -20,7 +20,24 @@ namespace {
   throw ProfileError(option + (value.empty() ? "" : " " + value) + ": " + reason);
 }
 
-enum class OptionId { Help, Version, Pole, Set, At, From, To, Step, Height, Row, Radius, Units, Limit, LimitOn, Csv, Plot };
+enum class OptionId {
+  Help,
+  Version,
+  Pole,
+  Set,
+  At,
+  From,
+  To,
+  Step,
+  Height,
+  Row,
+  Radius,
+  Units,
+  Limit,
+  LimitOn,
+  Csv,
+  Plot
+};
 
 // Every option: its name, whether it takes a value and whether it may be
 // given more than once. An option that is not repeatable is refused the
@@ -263,9 +280,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   std::vector<option> longOptions;
   for (std::size_t i = 0; i < kOptions.size(); ++i) {
-    longOptions.push_back(
-        {kOptions[i].name, kOptions[i].takesValue ? required_argument : no_argument, nullptr,
-         kFirstLongValue + static_cast<int>(i)});
+    longOptions.push_back({kOptions[i].name, kOptions[i].takesValue ? required_argument : no_argument, nullptr,
+                           kFirstLongValue + static_cast<int>(i)});
   }
   longOptions.push_back({nullptr, 0, nullptr, 0});
 

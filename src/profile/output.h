@@ -69,7 +69,7 @@ struct PlotSize {
                                    PlotSize size, bool unicode);
 
 // The chart (drawn when the last row is in), then the summary.
-[[nodiscard]] std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit,
-                                                    PlotSize size, bool unicode);
+[[nodiscard]] std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit, PlotSize size,
+                                                    bool unicode);
 
 }  // namespace quorvel::profile

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -112,15 +112,13 @@ std::vector<std::optional<ColumnValue>> columnValues(const std::vector<Sample>& 
   return columns;
 }
 
-
 Sample sampleOf(const PointRow& row, Unit unit) {
   const bool hasField = row.field.status == PointStatus::Ok;
   return Sample{row.asked.x.in(unit), hasField, static_cast<double>(row.field.resultantMg),
                 static_cast<double>(row.field.maxMg)};
 }
 
-std::string chartOf(std::vector<Sample> samples, const ExposureLimit& limit, Unit unit, PlotSize size,
-                    bool unicode) {
+std::string chartOf(std::vector<Sample> samples, const ExposureLimit& limit, Unit unit, PlotSize size, bool unicode) {
   const Glyphs& g = glyphsFor(unicode);
   double left = std::numeric_limits<double>::infinity();
   double right = -std::numeric_limits<double>::infinity();
@@ -220,7 +218,8 @@ std::string chartOf(std::vector<Sample> samples, const ExposureLimit& limit, Uni
     labels.pop_back();
   }
   text += labels + "\n";
-  text += std::string(kLabelWidth + 1, ' ') + "x (" + std::string(unit == Unit::Feet ? "ft" : "m") + "), distance from the pole centre\n";
+  text += std::string(kLabelWidth + 1, ' ') + "x (" + std::string(unit == Unit::Feet ? "ft" : "m") +
+          "), distance from the pole centre\n";
   text += std::string(kLabelWidth + 1, ' ') + (unicode ? "█" : "#") + " maximum field  " + g.mark + " resultant";
   if (limitShown) {
     text += "  " + g.limit + " limit " + number(limitMg) + " mG";

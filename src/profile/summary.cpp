@@ -95,8 +95,7 @@ std::string Summary::text() const {
     text += line + "\n";
   }
   const bool onMax = limitOn_ == LimitOn::Max;
-  text += "  limit: " + limit_.description + ", checked against the " +
-          (onMax ? "maximum field" : "resultant") + "\n";
+  text += "  limit: " + limit_.description + ", checked against the " + (onMax ? "maximum field" : "resultant") + "\n";
   if (!highestResultant_) {
     return text;
   }

@@ -49,8 +49,8 @@ class TableWriter : public RowWriter {
 
   void write(const PointRow& row) override {
     const std::string unit = "x (" + unitText(unit_) + ")";
-    std::string line = cell(fixedOrExponent(row.asked.x.in(unit_), 2), unit) +
-                       cell(fixedOrExponent(row.asked.y.in(unit_), 2), unit);
+    std::string line =
+        cell(fixedOrExponent(row.asked.x.in(unit_), 2), unit) + cell(fixedOrExponent(row.asked.y.in(unit_), 2), unit);
     if (row.field.status != PointStatus::Ok) {
       line += "  no field: " + pointClause(row.field);
     } else {
@@ -97,10 +97,10 @@ class CsvWriter : public RowWriter {
     const PointField& f = row.field;
     int length = std::snprintf(text, sizeof text, "%.9g,%.9g,", row.asked.x.in(unit_), row.asked.y.in(unit_));
     if (f.status == PointStatus::Ok) {
-      length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%.9g,%.9g,%.9g,%.9g,%.9g",
-                              static_cast<double>(f.resultantMg), static_cast<double>(f.resultantUt),
-                              static_cast<double>(f.maxMg), static_cast<double>(f.minMg),
-                              static_cast<double>(f.limitRatio));
+      length +=
+          std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%.9g,%.9g,%.9g,%.9g,%.9g",
+                        static_cast<double>(f.resultantMg), static_cast<double>(f.resultantUt),
+                        static_cast<double>(f.maxMg), static_cast<double>(f.minMg), static_cast<double>(f.limitRatio));
     } else {
       length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "NaN,NaN,NaN,NaN,NaN");
     }

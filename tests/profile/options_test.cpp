@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownUnits", {"--units", "yd", "--at", "0,1"}, "--units yd: expected m or ft"},
         ErrorCase{"UnknownLimitOn", {"--limit-on", "min", "--at", "0,1"}, "--limit-on min: expected resultant or max"},
         ErrorCase{"NegativeRadius", {"--radius", "-1", "--at", "0,1"}, "--radius -1: must not be negative"},
-        ErrorCase{"RowWithOneEdge", {"--row", "15", "--at", "0,1"},
+        ErrorCase{"RowWithOneEdge",
+                  {"--row", "15", "--at", "0,1"},
                   "--row 15: expected X1,X2, for example -15,15 or -50f,50f"},
         ErrorCase{"PlotOfOneDistance",
                   {"--plot", "--at", "1,1", "--at", "1,5"},
@@ -286,17 +287,17 @@ void PrintTo(const PrintableCase& c, std::ostream* out) { *out << c.name; }
 
 class PrintableMessage : public ::testing::TestWithParam<PrintableCase> {};
 
-TEST_P(PrintableMessage, EscapesWhatATerminalWouldObey) {
-  EXPECT_EQ(printable(GetParam().text), GetParam().shown);
-}
+TEST_P(PrintableMessage, EscapesWhatATerminalWouldObey) { EXPECT_EQ(printable(GetParam().text), GetParam().shown); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PrintableMessage,
-    ::testing::Values(PrintableCase{"Plain", "--at 5,x", "--at 5,x"},
-                      PrintableCase{"MicroSign", "250µT", "250µT"},
+    ::testing::Values(PrintableCase{"Plain", "--at 5,x", "--at 5,x"}, PrintableCase{"MicroSign", "250µT", "250µT"},
                       PrintableCase{"TitleAndClear", "\x1b]0;T\x07\x1b[2J", "\\x1b]0;T\\x07\\x1b[2J"},
                       PrintableCase{"NulAndNewline", std::string("a\0b\nc", 5), "a\\0b\\x0ac"},
-                      PrintableCase{"CsiAsC1Control", "\xc2\x9b" "2J", "\\xc2\\x9b2J"},
+                      PrintableCase{"CsiAsC1Control",
+                                    "\xc2\x9b"
+                                    "2J",
+                                    "\\xc2\\x9b2J"},
                       PrintableCase{"InvalidUtf8", "\xff\xe2\x82", "\\xff\\xe2\\x82"}),
     [](const auto& info) { return info.param.name; });
 

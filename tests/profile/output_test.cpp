@@ -62,8 +62,8 @@ TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigit
 }
 
 TEST(CsvOutput, ConvertsTheCoordinatesAsAskedForToTheChosenUnit) {
-  const std::vector<std::string> lines = linesOf(outputOf(runOf({"--at", "-2,1", "--at", "3.048,0.3048", "--csv",
-                                                                 "--units", "ft"})));
+  const std::vector<std::string> lines =
+      linesOf(outputOf(runOf({"--at", "-2,1", "--at", "3.048,0.3048", "--csv", "--units", "ft"})));
   ASSERT_EQ(lines.size(), 3U);
   EXPECT_TRUE(lines[1].starts_with("-6.56167979,3.2808399,")) << lines[1];
   EXPECT_TRUE(lines[2].starts_with("10,1,")) << lines[2];
@@ -96,23 +96,27 @@ TEST_P(PointOnAConductor, HasItsStatusAndNamesTheConductor) {
   EXPECT_EQ(pointClause(fieldsOf(run).at(0)), GetParam().clause);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, PointOnAConductor,
-    ::testing::Values(
-        // The left distribution conductor, the one with current by default,
-        // stands at 3.5 ft out and 30 ft up.
-        ConductorCase{"TypedInFeet", {"--at", "3.5f,30f"}, "3.5,30,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
-                      "the point lies inside the left distribution conductor"},
-        ConductorCase{"WithinTheRadius", {"--at", "1.07,9.14", "--radius", "0.01"},
-                      "1.07,9.14,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
-                      "the point lies inside the left distribution conductor"},
-        ConductorCase{"WithinAWiderRadius", {"--at", "1.5,9", "--radius", "0.5"},
-                      "1.5,9,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
-                      "the point lies inside the left distribution conductor"},
-        ConductorCase{"CurrentsTooLarge", {"--set", "1.amps=3e38", "--at", "3,10"},
-                      "3,10,NaN,NaN,NaN,NaN,NaN,0,beyond-range",
-                      "the field is beyond range: the currents are too large"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Points, PointOnAConductor,
+                         ::testing::Values(
+                             // The left distribution conductor, the one with current by default,
+                             // stands at 3.5 ft out and 30 ft up.
+                             ConductorCase{"TypedInFeet",
+                                           {"--at", "3.5f,30f"},
+                                           "3.5,30,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
+                                           "the point lies inside the left distribution conductor"},
+                             ConductorCase{"WithinTheRadius",
+                                           {"--at", "1.07,9.14", "--radius", "0.01"},
+                                           "1.07,9.14,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
+                                           "the point lies inside the left distribution conductor"},
+                             ConductorCase{"WithinAWiderRadius",
+                                           {"--at", "1.5,9", "--radius", "0.5"},
+                                           "1.5,9,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
+                                           "the point lies inside the left distribution conductor"},
+                             ConductorCase{"CurrentsTooLarge",
+                                           {"--set", "1.amps=3e38", "--at", "3,10"},
+                                           "3,10,NaN,NaN,NaN,NaN,NaN,0,beyond-range",
+                                           "the field is beyond range: the currents are too large"}),
+                         [](const auto& info) { return info.param.name; });
 
 // The upper left conductor carries no current by default.
 TEST(CsvOutput, GivesAConductorWithoutCurrentNoRadius) {
@@ -124,12 +128,12 @@ TEST(CsvOutput, GivesAConductorWithoutCurrentNoRadius) {
 
 TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
   // Fields of about 1E+15 mG and a limit ratio of about 1E+25.
-  const ProfileRun run = runOf({"--set", "1.amps=1e17", "--at", "3,10", "--at", "-123456789,-98765432", "--limit",
-                                "1e-10mG"});
+  const ProfileRun run =
+      runOf({"--set", "1.amps=1e17", "--at", "3,10", "--at", "-123456789,-98765432", "--limit", "1e-10mG"});
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_GE(lines.size(), 3U);
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? 13U : 7U) << lines[i];  // most headings have two words
+    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? 13U : 7U) << lines[i];     // most headings have two words
     EXPECT_EQ(lines[i].size(), lines[0].size() - (i == 0 ? 0 : 1)) << lines[i];  // aligned; µ is two bytes
   }
   EXPECT_NE(lines[1].find("e+"), std::string::npos) << lines[1];
@@ -139,8 +143,7 @@ TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
 TEST(TableOutput, SaysWhyAPointHasNoField) {
   const std::vector<std::string> lines = linesOf(outputOf(runOf({"--at", "3.5f,30f"})));
   ASSERT_GE(lines.size(), 2U);
-  EXPECT_EQ(lines[1],
-            "          3.50         30.00  no field: the point lies inside the left distribution conductor");
+  EXPECT_EQ(lines[1], "          3.50         30.00  no field: the point lies inside the left distribution conductor");
 }
 
 TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
@@ -212,7 +215,8 @@ TEST(Streaming, HandsEachRowToTheSinkAsItIsComputed) {
   const ProfileRun run = runOf({"--from", "-5", "--to", "5", "--step", "1", "--csv"});
   std::vector<std::size_t> piecesAtEachPoint;
   std::size_t pieces = 0;
-  const std::unique_ptr<RowWriter> writer = writerFor(run, [&](std::string_view) { ++pieces; }, true);
+  const std::unique_ptr<RowWriter> writer = writerFor(
+      run, [&](std::string_view) { ++pieces; }, true);
   computeProfile(run, *writer, nullptr);
   EXPECT_EQ(pieces, 1 + run.points.size());  // the header and one piece per row, none held back
 }
@@ -265,8 +269,7 @@ TEST(Plot, FallsBackToAsciiAndNotesALimitAboveTheChart) {
 
 TEST(Plot, LabelsTheDistanceInTheUnitShown) {
   const ExposureLimit limit{2000, "public"};
-  const std::vector<std::string> lines =
-      linesOf(plotText(twoPoints(), limit, Unit::Feet, PlotSize{10, 4}, false));
+  const std::vector<std::string> lines = linesOf(plotText(twoPoints(), limit, Unit::Feet, PlotSize{10, 4}, false));
   ASSERT_EQ(lines.size(), 9U);
   EXPECT_TRUE(lines[6].ends_with("32.81")) << lines[6];
   EXPECT_EQ(lines[7], "          x (ft), distance from the pole centre");

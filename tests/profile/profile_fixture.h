@@ -45,7 +45,8 @@ inline std::vector<PointField> fieldsOf(const ProfileRun& run) {
 // The whole output of a run, as the program writes it.
 inline std::string outputOf(const ProfileRun& run, bool unicode = true) {
   std::string text;
-  const std::unique_ptr<RowWriter> writer = writerFor(run, [&text](std::string_view piece) { text += piece; }, unicode);
+  const std::unique_ptr<RowWriter> writer = writerFor(
+      run, [&text](std::string_view piece) { text += piece; }, unicode);
   computeProfile(run, *writer, nullptr);
   return text;
 }
