@@ -25,7 +25,7 @@ std::string formatted(const char* format, ...) {
     return {};
   }
   if (static_cast<std::size_t>(length) < sizeof text) {
-    return std::string(text, static_cast<std::size_t>(length));
+    return {text, static_cast<std::size_t>(length)};
   }
   std::string longText(static_cast<std::size_t>(length) + 1, '\0');
   va_start(values, format);

@@ -50,7 +50,7 @@ ExposureLimit exposureLimit(std::string_view text) {
       if (!(value > 0)) {
         throw ProfileError(quoted + "is not a positive number");
       }
-      const float mg = toSingle(ext(value) * ext(unit.milligauss));
+      const float mg = toSingle(static_cast<Extended>(value) * ext(unit.milligauss));
       if (!std::isfinite(mg)) {
         throw ProfileError(quoted + "is beyond the single-precision range once in mG");
       }

@@ -274,6 +274,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> words{"quorvel-profile"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) {
     argv.push_back(word.data());
   }
@@ -315,7 +316,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       }
       refuseUnknown(argv[static_cast<std::size_t>(optind - 1)]);
     }
-    const std::size_t index = static_cast<std::size_t>(got - kFirstLongValue);
+    const auto index = static_cast<std::size_t>(got - kFirstLongValue);
     const OptionSpec& spec = kOptions[index];
     const std::string value = spec.takesValue ? std::string(optarg) : std::string();
     if (seen[index] && !spec.repeatable) {
@@ -332,6 +333,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 
 std::vector<std::string> optionNames() {
   std::vector<std::string> names;
+  names.reserve(kOptions.size());
   for (const OptionSpec& spec : kOptions) {
     names.push_back(optionName(spec));
   }
