@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <utility>
+
 #include "reply/menu_key.h"
 #include "values/length_reply.h"
 
@@ -17,8 +19,9 @@ constexpr unsigned char kMainMenuFoldAbove = 'Q';
 
 }  // namespace
 
-Program::Program(ConsoleDevice& device)
-    : console_(device),
+Program::Program(ConsoleDevice& device, std::optional<ConductorTable> startingPole)
+    : startingPole_(std::move(startingPole)),
+      console_(device),
       entry_(console_, line_.unit),
       report_(console_, line_, solver_),
       assignments_(console_, line_),
@@ -30,6 +33,9 @@ int Program::run() {
     console_.setColours(kYellow, kBlue, kGreen);
     console_.clearScreen();
     line_.loadDefaults();
+    if (startingPole_) {
+      line_.table = *startingPole_;
+    }
     assignments_.showAssignments();
     mainMenu();
   } catch (const RunEnded& ended) {
