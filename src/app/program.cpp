@@ -1,7 +1,5 @@
 #include "app/program.h"
 
-#include <utility>
-
 #include "reply/menu_key.h"
 #include "values/length_reply.h"
 
@@ -19,8 +17,8 @@ constexpr unsigned char kMainMenuFoldAbove = 'Q';
 
 }  // namespace
 
-Program::Program(ConsoleDevice& device, std::optional<ConductorTable> startingPole)
-    : startingPole_(std::move(startingPole)),
+Program::Program(ConsoleDevice& device, const std::optional<ConductorTable>& startingPole)
+    : startingPole_(startingPole),
       console_(device),
       entry_(console_, line_.unit),
       report_(console_, line_, solver_),

@@ -20,7 +20,7 @@ class Program {
  public:
   // `startingPole`, when given, is the table the run starts with in place
   // of the default one (the unit and the neutral's history start as ever).
-  explicit Program(ConsoleDevice& device, std::optional<ConductorTable> startingPole = std::nullopt);
+  explicit Program(ConsoleDevice& device, const std::optional<ConductorTable>& startingPole = std::nullopt);
 
   // Start-up, then the main menu until Q. Returns the exit status; Ctrl+C
   // at a reply and the end of input end the run by RunEnded instead.

@@ -16,8 +16,7 @@ namespace quorvel {
 namespace {
 
 // The columns after the slot number, in their order on a line.
-constexpr std::array<SlotField, 4> kValueColumns{SlotField::Phase, SlotField::Amps, SlotField::Arm,
-                                                 SlotField::Height};
+constexpr std::array<SlotField, 4> kValueColumns{SlotField::Phase, SlotField::Amps, SlotField::Arm, SlotField::Height};
 constexpr std::string_view kColumnNames = "slot phase amps arm height";
 constexpr std::string_view kKeep = "-";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -68,11 +67,10 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
 
 // Applies one conductor line to the table. Throws PoleError with the
 // reason alone.
-int applyConductorLine(const std::vector<std::string_view>& words, const PoleFileLines& lines,
-                       ConductorTable& table) {
+int applyConductorLine(const std::vector<std::string_view>& words, const PoleFileLines& lines, ConductorTable& table) {
   if (words.size() != kValueColumns.size() + 1) {
-    throw PoleError("expected " + std::to_string(kValueColumns.size() + 1) + " columns (" +
-                    std::string(kColumnNames) + "), found " + std::to_string(words.size()));
+    throw PoleError("expected " + std::to_string(kValueColumns.size() + 1) + " columns (" + std::string(kColumnNames) +
+                    "), found " + std::to_string(words.size()));
   }
   const std::optional<int> slot = slotNumber(words[0]);
   if (!slot) {
@@ -110,7 +108,10 @@ PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTab
     }
     ++lineNumber;
     const auto refuse = [&](const std::string& reason) {
-      throw PoleError(shownName + ":" + std::to_string(lineNumber) + ": " + reason);
+      std::string message = shownName;
+      message += ":" + std::to_string(lineNumber) + ": ";
+      message += reason;
+      throw PoleError(message);
     };
     if (read == LineRead::TooLong) {
       refuse("the line is longer than " + std::to_string(kLongestPoleFileLine) + " bytes");
@@ -131,7 +132,11 @@ PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTab
   }
   if (in.bad()) {
     const int reason = errno;
-    throw PoleError(shownName + ": cannot be read" + (reason != 0 ? std::string(": ") + std::strerror(reason) : ""));
+    std::string message = shownName + ": cannot be read";
+    if (reason != 0) {
+      message += std::string(": ") + std::strerror(reason);
+    }
+    throw PoleError(message);
   }
   return lines;
 }
