@@ -6,16 +6,21 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
+#include "pole/pole_error.h"
+#include "pole/pole_file_store.h"
 #include "terminal/charset.h"
 #include "terminal/escape_delay.h"
 #include "terminal/fd_io.h"
 #include "terminal/key_source.h"
+#include "terminal/signals_held.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_session.h"
@@ -30,9 +35,9 @@ constexpr int kOutput = 1;
 constexpr int kFailure = 1;
 constexpr int kRefused = 2;
 
-constexpr const char* kUsage = "Usage: quorvel [--help | --version]\n";
+constexpr const char* kUsage = "Usage: quorvel [--pole FILE] [--save FILE] | --help | --version\n";
 
-constexpr const char* kHelp = R"(Usage: quorvel [--help | --version]
+constexpr const char* kHelp = R"(Usage: quorvel [--pole FILE] [--save FILE] | --help | --version
 The magnetic field that the eleven conductors of one power-line pole produce
 at a point you choose, in an interactive 80x25 colour text screen.
 
@@ -49,41 +54,50 @@ NO_COLOR set and not empty draws the screens without colours.
   printf 'x80f\n6f\n q' | quorvel > report.txt
 
 Options:
-  --help      print this help and exit
-  --version   print the version and the licence and exit
+  --pole FILE  start with the table of a pole file, the format quorvel-profile
+               reads (slots not in it keep their defaults)
+  --save FILE  write the table to FILE, in that format, when the run ends by
+               Q, the end of the input or Ctrl+C at a reply; the same FILE as
+               --pole keeps a pole between runs
+  --help       print this help and exit
+  --version    print the version and the licence and exit
 
 Exit status: 0 Q or the end of the input, 130 Ctrl+C at a reply or SIGINT,
 129 SIGHUP, 143 SIGTERM, 141 a closed output pipe, 1 any other read or write
-error or a closed standard input, output or error, 2 a refused argument.
+error, a closed standard input, output or error, or a pole that cannot be
+saved (a run that ended with 130 keeps it), 2 a refused argument or pole file.
 
 Environment: ESCDELAY, the milliseconds a lone ESC waits for the rest of a
 key's sequence (100 by default, at most 1000).
 )";
 
-// The command line, read before the terminal is touched: nothing, --help or
-// --version. Gives the exit status when the program should not start.
-std::optional<int> answerArguments(int argc, char** argv) {
-  if (argc == 1) {
-    return std::nullopt;
+// Answers --help, --version and refused arguments. Gives the exit status
+// when the program should not start.
+std::optional<int> answerArguments(const quorvel::CommandLine& line) {
+  if (!line.refusal.empty()) {
+    std::fprintf(stderr, "quorvel: %s\n%s", line.refusal.c_str(), kUsage);
+    return kRefused;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return std::fflush(stdout) == 0 ? 0 : kFailure;
+  switch (line.request) {
+    case quorvel::CommandLine::Request::Help:
+      std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 ? 0 : kFailure;
+    case quorvel::CommandLine::Request::Version:
+      std::printf("quorvel %s\n%s", quorvel::kVersion, quorvel::kLicenceLines);
+      return std::fflush(stdout) == 0 ? 0 : kFailure;
+    case quorvel::CommandLine::Request::Run:
+      break;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("quorvel %s\n%s", quorvel::kVersion, quorvel::kLicenceLines);
-    return std::fflush(stdout) == 0 ? 0 : kFailure;
-  }
-  if (argc == 2) {
-    std::fprintf(stderr, "quorvel: unknown argument '%s'\n%s", argv[1], kUsage);
-  } else {
-    std::fprintf(stderr, "quorvel: takes one argument at most\n%s", kUsage);
-  }
-  return kRefused;
+  return std::nullopt;
 }
 
-int runQuorvel() {
-  quorvel::requireStandardStreams();
+// How a run ended: its exit status and the table it leaves.
+struct RunEnd {
+  int status;
+  quorvel::ConductorTable table;
+};
+
+RunEnd runQuorvel(const std::optional<quorvel::ConductorTable>& pole) {
   std::setlocale(LC_CTYPE, "");
   const quorvel::OutputCharset charset = quorvel::charsetFromCodeset(nl_langinfo(CODESET));
   const bool inputIsTerminal = isatty(kInput) == 1;
@@ -105,18 +119,51 @@ int runQuorvel() {
   } else {
     device = std::make_unique<quorvel::TranscriptDevice>(kOutput, keys);
   }
-  quorvel::Program program(*device);
-  return program.run();
+  quorvel::Program program(*device, pole);
+  const int status = program.run();
+  return {status, program.line().table};
+}
+
+// Saves the table a run left, once the terminal is handed back. A failure
+// is one line, and a run that ended well then ends with status 1; a run
+// already ending in failure or by Ctrl+C keeps its status.
+int saveAtEnd(const std::string& path, const RunEnd& end) {
+  const quorvel::SignalsHeld held;  // no signal leaves the temporary file behind
+  try {
+    quorvel::savePoleFile(path, end.table);
+  } catch (const quorvel::PoleError& failed) {
+    std::fprintf(stderr, "quorvel: %s\n", failed.what());
+    return end.status == 0 ? kFailure : end.status;
+  }
+  return end.status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> status = answerArguments(argc, argv)) {
+  const quorvel::CommandLine line = quorvel::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (const std::optional<int> status = answerArguments(line)) {
     return *status;
   }
   try {
-    return runQuorvel();
+    // Before anything opens a file, the pole file included.
+    quorvel::requireStandardStreams();
+    std::optional<quorvel::ConductorTable> pole;
+    try {
+      if (line.poleFile) {
+        pole = quorvel::loadPoleFile(*line.poleFile);
+      }
+      if (line.saveFile) {
+        if (const std::optional<std::string> refusal = quorvel::saveRefusal(*line.saveFile)) {
+          throw quorvel::PoleError(*refusal);
+        }
+      }
+    } catch (const quorvel::PoleError& refused) {
+      std::fprintf(stderr, "quorvel: %s\n", refused.what());
+      return kRefused;
+    }
+    const RunEnd end = runQuorvel(pole);
+    return line.saveFile ? saveAtEnd(*line.saveFile, end) : end.status;
   } catch (const std::exception& fault) {
     // The session is gone by now: the terminal is back as it was.
     std::fprintf(stderr, "quorvel: %s\n", fault.what());

@@ -17,8 +17,9 @@ constexpr unsigned char kMainMenuFoldAbove = 'Q';
 
 }  // namespace
 
-Program::Program(ConsoleDevice& device)
-    : console_(device),
+Program::Program(ConsoleDevice& device, const std::optional<ConductorTable>& startingPole)
+    : startingPole_(startingPole),
+      console_(device),
       entry_(console_, line_.unit),
       report_(console_, line_, solver_),
       assignments_(console_, line_),
@@ -30,6 +31,9 @@ int Program::run() {
     console_.setColours(kYellow, kBlue, kGreen);
     console_.clearScreen();
     line_.loadDefaults();
+    if (startingPole_) {
+      line_.table = *startingPole_;
+    }
     assignments_.showAssignments();
     mainMenu();
   } catch (const RunEnded& ended) {

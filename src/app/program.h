@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "console/console.h"
 #include "engine/field_solver.h"
 #include "engine/field_steps.h"
@@ -16,7 +18,9 @@ namespace quorvel {
 // routine works on the members here.
 class Program {
  public:
-  explicit Program(ConsoleDevice& device);
+  // `startingPole`, when given, is the table the run starts with in place
+  // of the default one (the unit and the neutral's history start as ever).
+  explicit Program(ConsoleDevice& device, const std::optional<ConductorTable>& startingPole = std::nullopt);
 
   // Start-up, then the main menu until Q. Returns the exit status; Ctrl+C
   // at a reply and the end of input end the run by RunEnded instead.
@@ -33,6 +37,7 @@ class Program {
   [[nodiscard]] const Console& console() const { return console_; }
 
  private:
+  std::optional<ConductorTable> startingPole_;
   LineModel line_;
   Console console_;
   Entry entry_;

@@ -1,12 +1,13 @@
 #include "pole/pole.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
-#include <vector>
 
 #include "model/precision.h"
 #include "pole/pole_error.h"
+#include "values/escaped_text.h"
 #include "values/phase_checks.h"
 #include "values/plain_value.h"
 
@@ -28,20 +29,17 @@ constexpr std::array<NamedField, 4> kFields{{
     {"height", SlotField::Height},
 }};
 
-std::string_view nameOf(SlotField field) {
-  for (const NamedField& f : kFields) {
-    if (f.field == field) {
-      return f.name;
-    }
-  }
-  return "";
-}
-
+// A group of three slots whose phases the phase dialogue checks together.
 struct Group {
   std::string_view name;
   int first;
   bool distribution;
 };
+constexpr std::array<Group, 3> kGroups{{
+    {"left transmission (slots 1-3)", 1, false},
+    {"right transmission (slots 4-6)", 4, false},
+    {"distribution (slots 7-9)", 7, true},
+}};
 
 std::string phasesText(const ConductorTable& t, int first) {
   std::ostringstream text;
@@ -49,15 +47,53 @@ std::string phasesText(const ConductorTable& t, int first) {
   return text.str();
 }
 
-// Splits a line at blanks and tabs, dropping a comment from "#" on.
-std::vector<std::string> wordsOf(std::string line) {
-  line = line.substr(0, line.find('#'));
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) {
-    words.push_back(word);
+// The first group the phase dialogue would refuse, or nothing.
+const Group* refusedGroup(const ConductorTable& t) {
+  for (const Group& g : kGroups) {
+    const float p = t[g.first].phaseDeg;
+    const float q = t[g.first + 1].phaseDeg;
+    const float r = t[g.first + 2].phaseDeg;
+    if (!isBalancedTriple(p, q, r) && !(g.distribution && hasTwoZeroPhases(p, q, r))) {
+      return &g;
+    }
   }
-  return words;
+  return nullptr;
+}
+
+std::string refusalOf(const ConductorTable& t, const Group& g) {
+  std::string reason = "the " + std::string(g.name) + " phases " + phasesText(t, g.first);
+  reason += g.distribution ? " are neither a balanced triple (m-120, m, m+120) nor have two phases at 0"
+                           : " are not a balanced triple (m-120, m, m+120)";
+  return reason;
+}
+
+// Two phases that can stand together in a group that passes: 120 or 240
+// degrees apart (taken exactly, as the check takes them), or, in the
+// distribution group, both 0.
+bool agree(float a, float b, bool distribution) {
+  const long double apart = std::fabs(ext(a) - ext(b));
+  return apart == 120 || apart == 240 || (distribution && a == 0 && b == 0);
+}
+
+// The line of the conductor at fault in a refused group: a conductor whose
+// two companions agree while it does not fit them, given on the latest line
+// among such; when no pair agrees (or the file gives none of them), the
+// latest line of the group's conductors in the file. 0 when the file gives
+// no conductor of the group.
+int faultLine(const ConductorTable& t, const Group& g, const PoleFileLines& file) {
+  int suspectLine = 0;
+  int anyLine = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int slot = g.first + k;
+    const int line = file.ofSlot.at(static_cast<std::size_t>(slot));
+    anyLine = std::max(anyLine, line);
+    const int one = g.first + (k + 1) % 3;
+    const int other = g.first + (k + 2) % 3;
+    if (agree(t[one].phaseDeg, t[other].phaseDeg, g.distribution)) {
+      suspectLine = std::max(suspectLine, line);
+    }
+  }
+  return suspectLine != 0 ? suspectLine : anyLine;
 }
 
 }  // namespace
@@ -69,6 +105,15 @@ std::optional<SlotField> slotFieldNamed(std::string_view name) {
     }
   }
   return std::nullopt;
+}
+
+std::string_view slotFieldName(SlotField field) {
+  for (const NamedField& f : kFields) {
+    if (f.field == field) {
+      return f.name;
+    }
+  }
+  return "";
 }
 
 std::optional<int> slotNumber(std::string_view text) {
@@ -92,20 +137,20 @@ void setSlotField(ConductorTable& table, int slot, SlotField field, std::string_
   ConductorSlot& s = table[slot];
   const bool computed = slot == kNeutralSlot || slot == kUndergroundSlot;
   if (computed && (field == SlotField::Phase || field == SlotField::Amps)) {
-    throw PoleError("the " + std::string(nameOf(field)) + " of slot " + std::to_string(slot) +
+    throw PoleError("the " + std::string(slotFieldName(field)) + " of slot " + std::to_string(slot) +
                     " is computed from the distribution currents; only its arm and height can be set");
   }
   if (field == SlotField::Arm || field == SlotField::Height) {
     const std::optional<float> meters = lengthMeters(value);
     if (!meters) {
-      throw PoleError("\"" + std::string(value) + "\" is not a length (a number, optionally followed by f or m)");
+      throw PoleError(quotedText(value) + " is not a length (a number, optionally followed by f or m)");
     }
     (field == SlotField::Arm ? s.armM : s.heightM) = *meters;
     return;
   }
   const std::optional<double> reading = plainValue(value);
   if (!reading) {
-    throw PoleError("\"" + std::string(value) + "\" " +
+    throw PoleError(quotedText(value) + " " +
                     (isPlainNumber(value) ? "is beyond the single-precision range" : "is not a number"));
   }
   if (field == SlotField::Amps) {
@@ -119,67 +164,22 @@ void setSlotField(ConductorTable& table, int slot, SlotField field, std::string_
 }
 
 std::optional<std::string> phaseRefusal(const ConductorTable& t) {
-  static constexpr std::array<Group, 3> kGroups{{
-      {"left transmission (slots 1-3)", 1, false},
-      {"right transmission (slots 4-6)", 4, false},
-      {"distribution (slots 7-9)", 7, true},
-  }};
-  for (const Group& g : kGroups) {
-    const float p = t[g.first].phaseDeg;
-    const float q = t[g.first + 1].phaseDeg;
-    const float r = t[g.first + 2].phaseDeg;
-    if (isBalancedTriple(p, q, r) || (g.distribution && hasTwoZeroPhases(p, q, r))) {
-      continue;
-    }
-    std::string reason = "the " + std::string(g.name) + " phases " + phasesText(t, g.first);
-    reason += g.distribution ? " are neither a balanced triple (m-120, m, m+120) nor have two phases at 0"
-                             : " are not a balanced triple (m-120, m, m+120)";
-    return reason;
+  if (const Group* g = refusedGroup(t)) {
+    return refusalOf(t, *g);
   }
   return std::nullopt;
 }
 
-void readPoleFile(std::istream& in, std::string_view name, ConductorTable& table) {
-  static constexpr std::array<SlotField, 4> kColumns{SlotField::Phase, SlotField::Amps, SlotField::Arm,
-                                                     SlotField::Height};
-  std::array<int, kSlotCount + 1> seenOnLine{};
-  int lineNumber = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++lineNumber;
-    const auto fail = [&](const std::string& reason) {
-      throw PoleError(std::string(name) + ":" + std::to_string(lineNumber) + ": " + reason);
-    };
-    const std::vector<std::string> words = wordsOf(line);
-    if (words.empty()) {
-      continue;
-    }
-    if (words.size() != 5) {
-      fail("expected 5 columns (slot phase amps arm height), found " + std::to_string(words.size()));
-    }
-    const std::optional<int> slot = slotNumber(words[0]);
-    if (!slot) {
-      fail("\"" + words[0] + "\" is not a slot number from 1 to 11");
-    }
-    if (seenOnLine[static_cast<std::size_t>(*slot)] != 0) {
-      fail("slot " + words[0] + " is already given on line " +
-           std::to_string(seenOnLine[static_cast<std::size_t>(*slot)]));
-    }
-    seenOnLine[static_cast<std::size_t>(*slot)] = lineNumber;
-    for (std::size_t column = 0; column < kColumns.size(); ++column) {
-      const std::string& value = words[column + 1];
-      if (value == "-") {
-        continue;  // keeps the value already in the table
-      }
-      try {
-        setSlotField(table, *slot, kColumns[column], value);
-      } catch (const PoleError& refused) {
-        fail(std::string(nameOf(kColumns[column])) + ": " + refused.what());
-      }
-    }
+std::optional<std::string> phaseRefusal(const ConductorTable& t, const PoleFileLines& file) {
+  const Group* g = refusedGroup(t);
+  if (g == nullptr) {
+    return std::nullopt;
   }
-  if (in.bad()) {
-    throw PoleError(std::string(name) + ": cannot be read");
+  const int line = faultLine(t, *g, file);
+  if (line == 0) {
+    return refusalOf(t, *g);
   }
+  return escapedText(file.name) + ":" + std::to_string(line) + ": " + refusalOf(t, *g);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <istream>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@ enum class SlotField { Phase, Amps, Arm, Height };
 
 // "phase", "amps", "arm" or "height".
 [[nodiscard]] std::optional<SlotField> slotFieldNamed(std::string_view name);
+[[nodiscard]] std::string_view slotFieldName(SlotField field);
 
 // Writes exactly one field of one slot (1 to 11) from a value text, stored
 // as the dialogue for that field stores a reply: a phase as its reading (a
@@ -32,8 +35,28 @@ void setSlotField(ConductorTable& table, int slot, SlotField field, std::string_
 // would let all three groups go.
 [[nodiscard]] std::optional<std::string> phaseRefusal(const ConductorTable& table);
 
-// Reads a pole file into the table (see the README for the format). Throws
-// PoleError "NAME:LINE: reason" at the first bad line.
-void readPoleFile(std::istream& in, std::string_view name, ConductorTable& table);
+// Where a pole file gave its conductors: the file's name as given and, for
+// each slot, the line that gave it (0 when the file does not give it).
+struct PoleFileLines {
+  std::string name;
+  std::array<int, kSlotCount + 1> ofSlot{};  // indexed by slot, 1 to 11
+};
+
+// The longest line a pole file may have, in bytes, without its line end.
+inline constexpr std::size_t kLongestPoleFileLine = 4096;
+
+// Reads a pole file into the table (see the README for the format). A
+// UTF-8 byte-order mark at its start is skipped. Throws PoleError
+// "NAME:LINE: reason" at the first bad line; a line longer than
+// kLongestPoleFileLine is refused without reading the rest of it. What the
+// file quotes in a message, and the name, is escaped (see escapedText).
+// Returns the line of each slot given, for phaseRefusal below.
+PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTable& table);
+
+// Why the phase dialogue would refuse a table read from a pole file, as
+// "NAME:LINE: reason" with the line of the conductor at fault (in the
+// refused group, the one whose phase the other two do not agree with), or
+// the reason alone when the file gives no conductor of that group.
+[[nodiscard]] std::optional<std::string> phaseRefusal(const ConductorTable& table, const PoleFileLines& file);
 
 }  // namespace quorvel

@@ -15,7 +15,7 @@
 namespace quorvel::e2e {
 namespace {
 
-const char* const kUsage = "Usage: quorvel [--help | --version]";
+const char* const kUsage = "Usage: quorvel [--pole FILE] [--save FILE] | --help | --version";
 
 // The rows of the pane down to its last written one.
 std::vector<std::string> writtenRows(const TmuxSession& tmux) {
@@ -45,7 +45,7 @@ TEST(CommandLineInATerminal, HelpPrintsTheUsageAndTheKeysAsPlainText) {
   ASSERT_GE(rows.size(), 3U) << tmux.screenText();
   EXPECT_EQ(rows[0], "typed before");
   EXPECT_EQ(rows[1], kUsage);
-  EXPECT_TRUE(tmux.waitForText("  --version   print the version and the licence and exit")) << tmux.screenText();
+  EXPECT_TRUE(tmux.waitForText("  --version    print the version and the licence and exit")) << tmux.screenText();
   expectModesHandedBack(tmux);
 }
 
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"ShortHelp", "-h", "quorvel: unknown argument '-h'"},
                       RefusedCase{"Operand", "pole.txt", "quorvel: unknown argument 'pole.txt'"},
                       RefusedCase{"EmptyArgument", "''", "quorvel: unknown argument ''"},
-                      RefusedCase{"TwoOptions", "--help --version", "quorvel: takes one argument at most"}),
+                      RefusedCase{"TwoOptions", "--help --version", "quorvel: --help takes no other argument"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Through pipes the answers keep to their streams: the help and the version

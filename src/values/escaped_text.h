@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text that came from a file or the command line, made safe to print in a
+// one-line message: a terminal takes nothing in it as a control, and
+// nothing in it ends the message early.
+
+namespace quorvel {
+
+// The text with every byte a terminal could act on, or that is not part of
+// valid UTF-8, written as an escape: "\0", "\t", "\n", "\r" and "\xNN" for
+// the other C0 controls, DEL, the C1 controls (U+0080 to U+009F) and any
+// byte outside a valid UTF-8 sequence; a backslash is written "\\" so that
+// an escape cannot be mistaken for text. Valid printable UTF-8 is kept.
+[[nodiscard]] std::string escapedText(std::string_view text);
+
+// The escaped text in double quotes, as a message quotes a value.
+[[nodiscard]] std::string quotedText(std::string_view text);
+
+}  // namespace quorvel

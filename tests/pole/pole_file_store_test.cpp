@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/line_model.h"
+#include "pole/pole_error.h"
+#include "pole/pole_file_store.h"
+#include "pole/pole_file_writer.h"
+
+// Pole files on disk: loaded onto the default table and checked, saved
+// whole through a temporary file that is never left behind.
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PoleFileStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "pole-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  [[nodiscard]] std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  void write(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
+
+  [[nodiscard]] std::string read(const std::string& name) const {
+    std::ifstream in(path(name));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The names in the folder, sorted.
+  [[nodiscard]] std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  static std::string failureOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const PoleError& refused) {
+      return refused.what();
+    }
+    return "";
+  }
+
+  fs::path folder_;
+};
+
+ConductorTable defaults() {
+  LineModel line;
+  line.loadDefaults();
+  return line.table;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat found {};
+  stat(path.c_str(), &found);
+  return found.st_mode & 07777;
+}
+
+TEST_F(PoleFileStore, LoadsTheFileOntoTheDefaultTable) {
+  write("my.pole", "1 - 100 8f -\n7 - 50 - -\n");
+  const ConductorTable table = loadPoleFile(path("my.pole"));
+  EXPECT_EQ(table[1].amps, 100);
+  EXPECT_EQ(table[1].armM, 2.4384F);
+  EXPECT_EQ(table[7].amps, 50);
+  EXPECT_EQ(table[9].heightM, defaults()[9].heightM);
+}
+
+TEST_F(PoleFileStore, ARefusedTableNamesTheFileAndTheLine) {
+  write("my.pole", "# right circuit\n5 90 - - -\n");
+  EXPECT_EQ(failureOf([&] { (void)loadPoleFile(path("my.pole")); }),
+            path("my.pole") +
+                ":2: the right transmission (slots 4-6) phases 240, 90, 120 are not a balanced triple (m-120, m, m+120)");
+}
+
+TEST_F(PoleFileStore, AFileThatCannotBeOpenedOrReadSaysWhy) {
+  EXPECT_EQ(failureOf([&] { (void)loadPoleFile(path("missing.pole")); }),
+            path("missing.pole") + ": cannot be opened: No such file or directory");
+  fs::create_directory(path("folder"));
+  EXPECT_EQ(failureOf([&] { (void)loadPoleFile(path("folder")); }),
+            path("folder") + ": cannot be read: Is a directory");
+}
+
+TEST_F(PoleFileStore, SavesTheTableAndLeavesNoTemporaryFile) {
+  ConductorTable table = defaults();
+  table[3].amps = 123.456F;
+  savePoleFile(path("saved.pole"), table);
+  EXPECT_EQ(names(), std::vector<std::string>{"saved.pole"});
+  EXPECT_EQ(read("saved.pole"), poleFileText(table));
+  EXPECT_EQ(loadPoleFile(path("saved.pole"))[3].amps, 123.456F);
+}
+
+TEST_F(PoleFileStore, ANewFileHasThePermissionsTheUmaskLeavesAndAReplacedOneKeepsItsOwn) {
+  const mode_t previous = umask(027);
+  savePoleFile(path("new.pole"), defaults());
+  umask(previous);
+  EXPECT_EQ(modeOf(path("new.pole")), 0640U);
+
+  write("kept.pole", "old\n");
+  chmod(path("kept.pole").c_str(), 0604);
+  savePoleFile(path("kept.pole"), defaults());
+  EXPECT_EQ(modeOf(path("kept.pole")), 0604U);
+  EXPECT_EQ(read("kept.pole"), poleFileText(defaults()));
+}
+
+TEST_F(PoleFileStore, ASymbolicLinkIsFollowedAndKept) {
+  write("target.pole", "old\n");
+  fs::create_symlink("target.pole", path("link.pole"));
+  savePoleFile(path("link.pole"), defaults());
+  EXPECT_TRUE(fs::is_symlink(path("link.pole")));
+  EXPECT_EQ(read("target.pole"), poleFileText(defaults()));
+  EXPECT_EQ(names(), (std::vector<std::string>{"link.pole", "target.pole"}));
+}
+
+TEST_F(PoleFileStore, WhatCannotBeSavedIsRefusedBeforeAndAtTheSaveAlike) {
+  fs::create_directory(path("folder"));
+  for (const auto& [target, reason] :
+       {std::pair{path("folder"), "not a regular file"},
+        std::pair{path("missing/saved.pole"), "No such file or directory"},
+        std::pair{std::string("/dev/null"), "not a regular file"}}) {
+    const std::string failure = "cannot save the pole to " + target + ": " + reason;
+    EXPECT_EQ(saveRefusal(target), failure);
+    EXPECT_EQ(failureOf([&] { savePoleFile(target, defaults()); }), failure);
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{"folder"});
+  EXPECT_TRUE(fs::is_empty(path("folder")));
+  EXPECT_EQ(saveRefusal(path("new.pole")), std::nullopt);
+  EXPECT_EQ(saveRefusal("relative-in-the-working-folder.pole"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorvel
