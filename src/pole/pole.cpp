@@ -143,7 +143,9 @@ void setSlotField(ConductorTable& table, int slot, SlotField field, std::string_
   if (field == SlotField::Arm || field == SlotField::Height) {
     const std::optional<float> meters = lengthMeters(value);
     if (!meters) {
-      throw PoleError(quotedText(value) + " is not a length (a number, optionally followed by f or m)");
+      const std::optional<std::string_view> reason = lengthRefusal(value);
+      throw PoleError(quotedText(value) + " " +
+                      std::string(reason.value_or("is not a length (a number, optionally followed by f or m)")));
     }
     (field == SlotField::Arm ? s.armM : s.heightM) = *meters;
     return;

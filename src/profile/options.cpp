@@ -223,7 +223,8 @@ std::optional<std::pair<std::string, std::string>> pairOf(const std::string& tex
   return std::pair{text.substr(0, comma), text.substr(comma + 1)};
 }
 
-void applySet(ConductorTable& table, const std::string& set) {
+// Writes one field of one slot; returns the field it wrote.
+SlotField applySet(ConductorTable& table, const std::string& set) {
   const std::string option = "--set";
   const std::size_t dot = set.find('.');
   const std::size_t equals = set.find('=');
@@ -239,33 +240,30 @@ void applySet(ConductorTable& table, const std::string& set) {
     refuse(option, set, "the field must be phase, amps, arm or height");
   }
   const std::string value = set.substr(equals + 1);
-  // A length's reason, beyond range as well as not a length, is the length
-  // rule's own.
-  if (field == SlotField::Arm || field == SlotField::Height) {
-    if (const std::optional<std::string_view> refusal = lengthRefusal(value)) {
-      refuse(option, set, "\"" + value + "\" " + std::string(*refusal));
-    }
-  }
   try {
     setSlotField(table, *slot, *field, value);
   } catch (const PoleError& refused) {
     refuse(option, set, refused.what());
   }
+  return *field;
 }
 
-void readPole(ConductorTable& table, const std::string& name, const FileOpener& open) {
+// Reads the pole file into the table; returns the line of each slot it gave.
+PoleFileLines readPole(ConductorTable& table, const std::string& name, const FileOpener& open) {
   const OpenedFile file = open(name);
   if (!file.stream) {
     refuse("--pole", name, "cannot be opened: " + file.reason);
   }
+  PoleFileLines lines;
   try {
-    readPoleFile(*file.stream, name == "-" ? kStandardInputName : name, table);
+    lines = readPoleFile(*file.stream, name == "-" ? kStandardInputName : name, table);
   } catch (const PoleError& refused) {
     throw ProfileError(refused.what());
   }
   if (file.stream->bad()) {
     refuse("--pole", name, "cannot be read");
   }
+  return lines;
 }
 
 }  // namespace
@@ -360,13 +358,20 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   defaults.loadDefaults();
   run.pole = defaults.table;
 
+  std::optional<PoleFileLines> fileLines;
   if (line.poleFile) {
-    readPole(run.pole, *line.poleFile, open);
+    fileLines = readPole(run.pole, *line.poleFile, open);
   }
+  bool phaseSet = false;
   for (const std::string& set : line.sets) {
-    applySet(run.pole, set);
+    phaseSet = applySet(run.pole, set) == SlotField::Phase || phaseSet;
   }
-  if (const std::optional<std::string> refusal = phaseRefusal(run.pole)) {
+  // The phases all come from the file: the refusal names the file and the
+  // line of the conductor at fault. A phase set on the command line may be
+  // the one at fault, so the reason then stands alone.
+  const std::optional<std::string> refusal =
+      fileLines && !phaseSet ? phaseRefusal(run.pole, *fileLines) : phaseRefusal(run.pole);
+  if (refusal) {
     throw ProfileError("refused table: " + *refusal);
   }
 

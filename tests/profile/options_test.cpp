@@ -219,10 +219,26 @@ INSTANTIATE_TEST_SUITE_P(
         PoleFileCase{"SlotTwice", "7 - 20 - -\n8 - 1 - -\n7 - 30 - -\n",
                      "my.pole:3: slot 7 is already given on line 1"},
         PoleFileCase{"BadAmps", "1 120 lots - -\n", "my.pole:1: amps: \"lots\" is not a number"},
+        PoleFileCase{"ArmBeyondTheSingleRange", "7 - - 1e39 -\n",
+                     "my.pole:1: arm: \"1e39\" is beyond the single-precision range"},
         PoleFileCase{"PhaseOfTheNeutral", "10 90 - 1 6\n",
                      "my.pole:1: phase: the phase of slot 10 is computed from the distribution currents; only its "
-                     "arm and height can be set"}),
+                     "arm and height can be set"},
+        // Slots 5 and 6 agree with each other (240 and 120 apart from 4's
+        // 0 at the default 120 and 240 they keep), so the line of slot 4 is
+        // the one at fault.
+        PoleFileCase{"RefusedTableNamesTheLineAtFault", "# a pole\n8 - 5 - -\n4 0 - - -\n",
+                     "refused table: my.pole:3: the right transmission (slots 4-6) phases 0, 0, 120 are not a "
+                     "balanced triple (m-120, m, m+120)"}),
     [](const auto& info) { return info.param.name; });
+
+// A phase set on the command line may be the one at fault: the refusal
+// then blames no line of the file.
+TEST(PoleFile, ARefusalAfterAPhaseSetNamesNoLine) {
+  EXPECT_EQ(errorOf({"--pole", "my.pole", "--set", "4.phase=0", "--at", "0,1"}, {{"my.pole", "8 - 5 - -\n"}}),
+            "refused table: the right transmission (slots 4-6) phases 0, 0, 120 are not a balanced triple "
+            "(m-120, m, m+120)");
+}
 
 TEST(PoleFile, SetsTheGivenFieldsKeepsTheDashesAndIgnoresComments) {
   const ProfileRun run = runOf({"--pole", "my.pole", "--set", "2.amps=7", "--at", "0,1"},
