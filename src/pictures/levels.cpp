@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 
+#include "pictures/fixed_text.h"
 #include "pictures/value_grid.h"
 
 namespace quorvel::pictures {
@@ -80,22 +80,7 @@ std::string valueText(double value) {
   if (value != 0) {
     places = std::clamp(2 - static_cast<int>(std::floor(std::log10(std::fabs(value)))), 0, 6);
   }
-  std::array<char, 64> buffer{};
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, places);
-  std::string text(buffer.data(), result.ptr);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') {
-      text.pop_back();
-    }
-    if (text.back() == '.') {
-      text.pop_back();
-    }
-  }
-  if (text == "-0") {
-    text = "0";
-  }
-  return text;
+  return fixedText(value, places);
 }
 
 }  // namespace quorvel::pictures

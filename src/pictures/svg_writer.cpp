@@ -1,9 +1,9 @@
 #include "pictures/svg_writer.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <utility>
+
+#include "pictures/fixed_text.h"
 
 namespace quorvel::pictures {
 namespace {
@@ -28,19 +28,7 @@ std::string svgNumber(double value) {
   if (!std::isfinite(value)) {
     return "0";
   }
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
-  std::string text(buffer.data(), result.ptr);
-  while (text.back() == '0') {
-    text.pop_back();
-  }
-  if (text.back() == '.') {
-    text.pop_back();
-  }
-  if (text == "-0") {
-    text = "0";
-  }
-  return text;
+  return fixedText(value, 2);
 }
 
 std::string xmlEscaped(std::string_view text) {
