@@ -4,6 +4,7 @@
 // standard output as soon as it is computed, and a progress bar on standard
 // error when that is a terminal and the run is long.
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "model/line_model.h"
+#include "profile/map_look.h"
 #include "profile/options.h"
 #include "profile/profile_error.h"
 #include "profile/profile_run.h"
@@ -68,6 +71,18 @@ Output (an aligned table and a summary by default):
                           last length typed with a suffix, else m)
   --csv                   comma-separated values with a status column
   --plot                  a chart of the resultant and maximum field along X
+Cross-section map and pictures:
+  --grid X1:X2:DX,Y1:Y2:DY  every point of a grid, X1 to X2 by DX across and
+                          Y1 to Y2 by DY up (at most 25000000 points)
+  --map                   the grid as a heat map in the terminal, with a legend
+  --svg FILE              an SVG picture: the contour map of a grid, or the
+                            chart of a profile (only the summary goes to
+                            standard output unless --csv, --plot or --map)
+  --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
+                            (default: a 1-2-5 series spanning the field)
+  --field resultant|max   the field the map and the contour map show (default
+                          resultant)
+  --log                   the profile chart on a logarithmic scale
   --help, --version
 
 Options may be abbreviated while unambiguous; "--" ends them.
@@ -207,6 +222,17 @@ class StandardOutput {
   ProgressBar& bar_;
 };
 
+// The terminal map's colours and width, from standard output and the
+// environment.
+quorvel::profile::MapLook mapLook() {
+  winsize size{};
+  const bool terminal = isatty(STDOUT_FILENO) == 1;
+  const int columns = terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  return {quorvel::profile::colourModeFor(terminal, std::getenv("NO_COLOR"), std::getenv("TERM"),
+                                          std::getenv("COLORTERM")),
+          quorvel::profile::mapWidthFor(columns, std::getenv("COLUMNS"))};
+}
+
 int runProfile(const std::vector<std::string>& args) {
   using namespace quorvel::profile;
   const CommandLine commandLine = parseCommandLine(args);
@@ -222,7 +248,8 @@ int runProfile(const std::vector<std::string>& args) {
     out.finish();
     return 0;
   }
-  const ProfileRun run = prepareRun(commandLine, openFile);
+  ProfileRun run = prepareRun(commandLine, openFile);
+  run.pictures.look = mapLook();
   const std::unique_ptr<RowWriter> writer = writerFor(
       run, [&out](std::string_view text) { out.write(text); }, localeIsUtf8());
   computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });

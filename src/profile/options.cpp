@@ -8,6 +8,8 @@
 
 #include "pole/pole.h"
 #include "pole/pole_error.h"
+#include "profile/grid_points.h"
+#include "profile/picture_settings.h"
 #include "profile/profile_error.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
@@ -36,7 +38,14 @@ enum class OptionId {
   Limit,
   LimitOn,
   Csv,
-  Plot
+  Plot,
+  // The cross-section map and the pictures.
+  Grid,
+  Map,
+  Svg,
+  Levels,
+  Field,
+  Log
 };
 
 // Every option: its name, whether it takes a value and whether it may be
@@ -49,7 +58,7 @@ struct OptionSpec {
   OptionId id;
 };
 
-constexpr std::array<OptionSpec, 16> kOptions{{
+constexpr auto kOptions = std::to_array<OptionSpec>({
     {"pole", true, false, OptionId::Pole},
     {"set", true, true, OptionId::Set},
     {"from", true, false, OptionId::From},
@@ -64,9 +73,16 @@ constexpr std::array<OptionSpec, 16> kOptions{{
     {"limit-on", true, false, OptionId::LimitOn},
     {"csv", false, false, OptionId::Csv},
     {"plot", false, false, OptionId::Plot},
+    // The cross-section map and the pictures.
+    {"grid", true, false, OptionId::Grid},
+    {"map", false, false, OptionId::Map},
+    {"svg", true, false, OptionId::Svg},
+    {"levels", true, false, OptionId::Levels},
+    {"field", true, false, OptionId::Field},
+    {"log", false, false, OptionId::Log},
     {"help", false, false, OptionId::Help},
     {"version", false, false, OptionId::Version},
-}};
+});
 
 // getopt_long hands back each long option as this plus its index, clear of
 // every character a short option could be.
@@ -121,6 +137,19 @@ void notePairSuffixes(CommandLine& line, std::string_view pair) {
   noteSuffix(line, pair.substr(0, comma));
   if (comma != std::string_view::npos) {
     noteSuffix(line, pair.substr(comma + 1));
+  }
+}
+
+// Each length of X1:X2:DX,Y1:Y2:DY in turn.
+void noteGridSuffixes(CommandLine& line, std::string_view grid) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = grid.find_first_of(",:", start);
+    noteSuffix(line, grid.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) {
+      return;
+    }
+    start = end + 1;
   }
 }
 
@@ -182,14 +211,33 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       line.limitOn = value;
       break;
     case OptionId::Csv:
-    case OptionId::Plot: {
-      const OutputForm form = id == OptionId::Csv ? OutputForm::Csv : OutputForm::Plot;
+    case OptionId::Plot:
+    case OptionId::Map: {
+      const OutputForm form = id == OptionId::Csv    ? OutputForm::Csv
+                              : id == OptionId::Plot ? OutputForm::Plot
+                                                     : OutputForm::Map;
       if (line.form != OutputForm::Table && line.form != form) {
-        refuse(optionName(kOptions[indexOf(id)]), "", "--csv and --plot cannot be combined");
+        refuse(optionName(kOptions[indexOf(id)]), "", "only one of --csv, --plot and --map may be given");
       }
       line.form = form;
       break;
     }
+    case OptionId::Grid:
+      line.pictures.grid = value;
+      noteGridSuffixes(line, value);
+      break;
+    case OptionId::Svg:
+      line.pictures.svg = value;
+      break;
+    case OptionId::Levels:
+      line.pictures.levels = value;
+      break;
+    case OptionId::Field:
+      line.pictures.field = value;
+      break;
+    case OptionId::Log:
+      line.pictures.logarithmic = true;
+      break;
   }
 }
 
@@ -419,10 +467,15 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   if (lateral && !line.at.empty()) {
     refuse("--at", line.at.front(), "cannot be combined with --from, --to and --step");
   }
+  if (line.pictures.grid && (lateral || !line.at.empty())) {
+    refuse("--grid", *line.pictures.grid, "cannot be combined with --at, --from, --to and --step");
+  }
   if (line.height && !lateral && !line.row) {
     refuse("--height", *line.height, "applies to a lateral profile (--from, --to, --step) and to --row only");
   }
-  if (lateral) {
+  if (line.pictures.grid) {
+    run.points = gridPoints(*line.pictures.grid);
+  } else if (lateral) {
     for (const auto& [name, value] :
          {std::pair{"--from", &line.from}, std::pair{"--to", &line.to}, std::pair{"--step", &line.step}}) {
       if (!*value) {
@@ -455,13 +508,14 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
     run.row = edges;
   }
   if (run.points.size() == 0) {
-    throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
+    throw ProfileError("no points: give --at X,Y, --from, --to and --step, or --grid (see --help)");
   }
   if (run.form == OutputForm::Plot) {
     if (!run.points.spansX()) {
       refuse("--plot", "", "the points must lie at two or more distances X");
     }
   }
+  preparePictures(line, run);
   return run;
 }
 

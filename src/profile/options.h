@@ -10,6 +10,8 @@
 
 #include "model/line_model.h"
 #include "profile/limits.h"
+#include "profile/map_look.h"
+#include "profile/picture_field.h"
 #include "profile/point_solver.h"
 #include "profile/point_source.h"
 
@@ -22,7 +24,18 @@
 
 namespace quorvel::profile {
 
-enum class OutputForm { Table, Csv, Plot };
+// Map is the terminal map of a grid; Summary, the summary alone, is the
+// form of --svg when no other is asked for.
+enum class OutputForm { Table, Csv, Plot, Map, Summary };
+
+// What the cross-section map and the pictures are asked for, as typed.
+struct PictureRequest {
+  std::optional<std::string> grid;    // X1:X2:DX,Y1:Y2:DY
+  std::optional<std::string> svg;     // the picture's file
+  std::optional<std::string> levels;  // a list in mG, or each with a unit
+  std::optional<std::string> field;   // a name of picture_field.h
+  bool logarithmic = false;
+};
 
 struct CommandLine {
   bool help = false;
@@ -35,6 +48,7 @@ struct CommandLine {
   // The unit of the last length typed with a suffix, in the order of the
   // command line, as the interactive program's unit follows the replies.
   std::optional<Unit> lastSuffixUnit;
+  PictureRequest pictures;
 };
 
 [[nodiscard]] CommandLine parseCommandLine(const std::vector<std::string>& args);
@@ -45,6 +59,16 @@ struct CommandLine {
 // A right-of-way edge: its X as typed, solved at the profile's height.
 using RowEdges = std::array<AskedPoint, 2>;
 
+// The pictures of a run, as checked.
+struct PictureSettings {
+  std::optional<std::string> svgFile;
+  const PictureField* field = &defaultPictureField();
+  std::vector<double> levels;  // mG; empty for the 1-2-5 series spanning the data
+  bool logarithmic = false;
+  std::string title;
+  MapLook look;  // the program sets it from where the map is shown
+};
+
 // What the program computes and how it shows it.
 struct ProfileRun {
   ConductorTable pole;
@@ -54,6 +78,9 @@ struct ProfileRun {
   Unit unit = Unit::Meters;  // of every length shown or written
   std::optional<RowEdges> row;
   OutputForm form = OutputForm::Table;
+  PictureSettings pictures;
+  // The threads that solve a large run; 0 for one per core.
+  unsigned threads = 0;
 };
 
 // An opened pole file, or the system's reason why it could not be opened.

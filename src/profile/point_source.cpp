@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "profile/profile_error.h"
 #include "values/length_reply.h"
@@ -93,6 +94,9 @@ bool PointSource::spansX() const {
   if (size() == 0) {
     return false;
   }
+  if (isGrid()) {
+    return gridColumns_.values.size() > 1;
+  }
   // A profile's X only grows, so its ends tell.
   const float firstX = at(0).solved.x;
   if (lateral_) {
@@ -112,7 +116,21 @@ std::string PointSource::lateralReply(std::size_t i) const {
   return numberIn(std::fabs(value) < delta_ * 1E-9 ? 0 : value, suffix_);
 }
 
+PointSource PointSource::grid(GridAxis columns, GridAxis rows) {
+  PointSource source;
+  source.gridColumns_ = std::move(columns);
+  source.gridRows_ = std::move(rows);
+  return source;
+}
+
 AskedPoint PointSource::at(std::size_t i) const {
+  if (isGrid()) {
+    const std::size_t across = gridColumns_.values.size();
+    const std::size_t column = i % across;
+    const std::size_t row = i / across;
+    return AskedPoint{gridColumns_.values[column], gridRows_.values[row],
+                      {gridColumns_.solved[column], gridRows_.solved[row]}};
+  }
   if (!lateral_) {
     return points_[i];
   }

@@ -30,6 +30,13 @@ struct AskedLength {
 // at most one unit suffix within the single range.
 [[nodiscard]] std::optional<AskedLength> askedLength(const std::string& text);
 
+// One axis of a grid: its lengths as typed, in order, and each as the
+// coordinate dialogue stores it.
+struct GridAxis {
+  std::vector<AskedLength> values;
+  std::vector<float> solved;
+};
+
 struct AskedPoint {
   AskedLength x;
   AskedLength y;
@@ -50,7 +57,12 @@ class PointSource {
   static PointSource lateral(const std::string& from, const std::string& to, const std::string& step,
                              const AskedPoint& heightPoint);
 
-  [[nodiscard]] std::size_t size() const { return lateral_ ? count_ : points_.size(); }
+  [[nodiscard]] std::size_t size() const {
+    if (isGrid()) {
+      return gridColumns_.values.size() * gridRows_.values.size();
+    }
+    return lateral_ ? count_ : points_.size();
+  }
 
   // Point i, each as typing its X and Y would give it.
   [[nodiscard]] AskedPoint at(std::size_t i) const;
@@ -62,6 +74,14 @@ class PointSource {
   // unit's suffix ("-29.9m", "80f").
   [[nodiscard]] std::string lateralReply(std::size_t i) const;
 
+  // A rectangular grid: every column at every row, row by row from the
+  // lowest Y, each row from the lowest X (see grid_points.h).
+  static PointSource grid(GridAxis columns, GridAxis rows);
+  [[nodiscard]] bool isGrid() const { return !gridColumns_.values.empty(); }
+  [[nodiscard]] bool isLateral() const { return lateral_; }
+  [[nodiscard]] const GridAxis& gridColumns() const { return gridColumns_; }
+  [[nodiscard]] const GridAxis& gridRows() const { return gridRows_; }
+
  private:
   std::vector<AskedPoint> points_;
   bool lateral_ = false;
@@ -70,6 +90,8 @@ class PointSource {
   std::size_t count_ = 0;
   char suffix_ = 'm';
   AskedPoint height_;  // its y is the profile's height
+  GridAxis gridColumns_;
+  GridAxis gridRows_;
 };
 
 inline constexpr std::size_t kMostPoints = 1000000;

@@ -1,21 +1,80 @@
 #include "profile/profile_run.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include "profile/picture_output.h"
 #include "profile/summary.h"
 
 namespace quorvel::profile {
 
+namespace {
+
+// The threads a run of `total` points is solved by.
+unsigned threadsFor(const ProfileRun& run, std::size_t total) {
+  if (total < kPointsPerThread * 2) {
+    return 1;
+  }
+  const unsigned wanted = run.threads != 0 ? run.threads : std::max(1U, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::min<std::size_t>(wanted, total / kPointsPerThread));
+}
+
+// Solves points [first, first + rows.size()) into rows, each thread a
+// contiguous share; every point is solved alone, so the rows are the same
+// whatever the number of threads.
+void solveBlock(const ProfileRun& run, const PointSolver& solver, std::size_t first, std::vector<PointRow>& rows,
+                unsigned threads) {
+  const auto solveRange = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      rows[i].asked = run.points.at(first + i);
+      rows[i].field = solver.solve(rows[i].asked.solved);
+    }
+  };
+  if (threads <= 1) {
+    solveRange(0, rows.size());
+    return;
+  }
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  const std::size_t share = (rows.size() + threads - 1) / threads;
+  for (unsigned t = 1; t < threads; ++t) {
+    const std::size_t from = std::min(rows.size(), t * share);
+    const std::size_t to = std::min(rows.size(), from + share);
+    workers.emplace_back(solveRange, from, to);
+  }
+  solveRange(0, std::min(rows.size(), share));
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode) {
+  std::unique_ptr<RowWriter> writer;
   switch (run.form) {
     case OutputForm::Csv:
-      return csvWriter(std::move(sink), run.unit);
+      writer = csvWriter(std::move(sink), run.unit);
+      break;
     case OutputForm::Plot:
-      return plotWriter(std::move(sink), run.limit, run.unit, PlotSize{}, unicode);
+      writer = plotWriter(std::move(sink), run.limit, run.unit, PlotSize{}, unicode);
+      break;
+    case OutputForm::Map:
+      writer = mapWriter(std::move(sink), run, unicode);
+      break;
+    case OutputForm::Summary:
+      writer = summaryWriter(std::move(sink));
+      break;
     case OutputForm::Table:
+      writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn);
       break;
   }
-  return tableWriter(std::move(sink), run.unit, run.settings.limitOn);
+  if (run.pictures.svgFile) {
+    writer = withSvgFile(std::move(writer), run);
+  }
+  return writer;
 }
 
 void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
@@ -23,15 +82,21 @@ void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook
   Summary summary(run.limit, run.settings.limitOn, run.unit);
   writer.begin();
   const std::size_t total = run.points.size();
-  for (std::size_t i = 0; i < total; ++i) {
-    if (progress && i % kPointsPerProgress == 0) {
-      progress(i, total);
+  const unsigned threads = threadsFor(run, total);
+  // The points are solved a block at a time (by every thread at once for a
+  // large run) and handed on in order.
+  const std::size_t blockSize = threads <= 1 ? kPointsPerProgress : kPointsPerThread * threads;
+  std::vector<PointRow> block;
+  for (std::size_t first = 0; first < total; first += block.size()) {
+    if (progress) {
+      progress(first, total);
     }
-    PointRow row;
-    row.asked = run.points.at(i);
-    row.field = solver.solve(row.asked.solved);
-    summary.add(row);
-    writer.write(row);
+    block.resize(std::min(blockSize, total - first));
+    solveBlock(run, solver, first, block, threads);
+    for (const PointRow& row : block) {
+      summary.add(row);
+      writer.write(row);
+    }
   }
   if (run.row) {
     for (const AskedPoint& edge : *run.row) {

@@ -19,6 +19,9 @@ using ProgressHook = std::function<void(std::size_t done, std::size_t total)>;
 // How many points go by between two calls of the progress hook.
 inline constexpr std::size_t kPointsPerProgress = 1024;
 
+// The least share of a run's points worth a thread of its own.
+inline constexpr std::size_t kPointsPerThread = 16384;
+
 // The writer of the run's output form.
 [[nodiscard]] std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode);
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "profile/point_source.h"
+
+// The grid of a cross-section map: "X1:X2:DX,Y1:Y2:DY", each axis three
+// lengths in one unit (meters, or f for feet), from the first to the last by
+// a positive step.
+
+namespace quorvel::profile {
+
+// The most points a grid may have.
+inline constexpr std::size_t kMostGridPoints = 25000000;
+
+// The points of --grid TEXT. Throws ProfileError naming --grid when the text
+// is not two axes of three lengths, an axis mixes units, a step is not
+// positive, a last length is below its first, a point is beyond the single
+// range, or the grid would have more than kMostGridPoints.
+[[nodiscard]] PointSource gridPoints(const std::string& text);
+
+}  // namespace quorvel::profile

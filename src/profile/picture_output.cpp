@@ -1,0 +1,184 @@
+#include "profile/picture_output.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pictures/grid_svg.h"
+#include "pictures/heat_map.h"
+#include "pictures/profile_svg.h"
+#include "pictures/value_grid.h"
+#include "profile/figures.h"
+#include "profile/picture_file.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+constexpr double kFeetPerMeter = 1 / 0.3048;
+
+pictures::LengthUnit lengthUnit(Unit unit) {
+  return unit == Unit::Feet ? pictures::LengthUnit{"ft", kFeetPerMeter} : pictures::LengthUnit{"m", 1};
+}
+
+// The conductors that carry current, and the neutral, which carries the
+// return current; each named by its slot and current.
+std::vector<pictures::ConductorMark> conductorMarks(const ConductorTable& pole) {
+  std::vector<pictures::ConductorMark> marks;
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    const ConductorSlot& c = pole[slot];
+    const bool neutral = slot == kNeutralSlot;
+    if (slot >= kSlotCount || (c.amps == 0 && !neutral)) {
+      continue;
+    }
+    const std::string name = neutral ? "10: neutral" : formatted("%d: %g A", slot, static_cast<double>(c.amps));
+    marks.push_back({-static_cast<double>(c.armM), static_cast<double>(c.heightM), name});
+  }
+  return marks;
+}
+
+// The values of the chosen field over the grid, filled row by row.
+class GridValues {
+ public:
+  explicit GridValues(const ProfileRun& run) : field_(*run.pictures.field) {
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const AskedLength& x : run.points.gridColumns().values) {
+      xs.push_back(x.in(Unit::Meters));
+    }
+    for (const AskedLength& y : run.points.gridRows().values) {
+      ys.push_back(y.in(Unit::Meters));
+    }
+    grid_ = pictures::ValueGrid(std::move(xs), std::move(ys));
+  }
+
+  void add(const PointRow& row) {
+    const std::size_t across = grid_.columns();
+    grid_.at(next_ % across, next_ / across) = field_.value(row.field);
+    ++next_;
+  }
+
+  [[nodiscard]] const pictures::ValueGrid& grid() const { return grid_; }
+
+ private:
+  const PictureField& field_;
+  pictures::ValueGrid grid_;
+  std::size_t next_ = 0;
+};
+
+class MapWriter : public RowWriter {
+ public:
+  MapWriter(TextSink sink, const ProfileRun& run, bool unicode) : sink_(std::move(sink)), values_(run) {
+    options_.mode = run.pictures.look.mode;
+    options_.halfBlocks = unicode;
+    options_.width = run.pictures.look.width;
+    options_.levels = run.pictures.levels;
+    options_.limit = run.limit.milligauss;
+    options_.conductors = conductorMarks(run.pole);
+    options_.unit = lengthUnit(run.unit);
+    title_ = run.pictures.title;
+  }
+
+  void begin() override {}
+  void write(const PointRow& row) override { values_.add(row); }
+  void end(const Summary& summary) override {
+    sink_(title_ + "\n" + pictures::heatMap(values_.grid(), options_));
+    sink_(summary.text());
+  }
+
+ private:
+  TextSink sink_;
+  GridValues values_;
+  pictures::HeatMapOptions options_;
+  std::string title_;
+};
+
+class SummaryWriter : public RowWriter {
+ public:
+  explicit SummaryWriter(TextSink sink) : sink_(std::move(sink)) {}
+  void begin() override {}
+  void write(const PointRow&) override {}
+  void end(const Summary& summary) override { sink_(summary.text()); }
+
+ private:
+  TextSink sink_;
+};
+
+class SvgFileWriter : public RowWriter {
+ public:
+  SvgFileWriter(std::unique_ptr<RowWriter> inner, const ProfileRun& run)
+      : inner_(std::move(inner)), run_(run), path_(*run.pictures.svgFile) {
+    if (run.points.isGrid()) {
+      values_.emplace(run);
+    }
+  }
+
+  void begin() override {
+    file_ = std::make_unique<PictureFile>(path_);
+    inner_->begin();
+  }
+
+  void write(const PointRow& row) override {
+    if (values_) {
+      values_->add(row);
+    } else {
+      const bool ok = row.field.status == PointStatus::Ok;
+      curves_.xs.push_back(row.asked.x.in(Unit::Meters));
+      curves_.resultant.push_back(ok ? row.field.resultantMg : std::numeric_limits<double>::quiet_NaN());
+      curves_.maximum.push_back(ok ? row.field.maxMg : std::numeric_limits<double>::quiet_NaN());
+    }
+    inner_->write(row);
+  }
+
+  void end(const Summary& summary) override {
+    file_->commit(picture());
+    file_.reset();
+    inner_->end(summary);
+  }
+
+ private:
+  [[nodiscard]] std::string picture() const {
+    if (values_) {
+      pictures::GridPictureOptions options;
+      options.title = run_.pictures.title;
+      options.levels = run_.pictures.levels;
+      options.limit = run_.limit.milligauss;
+      options.conductors = conductorMarks(run_.pole);
+      options.unit = lengthUnit(run_.unit);
+      return pictures::gridSvg(values_->grid(), options);
+    }
+    pictures::ProfilePictureOptions options;
+    options.title = run_.pictures.title;
+    options.logarithmic = run_.pictures.logarithmic;
+    options.limit = run_.limit.milligauss;
+    if (run_.row) {
+      options.rightOfWay = std::pair{(*run_.row)[0].x.in(Unit::Meters), (*run_.row)[1].x.in(Unit::Meters)};
+    }
+    options.unit = lengthUnit(run_.unit);
+    return pictures::profileSvg(curves_, options);
+  }
+
+  std::unique_ptr<RowWriter> inner_;
+  const ProfileRun& run_;
+  std::string path_;
+  std::unique_ptr<PictureFile> file_;
+  std::optional<GridValues> values_;
+  pictures::ProfileCurves curves_;
+};
+
+}  // namespace
+
+std::unique_ptr<RowWriter> mapWriter(TextSink sink, const ProfileRun& run, bool unicode) {
+  return std::make_unique<MapWriter>(std::move(sink), run, unicode);
+}
+
+std::unique_ptr<RowWriter> summaryWriter(TextSink sink) { return std::make_unique<SummaryWriter>(std::move(sink)); }
+
+std::unique_ptr<RowWriter> withSvgFile(std::unique_ptr<RowWriter> inner, const ProfileRun& run) {
+  return std::make_unique<SvgFileWriter>(std::move(inner), run);
+}
+
+}  // namespace quorvel::profile

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "profile/options.h"
+
+// The checks and settings of --map, --svg, --levels, --field and --log.
+
+namespace quorvel::profile {
+
+// Checks the picture options against the points of the run and fills in
+// run.pictures (and the Summary form for --svg alone). Throws ProfileError
+// naming the option.
+void preparePictures(const CommandLine& line, ProfileRun& run);
+
+// The levels of --levels: values separated by commas, each in mG or with
+// the unit mG, uT or µT. Throws ProfileError with the reason.
+[[nodiscard]] std::vector<double> levelsOf(const std::string& text);
+
+}  // namespace quorvel::profile
