@@ -217,7 +217,9 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
                               : id == OptionId::Plot ? OutputForm::Plot
                                                      : OutputForm::Map;
       if (line.form != OutputForm::Table && line.form != form) {
-        refuse(optionName(kOptions[indexOf(id)]), "", "only one of --csv, --plot and --map may be given");
+        refuse(optionName(kOptions[indexOf(id)]), "",
+               form == OutputForm::Map || line.form == OutputForm::Map ? "--map cannot be combined with --csv or --plot"
+                                                                       : "--csv and --plot cannot be combined");
       }
       line.form = form;
       break;
@@ -508,7 +510,7 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
     run.row = edges;
   }
   if (run.points.size() == 0) {
-    throw ProfileError("no points: give --at X,Y, --from, --to and --step, or --grid (see --help)");
+    throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
   }
   if (run.form == OutputForm::Plot) {
     if (!run.points.spansX()) {

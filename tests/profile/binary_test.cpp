@@ -61,7 +61,15 @@ INSTANTIATE_TEST_SUITE_P(Arguments, RefusedRun,
                          ::testing::Values("--bogus", "--at 1", "--set 4.phase=7 --at 0,1", "--at 0,1 --limit 3kV",
                                            "--pole /nonexistent/pole --at 0,1", "--csv --plot --at 0,1",
                                            "--at 0,1 --at 1,1 --limit 5mG --limit 6mG", "--at 0,1 -- --csv",
-                                           "--pole - --at 0,1 <<< '12 - - - -'"),
+                                           "--pole - --at 0,1 <<< '12 - - - -'",
+                                           // The grid and its pictures.
+                                           "--grid 0:10:0,0:5:1", "--grid 0:10:1,0:5:-1", "--grid 0:10:1,5:0:1",
+                                           "--grid 0:1000:0.1,0:1000:0.1", "--grid 0:10:1f,0:5:1",
+                                           "--grid 0:10:1", "--grid 0:10:1,0:5:1 --at 0,1", "--map --at 0,1",
+                                           "--grid 0:10:1,0:5:1 --svg /nonexistent/folder/map.svg",
+                                           "--grid 0:10:1,0:5:1 --svg /tmp", "--grid 0:10:1,0:5:1 --map --field e",
+                                           "--grid 0:10:1,0:5:1 --map --levels 1,0,5", "--grid 0:10:1,0:5:1 --log --map",
+                                           "--grid 0:10:1,0:5:1 --map --csv", "--at 0,1 --svg map.svg"),
                          [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
 TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {

@@ -170,7 +170,7 @@ TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
 TEST(CommandLine, ListsEveryOptionOnce) {
   const std::vector<std::string> names = optionNames();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-  EXPECT_EQ(names.size(), 16U);
+  EXPECT_EQ(names.size(), 22U);
 }
 
 struct UnitCase {

@@ -1,0 +1,260 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pictures/contour.h"
+#include "pictures/value_grid.h"
+#include "profile/grid_points.h"
+#include "profile/map_look.h"
+#include "profile/picture_settings.h"
+#include "profile/profile_error.h"
+#include "profile_fixture.h"
+#include "support/test_names.h"
+#include "values/plain_value.h"
+
+// The grid of a cross-section: its points, the contours of its field solved
+// as the program solves it, the same rows on one thread as on many, and the
+// pictures the program writes.
+
+namespace quorvel::profile {
+namespace {
+
+using testing::outputOf;
+using testing::rowsOf;
+using testing::runOf;
+
+// The field of the grid's points as a ValueGrid, as the pictures get it.
+pictures::ValueGrid gridOf(const ProfileRun& run) {
+  std::vector<double> xs;
+  std::vector<double> ys;
+  for (const AskedLength& x : run.points.gridColumns().values) {
+    xs.push_back(x.in(Unit::Meters));
+  }
+  for (const AskedLength& y : run.points.gridRows().values) {
+    ys.push_back(y.in(Unit::Meters));
+  }
+  pictures::ValueGrid grid(xs, ys);
+  const std::vector<PointRow> rows = rowsOf(run);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    grid.at(i % xs.size(), i / xs.size()) = rows[i].field.resultantMg;
+  }
+  return grid;
+}
+
+TEST(GridPoints, RunRowByRowFromTheLowestY) {
+  const PointSource points = gridPoints("-1:1:1,0f:6f:3f");
+  ASSERT_EQ(points.size(), 9U);
+  EXPECT_EQ(points.at(0).x.value, -1);
+  EXPECT_EQ(points.at(0).y.value, 0);
+  EXPECT_EQ(points.at(2).x.value, 1);
+  EXPECT_EQ(points.at(3).x.value, -1);
+  EXPECT_EQ(points.at(3).y.value, 3);
+  EXPECT_EQ(points.at(3).y.unit, Unit::Feet);
+  // Stored as the coordinate dialogue stores a typed reply: 3 ft plus 1E-05.
+  EXPECT_EQ(points.at(8).solved.y, *coordinate("6f"));
+  EXPECT_EQ(points.at(8).solved.x, *coordinate("1"));
+}
+
+TEST(GridPoints, TakeAtMostTwentyFiveMillionPoints) {
+  EXPECT_EQ(gridPoints("0:4999:1,0:4999:1").size(), kMostGridPoints);
+  EXPECT_THROW((void)gridPoints("0:5000:1,0:4999:1"), ProfileError);
+}
+
+// One conductor of 100 A alone (a transmission conductor: the neutral
+// carries no return current for it, as the 200 mG at 1 m shows) and its
+// field solved at every point: the contour of level L is the circle of
+// radius 2I/L around it, to within the grid's spacing.
+class SingleConductorContour : public ::testing::TestWithParam<double> {};
+
+TEST_P(SingleConductorContour, IsTheCircleOfRadiusTwoIOverTheLevel) {
+  constexpr double kSpacing = 0.05;
+  const ProfileRun run = runOf({"--set", "7.amps=0", "--set", "1.amps=100", "--grid", "-5:10:0.05,14:29:0.05"});
+  const double level = GetParam();
+  const double radius = 2 * 100 / level;
+  const double x0 = 2.438;  // slot 1 stands at x = -arm
+  const double y0 = 21.336;
+  const std::vector<pictures::Polyline> lines = pictures::isoLines(gridOf(run), level);
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_TRUE(lines[0].closed);
+  EXPECT_GT(lines[0].points.size(), 40U);
+  for (const pictures::Point& p : lines[0].points) {
+    EXPECT_NEAR(std::hypot(p.x - x0, p.y - y0), radius, kSpacing) << p.x << "," << p.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SingleConductorContour, ::testing::Values(30.0, 50.0, 100.0, 400.0),
+                         [](const auto& info) { return "Level" + std::to_string(static_cast<int>(info.param)); });
+
+TEST(GridRun, GivesTheSameRowsOnOneThreadAsOnMany) {
+  ProfileRun run = runOf({"--grid", "-30:30:0.1,0:30:0.2", "--csv"});
+  ASSERT_GT(run.points.size(), 4 * kPointsPerThread);
+  run.threads = 1;
+  const std::string alone = outputOf(run);
+  run.threads = 7;
+  EXPECT_EQ(outputOf(run), alone);
+  run.threads = 0;
+  EXPECT_EQ(outputOf(run), alone);
+  EXPECT_EQ(std::count(alone.begin(), alone.end(), '\n'), 1 + 601 * 151);
+}
+
+TEST(GridRun, WritesACsvRowPerPointWithTheProfileColumns) {
+  const std::string csv = outputOf(runOf({"--grid", "-1:1:1,0:1:1", "--csv"}));
+  const std::string profile = outputOf(runOf({"--from", "-1", "--to", "1", "--step", "1", "--height", "0", "--csv"}));
+  // The first row of the grid is the profile at its lowest height.
+  EXPECT_TRUE(csv.starts_with(profile)) << csv;
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
+}
+
+TEST(LevelsOption, ReadsMilligaussOrEachValueWithItsUnit) {
+  EXPECT_EQ(levelsOf("1,2,5"), (std::vector<double>{1, 2, 5}));
+  EXPECT_EQ(levelsOf("0.5uT,20mG,3µT"), (std::vector<double>{5, 20, 30}));
+  EXPECT_THROW((void)levelsOf("1,,2"), ProfileError);
+  EXPECT_THROW((void)levelsOf("-1"), ProfileError);
+  EXPECT_THROW((void)levelsOf("5kG"), ProfileError);
+}
+
+struct LookCase {
+  std::string name;
+  bool terminal;
+  const char* noColor;
+  const char* term;
+  const char* colorTerm;
+  pictures::ColourMode mode;
+};
+
+class MapColours : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(MapColours, FollowTheTerminalAndNoColor) {
+  const LookCase& c = GetParam();
+  EXPECT_EQ(colourModeFor(c.terminal, c.noColor, c.term, c.colorTerm), c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, MapColours,
+    ::testing::Values(LookCase{"Xterm256", true, nullptr, "xterm-256color", nullptr, pictures::ColourMode::colours256},
+                      LookCase{"ColorTerm", true, nullptr, "xterm", "truecolor", pictures::ColourMode::colours256},
+                      LookCase{"PlainXterm", true, nullptr, "xterm", nullptr, pictures::ColourMode::colours16},
+                      LookCase{"Linux", true, nullptr, "linux", "", pictures::ColourMode::colours16},
+                      LookCase{"NoColor", true, "1", "xterm-256color", "truecolor", pictures::ColourMode::plain},
+                      LookCase{"EmptyNoColor", true, "", "xterm-256color", nullptr, pictures::ColourMode::colours256},
+                      LookCase{"NotATerminal", false, nullptr, "xterm-256color", nullptr, pictures::ColourMode::plain}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MapWidth, IsTheTerminalsThenColumnsThenEighty) {
+  EXPECT_EQ(mapWidthFor(132, "40"), 132);
+  EXPECT_EQ(mapWidthFor(0, "40"), 40);
+  EXPECT_EQ(mapWidthFor(0, "wide"), 80);
+  EXPECT_EQ(mapWidthFor(0, "-3"), 80);
+  EXPECT_EQ(mapWidthFor(0, nullptr), 80);
+}
+
+// The program itself, in a folder of its own.
+class PictureFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quorvel-grid-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // Runs the program in the folder with `prefix` shell commands before it.
+  int run(const std::string& arguments, const std::string& prefix = "") const {
+    const std::string command = "cd " + folder_ + " && " + prefix + "LC_ALL=C.UTF-8 " + QUORVEL_PROFILE_BINARY + " " +
+                                arguments + " >out.txt 2>err.txt";
+    const int status = std::system(("sh -c '" + command + "'").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  [[nodiscard]] std::string text(const std::string& name) const {
+    std::ifstream in(folder_ + "/" + name);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  [[nodiscard]] std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string folder_;
+};
+
+bool parsesAsXml(const std::string& text) {
+  xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), "picture.svg", nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  const bool parsed = document != nullptr && xmlDocGetRootElement(document) != nullptr &&
+                      std::string(reinterpret_cast<const char*>(xmlDocGetRootElement(document)->name)) == "svg";
+  xmlFreeDoc(document);
+  return parsed;
+}
+
+struct PictureCase {
+  std::string name;
+  std::string arguments;
+  std::string expected;  // a text the picture holds
+};
+
+class WrittenPicture : public PictureFiles, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(WrittenPicture, ParsesAsXmlAndRendersToPng) {
+  ASSERT_EQ(run(GetParam().arguments + " --svg picture.svg"), 0) << text("err.txt");
+  const std::string svg = text("picture.svg");
+  EXPECT_TRUE(parsesAsXml(svg));
+  EXPECT_THAT(svg, ::testing::HasSubstr(GetParam().expected));
+  EXPECT_EQ(std::system(("rsvg-convert " + folder_ + "/picture.svg -o " + folder_ + "/picture.png").c_str()), 0);
+  // Only the summary goes to standard output.
+  EXPECT_TRUE(text("out.txt").starts_with("\nSummary\n")) << text("out.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, WrittenPicture,
+    ::testing::Values(PictureCase{"GridOfTheDefaultPole", "--grid -30:30:0.5,0:25:0.5 --set 7.amps=300",
+                                  "resultant (mG), default pole with 7.amps=300; heights 0 m to 25 m"},
+                      PictureCase{"GridInFeetOfTheMaximumField", "--grid -60f:60f:2f,0f:80f:2f --field max",
+                                  "maximum field (mG), default pole; heights 0 ft to 80 ft"},
+                      PictureCase{"ProfileOnALogScale", "--from -30 --to 30 --step 0.5 --log --row -15,15",
+                                  "resultant and maximum field (mG), default pole; height 1 m"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PictureFiles, LeavesTheOldFileWholeWhenThePictureCannotBeWritten) {
+  std::ofstream(folder_ + "/picture.svg") << "the old picture";
+  // A file size limit of one block: the picture's writes fail (EFBIG).
+  EXPECT_EQ(run("--grid -30:30:0.1,0:25:0.1 --svg picture.svg", "ulimit -f 1; trap \"\" XFSZ; "), 1);
+  const std::string error = text("err.txt");
+  EXPECT_EQ(error, "quorvel-profile: cannot write picture.svg: File too large\n");
+  EXPECT_EQ(text("picture.svg"), "the old picture");
+  EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "picture.svg"}));
+}
+
+TEST_F(PictureFiles, ReplacesAnOldFileWithTheWholePicture) {
+  std::ofstream(folder_ + "/picture.svg") << "the old picture";
+  EXPECT_EQ(run("--grid -10:10:1,0:10:1 --svg picture.svg"), 0);
+  EXPECT_TRUE(parsesAsXml(text("picture.svg")));
+  EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "picture.svg"}));
+}
+
+TEST_F(PictureFiles, RefusesAFolderThatDoesNotExistBeforeWritingAnything) {
+  EXPECT_EQ(run("--grid -10:10:1,0:10:1 --svg missing/picture.svg --csv"), 2);
+  EXPECT_EQ(text("out.txt"), "");
+  EXPECT_EQ(text("err.txt"), "quorvel-profile: --svg missing/picture.svg: cannot be written: No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace quorvel::profile
