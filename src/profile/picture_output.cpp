@@ -1,5 +1,6 @@
 #include "profile/picture_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -85,11 +86,25 @@ class MapWriter : public RowWriter {
   void begin() override {}
   void write(const PointRow& row) override { values_.add(row); }
   void end(const Summary& summary) override {
-    sink_(title_ + "\n" + pictures::heatMap(values_.grid(), options_));
+    sink_(titleLines() + pictures::heatMap(values_.grid(), options_));
     sink_(summary.text());
   }
 
  private:
+  // The title, broken after its "; " when it is wider than the map may be.
+  [[nodiscard]] std::string titleLines() const {
+    const std::size_t breakAt = title_.find("; ");
+    if (characters(title_) <= static_cast<std::size_t>(options_.width) || breakAt == std::string::npos) {
+      return title_ + "\n";
+    }
+    return title_.substr(0, breakAt + 1) + "\n" + title_.substr(breakAt + 2) + "\n";
+  }
+
+  static std::size_t characters(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  }
+
   TextSink sink_;
   GridValues values_;
   pictures::HeatMapOptions options_;

@@ -312,6 +312,8 @@ std::string TmuxSession::screenText() const {
   return out.str();
 }
 
+std::string TmuxSession::styledText() const { return tmux({"capture-pane", "-p", "-e", "-t", "main"}); }
+
 std::vector<std::vector<StyledCell>> TmuxSession::styledScreen() const {
   std::vector<std::vector<StyledCell>> cells;
   int fg = -1;

@@ -69,6 +69,10 @@ class TmuxSession {
   [[nodiscard]] std::string screenText() const;
   // The pane's cells with their colours.
   [[nodiscard]] std::vector<std::vector<StyledCell>> styledScreen() const;
+  // The pane as tmux captures it with its attributes: text and the SGR
+  // sequences that give each cell its colours, as they are (256-colour
+  // indexes too).
+  [[nodiscard]] std::string styledText() const;
   // The cursor as {row, column}, counted from 1.
   [[nodiscard]] std::pair<int, int> cursor() const;
 
