@@ -11,7 +11,7 @@ PREFIX      ?= /usr/local
 DESTDIR     ?=
 CMAKE_FLAGS ?=
 
-.PHONY: all run test test-build bench fuzz fuzz-smoke lint install package clean
+.PHONY: all run test test-build bench fuzz fuzz-smoke lint install package pictures clean
 
 # The two programs; in a build where `make test` turned testing on, the tests too.
 all: $(BUILD)/build.ninja
@@ -53,6 +53,16 @@ fuzz-smoke: $(FUZZ_BUILD)/build.ninja
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD)
 	@tools/run-fuzzers $(FUZZ_BUILD) $(LONG_FUZZ_SECONDS)
+
+# The README's pictures, drawn by the built quorvel-profile: the contour map
+# of the default pole with 300 A in its left distribution conductor, and the
+# profile across it, as SVG and rendered to PNG.
+pictures: all
+	$(BUILD)/quorvel-profile --set 7.amps=300 --grid -20:20:0.1,0:25:0.1 --svg doc/default-pole-map.svg >/dev/null
+	$(BUILD)/quorvel-profile --set 7.amps=300 --from -30 --to 30 --step 0.25 --row -15,15 --log \
+	  --svg doc/default-pole-profile.svg >/dev/null
+	rsvg-convert doc/default-pole-map.svg -o doc/default-pole-map.png
+	rsvg-convert doc/default-pole-profile.svg -o doc/default-pole-profile.png
 
 # clang-format and clang-tidy over the sources, as the code is kept.
 lint: all
