@@ -23,10 +23,9 @@ namespace {
 using quorvel::profile::ProfileRun;
 
 ProfileRun millionPointRun(const std::string& picture) {
-  return quorvel::profile::prepareRun(
-      quorvel::profile::parseCommandLine(
-          {"--grid", "-25:24.95:0.05,0:49.95:0.05", "--set", "7.amps=300", "--svg", picture}),
-      [](const std::string&) { return quorvel::profile::OpenedFile{}; });
+  return quorvel::profile::prepareRun(quorvel::profile::parseCommandLine({"--grid", "-25:24.95:0.05,0:49.95:0.05",
+                                                                          "--set", "7.amps=300", "--svg", picture}),
+                                      [](const std::string&) { return quorvel::profile::OpenedFile{}; });
 }
 
 void BM_GridMillionPointsSolvedAndContoured(benchmark::State& state) {
@@ -34,15 +33,14 @@ void BM_GridMillionPointsSolvedAndContoured(benchmark::State& state) {
   ProfileRun run = millionPointRun(picture);
   run.threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
-    const std::unique_ptr<quorvel::profile::RowWriter> writer =
-        quorvel::profile::writerFor(run, [](std::string_view) {}, true);
+    const std::unique_ptr<quorvel::profile::RowWriter> writer = quorvel::profile::writerFor(
+        run, [](std::string_view) {}, true);
     quorvel::profile::computeProfile(run, *writer, nullptr);
   }
   std::remove(picture.c_str());
   const auto points = static_cast<double>(run.points.size());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(run.points.size()));
-  state.counters["points_per_second"] =
-      benchmark::Counter(points, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["points_per_second"] = benchmark::Counter(points, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["threads_used"] =
       run.threads != 0 ? run.threads : static_cast<double>(std::thread::hardware_concurrency());
 }

@@ -228,9 +228,9 @@ quorvel::profile::MapLook mapLook() {
   winsize size{};
   const bool terminal = isatty(STDOUT_FILENO) == 1;
   const int columns = terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-  return {quorvel::profile::colourModeFor(terminal, std::getenv("NO_COLOR"), std::getenv("TERM"),
-                                          std::getenv("COLORTERM")),
-          quorvel::profile::mapWidthFor(columns, std::getenv("COLUMNS"))};
+  return {
+      quorvel::profile::colourModeFor(terminal, std::getenv("NO_COLOR"), std::getenv("TERM"), std::getenv("COLORTERM")),
+      quorvel::profile::mapWidthFor(columns, std::getenv("COLUMNS"))};
 }
 
 int runProfile(const std::vector<std::string>& args) {

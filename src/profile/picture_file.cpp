@@ -56,8 +56,8 @@ void PictureFile::commit(std::string_view text) {
   }
   // From here the stream owns the descriptor.
   const int fd = std::exchange(fd_, -1);
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
-                 fsync(fd) == 0;
+  bool written =
+      std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 && fsync(fd) == 0;
   int reason = errno;
   if (std::fclose(file) != 0 && written) {
     written = false;

@@ -66,9 +66,9 @@ std::string titleOf(const CommandLine& line, const ProfileRun& run) {
   } else {
     place = "height " + lengthText(points.at(0).y.in(run.unit), run.unit);
   }
-  const std::string shown = points.isGrid() ? std::string(run.pictures.field->label) + " (" +
-                                                  std::string(run.pictures.field->unit) + ")"
-                                            : std::string("resultant and maximum field (mG)");
+  const std::string shown =
+      points.isGrid() ? std::string(run.pictures.field->label) + " (" + std::string(run.pictures.field->unit) + ")"
+                      : std::string("resultant and maximum field (mG)");
   return shown + ", " + pole + "; " + place;
 }
 

@@ -128,8 +128,8 @@ AskedPoint PointSource::at(std::size_t i) const {
     const std::size_t across = gridColumns_.values.size();
     const std::size_t column = i % across;
     const std::size_t row = i / across;
-    return AskedPoint{gridColumns_.values[column], gridRows_.values[row],
-                      {gridColumns_.solved[column], gridRows_.solved[row]}};
+    return AskedPoint{
+        gridColumns_.values[column], gridRows_.values[row], {gridColumns_.solved[column], gridRows_.solved[row]}};
   }
   if (!lateral_) {
     return points_[i];

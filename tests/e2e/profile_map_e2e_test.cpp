@@ -22,10 +22,10 @@ struct MapRun {
 };
 
 MapRun mapIn(const std::string& environment, int columns = 64) {
-  TmuxSession tmux(TmuxOptions{.columns = columns,
-                               .rows = 60,
-                               .command = "exec env -u COLORTERM -u NO_COLOR -u COLUMNS " + environment + " " +
-                                          QUORVEL_PROFILE_BINARY + kMap});
+  TmuxSession tmux(TmuxOptions{
+      .columns = columns,
+      .rows = 60,
+      .command = "exec env -u COLORTERM -u NO_COLOR -u COLUMNS " + environment + " " + QUORVEL_PROFILE_BINARY + kMap});
   EXPECT_EQ(tmux.waitForStatus(), 0) << tmux.screenText();
   EXPECT_TRUE(tmux.waitForText("Summary")) << tmux.screenText();
   return {tmux.screen(), tmux.styledText()};

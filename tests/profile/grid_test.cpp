@@ -253,7 +253,8 @@ TEST_F(PictureFiles, ReplacesAnOldFileWithTheWholePicture) {
 TEST_F(PictureFiles, RefusesAFolderThatDoesNotExistBeforeWritingAnything) {
   EXPECT_EQ(run("--grid -10:10:1,0:10:1 --svg missing/picture.svg --csv"), 2);
   EXPECT_EQ(text("out.txt"), "");
-  EXPECT_EQ(text("err.txt"), "quorvel-profile: --svg missing/picture.svg: cannot be written: No such file or directory\n");
+  EXPECT_EQ(text("err.txt"),
+            "quorvel-profile: --svg missing/picture.svg: cannot be written: No such file or directory\n");
 }
 
 }  // namespace
