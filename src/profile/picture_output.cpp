@@ -1,10 +1,12 @@
 #include "profile/picture_output.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,7 +74,8 @@ class GridValues {
 
 class MapWriter : public RowWriter {
  public:
-  MapWriter(TextSink sink, const ProfileRun& run, bool unicode) : sink_(std::move(sink)), values_(run) {
+  MapWriter(TextSink sink, const ProfileRun& run, bool unicode)
+      : sink_(std::move(sink)), values_(run), unicode_(unicode) {
     options_.mode = run.pictures.look.mode;
     options_.halfBlocks = unicode;
     options_.width = run.pictures.look.width;
@@ -86,7 +89,8 @@ class MapWriter : public RowWriter {
   void begin() override {}
   void write(const PointRow& row) override { values_.add(row); }
   void end(const Summary& summary) override {
-    sink_(titleLines() + pictures::heatMap(values_.grid(), options_));
+    const std::string map = pictures::heatMap(values_.grid(), options_);
+    sink_(titleLines() + (unicode_ ? map : asciiMap(map)));
     sink_(summary.text());
   }
 
@@ -105,8 +109,22 @@ class MapWriter : public RowWriter {
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
   }
 
+  // The map's few characters beyond ASCII, for a locale without UTF-8
+  // (whose micro sign the program's output writes as "u").
+  static std::string asciiMap(std::string map) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kAscii{
+        {{"\u2265", ">="}, {"\u2588", "#"}, {"\u25cf", "O"}, {"\u2022", "*"}, {"\u2580", "^"}, {"\u2584", "_"}}};
+    for (const auto& [from, to] : kAscii) {
+      for (std::size_t at = map.find(from); at != std::string::npos; at = map.find(from, at + to.size())) {
+        map.replace(at, from.size(), to);
+      }
+    }
+    return map;
+  }
+
   TextSink sink_;
   GridValues values_;
+  bool unicode_;
   pictures::HeatMapOptions options_;
   std::string title_;
 };

@@ -122,6 +122,20 @@ TEST(ProfileBinary, DrawsInBlockCharactersUnderUtf8AndInAsciiOtherwise) {
   EXPECT_NE(ascii.out.find(" uT"), std::string::npos);
 }
 
+// Out of a terminal the map is drawn in shades of plain characters; without
+// UTF-8, in ASCII alone.
+TEST(ProfileBinary, DrawsTheMapInPlainCharactersOutOfATerminal) {
+  const std::string arguments = "--grid -20:20:0.5,0:25:1 --set 7.amps=300 --map";
+  const Outcome utf8 = run(arguments);
+  EXPECT_EQ(utf8.status, 0);
+  EXPECT_EQ(utf8.out.find('\033'), std::string::npos);
+  EXPECT_NE(utf8.out.find("@@ ≥2000 mG 200 µT"), std::string::npos) << utf8.out;
+  const Outcome ascii = run(arguments, "C");
+  EXPECT_EQ(ascii.status, 0);
+  EXPECT_TRUE(std::all_of(ascii.out.begin(), ascii.out.end(), [](char c) { return (c & 0x80) == 0; })) << ascii.out;
+  EXPECT_NE(ascii.out.find("@@ >=2000 mG 200 uT"), std::string::npos) << ascii.out;
+}
+
 TEST(ProfileBinary, AnswersHelpAndVersion) {
   const Outcome help = run("--help");
   EXPECT_EQ(help.status, 0);
