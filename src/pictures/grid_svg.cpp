@@ -255,7 +255,8 @@ std::string gridSvg(const ValueGrid& grid, const GridPictureOptions& options) {
   const std::vector<double> levels = chooseLevels(options.levels, grid.values());
   const LogColourScale scale(levels.empty() ? 1 : levels.front(), levels.empty() ? 1 : levels.back());
   SvgWriter svg(kLeft + frame.width + kRight, kTop + frame.height + kBottom);
-  svg.text(kLeft, 24, options.title, {15, TextAnchor::start, true, "#222222", false, 0});
+  const double titleSize = fittedSize(options.title, 15, frame.width + kRight - 16);
+  svg.text(kLeft, 24, options.title, {titleSize, TextAnchor::start, true, "#222222", false, 0});
   drawBands(svg, grid, levels, frame, scale);
   drawGround(svg, grid, frame);
   if (options.limit) {

@@ -183,7 +183,8 @@ void drawLegend(SvgWriter& svg, const Chart& chart) {
 
 std::string profileSvg(const ProfileCurves& curves, const ProfilePictureOptions& options) {
   SvgWriter svg(options.width, options.height);
-  svg.text(kLeft, 24, options.title, {15, TextAnchor::start, true, "#222222", false, 0});
+  const double titleSize = fittedSize(options.title, 15, options.width - kLeft - 16);
+  svg.text(kLeft, 24, options.title, {titleSize, TextAnchor::start, true, "#222222", false, 0});
   if (curves.xs.size() < 2 || !(curves.xs.back() > curves.xs.front())) {
     svg.text(kLeft, 60, "The profile has too few points for a chart.",
              {12, TextAnchor::start, false, "#222222", false, 0});

@@ -73,6 +73,11 @@ double textWidth(std::string_view content, double size) {
   return count * size * 0.6;
 }
 
+double fittedSize(std::string_view content, double size, double width) {
+  const double wide = textWidth(content, size);
+  return wide > width && wide > 0 ? size * width / wide : size;
+}
+
 SvgWriter::SvgWriter(double width, double height) {
   const std::string w = svgNumber(width);
   const std::string h = svgNumber(height);

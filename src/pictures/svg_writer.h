@@ -56,4 +56,8 @@ class SvgWriter {
 // keeping labels apart.
 [[nodiscard]] double textWidth(std::string_view content, double size);
 
+// The size a text is written in to fit `width`: `size`, or smaller for a
+// text that would be wider (a long title).
+[[nodiscard]] double fittedSize(std::string_view content, double size, double width);
+
 }  // namespace quorvel::pictures

@@ -101,5 +101,18 @@ TEST(ProfileSvg, LinearAndLogarithmicChartsAreXmlThatRenderToPng) {
   }
 }
 
+// A title too long for the picture is written smaller, to end within it.
+TEST(GridSvg, FitsALongTitleIntoThePicture) {
+  EXPECT_EQ(fittedSize("short", 15, 800), 15);
+  const std::string title(200, 'x');
+  EXPECT_DOUBLE_EQ(textWidth(title, fittedSize(title, 15, 800)), 800);
+  ValueGrid grid(evenlySpaced(0, 10, 1), evenlySpaced(0, 10, 1));
+  GridPictureOptions options;
+  options.title = title;
+  // The title is the only text of size 15; it is smaller now.
+  EXPECT_NE(gridSvg(grid, GridPictureOptions{}).find("font-size=\"15\""), std::string::npos);
+  EXPECT_EQ(gridSvg(grid, options).find("font-size=\"15\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quorvel::pictures
