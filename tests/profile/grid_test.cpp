@@ -116,6 +116,26 @@ TEST(GridRun, WritesACsvRowPerPointWithTheProfileColumns) {
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
 }
 
+// As everywhere, the unit follows the last length typed with a suffix.
+TEST(GridRun, ShowsLengthsInTheUnitOfItsSuffixes) {
+  EXPECT_TRUE(outputOf(runOf({"--grid", "-10f:10f:5f,0f:6f:3f", "--csv"})).starts_with("x_ft,y_ft,"));
+  EXPECT_TRUE(outputOf(runOf({"--grid", "-10f:10f:5f,0m:2m:1m", "--csv"})).starts_with("x_m,y_m,"));
+  EXPECT_TRUE(outputOf(runOf({"--grid", "-10:10:5,0:2:1", "--units", "ft", "--csv"})).starts_with("x_ft,y_ft,"));
+}
+
+TEST(FieldOption, NamesEveryChoiceInItsRefusal) {
+  EXPECT_EQ(pictureFieldNamed("max")->label, "maximum field");
+  EXPECT_EQ(&defaultPictureField(), pictureFieldNamed("resultant"));
+  EXPECT_EQ(pictureFieldNamed("e"), nullptr);
+  EXPECT_EQ(pictureFieldChoices(), "resultant or max");
+  try {
+    (void)runOf({"--grid", "0:10:1,0:5:1", "--map", "--field", "peak"});
+    FAIL() << "refused";
+  } catch (const ProfileError& refused) {
+    EXPECT_STREQ(refused.what(), "--field peak: expected resultant or max");
+  }
+}
+
 TEST(LevelsOption, ReadsMilligaussOrEachValueWithItsUnit) {
   EXPECT_EQ(levelsOf("1,2,5"), (std::vector<double>{1, 2, 5}));
   EXPECT_EQ(levelsOf("0.5uT,20mG,3µT"), (std::vector<double>{5, 20, 30}));
