@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/electric_slots.h"
 #include "model/line_model.h"
 
 // The pole the profile is computed for: the interactive program's default
@@ -51,7 +52,11 @@ inline constexpr std::size_t kLongestPoleFileLine = 4096;
 // kLongestPoleFileLine is refused without reading the rest of it. What the
 // file quotes in a message, and the name, is escaped (see escapedText).
 // Returns the line of each slot given, for phaseRefusal below.
+// The electric columns after HEIGHT are checked and not kept.
 PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTable& table);
+
+// The same, keeping the electric columns in `electric`.
+PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTable& table, ElectricTable& electric);
 
 // Why the phase dialogue would refuse a table read from a pole file, as
 // "NAME:LINE: reason" with the line of the conductor at fault (in the

@@ -1,5 +1,7 @@
-// Reading a pole file: one conductor per line, "SLOT PHASE AMPS ARM HEIGHT",
-// each value as the dialogue for that field stores a reply, "-" to keep it.
+// Reading a pole file: one conductor per line, "SLOT PHASE AMPS ARM HEIGHT"
+// and optionally, after HEIGHT, "KV DIAMETER BUNDLE BUNDLE-DIAMETER" (any
+// leading part of them), each value as the dialogue or --set for that field
+// stores it, "-" to keep it.
 
 #include <array>
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pole/electric_fields.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
 #include "values/escaped_text.h"
@@ -18,6 +21,11 @@ namespace {
 // The columns after the slot number, in their order on a line.
 constexpr std::array<SlotField, 4> kValueColumns{SlotField::Phase, SlotField::Amps, SlotField::Arm, SlotField::Height};
 constexpr std::string_view kColumnNames = "slot phase amps arm height";
+// The electric columns that may follow HEIGHT, in their order.
+constexpr std::array<ElectricSlotField, 4> kElectricColumns{ElectricSlotField::Kv, ElectricSlotField::Diameter,
+                                                            ElectricSlotField::Bundle,
+                                                            ElectricSlotField::BundleDiameter};
+constexpr std::string_view kElectricColumnNames = "kv diameter bundle bundle-diameter";
 constexpr std::string_view kKeep = "-";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -67,9 +75,13 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
 
 // Applies one conductor line to the table. Throws PoleError with the
 // reason alone.
-int applyConductorLine(const std::vector<std::string_view>& words, const PoleFileLines& lines, ConductorTable& table) {
-  if (words.size() != kValueColumns.size() + 1) {
-    throw PoleError("expected " + std::to_string(kValueColumns.size() + 1) + " columns (" + std::string(kColumnNames) +
+int applyConductorLine(const std::vector<std::string_view>& words, const PoleFileLines& lines, ConductorTable& table,
+                       ElectricTable& electric) {
+  const std::size_t fewest = kValueColumns.size() + 1;
+  const std::size_t most = fewest + kElectricColumns.size();
+  if (words.size() < fewest || words.size() > most) {
+    throw PoleError("expected " + std::to_string(fewest) + " to " + std::to_string(most) + " columns (" +
+                    std::string(kColumnNames) + ", then optionally " + std::string(kElectricColumnNames) +
                     "), found " + std::to_string(words.size()));
   }
   const std::optional<int> slot = slotNumber(words[0]);
@@ -90,12 +102,31 @@ int applyConductorLine(const std::vector<std::string_view>& words, const PoleFil
       throw PoleError(std::string(slotFieldName(kValueColumns[column])) + ": " + refused.what());
     }
   }
+  for (std::size_t column = fewest; column < words.size(); ++column) {
+    const std::string_view value = words[column];
+    if (value == kKeep) {
+      continue;
+    }
+    const ElectricSlotField field = kElectricColumns.at(column - fewest);
+    try {
+      setElectricSlotField(electric, *slot, field, value);
+    } catch (const PoleError& refused) {
+      throw PoleError(std::string(electricSlotFieldName(field)) + ": " + refused.what());
+    }
+  }
   return *slot;
 }
 
 }  // namespace
 
 PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTable& table) {
+  // The electric columns are checked as the profile program checks them, so
+  // that both programs take the same files, and then let go.
+  ElectricTable electric = defaultElectricTable();
+  return readPoleFile(in, name, table, electric);
+}
+
+PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTable& table, ElectricTable& electric) {
   PoleFileLines lines;
   lines.name = name;
   const std::string shownName = escapedText(name);
@@ -124,7 +155,7 @@ PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTab
       continue;
     }
     try {
-      const int slot = applyConductorLine(words, lines, table);
+      const int slot = applyConductorLine(words, lines, table, electric);
       lines.ofSlot.at(static_cast<std::size_t>(slot)) = lineNumber;
     } catch (const PoleError& refused) {
       refuse(refused.what());

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "pole/electric_fields.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
 #include "profile/grid_points.h"
@@ -45,7 +46,9 @@ enum class OptionId {
   Svg,
   Levels,
   Field,
-  Log
+  Log,
+  // The electric field.
+  Frequency
 };
 
 // Every option: its name, whether it takes a value and whether it may be
@@ -69,7 +72,7 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"row", true, false, OptionId::Row},
     {"radius", true, false, OptionId::Radius},
     {"units", true, false, OptionId::Units},
-    {"limit", true, false, OptionId::Limit},
+    {"limit", true, true, OptionId::Limit},
     {"limit-on", true, false, OptionId::LimitOn},
     {"csv", false, false, OptionId::Csv},
     {"plot", false, false, OptionId::Plot},
@@ -82,6 +85,8 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"log", false, false, OptionId::Log},
     {"help", false, false, OptionId::Help},
     {"version", false, false, OptionId::Version},
+    // The electric field.
+    {"frequency", true, false, OptionId::Frequency},
 });
 
 // getopt_long hands back each long option as this plus its index, clear of
@@ -205,7 +210,10 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       line.units = value;
       break;
     case OptionId::Limit:
-      line.limit = value;
+      line.limits.push_back(value);
+      break;
+    case OptionId::Frequency:
+      line.frequency = value;
       break;
     case OptionId::LimitOn:
       line.limitOn = value;
@@ -273,8 +281,19 @@ std::optional<std::pair<std::string, std::string>> pairOf(const std::string& tex
   return std::pair{text.substr(0, comma), text.substr(comma + 1)};
 }
 
-// Writes one field of one slot; returns the field it wrote.
-SlotField applySet(ConductorTable& table, const std::string& set) {
+// A --set of an electric field: the slot checked, the field named.
+void applyElectricSet(ElectricTable& electric, int slot, ElectricSlotField field, const std::string& set,
+                      const std::string& value) {
+  try {
+    setElectricSlotField(electric, slot, field, value);
+  } catch (const PoleError& refused) {
+    refuse("--set", set, refused.what());
+  }
+}
+
+// Writes one field of one slot; returns the field it wrote, or nothing for
+// an electric field.
+std::optional<SlotField> applySet(ConductorTable& table, ElectricTable& electric, const std::string& set) {
   const std::string option = "--set";
   const std::size_t dot = set.find('.');
   const std::size_t equals = set.find('=');
@@ -285,11 +304,16 @@ SlotField applySet(ConductorTable& table, const std::string& set) {
   if (!slot) {
     refuse(option, set, "the slot must be a number from 1 to 11");
   }
-  const std::optional<SlotField> field = slotFieldNamed(set.substr(dot + 1, equals - dot - 1));
-  if (!field) {
-    refuse(option, set, "the field must be phase, amps, arm or height");
-  }
+  const std::string fieldName = set.substr(dot + 1, equals - dot - 1);
   const std::string value = set.substr(equals + 1);
+  if (const std::optional<ElectricSlotField> electricField = electricSlotFieldNamed(fieldName)) {
+    applyElectricSet(electric, *slot, *electricField, set, value);
+    return std::nullopt;
+  }
+  const std::optional<SlotField> field = slotFieldNamed(fieldName);
+  if (!field) {
+    refuse(option, set, "the field must be phase, amps, arm, height, kv, diameter, bundle or bundle-diameter");
+  }
   try {
     setSlotField(table, *slot, *field, value);
   } catch (const PoleError& refused) {
@@ -298,15 +322,17 @@ SlotField applySet(ConductorTable& table, const std::string& set) {
   return *field;
 }
 
-// Reads the pole file into the table; returns the line of each slot it gave.
-PoleFileLines readPole(ConductorTable& table, const std::string& name, const FileOpener& open) {
+// Reads the pole file into the table and the electric table; returns the
+// line of each slot it gave.
+PoleFileLines readPole(ConductorTable& table, ElectricTable& electric, const std::string& name,
+                       const FileOpener& open) {
   const OpenedFile file = open(name);
   if (!file.stream) {
     refuse("--pole", name, "cannot be opened: " + file.reason);
   }
   PoleFileLines lines;
   try {
-    lines = readPoleFile(*file.stream, name == "-" ? kStandardInputName : name, table);
+    lines = readPoleFile(*file.stream, name == "-" ? kStandardInputName : name, table, electric);
   } catch (const PoleError& refused) {
     throw ProfileError(refused.what());
   }
@@ -410,11 +436,11 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
 
   std::optional<PoleFileLines> fileLines;
   if (line.poleFile) {
-    fileLines = readPole(run.pole, *line.poleFile, open);
+    fileLines = readPole(run.pole, run.electric, *line.poleFile, open);
   }
   bool phaseSet = false;
   for (const std::string& set : line.sets) {
-    phaseSet = applySet(run.pole, set) == SlotField::Phase || phaseSet;
+    phaseSet = applySet(run.pole, run.electric, set) == SlotField::Phase || phaseSet;
   }
   // The phases all come from the file: the refusal names the file and the
   // line of the conductor at fault. A phase set on the command line may be
@@ -424,14 +450,29 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   if (refusal) {
     throw ProfileError("refused table: " + *refusal);
   }
+  run.electricPole = prepareElectricPole(run.pole, run.electric);
 
-  const std::string limit = line.limit.value_or("public");
+  if (line.frequency) {
+    if (*line.frequency == "50" || *line.frequency == "60") {
+      run.frequencyHz = *line.frequency == "50" ? 50 : 60;
+    } else {
+      refuse("--frequency", *line.frequency, "expected 50 or 60");
+    }
+  }
+  for (const std::string& limit : line.limits) {
+    try {
+      (void)exposureLimit(limit, run.frequencyHz);
+    } catch (const ProfileError& refused) {
+      refuse("--limit", limit, refused.what());
+    }
+  }
   try {
-    run.limit = exposureLimit(limit);
+    run.limit = exposureLimits(line.limits, run.frequencyHz);
   } catch (const ProfileError& refused) {
-    refuse("--limit", limit, refused.what());
+    refuse("--limit", "", refused.what());
   }
   run.settings.limitMg = run.limit.milligauss;
+  run.settings.limitKvM = run.limit.electric.kvPerM;
   if (line.limitOn) {
     if (*line.limitOn == "resultant") {
       run.settings.limitOn = LimitOn::Resultant;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/electric_field.h"
+#include "engine/electric_slots.h"
 #include "model/line_model.h"
 #include "profile/limits.h"
 #include "profile/map_look.h"
@@ -43,7 +45,9 @@ struct CommandLine {
   std::optional<std::string> poleFile;
   std::vector<std::string> sets;  // SLOT.FIELD=VALUE, in the order given
   std::vector<std::string> at;    // X,Y
-  std::optional<std::string> from, to, step, height, row, radius, units, limit, limitOn;
+  std::optional<std::string> from, to, step, height, row, radius, units, limitOn;
+  std::vector<std::string> limits;  // a level and a value, or one value of each field
+  std::optional<std::string> frequency;
   OutputForm form = OutputForm::Table;
   // The unit of the last length typed with a suffix, in the order of the
   // command line, as the interactive program's unit follows the replies.
@@ -81,6 +85,13 @@ struct ProfileRun {
   PictureSettings pictures;
   // The threads that solve a large run; 0 for one per core.
   unsigned threads = 0;
+
+  // The electric field: the slots' voltages, diameters and bundles, the
+  // frequency its limits are for, and the pole prepared from them once
+  // (prepareRun fills it in; computeProfile prepares it when it is empty).
+  ElectricTable electric = defaultElectricTable();
+  int frequencyHz = kDefaultFrequencyHz;
+  std::optional<PreparedElectricPole> electricPole;
 };
 
 // An opened pole file, or the system's reason why it could not be opened.

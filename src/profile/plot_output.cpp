@@ -113,7 +113,7 @@ std::vector<std::optional<ColumnValue>> columnValues(const std::vector<Sample>& 
 }
 
 Sample sampleOf(const PointRow& row, Unit unit) {
-  const bool hasField = row.field.status == PointStatus::Ok;
+  const bool hasField = hasMagneticField(row.field);
   return Sample{row.asked.x.in(unit), hasField, static_cast<double>(row.field.resultantMg),
                 static_cast<double>(row.field.maxMg)};
 }

@@ -1,8 +1,12 @@
 #include "profile/point_solver.h"
 
+#include <utility>
+#include <variant>
+
 #include "engine/field_solver.h"
 #include "engine/step_magnitudes.h"
 #include "model/precision.h"
+#include "profile/profile_error.h"
 
 namespace quorvel::profile {
 
@@ -26,6 +30,7 @@ std::string pointClause(const PointField& field) {
   if (field.status == PointStatus::Ok) {
     return "";
   }
+
   switch (field.cause) {
     case RangeCause::OnConductor:
       return "the point lies on the " + name;
@@ -39,8 +44,75 @@ std::string pointClause(const PointField& field) {
   return "the field is beyond range";
 }
 
+std::string_view rowStatusWord(const PointField& field) {
+  if (field.status != PointStatus::Ok) {
+    return statusWord(field.status);
+  }
+  switch (field.electric) {
+    case ElectricStatus::BelowGround:
+      return "below-ground";
+    case ElectricStatus::InsideConductor:
+      return statusWord(PointStatus::InsideConductor);
+    case ElectricStatus::Ok:
+    case ElectricStatus::NotSolved:
+      break;
+  }
+  return statusWord(PointStatus::Ok);
+}
+
+int rowSlot(const PointField& field) {
+  return field.status == PointStatus::Ok && field.electric == ElectricStatus::InsideConductor ? field.electricSlot
+                                                                                              : field.slot;
+}
+
+std::string electricClause(const PointField& field) {
+  switch (field.electric) {
+    case ElectricStatus::BelowGround:
+      return "the point is below the ground";
+    case ElectricStatus::InsideConductor:
+      return "the point lies inside the " + std::string(conductorName(field.electricSlot));
+    case ElectricStatus::NotSolved:
+      return pointClause(field);
+    case ElectricStatus::Ok:
+      break;
+  }
+  return "";
+}
+
+PreparedElectricPole prepareElectricPole(const ConductorTable& pole, const ElectricTable& electric) {
+  const ElectricPreparation prepared = PreparedElectricPole::prepare(electricConductors(pole, electric));
+  if (const auto* problem = std::get_if<ElectricPoleProblem>(&prepared)) {
+    throw ProfileError("refused table: " + describeElectricPoleProblem(*problem));
+  }
+  return std::get<PreparedElectricPole>(prepared);
+}
+
 PointSolver::PointSolver(const ConductorTable& pole, SolverSettings settings)
-    : prepared_(FieldSolver().preparePole(pole, NeutralHistory{})), settings_(settings) {}
+    : PointSolver(pole, prepareElectricPole(pole, defaultElectricTable()), settings) {}
+
+PointSolver::PointSolver(const ConductorTable& pole, PreparedElectricPole electric, SolverSettings settings)
+    : prepared_(FieldSolver().preparePole(pole, NeutralHistory{})),
+      electric_(std::move(electric)),
+      settings_(settings) {}
+
+void PointSolver::addElectric(PointField& field) const {
+  const ElectricPointField at = electric_.at(field.point.x, field.point.y);
+  if (std::holds_alternative<ElectricBelowGround>(at)) {
+    field.electric = ElectricStatus::BelowGround;
+    return;
+  }
+  if (const auto* inside = std::get_if<ElectricInsideConductor>(&at)) {
+    field.electric = ElectricStatus::InsideConductor;
+    field.electricSlot = inside->slot;
+    return;
+  }
+  const ElectricField& e = std::get<ElectricField>(at);
+  field.electric = ElectricStatus::Ok;
+  field.eResultantKvM = e.resultantKvM;
+  field.eMaxKvM = e.maxKvM;
+  field.eMinKvM = e.minKvM;
+  field.eLimitRatio = (settings_.limitOn == LimitOn::Max ? e.maxKvM : e.resultantKvM) / settings_.limitKvM;
+}
 
 int PointSolver::conductorHolding(ObservationPoint point) const {
   const Extended radiusSq = ext(settings_.radiusM) * ext(settings_.radiusM);
@@ -93,6 +165,7 @@ PointField PointSolver::solve(ObservationPoint point) const {
   field.minMg = toSingle(ellipse.minMg);
   const float checked = settings_.limitOn == LimitOn::Max ? field.maxMg : field.resultantMg;
   field.limitRatio = toSingle(ext(checked) / ext(settings_.limitMg));
+  addElectric(field);
   return field;
 }
 

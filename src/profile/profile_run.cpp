@@ -78,7 +78,9 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
 }
 
 void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
-  const PointSolver solver(run.pole, run.settings);
+  const PointSolver solver(run.pole,
+                           run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric),
+                           run.settings);
   Summary summary(run.limit, run.settings.limitOn, run.unit);
   writer.begin();
   const std::size_t total = run.points.size();

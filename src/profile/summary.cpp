@@ -40,13 +40,14 @@ std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
 void Summary::add(const PointRow& row) {
   ++points_;
   const PointField& f = row.field;
-  if (f.status != PointStatus::Ok) {
+  if (!hasMagneticField(f)) {
     ++(f.status == PointStatus::InsideConductor ? inside_ : beyond_);
     if (listed_.size() < kListedWithoutField) {
       listed_.push_back("  no field at " + where(row.asked.x, row.asked.y) + ": " + pointClause(f));
     }
     return;
   }
+  addElectric(row);
   if (!highestResultant_ || f.resultantMg > highestResultant_->value) {
     highestResultant_ = Place{row.asked.x, row.asked.y, f.resultantMg, f.limitRatio};
   }
@@ -58,11 +59,12 @@ void Summary::add(const PointRow& row) {
 void Summary::addEdge(const PointRow& edge) {
   const std::string unit = unitText(unit_);
   std::string line = "  right-of-way edge at " + where(edge.asked.x, edge.asked.y) + ": ";
-  if (edge.field.status != PointStatus::Ok) {
+  if (!hasMagneticField(edge.field)) {
     line += "no field: " + pointClause(edge.field);
   } else {
     line += "resultant " + resultantText(edge.field.resultantMg) + ", maximum field " + fieldText(edge.field.maxMg) +
             ", " + ratioPercent(edge.field.limitRatio) + " of the limit";
+    line += electricEdge(edge.field);
   }
   edges_.push_back(line);
 }
@@ -80,7 +82,10 @@ std::string Summary::text() const {
   for (const std::string& line : listed_) {
     text += line + "\n";
   }
-  if (const std::size_t more = inside_ + beyond_ - listed_.size(); more != 0) {
+  if (belowGround_ != 0) {
+    text += formatted("  %zu below the ground, with no electric field\n", belowGround_);
+  }
+  if (const std::size_t more = inside_ + beyond_ + belowGround_ - listed_.size(); more != 0) {
     text += formatted("  and %zu more without a field\n", more);
   }
   if (highestResultant_) {
@@ -97,7 +102,7 @@ std::string Summary::text() const {
   const bool onMax = limitOn_ == LimitOn::Max;
   text += "  limit: " + limit_.description + ", checked against the " + (onMax ? "maximum field" : "resultant") + "\n";
   if (!highestResultant_) {
-    return text;
+    return text + electricText();
   }
   const Place& checked = onMax ? *highestMax_ : *highestResultant_;
   const std::string what = onMax ? "the highest maximum field" : "the highest resultant";
@@ -109,6 +114,66 @@ std::string Summary::text() const {
   } else {
     text += "  margin: " + what + " EXCEEDS the limit by " + fixedOrExponent(peak - limitMg, 2) + " mG (" +
             formatted("%.4g", static_cast<double>(checked.ratio)) + " times the limit)\n";
+  }
+  return text + electricText();
+}
+
+// The electric field's part of the summary, apart from the magnetic one's.
+
+namespace {
+
+std::string kvText(double kvPerM) { return fixedOrExponent(kvPerM, 3) + " kV/m"; }
+
+std::string electricRatioPercent(double ratio) { return formatted("%.4g%%", ratio * 100); }
+
+}  // namespace
+
+void Summary::addElectric(const PointRow& row) {
+  const PointField& f = row.field;
+  if (f.electric != ElectricStatus::Ok) {
+    ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : inside_);
+    if (listed_.size() < kListedWithoutField) {
+      listed_.push_back("  no electric field at " + where(row.asked.x, row.asked.y) + ": " + electricClause(f));
+    }
+    return;
+  }
+  if (!highestEResultant_ || f.eResultantKvM > highestEResultant_->value) {
+    highestEResultant_ = ElectricPlace{row.asked.x, row.asked.y, f.eResultantKvM, f.eLimitRatio};
+  }
+  if (!highestEMax_ || f.eMaxKvM > highestEMax_->value) {
+    highestEMax_ = ElectricPlace{row.asked.x, row.asked.y, f.eMaxKvM, f.eLimitRatio};
+  }
+}
+
+std::string Summary::electricEdge(const PointField& edge) const {
+  if (edge.electric != ElectricStatus::Ok) {
+    return "; no electric field: " + electricClause(edge);
+  }
+  return "; electric field " + kvText(edge.eResultantKvM) + ", maximum " + kvText(edge.eMaxKvM) + ", " +
+         electricRatioPercent(edge.eLimitRatio) + " of the electric limit";
+}
+
+std::string Summary::electricText() const {
+  const bool onMax = limitOn_ == LimitOn::Max;
+  const std::string limitLine = "  electric limit: " + limit_.electric.description + ", checked against the " +
+                                (onMax ? "maximum field" : "resultant") + "\n";
+  if (!highestEResultant_) {
+    return "  no point has an electric field to show\n" + limitLine;
+  }
+  std::string text = "  highest electric field:         " + kvText(highestEResultant_->value) + " at " +
+                     where(highestEResultant_->x, highestEResultant_->y) + "\n";
+  text += "  highest maximum electric field: " + kvText(highestEMax_->value) + " at " +
+          where(highestEMax_->x, highestEMax_->y) + "\n";
+  text += limitLine;
+  const ElectricPlace& checked = onMax ? *highestEMax_ : *highestEResultant_;
+  const std::string what = onMax ? "the highest maximum electric field" : "the highest electric field";
+  const double limit = limit_.electric.kvPerM;
+  if (checked.value <= limit) {
+    text += "  electric margin: " + what + " is " + electricRatioPercent(checked.ratio) + " of the electric limit, " +
+            kvText(limit - checked.value) + " below it\n";
+  } else {
+    text += "  electric margin: " + what + " EXCEEDS the electric limit by " + kvText(checked.value - limit) + " (" +
+            formatted("%.4g", checked.ratio) + " times the limit)\n";
   }
   return text;
 }

@@ -10,7 +10,7 @@
 #include "profile/point_source.h"
 
 // The summary of a run, kept up to date point by point: the highest
-// resultant and maximum field and where they occur, the points without a
+// resultant and maximum field, magnetic and electric, and where they occur, the points without a
 // field (the first few of them listed), the right-of-way edges, the limit
 // and the margin to it. It holds no more for a million points than for ten.
 
@@ -50,6 +50,20 @@ class Summary {
   std::optional<Place> highestResultant_;
   std::optional<Place> highestMax_;
   std::vector<std::string> edges_;
+
+  // The electric field, double precision, in kV/m.
+  struct ElectricPlace {
+    AskedLength x, y;
+    double value = 0;
+    double ratio = 0;
+  };
+  void addElectric(const PointRow& row);
+  [[nodiscard]] std::string electricText() const;
+  [[nodiscard]] std::string electricEdge(const PointField& edge) const;
+
+  std::size_t belowGround_ = 0;
+  std::optional<ElectricPlace> highestEResultant_;
+  std::optional<ElectricPlace> highestEMax_;
 };
 
 }  // namespace quorvel::profile

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "model/precision.h"
@@ -27,6 +28,12 @@ std::string maxMg(const PointRow& r) { return fixedOrExponent(r.field.maxMg, 2);
 std::string minMg(const PointRow& r) { return fixedOrExponent(r.field.minMg, 2); }
 std::string ratio(const PointRow& r) { return fixedOrExponent(r.field.limitRatio, 6); }
 
+// The electric field's columns, to the volt per meter.
+std::string eResultant(const PointRow& r) { return fixedOrExponent(r.field.eResultantKvM, 3); }
+std::string eMax(const PointRow& r) { return fixedOrExponent(r.field.eMaxKvM, 3); }
+std::string eMin(const PointRow& r) { return fixedOrExponent(r.field.eMinKvM, 3); }
+std::string eRatio(const PointRow& r) { return fixedOrExponent(r.field.eLimitRatio, 6); }
+
 class TableWriter : public RowWriter {
  public:
   TableWriter(TextSink sink, Unit unit, LimitOn limitOn)
@@ -36,12 +43,19 @@ class TableWriter : public RowWriter {
                   {"resultant (µT)", resultantUt},
                   {"max (mG)", maxMg},
                   {"min (mG)", minMg},
-                  {limitOn == LimitOn::Max ? "max/limit" : "resultant/limit", ratio}}} {}
+                  {limitOn == LimitOn::Max ? "max/limit" : "resultant/limit", ratio}}},
+        electricColumns_{{{"E (kV/m)", eResultant},
+                          {"E max (kV/m)", eMax},
+                          {"E min (kV/m)", eMin},
+                          {limitOn == LimitOn::Max ? "E max/limit" : "E/limit", eRatio}}} {}
 
   void begin() override {
     const std::string unit = " (" + unitText(unit_) + ")";
     std::string line = cell("x" + unit, "x" + unit) + cell("y" + unit, "y" + unit);
     for (const TableColumn& column : columns_) {
+      line += cell(column.heading, column.heading);
+    }
+    for (const TableColumn& column : electricColumns_) {
       line += cell(column.heading, column.heading);
     }
     sink_(line + "\n");
@@ -51,11 +65,18 @@ class TableWriter : public RowWriter {
     const std::string unit = "x (" + unitText(unit_) + ")";
     std::string line =
         cell(fixedOrExponent(row.asked.x.in(unit_), 2), unit) + cell(fixedOrExponent(row.asked.y.in(unit_), 2), unit);
-    if (row.field.status != PointStatus::Ok) {
+    if (!hasMagneticField(row.field)) {
       line += "  no field: " + pointClause(row.field);
     } else {
       for (const TableColumn& column : columns_) {
         line += cell(column.figure(row), column.heading);
+      }
+      if (row.field.electric != ElectricStatus::Ok) {
+        line += "  no electric field: " + electricClause(row.field);
+      } else {
+        for (const TableColumn& column : electricColumns_) {
+          line += cell(column.figure(row), column.heading);
+        }
       }
     }
     sink_(line + "\n");
@@ -81,7 +102,27 @@ class TableWriter : public RowWriter {
   TextSink sink_;
   Unit unit_;
   std::array<TableColumn, 5> columns_;
+  std::array<TableColumn, 4> electricColumns_;
 };
+
+// The electric field's columns of the CSV, each with its comma.
+constexpr std::string_view kElectricHeader = "e_resultant_kV_m,e_max_kV_m,e_min_kV_m,e_limit_ratio,";
+
+// Writes the electric cells of a row: its values (double precision, 9
+// significant digits), NaN where the point has no field at all, nothing
+// between the commas below the ground. Returns the characters written.
+int electricCells(const PointField& f, char* text, std::size_t size) {
+  switch (f.electric) {
+    case ElectricStatus::Ok:
+      return std::snprintf(text, size, "%.9g,%.9g,%.9g,%.9g,", f.eResultantKvM, f.eMaxKvM, f.eMinKvM, f.eLimitRatio);
+    case ElectricStatus::BelowGround:
+      return std::snprintf(text, size, ",,,,");
+    case ElectricStatus::NotSolved:
+    case ElectricStatus::InsideConductor:
+      break;
+  }
+  return std::snprintf(text, size, "NaN,NaN,NaN,NaN,");
+}
 
 class CsvWriter : public RowWriter {
  public:
@@ -89,14 +130,15 @@ class CsvWriter : public RowWriter {
 
   void begin() override {
     const std::string unit = unitText(unit_);
-    sink_("x_" + unit + ",y_" + unit + ",resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,status\n");
+    sink_("x_" + unit + ",y_" + unit + ",resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor," +
+          std::string(kElectricHeader) + "status\n");
   }
 
   void write(const PointRow& row) override {
     char text[256];
     const PointField& f = row.field;
     int length = std::snprintf(text, sizeof text, "%.9g,%.9g,", row.asked.x.in(unit_), row.asked.y.in(unit_));
-    if (f.status == PointStatus::Ok) {
+    if (hasMagneticField(f)) {
       length +=
           std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%.9g,%.9g,%.9g,%.9g,%.9g",
                         static_cast<double>(f.resultantMg), static_cast<double>(f.resultantUt),
@@ -104,8 +146,10 @@ class CsvWriter : public RowWriter {
     } else {
       length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "NaN,NaN,NaN,NaN,NaN");
     }
-    std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ",%d,%s\n", f.slot,
-                  std::string(statusWord(f.status)).c_str());
+    length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ",%d,", rowSlot(f));
+    length += electricCells(f, text + length, sizeof text - static_cast<std::size_t>(length));
+    std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%s\n",
+                  std::string(rowStatusWord(f)).c_str());
     sink_(text);
   }
 

@@ -163,7 +163,7 @@ TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
   EXPECT_EQ(line.from, "-30");
   EXPECT_EQ(line.to, "-10");
   EXPECT_EQ(line.step, "5");
-  EXPECT_EQ(line.limit, "250mG");
+  EXPECT_EQ(line.limits, std::vector<std::string>{"250mG"});
   EXPECT_EQ(line.form, OutputForm::Csv);
 }
 

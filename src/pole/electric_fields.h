@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/electric_slots.h"
+
+// The electric fields of a pole slot as texts: the circuit's voltage, the
+// conductor's diameter and its bundle, set from a value of the command line
+// or a pole file.
+
+namespace quorvel {
+
+enum class ElectricSlotField { Kv, Diameter, Bundle, BundleDiameter };
+
+// "kv", "diameter", "bundle" or "bundle-diameter".
+[[nodiscard]] std::optional<ElectricSlotField> electricSlotFieldNamed(std::string_view name);
+[[nodiscard]] std::string_view electricSlotFieldName(ElectricSlotField field);
+
+// The most subconductors a bundle may have.
+inline constexpr int kMostSubconductors = 16;
+
+// Writes one electric field of one slot (1 to 11) from a value text: a
+// voltage in kV line to line RMS (a number, 0 or more; 0 is grounded), a
+// diameter as a length in meters, feet (f), millimeters (mm) or inches (in)
+// (above zero for the conductor, 0 or more for the bundle), a bundle as a
+// whole number of subconductors from 1 to kMostSubconductors. The neutral
+// (slot 10) is grounded, so its voltage cannot be set; the underground
+// cable (slot 11) is shielded, so none of its electric fields can. Throws
+// PoleError with the reason (without the option or file name).
+void setElectricSlotField(ElectricTable& table, int slot, ElectricSlotField field, std::string_view value);
+
+// A diameter text in meters (see above), or nothing when it is not a
+// number with at most one of the suffixes m, f, mm, in.
+[[nodiscard]] std::optional<double> diameterMeters(std::string_view text);
+
+}  // namespace quorvel
