@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, RefusedRun,
 TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
   const Outcome outcome = run("--csv --from -1 --to 1 --step 1 --height 1");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_TRUE(outcome.out.starts_with("x_m,y_m,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,status\n"))
+  EXPECT_TRUE(outcome.out.starts_with("x_m,y_m,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,"
+                                      "e_resultant_kV_m,e_max_kV_m,e_min_kV_m,e_limit_ratio,status\n"))
       << outcome.out;
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4);
 }
@@ -85,7 +86,11 @@ TEST(ProfileBinary, ReadsThePoleFromStandardInput) {
   const Outcome outcome = run("--pole - --at 3.5f,30f --csv <<< '7 - 100 -2 -'");
   EXPECT_EQ(outcome.status, 0);
   // Slot 7 moved to 2 m out: the point is no longer inside it.
-  EXPECT_TRUE(outcome.out.ends_with(",0,ok\n")) << outcome.out;
+  const std::size_t rowStart = outcome.out.find('\n') + 1;
+  const std::string row = outcome.out.substr(rowStart);
+  EXPECT_EQ(std::count(row.begin(), row.end(), ','), 12) << outcome.out;
+  EXPECT_NE(row.find(",0,"), std::string::npos) << outcome.out;
+  EXPECT_TRUE(outcome.out.ends_with(",ok\n")) << outcome.out;
 }
 
 TEST(ProfileBinary, SaysWhyAPoleFileCannotBeOpened) {

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--set 12.amps=5: the slot must be a number from 1 to 11"},
         ErrorCase{"UnknownField",
                   {"--set", "3.volts=5", "--at", "0,1"},
-                  "--set 3.volts=5: the field must be phase, amps, arm or height"},
+                  "--set 3.volts=5: the field must be phase, amps, arm, height, kv, diameter, bundle or bundle-diameter"},
         ErrorCase{"ComputedCurrent",
                   {"--set", "10.amps=5", "--at", "0,1"},
                   "--set 10.amps=5: the amps of slot 10 is computed from the distribution currents; only its arm "
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadLimit",
                   {"--limit", "5kV", "--at", "0,1"},
                   "--limit 5kV: \"5kV\" is not public, occupational or a value with the unit mG, uT or µT (e.g. "
-                  "250mG)"},
+                  "250mG), or kV/m or V/m (e.g. 5kV/m)"},
         ErrorCase{"NegativeLimit", {"--limit", "-3uT", "--at", "0,1"}, "--limit -3uT: \"-3\" is not a positive number"},
         ErrorCase{"CsvAndPlot", {"--csv", "--plot"}, "--plot: --csv and --plot cannot be combined"},
         ErrorCase{"NoPoints", {}, "no points: give --at X,Y or --from, --to and --step (see --help)"},
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--to", "1"}, std::vector<std::string>{"--step", "1"},
                       std::vector<std::string>{"--height", "1"}, std::vector<std::string>{"--row", "1,2"},
                       std::vector<std::string>{"--radius", "1"}, std::vector<std::string>{"--units", "m"},
-                      std::vector<std::string>{"--limit", "5mG"}, std::vector<std::string>{"--limit-on", "max"},
+                      std::vector<std::string>{"--limit-on", "max"}, std::vector<std::string>{"--frequency", "50"},
                       std::vector<std::string>{"--csv"}, std::vector<std::string>{"--plot"},
                       std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"}),
     [](const auto& info) {
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
-  const CommandLine line = parseCommandLine({"--fr=-30", "--to", "-10", "--st=5", "--limit=250mG", "--c", "--"});
+  const CommandLine line = parseCommandLine({"--fro=-30", "--to", "-10", "--st=5", "--limit=250mG", "--c", "--"});
   EXPECT_EQ(line.from, "-30");
   EXPECT_EQ(line.to, "-10");
   EXPECT_EQ(line.step, "5");
@@ -170,7 +170,7 @@ TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
 TEST(CommandLine, ListsEveryOptionOnce) {
   const std::vector<std::string> names = optionNames();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-  EXPECT_EQ(names.size(), 22U);
+  EXPECT_EQ(names.size(), 23U);
 }
 
 struct UnitCase {
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedPoleFile,
     ::testing::Values(
         PoleFileCase{"TooFewColumns", "# slot phase amps arm height\n1 120 100 -2.438\n",
-                     "my.pole:2: expected 5 columns (slot phase amps arm height), found 4"},
+                     "my.pole:2: expected 5 to 9 columns (slot phase amps arm height, then optionally kv diameter bundle bundle-diameter), found 4"},
         PoleFileCase{"BadSlot", "\n\n0 120 100 1 2\n", "my.pole:3: \"0\" is not a slot number from 1 to 11"},
         PoleFileCase{"SlotTwice", "7 - 20 - -\n8 - 1 - -\n7 - 30 - -\n",
                      "my.pole:3: slot 7 is already given on line 1"},

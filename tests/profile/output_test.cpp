@@ -42,9 +42,11 @@ TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigit
   const std::vector<PointField> fields = fieldsOf(run);
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[0], "x_ft,y_ft,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,status");
+  EXPECT_EQ(lines[0],
+            "x_ft,y_ft,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,e_resultant_kV_m,e_max_kV_m,"
+            "e_min_kV_m,e_limit_ratio,status");
   const std::vector<std::string> cells = cellsOf(lines[1], ',');
-  ASSERT_EQ(cells.size(), 9U);
+  ASSERT_EQ(cells.size(), 13U);
   // The coordinates as typed, not as stored with the offset.
   EXPECT_EQ(cells[0], "80");
   EXPECT_EQ(cells[1], "6");
@@ -58,7 +60,7 @@ TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigit
   }
   EXPECT_EQ(f.limitRatio, f.resultantMg / 250);  // the resultant by default
   EXPECT_EQ(cells[7], "0");
-  EXPECT_EQ(cells[8], "ok");
+  EXPECT_EQ(cells[12], "ok");
 }
 
 TEST(CsvOutput, ConvertsTheCoordinatesAsAskedForToTheChosenUnit) {
@@ -102,28 +104,33 @@ INSTANTIATE_TEST_SUITE_P(Points, PointOnAConductor,
                              // stands at 3.5 ft out and 30 ft up.
                              ConductorCase{"TypedInFeet",
                                            {"--at", "3.5f,30f"},
-                                           "3.5,30,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
+                                           "3.5,30,NaN,NaN,NaN,NaN,NaN,7,NaN,NaN,NaN,NaN,inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"WithinTheRadius",
                                            {"--at", "1.07,9.14", "--radius", "0.01"},
-                                           "1.07,9.14,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
+                                           "1.07,9.14,NaN,NaN,NaN,NaN,NaN,7,NaN,NaN,NaN,NaN,inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"WithinAWiderRadius",
                                            {"--at", "1.5,9", "--radius", "0.5"},
-                                           "1.5,9,NaN,NaN,NaN,NaN,NaN,7,inside-conductor",
+                                           "1.5,9,NaN,NaN,NaN,NaN,NaN,7,NaN,NaN,NaN,NaN,inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"CurrentsTooLarge",
                                            {"--set", "1.amps=3e38", "--at", "3,10"},
-                                           "3,10,NaN,NaN,NaN,NaN,NaN,0,beyond-range",
+                                           "3,10,NaN,NaN,NaN,NaN,NaN,0,NaN,NaN,NaN,NaN,beyond-range",
                                            "the field is beyond range: the currents are too large"}),
                          [](const auto& info) { return info.param.name; });
 
-// The upper left conductor carries no current by default.
+// The upper left conductor carries no current by default: the magnetic
+// field has a value on it. Its voltage gives it the radius of its
+// conductor for the electric field, which has none there.
 TEST(CsvOutput, GivesAConductorWithoutCurrentNoRadius) {
   const ProfileRun run = runOf({"--at", "8f,70f", "--csv"});
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_EQ(lines.size(), 2U);
-  EXPECT_TRUE(lines[1].ends_with(",0,ok")) << lines[1];
+  const std::vector<std::string> cells = cellsOf(lines[1], ',');
+  ASSERT_EQ(cells.size(), 13U);
+  EXPECT_NE(cells[2], "NaN") << lines[1];
+  EXPECT_TRUE(lines[1].ends_with(",1,NaN,NaN,NaN,NaN,inside-conductor")) << lines[1];
 }
 
 TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
@@ -132,10 +139,16 @@ TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
       runOf({"--set", "1.amps=1e17", "--at", "3,10", "--at", "-123456789,-98765432", "--limit", "1e-10mG"});
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_GE(lines.size(), 3U);
-  for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? 13U : 7U) << lines[i];     // most headings have two words
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? 22U : 11U) << lines[i];    // most headings have two words
     EXPECT_EQ(lines[i].size(), lines[0].size() - (i == 0 ? 0 : 1)) << lines[i];  // aligned; µ is two bytes
   }
+  // The second point is below the ground: its magnetic columns are aligned
+  // with the first's, and the clause stands in place of the electric ones.
+  const std::string clause = "  no electric field: the point is below the ground";
+  ASSERT_TRUE(lines[2].ends_with(clause)) << lines[2];
+  EXPECT_EQ(cellsOf(lines[2].substr(0, lines[2].size() - clause.size()), ' ').size(), 7U) << lines[2];
+  EXPECT_EQ(lines[2].size() - clause.size(), lines[0].find("      E (kV/m)") - 1) << lines[2];
   EXPECT_NE(lines[1].find("e+"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("-1.2346e+08"), std::string::npos) << lines[2];
 }
@@ -154,7 +167,7 @@ TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
   ASSERT_GT(fields[1].resultantMg, fields[2].resultantMg);
   ASSERT_GT(fields[1].resultantMg, 5);
   const std::vector<std::string> lines = linesOf(outputOf(run));
-  ASSERT_EQ(lines.size(), 11U);
+  ASSERT_EQ(lines.size(), 15U);
   char expected[200];
   EXPECT_EQ(lines[6], "  points: 3");
   std::snprintf(expected, sizeof expected, "  highest resultant:     %.2f mG (%.3f µT) at x = -1.00 m, y = 1.00 m",
@@ -182,9 +195,10 @@ TEST(Summary, GivesTheFieldAtEachRightOfWayEdgeInTheUnitShown) {
                 static_cast<double>(f.resultantMg), static_cast<double>(f.resultantMg) / 10,
                 static_cast<double>(f.maxMg), static_cast<double>(f.maxMg) / 10,
                 static_cast<double>(f.resultantMg) / 2000 * 100);
-  ASSERT_GE(lines.size(), 3U);
-  EXPECT_EQ(lines[lines.size() - 3], expected);
-  EXPECT_TRUE(lines[lines.size() - 4].starts_with("  right-of-way edge at x = -50.00 ft, y = 3.28 ft: resultant "));
+  ASSERT_GE(lines.size(), 8U);
+  // The magnetic field at the edge, then the electric (see ElectricSummary).
+  EXPECT_TRUE(lines[lines.size() - 7].starts_with(std::string(expected) + "; electric field ")) << lines[lines.size() - 7];
+  EXPECT_TRUE(lines[lines.size() - 8].starts_with("  right-of-way edge at x = -50.00 ft, y = 3.28 ft: resultant "));
 }
 
 TEST(Summary, ListsTheFirstPointsWithoutAFieldAndCountsTheRest) {
@@ -207,8 +221,9 @@ TEST(Summary, ListsTheFirstPointsWithoutAFieldAndCountsTheRest) {
 
 TEST(Summary, WritesLargeFiguresInExponentForm) {
   const std::vector<std::string> lines = linesOf(outputOf(runOf({"--at", "0,1", "--limit", "1e37uT"})));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_TRUE(lines.back().ends_with(" of the limit, 1.0000e+38 mG below it")) << lines.back();
+  ASSERT_GE(lines.size(), 5U);
+  // The magnetic margin comes before the three lines of the electric field.
+  EXPECT_TRUE(lines[lines.size() - 5].ends_with(" of the limit, 1.0000e+38 mG below it")) << lines[lines.size() - 5];
 }
 
 TEST(Streaming, HandsEachRowToTheSinkAsItIsComputed) {
