@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "engine/electric_slots.h"
+#include "model/line_model.h"
+#include "pole/electric_fields.h"
+#include "pole/pole.h"
+#include "pole/pole_error.h"
+
+// The electric fields of a slot: set from a value, and read from the
+// optional columns after HEIGHT of a pole file.
+
+namespace quorvel {
+namespace {
+
+ConductorTable defaults() {
+  LineModel line;
+  line.loadDefaults();
+  return line.table;
+}
+
+struct ValueCase {
+  std::string name;
+  int slot;
+  ElectricSlotField field;
+  std::string value;
+  double expected;  // the field's value after the set
+};
+
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
+
+double valueOf(const ElectricSlot& s, ElectricSlotField field) {
+  switch (field) {
+    case ElectricSlotField::Kv:
+      return s.kvLineToLine;
+    case ElectricSlotField::Diameter:
+      return s.diameterM;
+    case ElectricSlotField::Bundle:
+      return s.subconductors;
+    case ElectricSlotField::BundleDiameter:
+      return s.bundleDiameterM;
+  }
+  return 0;
+}
+
+class ElectricValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ElectricValue, SetsOnlyItsFieldOfItsSlot) {
+  const ValueCase& c = GetParam();
+  ElectricTable table = defaultElectricTable();
+  setElectricSlotField(table, c.slot, c.field, c.value);
+  EXPECT_DOUBLE_EQ(valueOf(table[c.slot], c.field), c.expected);
+  const ElectricTable untouched = defaultElectricTable();
+  for (ElectricSlotField other : {ElectricSlotField::Kv, ElectricSlotField::Diameter, ElectricSlotField::Bundle,
+                                  ElectricSlotField::BundleDiameter}) {
+    if (other != c.field) {
+      EXPECT_EQ(valueOf(table[c.slot], other), valueOf(untouched[c.slot], other));
+    }
+  }
+  EXPECT_EQ(table[c.slot == 1 ? 2 : 1].kvLineToLine, untouched[c.slot == 1 ? 2 : 1].kvLineToLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ElectricValue,
+    ::testing::Values(ValueCase{"Kv", 1, ElectricSlotField::Kv, "230", 230},
+                      ValueCase{"KvGrounded", 7, ElectricSlotField::Kv, "0", 0},
+                      ValueCase{"DiameterInMeters", 2, ElectricSlotField::Diameter, "0.03", 0.03},
+                      ValueCase{"DiameterWithM", 2, ElectricSlotField::Diameter, "0.03m", 0.03},
+                      ValueCase{"DiameterInMillimeters", 3, ElectricSlotField::Diameter, "25.4mm", 0.0254},
+                      ValueCase{"DiameterInInches", 4, ElectricSlotField::Diameter, "1.108in", 1.108 * 0.0254},
+                      ValueCase{"DiameterInFeet", 5, ElectricSlotField::Diameter, "0.1f", 0.1 * 0.3048},
+                      ValueCase{"NeutralDiameter", 10, ElectricSlotField::Diameter, "12mm", 0.012},
+                      ValueCase{"Bundle", 6, ElectricSlotField::Bundle, "2", 2},
+                      ValueCase{"BundleDiameter", 6, ElectricSlotField::BundleDiameter, "18in", 18 * 0.0254}),
+    [](const auto& info) { return info.param.name; });
+
+struct RefusedCase {
+  std::string name;
+  int slot;
+  ElectricSlotField field;
+  std::string value;
+  std::string reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedElectricValue : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedElectricValue, SaysWhyAndChangesNothing) {
+  const RefusedCase& c = GetParam();
+  ElectricTable table = defaultElectricTable();
+  try {
+    setElectricSlotField(table, c.slot, c.field, c.value);
+    FAIL() << "accepted";
+  } catch (const PoleError& refused) {
+    EXPECT_EQ(std::string(refused.what()), c.reason);
+  }
+  EXPECT_EQ(valueOf(table[c.slot], c.field), valueOf(defaultElectricTable()[c.slot], c.field));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedElectricValue,
+    ::testing::Values(
+        RefusedCase{"KvNotANumber", 1, ElectricSlotField::Kv, "high", "\"high\" is not a number"},
+        RefusedCase{"KvWithAUnit", 1, ElectricSlotField::Kv, "115kV", "\"115kV\" is not a number"},
+        RefusedCase{"KvNegative", 1, ElectricSlotField::Kv, "-115", "\"-115\" is not a voltage of 0 kV or more"},
+        RefusedCase{"KvOfTheNeutral", 10, ElectricSlotField::Kv, "0",
+                    "the neutral (slot 10) is grounded: its voltage is 0 and cannot be set"},
+        RefusedCase{"TheShieldedCable", 11, ElectricSlotField::Diameter, "10mm",
+                    "the underground cable (slot 11) is shielded: it has no electric field above ground to set"},
+        RefusedCase{"DiameterZero", 1, ElectricSlotField::Diameter, "0mm", "\"0mm\" is not a diameter above zero"},
+        RefusedCase{"DiameterUnknownUnit", 1, ElectricSlotField::Diameter, "3cm",
+                    "\"3cm\" is not a diameter (a number, optionally followed by m, f, mm or in)"},
+        RefusedCase{"DiameterBlankBeforeUnit", 1, ElectricSlotField::Diameter, "3 mm",
+                    "\"3 mm\" is not a diameter (a number, optionally followed by m, f, mm or in)"},
+        RefusedCase{"BundleDiameterNegative", 1, ElectricSlotField::BundleDiameter, "-1in",
+                    "\"-1in\" is a negative diameter"},
+        RefusedCase{"BundleOfNone", 1, ElectricSlotField::Bundle, "0",
+                    "\"0\" is not a whole number of subconductors from 1 to 16"},
+        RefusedCase{"BundleNotWhole", 1, ElectricSlotField::Bundle, "2.5",
+                    "\"2.5\" is not a whole number of subconductors from 1 to 16"},
+        RefusedCase{"BundleTooLarge", 1, ElectricSlotField::Bundle, "17",
+                    "\"17\" is not a whole number of subconductors from 1 to 16"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ElectricColumns, FollowHeightAndAnyLeadingPartOfThemMayBeGiven) {
+  ConductorTable table = defaults();
+  ElectricTable electric = defaultElectricTable();
+  std::istringstream in(
+      "1 - - - - 230 30mm 2 0.45\n"
+      "2 - - - - - 1.1in\n"
+      "7 - - - - 0\n"
+      "8 - 20 - -\n"
+      "10 - - - - - 12mm\n"
+      "11 - - 1.5 -2 - - - -\n");
+  readPoleFile(in, "my.pole", table, electric);
+  EXPECT_EQ(electric[1].kvLineToLine, 230);
+  EXPECT_DOUBLE_EQ(electric[1].diameterM, 0.03);
+  EXPECT_EQ(electric[1].subconductors, 2);
+  EXPECT_DOUBLE_EQ(electric[1].bundleDiameterM, 0.45);
+  EXPECT_EQ(electric[2].kvLineToLine, 115) << "a dash keeps the value";
+  EXPECT_DOUBLE_EQ(electric[2].diameterM, 1.1 * 0.0254);
+  EXPECT_EQ(electric[7].kvLineToLine, 0);
+  EXPECT_DOUBLE_EQ(electric[8].diameterM, 0.0183) << "a five-column line keeps its meaning";
+  EXPECT_EQ(table[8].amps, 20);
+  EXPECT_DOUBLE_EQ(electric[10].diameterM, 0.012);
+  EXPECT_EQ(table[kUndergroundSlot].armM, 1.5F);
+  EXPECT_TRUE(electric[kUndergroundSlot].shielded);
+}
+
+TEST(ElectricColumns, AreCheckedButNotKeptByTheReaderWithoutAnElectricTable) {
+  ConductorTable table = defaults();
+  std::istringstream good("1 - 50 - - 230 30mm\n");
+  readPoleFile(good, "my.pole", table);
+  EXPECT_EQ(table[1].amps, 50);
+  std::istringstream bad("1 - 50 - - 230 30cm\n");
+  EXPECT_THROW(readPoleFile(bad, "my.pole", table), PoleError);
+}
+
+struct LineCase {
+  std::string name;
+  std::string text;
+  std::string message;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedElectricColumn : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(RefusedElectricColumn, NamesTheFileTheLineAndTheColumn) {
+  ConductorTable table = defaults();
+  ElectricTable electric = defaultElectricTable();
+  std::istringstream in(GetParam().text);
+  try {
+    readPoleFile(in, "my.pole", table, electric);
+    FAIL() << "accepted";
+  } catch (const PoleError& refused) {
+    EXPECT_EQ(std::string(refused.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedElectricColumn,
+    ::testing::Values(
+        LineCase{"TooManyColumns", "1 - - - - 115 28mm 1 0 7\n",
+                 "my.pole:1: expected 5 to 9 columns (slot phase amps arm height, then optionally kv diameter bundle "
+                 "bundle-diameter), found 10"},
+        LineCase{"BadKv", "\n4 - - - - 115kV\n", "my.pole:2: kv: \"115kV\" is not a number"},
+        LineCase{"BadDiameter", "4 - - - - - 0\n", "my.pole:1: diameter: \"0\" is not a diameter above zero"},
+        LineCase{"BadBundle", "4 - - - - - - two\n", "my.pole:1: bundle: \"two\" is not a number"},
+        LineCase{"BadBundleDiameter", "4 - - - - - - 2 -1mm\n",
+                 "my.pole:1: bundle-diameter: \"-1mm\" is a negative diameter"},
+        LineCase{"KvOfTheNeutral", "10 - - - - 0\n",
+                 "my.pole:1: kv: the neutral (slot 10) is grounded: its voltage is 0 and cannot be set"},
+        LineCase{"TheShieldedCable", "11 - - - - - 30mm\n",
+                 "my.pole:1: diameter: the underground cable (slot 11) is shielded: it has no electric field above "
+                 "ground to set"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quorvel
