@@ -25,7 +25,8 @@ inline ProfileRun runOf(const std::vector<std::string>& args,
 }
 
 inline std::vector<PointRow> rowsOf(const ProfileRun& run) {
-  PointSolver solver(run.pole, run.settings);
+  PointSolver solver(run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric),
+                     run.settings);
   std::vector<PointRow> rows;
   for (std::size_t i = 0; i < run.points.size(); ++i) {
     const AskedPoint asked = run.points.at(i);

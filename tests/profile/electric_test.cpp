@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/electric_field.h"
+#include "profile/profile_error.h"
+#include "profile_fixture.h"
+#include "support/test_names.h"
+
+// The electric field through the profile program: the pole's voltages,
+// diameters and bundles from --set and the pole file, the points without
+// an electric field, the CSV's electric columns and the electric limits.
+
+namespace quorvel::profile {
+namespace {
+
+using testing::fieldsOf;
+using testing::outputOf;
+using testing::runOf;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> cellsOf(const std::string& line) {
+  std::vector<std::string> cells;
+  std::istringstream in(line + ",");
+  for (std::string cell; std::getline(in, cell, ',');) {
+    cells.push_back(cell);
+  }
+  return cells;
+}
+
+std::string errorOf(const std::vector<std::string>& args,
+                    const std::vector<std::pair<std::string, std::string>>& files = {}) {
+  try {
+    (void)runOf(args, files);
+  } catch (const ProfileError& refused) {
+    return refused.what();
+  }
+  return "(accepted)";
+}
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// Every slot but the upper left conductor (slot 1) taken below the
+// ground, where it takes no part in the electric field.
+std::vector<std::string> slotOneAlone() {
+  std::vector<std::string> args;
+  for (int slot = 2; slot <= 10; ++slot) {
+    args.insert(args.end(), {"--set", std::to_string(slot) + ".height=-1"});
+  }
+  return args;
+}
+
+class OneConductorOverTheGround : public ::testing::TestWithParam<double> {};
+
+// At the ground, with q = 2 pi eps0 V / ln(2h/r), the vertical field is
+// q h / (pi eps0 (x^2 + h^2)) = 2 V h / (ln(2h/r) (x^2 + h^2)), V the
+// conductor's voltage to ground (115 kV / sqrt 3), and the horizontal
+// field is zero: the field keeps one direction, so the maximum is the
+// resultant and the minimum is zero.
+TEST_P(OneConductorOverTheGround, GivesTheClosedFormAtTheGround) {
+  char at[48];
+  std::snprintf(at, sizeof at, "%.17g,0", GetParam());
+  const ProfileRun run = runOf(with(slotOneAlone(), {"--at", at}));
+  const PointField f = fieldsOf(run).at(0);
+  ASSERT_EQ(f.electric, ElectricStatus::Ok);
+  const double h = run.pole[1].heightM;
+  const double dx = static_cast<double>(f.point.x) + static_cast<double>(run.pole[1].armM);
+  const double volts = 115 / std::sqrt(3.0);
+  const double expected = 2 * volts * h / (std::log(2 * h / 0.01405) * (dx * dx + h * h));
+  EXPECT_NEAR(f.eResultantKvM, expected, 1E-9 * expected);
+  EXPECT_NEAR(f.eMaxKvM, expected, 1E-9 * expected);
+  EXPECT_LE(f.eMinKvM, 1E-6 * expected);
+  EXPECT_NEAR(f.eLimitRatio, expected / (250.0 / 60), 1E-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, OneConductorOverTheGround, ::testing::Values(-30.0, -2.438, 0.0, 5.0, 40.0),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(static_cast<long double>(info.param)); });
+
+TEST(ElectricSets, ReachTheTableAndTheField) {
+  const ProfileRun run = runOf({"--set", "1.kv=230", "--set", "2.diameter=1.2in", "--set", "3.bundle=2", "--set",
+                                "3.bundle-diameter=450mm", "--set", "10.diameter=0.5f", "--at", "0,1"});
+  EXPECT_EQ(run.electric[1].kvLineToLine, 230);
+  EXPECT_DOUBLE_EQ(run.electric[2].diameterM, 1.2 * 0.0254);
+  EXPECT_EQ(run.electric[3].subconductors, 2);
+  EXPECT_DOUBLE_EQ(run.electric[3].bundleDiameterM, 0.45);
+  EXPECT_DOUBLE_EQ(run.electric[10].diameterM, 0.5 * 0.3048);
+  EXPECT_NE(fieldsOf(run).at(0).eResultantKvM, fieldsOf(runOf({"--at", "0,1"})).at(0).eResultantKvM);
+}
+
+// The charges, and so the field, are in proportion to the voltages.
+TEST(ElectricSets, TwiceEveryVoltageIsTwiceTheField) {
+  std::vector<std::string> twice;
+  for (int slot = 1; slot <= 9; ++slot) {
+    twice.insert(twice.end(), {"--set", std::to_string(slot) + (slot <= 6 ? ".kv=230" : ".kv=24.94")});
+  }
+  for (const char* at : {"-20,1", "0,1", "3,12"}) {
+    const PointField once = fieldsOf(runOf({"--at", at})).at(0);
+    const PointField doubled = fieldsOf(runOf(with(twice, {"--at", at}))).at(0);
+    EXPECT_NEAR(doubled.eResultantKvM, 2 * once.eResultantKvM, 1E-12 * once.eResultantKvM) << at;
+    EXPECT_NEAR(doubled.eMaxKvM, 2 * once.eMaxKvM, 1E-12 * once.eMaxKvM) << at;
+    EXPECT_EQ(doubled.resultantMg, once.resultantMg) << "the magnetic field does not change";
+  }
+}
+
+TEST(ElectricSets, EveryVoltageZeroGivesNoFieldAnywhere) {
+  std::vector<std::string> args;
+  for (int slot = 1; slot <= 9; ++slot) {
+    args.insert(args.end(), {"--set", std::to_string(slot) + ".kv=0"});
+  }
+  const ProfileRun run = runOf(with(args, {"--at", "0,1", "--at", "-15,0", "--at", "2,20"}));
+  for (const PointField& f : fieldsOf(run)) {
+    ASSERT_EQ(f.electric, ElectricStatus::Ok);
+    EXPECT_EQ(f.eResultantKvM, 0);
+    EXPECT_EQ(f.eMaxKvM, 0);
+    EXPECT_EQ(f.eMinKvM, 0);
+    EXPECT_EQ(f.eLimitRatio, 0);
+    EXPECT_GT(f.resultantMg, 0);
+  }
+  const std::vector<std::string> lines = linesOf(outputOf(run));
+  EXPECT_EQ(lines.back(),
+            "  electric margin: the highest electric field is 0% of the electric limit, 4.167 kV/m below it");
+}
+
+struct ErrorCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedElectric : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RefusedElectric, NamesTheOptionAndTheReason) {
+  EXPECT_EQ(errorOf(with(GetParam().args, {"--at", "0,1"})), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedElectric,
+    ::testing::Values(
+        ErrorCase{"NegativeKv", {"--set", "1.kv=-5"}, "--set 1.kv=-5: \"-5\" is not a voltage of 0 kV or more"},
+        ErrorCase{"KvOfTheNeutral",
+                  {"--set", "10.kv=1"},
+                  "--set 10.kv=1: the neutral (slot 10) is grounded: its voltage is 0 and cannot be set"},
+        ErrorCase{"TheShieldedCable",
+                  {"--set", "11.bundle=2"},
+                  "--set 11.bundle=2: the underground cable (slot 11) is shielded: it has no electric field above "
+                  "ground to set"},
+        ErrorCase{"DiameterInCentimeters",
+                  {"--set", "4.diameter=3cm"},
+                  "--set 4.diameter=3cm: \"3cm\" is not a diameter (a number, optionally followed by m, f, mm or "
+                  "in)"},
+        ErrorCase{"BundleWithoutItsDiameter",
+                  {"--set", "4.bundle=2"},
+                  "refused table: the upper right transmission conductor has a bundle without subconductors or whose "
+                  "subconductors touch"},
+        ErrorCase{"ConductorsThatTouch",
+                  {"--set", "2.height=21.346"},
+                  "refused table: the upper left transmission conductor and the middle left transmission conductor "
+                  "touch or overlap"},
+        ErrorCase{"ConductorAtTheGround",
+                  {"--set", "7.height=0.005"},
+                  "refused table: the left distribution conductor reaches the ground: its height is not above its "
+                  "radius"},
+        ErrorCase{"Frequency", {"--frequency", "55"}, "--frequency 55: expected 50 or 60"},
+        ErrorCase{"TwoElectricLimits",
+                  {"--limit", "5kV/m", "--limit", "4000V/m"},
+                  "--limit: \"4000V/m\": an electric limit (kV/m or V/m) is given already"},
+        ErrorCase{"TwoMagneticLimits",
+                  {"--limit", "5mG", "--limit", "6mG"},
+                  "--limit: \"6mG\": a magnetic limit (mG, uT or µT) is given already"},
+        ErrorCase{"TwoLevels",
+                  {"--limit", "public", "--limit", "occupational"},
+                  "--limit: \"occupational\": a level (public or occupational) is given already"},
+        ErrorCase{"ElectricLimitNotPositive",
+                  {"--limit", "0kV/m"},
+                  "--limit 0kV/m: \"0\" is not a positive number"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ElectricPoleFile, TakesTheColumnsAfterHeight) {
+  const std::string pole =
+      "# slot phase amps arm height kv diameter bundle bundle-diameter\n"
+      "1 - - - - 230 30mm 2 18in\n"
+      "7 - - - -\n";
+  const ProfileRun run = runOf({"--pole", "my.pole", "--at", "0,1"}, {{"my.pole", pole}});
+  EXPECT_EQ(run.electric[1].kvLineToLine, 230);
+  EXPECT_DOUBLE_EQ(run.electric[1].diameterM, 0.03);
+  EXPECT_EQ(run.electric[1].subconductors, 2);
+  EXPECT_DOUBLE_EQ(run.electric[1].bundleDiameterM, 18 * 0.0254);
+  EXPECT_EQ(run.electric[7].kvLineToLine, 12.47);
+  EXPECT_EQ(errorOf({"--pole", "my.pole", "--at", "0,1"}, {{"my.pole", "5 - - - - - - 3 0.1mm\n"}}),
+            "refused table: the middle right transmission conductor has a bundle without subconductors or whose "
+            "subconductors touch");
+  EXPECT_EQ(errorOf({"--pole", "my.pole", "--at", "0,1"}, {{"my.pole", "5 - - - - 69kV\n"}}),
+            "my.pole:1: kv: \"69kV\" is not a number");
+}
+
+TEST(BelowTheGround, HasItsMagneticFieldAndNoElectricField) {
+  const ProfileRun run = runOf({"--at", "2,-1", "--at", "2,1", "--csv"});
+  const std::vector<std::string> lines = linesOf(outputOf(run));
+  ASSERT_EQ(lines.size(), 3U);
+  const std::vector<std::string> cells = cellsOf(lines[1]);
+  ASSERT_EQ(cells.size(), 13U) << lines[1];
+  for (std::size_t i = 2; i <= 6; ++i) {
+    EXPECT_NE(cells[i], "NaN") << lines[1];
+    EXPECT_NE(cells[i], "") << lines[1];
+  }
+  EXPECT_EQ(cells[7], "0");
+  for (std::size_t i = 8; i <= 11; ++i) {
+    EXPECT_EQ(cells[i], "") << lines[1];
+  }
+  EXPECT_EQ(cells[12], "below-ground");
+  EXPECT_TRUE(lines[2].ends_with(",ok")) << lines[2];
+
+  const std::vector<std::string> table = linesOf(outputOf(runOf({"--at", "2,-1"})));
+  ASSERT_GE(table.size(), 2U);
+  EXPECT_TRUE(table[1].ends_with("  no electric field: the point is below the ground")) << table[1];
+  EXPECT_NE(table[1].find(" mG") == std::string::npos ? table[1].find('.') : 0, std::string::npos);
+  const std::string summary = outputOf(runOf({"--at", "2,-1"}));
+  EXPECT_NE(summary.find("  no electric field at x = 2.00 m, y = -1.00 m: the point is below the ground\n"),
+            std::string::npos)
+      << summary;
+  EXPECT_NE(summary.find("  1 below the ground, with no electric field\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("  no point has an electric field to show\n"), std::string::npos) << summary;
+}
+
+// The upper left conductor carries no current by default, so only the
+// electric field finds the point inside it; --radius 0 lets the magnetic
+// field be shown right beside the left distribution conductor, which does.
+TEST(InsideAConductor, IsNamedForTheElectricField) {
+  for (const auto& [at, slot] : {std::pair{"2.438,21.336", 1}, std::pair{"1.07,9.15", 7}}) {
+    const ProfileRun run = runOf({"--at", at, "--radius", "0", "--csv"});
+    const PointField f = fieldsOf(run).at(0);
+    ASSERT_EQ(f.status, PointStatus::Ok) << at;
+    EXPECT_EQ(f.electric, ElectricStatus::InsideConductor) << at;
+    EXPECT_EQ(f.electricSlot, slot) << at;
+    const std::vector<std::string> lines = linesOf(outputOf(run));
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_TRUE(lines[1].ends_with("," + std::to_string(slot) + ",NaN,NaN,NaN,NaN,inside-conductor")) << lines[1];
+    EXPECT_EQ(electricClause(f), "the point lies inside the " + std::string(conductorName(slot)));
+  }
+}
+
+// The CSV's electric columns are the prepared pole's field at the point as
+// solved, to nine significant digits, and the ratio to the limit.
+TEST(ElectricCsv, WritesTheFieldAtThePointAsSolved) {
+  const ProfileRun run = runOf({"--at", "-7.5,1.5", "--csv", "--limit-on", "max", "--frequency", "50"});
+  const std::vector<std::string> lines = linesOf(outputOf(run));
+  ASSERT_EQ(lines.size(), 2U);
+  const std::vector<std::string> cells = cellsOf(lines[1]);
+  ASSERT_EQ(cells.size(), 13U);
+  const PointField f = fieldsOf(run).at(0);
+  const ElectricPointField direct = run.electricPole->at(f.point.x, f.point.y);
+  ASSERT_TRUE(std::holds_alternative<ElectricField>(direct));
+  const ElectricField& e = std::get<ElectricField>(direct);
+  char nine[32];
+  const double expected[] = {e.resultantKvM, e.maxKvM, e.minKvM, e.maxKvM / 5};
+  for (std::size_t i = 0; i < 4; ++i) {
+    std::snprintf(nine, sizeof nine, "%.9g", expected[i]);
+    EXPECT_EQ(cells[8 + i], nine) << i;
+  }
+  EXPECT_EQ(cells[12], "ok");
+}
+
+struct LimitCase {
+  std::string name;
+  std::vector<std::string> args;
+  double kvPerM;
+  std::string description;
+  bool onMax;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+class ElectricLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ElectricLimit, GivesTheRatioAndTheSummaryLine) {
+  const LimitCase& c = GetParam();
+  const ProfileRun run = runOf(with(c.args, {"--at", "-7.5,1"}));
+  EXPECT_DOUBLE_EQ(run.settings.limitKvM, c.kvPerM);
+  const PointField f = fieldsOf(run).at(0);
+  EXPECT_DOUBLE_EQ(f.eLimitRatio, (c.onMax ? f.eMaxKvM : f.eResultantKvM) / c.kvPerM);
+  const std::string text = outputOf(run);
+  EXPECT_NE(text.find("  electric limit: " + c.description + ", checked against the " +
+                      (c.onMax ? "maximum field" : "resultant") + "\n"),
+            std::string::npos)
+      << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ElectricLimit,
+    ::testing::Values(
+        LimitCase{"PublicAt60HzByDefault", {}, 250.0 / 60, "ICNIRP 2010 general public at 60 Hz, 4.16667 kV/m", false},
+        LimitCase{"PublicAt50Hz", {"--frequency", "50"}, 5, "ICNIRP 2010 general public at 50 Hz, 5 kV/m", false},
+        LimitCase{"OccupationalAt60Hz",
+                  {"--limit", "occupational"},
+                  500.0 / 60,
+                  "ICNIRP 2010 occupational at 60 Hz, 8.33333 kV/m",
+                  false},
+        LimitCase{"OccupationalAt50HzOnTheMaximum",
+                  {"--limit", "occupational", "--frequency", "50", "--limit-on", "max"},
+                  10,
+                  "ICNIRP 2010 occupational at 50 Hz, 10 kV/m",
+                  true},
+        LimitCase{"AValueInKvPerMeter", {"--limit", "2.5kV/m"}, 2.5, "2.5 kV/m (2500 V/m)", false},
+        LimitCase{"AValueInVoltsPerMeter", {"--limit", "300V/m"}, 0.3, "0.3 kV/m (300 V/m)", false},
+        LimitCase{"AValueBesideAMagneticValue", {"--limit", "100uT", "--limit", "1kV/m"}, 1, "1 kV/m (1000 V/m)",
+                  false},
+        LimitCase{"AMagneticValueKeepsThePublicLevel",
+                  {"--limit", "100uT", "--frequency", "50"},
+                  5,
+                  "ICNIRP 2010 general public at 50 Hz, 5 kV/m",
+                  false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ElectricLimit, AValueTakesThePlaceOfTheLevelForItsFieldOnly) {
+  const ProfileRun run = runOf({"--limit", "occupational", "--limit", "3kV/m", "--at", "0,1"});
+  EXPECT_EQ(run.limit.milligauss, 10000);
+  EXPECT_EQ(run.limit.electric.kvPerM, 3);
+  const ProfileRun magnetic = runOf({"--limit", "50uT", "--limit", "occupational", "--at", "0,1"});
+  EXPECT_EQ(magnetic.limit.milligauss, 500);
+  EXPECT_DOUBLE_EQ(magnetic.limit.electric.kvPerM, 500.0 / 60);
+}
+
+TEST(ElectricSummary, GivesTheHighestFieldWhereTheEdgesAndTheMargin) {
+  const ProfileRun run = runOf({"--from", "-30", "--to", "30", "--step", "1", "--row", "-15,15", "--limit", "0.1kV/m"});
+  double highest = 0;
+  double highestX = 0;
+  for (std::size_t i = 0; i < run.points.size(); ++i) {
+    const PointField f = fieldsOf(run).at(i);
+    if (f.eResultantKvM > highest) {
+      highest = f.eResultantKvM;
+      highestX = run.points.at(i).x.value;
+    }
+  }
+  const std::string text = outputOf(run);
+  char expected[160];
+  std::snprintf(expected, sizeof expected, "  highest electric field:         %.3f kV/m at x = %.2f m, y = 1.00 m\n",
+                highest, highestX);
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+  std::snprintf(expected, sizeof expected,
+                "  electric margin: the highest electric field EXCEEDS the electric limit by %.3f kV/m (%.4g times "
+                "the limit)\n",
+                highest - 0.1, highest / 0.1);
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+  const PointField edge = fieldsOf(runOf({"--at", "15,1", "--limit", "0.1kV/m"})).at(0);
+  std::snprintf(expected, sizeof expected,
+                "; electric field %.3f kV/m, maximum %.3f kV/m, %.4g%% of the electric limit\n", edge.eResultantKvM,
+                edge.eMaxKvM, edge.eLimitRatio * 100);
+  EXPECT_NE(text.find(std::string("  right-of-way edge at x = 15.00 m, y = 1.00 m: ")), std::string::npos) << text;
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace quorvel::profile
