@@ -37,19 +37,31 @@ constexpr int kRefused = 2;
 constexpr int kFailure = 1;
 
 constexpr const char* kHelp = R"(Usage: quorvel-profile [OPTION]...
-The magnetic field of the conductors on one pole, along a lateral profile or
-at chosen points: the resultant (the mean field of the interactive report),
-the maximum and minimum field (the RMS axes of the field ellipse) and the
-ratio of the resultant (or the maximum field) to an exposure limit.
+The magnetic and electric fields of the conductors on one pole, along a
+lateral profile or at chosen points: the resultant (for the magnetic field
+the mean field of the interactive report), the maximum and minimum field (the
+RMS axes of the field ellipse) and the ratio of the resultant (or the maximum
+field) to an exposure limit, for each field.
 
 The pole (the interactive program's default table, then changed):
   --pole FILE             read conductors from FILE ("-": standard input), one
-                            per line: SLOT PHASE AMPS ARM HEIGHT ("-" keeps a
-                            value, "#" starts a comment; slots 10 and 11 take
-                            "-" for PHASE and AMPS)
+                            per line: SLOT PHASE AMPS ARM HEIGHT, optionally
+                            followed by KV DIAMETER BUNDLE BUNDLE-DIAMETER
+                            ("-" keeps a value, "#" starts a comment; slots 10
+                            and 11 take "-" for PHASE and AMPS, slot 10 for
+                            KV, slot 11 for all four)
   --set SLOT.FIELD=VALUE  change one field of a slot; FIELD is phase, amps,
-                          arm or height (slots 10 and 11: arm, height).
+                          arm or height (slots 10 and 11: arm, height), or
+                          for the electric field kv (the circuit's kV line to
+                          line RMS, 0 grounded), diameter, bundle (the number
+                          of subconductors) or bundle-diameter (slot 10: all
+                          but kv; slot 11, shielded: none). Diameters in m,
+                          or with the suffix f, m, mm or in.
                           Repeatable, applied in order after --pole
+The electric field's defaults are typical values, to be replaced by the
+line's own: slots 1-6 at 115 kV with 28.1 mm conductors, 7-9 at 12.47 kV with
+18.3 mm, the neutral (10) grounded with 10.1 mm, one subconductor each; the
+underground cable (11) is shielded and gives no field above ground.
 Slots:
 @SLOTS@
 Points (lengths in meters, or with the suffix f for feet or m for meters):
@@ -59,17 +71,24 @@ Points (lengths in meters, or with the suffix f for feet or m for meters):
   --row X1,X2             the right-of-way edges: the summary gives the field
                           at each (at --height)
   --radius R              a point within R of a conductor carrying current is
-                          inside it (default 0.01 m)
-Limit:
-  --limit public          ICNIRP 2010 general public, 200 uT (default)
-  --limit occupational    ICNIRP 2010 occupational, 1000 uT
-  --limit VALUE           a value with the unit mG, uT or µT (250mG)
-  --limit-on resultant|max  the field checked against the limit (default
-                          resultant)
+                          inside it (default 0.01 m); for the electric field a
+                          point is inside a conductor within its own radius
+Limits (given once, or twice: a level and a value, or one value per field):
+  --limit public          ICNIRP 2010 general public, 200 uT and 250/f kV/m
+                          (default)
+  --limit occupational    ICNIRP 2010 occupational, 1000 uT and 500/f kV/m
+  --limit VALUE           the magnetic limit with the unit mG, uT or µT
+                          (250mG), or the electric one in kV/m or V/m (5kV/m);
+                          the other field keeps the level's
+  --frequency 50|60       the frequency f of the electric levels (default 60:
+                          4.17 and 8.33 kV/m; 50: 5 and 10 kV/m)
+  --limit-on resultant|max  the field checked against the limit, for both
+                          fields (default resultant)
 Output (an aligned table and a summary by default):
   --units m|ft            the unit of every length shown (default: that of the
                           last length typed with a suffix, else m)
-  --csv                   comma-separated values with a status column
+  --csv                   comma-separated values with a status column (the
+                          electric columns are empty below the ground)
   --plot                  a chart of the resultant and maximum field along X
 Cross-section map and pictures:
   --grid X1:X2:DX,Y1:Y2:DY  every point of a grid, X1 to X2 by DX across and
