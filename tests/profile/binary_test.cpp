@@ -82,6 +82,13 @@ TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4);
 }
 
+TEST(ProfileBinary, LeavesTheElectricColumnsOfAPointBelowTheGroundEmpty) {
+  const Outcome outcome = run("--csv --at 2,-1 --pole - <<< '1 - - - - 230 30mm 2 18in'");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.out.ends_with(",0,,,,,below-ground\n")) << outcome.out;
+  EXPECT_EQ(outcome.out.find("NaN"), std::string::npos) << outcome.out;
+}
+
 TEST(ProfileBinary, ReadsThePoleFromStandardInput) {
   const Outcome outcome = run("--pole - --at 3.5f,30f --csv <<< '7 - 100 -2 -'");
   EXPECT_EQ(outcome.status, 0);
