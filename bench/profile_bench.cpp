@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "engine/electric_field.h"
+#include "engine/electric_slots.h"
 #include "engine/field_solver.h"
 #include "engine/prepared_pole.h"
 #include "model/precision.h"
@@ -17,11 +20,14 @@
 // A profile point on a pole already prepared, beside a minimal loop doing
 // the same arithmetic in the same precision (the radius check, the eleven
 // conductors summed at the twelve steps, the magnitudes and their mean, the
-// ellipse, the limit ratio) over plain arrays, with none of the range
-// checks, no nearest conductor and no result type: the ratio of the two is
-// the price of those. Then what a streamed point costs with its CSV row
-// and its table row, and a profile of 10,000 points. Before the pole was
-// prepared once, a point cost about 12 us.
+// ellipse, the limit ratio, and the electric field's sum over its ten
+// charges in double precision with its axes and ratio) over plain arrays,
+// with none of the range checks, no nearest conductor and no result type:
+// the ratio of the two is the price of those. Then what a streamed point
+// costs with its CSV row and its table row, and a profile of 10,000
+// points, each with both fields and with the magnetic field alone (an
+// electric pole without conductors). Before the pole was prepared once, a
+// point cost about 12 us.
 
 namespace {
 
@@ -52,8 +58,69 @@ std::vector<ObservationPoint> profilePoints() {
 constexpr float kLimitMg = 2000;
 constexpr float kRadiusM = 0.01F;
 
+// The electric charges of the default pole as plain arrays: position and
+// charge over 2 pi eps0, in kV.
+struct MinimalElectric {
+  std::vector<double> x, h, re, im;
+
+  MinimalElectric() {
+    const ConductorTable table = defaultPole();
+    const std::vector<quorvel::ElectricConductor> conductors =
+        quorvel::electricConductors(table, quorvel::defaultElectricTable());
+    const quorvel::PreparedElectricPole pole =
+        std::get<quorvel::PreparedElectricPole>(quorvel::PreparedElectricPole::prepare(conductors));
+    constexpr double kToCoefficient = 1 / (2 * 3.141592653589793 * quorvel::kVacuumPermittivity * 1000);
+    std::size_t k = 0;
+    for (const quorvel::ElectricConductor& c : conductors) {
+      if (c.heightM <= 0) {
+        continue;
+      }
+      x.push_back(c.xM);
+      h.push_back(c.heightM);
+      re.push_back(pole.charges()[k].coulombsPerM.real() * kToCoefficient);
+      im.push_back(pole.charges()[k].coulombsPerM.imag() * kToCoefficient);
+      ++k;
+    }
+  }
+};
+
+constexpr double kLimitKvM = 250.0 / 60;
+
+// The electric field's arithmetic at a point: the sum, the axes, the ratio.
+double minimalElectric(const MinimalElectric& e, ObservationPoint point) {
+  const double px = point.x;
+  const double py = point.y;
+  double exRe = 0;
+  double exIm = 0;
+  double eyRe = 0;
+  double eyIm = 0;
+  for (std::size_t i = 0; i < e.x.size(); ++i) {
+    const double dx = px - e.x[i];
+    const double dyDirect = py - e.h[i];
+    const double dyImage = py + e.h[i];
+    const double directSq = dx * dx + dyDirect * dyDirect;
+    const double imageSq = dx * dx + dyImage * dyImage;
+    const double inverseProduct = 1 / (directSq * imageSq);
+    const double gx = dx * imageSq * inverseProduct - dx * directSq * inverseProduct;
+    const double gy = dyDirect * imageSq * inverseProduct - dyImage * directSq * inverseProduct;
+    exRe += e.re[i] * gx;
+    exIm += e.im[i] * gx;
+    eyRe += e.re[i] * gy;
+    eyIm += e.im[i] * gy;
+  }
+  const double realSq = exRe * exRe + eyRe * eyRe;
+  const double imagSq = exIm * exIm + eyIm * eyIm;
+  const double sumSq = realSq + imagSq;
+  const double difference = realSq - imagSq;
+  const double inner = exRe * exIm + eyRe * eyIm;
+  const double major = std::sqrt((sumSq + std::sqrt(difference * difference + 4 * inner * inner)) / 2);
+  const double minor = major > 0 ? std::fabs(exRe * eyIm - exIm * eyRe) / major : 0;
+  const double resultant = std::sqrt(sumSq);
+  return resultant + major + minor + resultant / kLimitKvM;
+}
+
 // The arithmetic of a profile point and nothing else.
-float minimalPoint(const PreparedPole& pole, ObservationPoint point) {
+float minimalPoint(const PreparedPole& pole, const MinimalElectric& electric, ObservationPoint point) {
   constexpr std::size_t kSteps = quorvel::kFieldSteps;
   std::array<Extended, quorvel::kSlotCount> dx;
   std::array<Extended, quorvel::kSlotCount> dy;
@@ -127,14 +194,23 @@ float minimalPoint(const PreparedPole& pole, ObservationPoint point) {
   const float maxMg = toSingle(static_cast<double>(major / sqrtl(2.0L)));
   const float minMg = toSingle(static_cast<double>(minor / sqrtl(2.0L)));
   const float ratio = toSingle(ext(mean) / ext(kLimitMg));
-  return mean + maxMg + minMg + ratio;
+  return mean + maxMg + minMg + ratio + static_cast<float>(minimalElectric(electric, point));
 }
 
-float sumOf(const quorvel::profile::PointField& f) { return f.resultantMg + f.maxMg + f.minMg + f.limitRatio; }
+float sumOf(const quorvel::profile::PointField& f) {
+  return f.resultantMg + f.maxMg + f.minMg + f.limitRatio +
+         static_cast<float>(f.eResultantKvM + f.eMaxKvM + f.eMinKvM + f.eLimitRatio);
+}
+
+// An electric pole without conductors: a point solved with it costs the
+// magnetic field alone (and the check of the point against the ground).
+quorvel::PreparedElectricPole noElectricPole() {
+  return std::get<quorvel::PreparedElectricPole>(quorvel::PreparedElectricPole::prepare({}));
+}
 
 PointSolver defaultSolver() {
-  return PointSolver(defaultPole(),
-                     quorvel::profile::SolverSettings{kLimitMg, quorvel::profile::LimitOn::Resultant, kRadiusM});
+  return PointSolver(defaultPole(), quorvel::profile::SolverSettings{kLimitMg, quorvel::profile::LimitOn::Resultant,
+                                                                     kRadiusM, kLimitKvM});
 }
 
 void BM_ProfilePointWithEllipse(benchmark::State& state) {
@@ -148,12 +224,26 @@ void BM_ProfilePointWithEllipse(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfilePointWithEllipse);
 
-void BM_MinimalProfilePointLoop(benchmark::State& state) {
-  const PreparedPole pole = quorvel::FieldSolver().preparePole(defaultPole(), quorvel::NeutralHistory{});
+void BM_ProfilePointMagneticOnly(benchmark::State& state) {
+  const PointSolver solver(defaultPole(), noElectricPole(),
+                           quorvel::profile::SolverSettings{kLimitMg, quorvel::profile::LimitOn::Resultant, kRadiusM,
+                                                            kLimitKvM});
   const std::vector<ObservationPoint> points = profilePoints();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(minimalPoint(pole, points[i]));
+    benchmark::DoNotOptimize(solver.solve(points[i]));
+    i = (i + 1) % points.size();
+  }
+}
+BENCHMARK(BM_ProfilePointMagneticOnly);
+
+void BM_MinimalProfilePointLoop(benchmark::State& state) {
+  const PreparedPole pole = quorvel::FieldSolver().preparePole(defaultPole(), quorvel::NeutralHistory{});
+  const MinimalElectric electric;
+  const std::vector<ObservationPoint> points = profilePoints();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(minimalPoint(pole, electric, points[i]));
     i = (i + 1) % points.size();
   }
 }
@@ -166,6 +256,7 @@ void BM_ProfilePointAgainstMinimalLoop(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const PointSolver solver = defaultSolver();
   const PreparedPole pole = quorvel::FieldSolver().preparePole(defaultPole(), quorvel::NeutralHistory{});
+  const MinimalElectric electric;
   const std::vector<ObservationPoint> points = profilePoints();
   Clock::duration real{};
   Clock::duration least{};
@@ -179,7 +270,7 @@ void BM_ProfilePointAgainstMinimalLoop(benchmark::State& state) {
     const Clock::time_point middle = Clock::now();
     float minimalSum = 0;
     for (const ObservationPoint& p : points) {
-      minimalSum += minimalPoint(pole, p);
+      minimalSum += minimalPoint(pole, electric, p);
     }
     benchmark::DoNotOptimize(minimalSum);
     const Clock::time_point end = Clock::now();
@@ -196,13 +287,16 @@ BENCHMARK(BM_ProfilePointAgainstMinimalLoop)->UseManualTime();
 
 // A whole streamed point: worked out from the profile's text as typed,
 // solved, counted in the summary and written as a row of `form`.
-void streamedPoints(benchmark::State& state, const std::string& form) {
+void streamedPoints(benchmark::State& state, const std::string& form, bool magneticOnly = false) {
   using namespace quorvel::profile;
   std::vector<std::string> args{"--from", "-50", "--to", "49.99", "--step", "0.01"};
   if (!form.empty()) {
     args.push_back(form);
   }
-  const ProfileRun run = prepareRun(parseCommandLine(args), [](const std::string&) { return OpenedFile{}; });
+  ProfileRun run = prepareRun(parseCommandLine(args), [](const std::string&) { return OpenedFile{}; });
+  if (magneticOnly) {
+    run.electricPole = noElectricPole();
+  }
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::unique_ptr<RowWriter> writer = writerFor(
@@ -218,6 +312,11 @@ void streamedPoints(benchmark::State& state, const std::string& form) {
 
 void BM_ProfileOfTenThousandPoints(benchmark::State& state) { streamedPoints(state, "--csv"); }
 BENCHMARK(BM_ProfileOfTenThousandPoints)->Unit(benchmark::kMillisecond);
+
+// The same with the magnetic field alone: the difference is what the
+// electric field adds to a streamed point.
+void BM_ProfileOfTenThousandPointsMagneticOnly(benchmark::State& state) { streamedPoints(state, "--csv", true); }
+BENCHMARK(BM_ProfileOfTenThousandPointsMagneticOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ProfileOfTenThousandPointsAsATable(benchmark::State& state) { streamedPoints(state, ""); }
 BENCHMARK(BM_ProfileOfTenThousandPointsAsATable)->Unit(benchmark::kMillisecond);
