@@ -225,9 +225,9 @@ void BM_ProfilePointWithEllipse(benchmark::State& state) {
 BENCHMARK(BM_ProfilePointWithEllipse);
 
 void BM_ProfilePointMagneticOnly(benchmark::State& state) {
-  const PointSolver solver(defaultPole(), noElectricPole(),
-                           quorvel::profile::SolverSettings{kLimitMg, quorvel::profile::LimitOn::Resultant, kRadiusM,
-                                                            kLimitKvM});
+  const PointSolver solver(
+      defaultPole(), noElectricPole(),
+      quorvel::profile::SolverSettings{kLimitMg, quorvel::profile::LimitOn::Resultant, kRadiusM, kLimitKvM});
   const std::vector<ObservationPoint> points = profilePoints();
   std::size_t i = 0;
   for (auto _ : state) {

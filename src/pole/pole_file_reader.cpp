@@ -22,9 +22,8 @@ namespace {
 constexpr std::array<SlotField, 4> kValueColumns{SlotField::Phase, SlotField::Amps, SlotField::Arm, SlotField::Height};
 constexpr std::string_view kColumnNames = "slot phase amps arm height";
 // The electric columns that may follow HEIGHT, in their order.
-constexpr std::array<ElectricSlotField, 4> kElectricColumns{ElectricSlotField::Kv, ElectricSlotField::Diameter,
-                                                            ElectricSlotField::Bundle,
-                                                            ElectricSlotField::BundleDiameter};
+constexpr std::array<ElectricSlotField, 4> kElectricColumns{
+    ElectricSlotField::Kv, ElectricSlotField::Diameter, ElectricSlotField::Bundle, ElectricSlotField::BundleDiameter};
 constexpr std::string_view kElectricColumnNames = "kv diameter bundle bundle-diameter";
 constexpr std::string_view kKeep = "-";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -81,8 +80,8 @@ int applyConductorLine(const std::vector<std::string_view>& words, const PoleFil
   const std::size_t most = fewest + kElectricColumns.size();
   if (words.size() < fewest || words.size() > most) {
     throw PoleError("expected " + std::to_string(fewest) + " to " + std::to_string(most) + " columns (" +
-                    std::string(kColumnNames) + ", then optionally " + std::string(kElectricColumnNames) +
-                    "), found " + std::to_string(words.size()));
+                    std::string(kColumnNames) + ", then optionally " + std::string(kElectricColumnNames) + "), found " +
+                    std::to_string(words.size()));
   }
   const std::optional<int> slot = slotNumber(words[0]);
   if (!slot) {

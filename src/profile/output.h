@@ -41,18 +41,22 @@ class RowWriter {
 
 // An aligned table, one row per point: the resultant to hundredths of a mG
 // and thousandths of a µT (the report's roundings), the axes to hundredths,
-// the coordinates in `unit`, then the summary. A point without a field has
-// the clause saying why in place of its values. Every column is wide enough
+// the electric field's resultant and axes to thousandths of a kV/m, each
+// field's limit ratio, the coordinates in `unit`, then the summary. A point
+// without a field has the clause saying why in place of its values; one
+// without an electric field only, in place of the electric values. Every column is wide enough
 // for any figure (see figures.h), with blanks between columns.
 [[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn);
 
 // Comma-separated values: a header naming each column with its unit
-// ("x_ft,y_ft,resultant_mG,...,limit_ratio,conductor,status") and one row
-// per point: the coordinates as asked for, in `unit`, and every stored
-// single with 9 significant digits; then the slot of the conductor the
-// point is inside or too close to (0 for none) and the status "ok",
-// "inside-conductor" or "beyond-range". The values of a point without a
-// field are NaN. No summary.
+// ("x_ft,y_ft,resultant_mG,...,limit_ratio,conductor,e_resultant_kV_m,...,
+// e_limit_ratio,status") and one row per point: the coordinates as asked
+// for, in `unit`, and every stored single with 9 significant digits; then
+// the slot of the conductor the point is inside or too close to (0 for
+// none), the electric field (doubles, 9 significant digits) and the status
+// "ok", "inside-conductor", "beyond-range" or "below-ground". The values of
+// a point without a field are NaN; below the ground the electric columns
+// are empty. No summary.
 [[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit);
 
 struct PlotSize {

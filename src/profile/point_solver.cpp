@@ -106,7 +106,7 @@ void PointSolver::addElectric(PointField& field) const {
     field.electricSlot = inside->slot;
     return;
   }
-  const ElectricField& e = std::get<ElectricField>(at);
+  const auto& e = std::get<ElectricField>(at);
   field.electric = ElectricStatus::Ok;
   field.eResultantKvM = e.resultantKvM;
   field.eMaxKvM = e.maxKvM;

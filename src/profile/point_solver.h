@@ -84,7 +84,7 @@ struct PointField {
 struct SolverSettings {
   float limitMg = 2000;
   LimitOn limitOn = LimitOn::Resultant;
-  float radiusM = 0.01F;  // a conductor's radius
+  float radiusM = 0.01F;                          // a conductor's radius
   double limitKvM = 250.0 / kDefaultFrequencyHz;  // the electric field's limit
 };
 

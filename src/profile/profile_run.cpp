@@ -78,8 +78,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
 }
 
 void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
-  const PointSolver solver(run.pole,
-                           run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric),
+  const PointSolver solver(run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric),
                            run.settings);
   Summary summary(run.limit, run.settings.limitOn, run.unit);
   writer.begin();

@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MissingFile", "\"$QUORVEL\" --pole missing.pole",
                     "quorvel: missing.pole: cannot be opened: No such file or directory"},
         RefusedCase{"ShortLine", "printf '4 0\\n\\n5 90 - - -\\n' > p && \"$QUORVEL\" --pole p",
-                    "quorvel: p:1: expected 5 to 9 columns (slot phase amps arm height, then optionally kv diameter bundle bundle-diameter), found 2"},
+                    "quorvel: p:1: expected 5 to 9 columns (slot phase amps arm height, then optionally kv diameter "
+                    "bundle bundle-diameter), found 2"},
         RefusedCase{"PhaseCheck", "printf '# right\\n5 90 - - -\\n' > p && \"$QUORVEL\" --pole p",
                     "quorvel: p:2: the right transmission (slots 4-6) phases 240, 90, 120 are not a balanced triple "
                     "(m-120, m, m+120)"},

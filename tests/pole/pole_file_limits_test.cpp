@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PoleFileMessages, TheFileNameIsEscapedToo) {
   EXPECT_EQ(refusalOf("x\n", "odd\x1b[2J.pole"),
-            "odd\\x1b[2J.pole:1: expected 5 to 9 columns (slot phase amps arm height, then optionally kv diameter bundle bundle-diameter), found 1");
+            "odd\\x1b[2J.pole:1: expected 5 to 9 columns (slot phase amps arm height, then optionally kv diameter "
+            "bundle bundle-diameter), found 1");
 }
 
 TEST(PoleFileLimits, AByteOrderMarkAtTheStartIsSkipped) {

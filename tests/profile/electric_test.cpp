@@ -90,7 +90,9 @@ TEST_P(OneConductorOverTheGround, GivesTheClosedFormAtTheGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, OneConductorOverTheGround, ::testing::Values(-30.0, -2.438, 0.0, 5.0, 40.0),
-                         [](const auto& info) { return ::quorvel::testing::nameOf(static_cast<long double>(info.param)); });
+                         [](const auto& info) {
+                           return ::quorvel::testing::nameOf(static_cast<long double>(info.param));
+                         });
 
 TEST(ElectricSets, ReachTheTableAndTheField) {
   const ProfileRun run = runOf({"--set", "1.kv=230", "--set", "2.diameter=1.2in", "--set", "3.bundle=2", "--set",
@@ -188,9 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TwoLevels",
                   {"--limit", "public", "--limit", "occupational"},
                   "--limit: \"occupational\": a level (public or occupational) is given already"},
-        ErrorCase{"ElectricLimitNotPositive",
-                  {"--limit", "0kV/m"},
-                  "--limit 0kV/m: \"0\" is not a positive number"}),
+        ErrorCase{"ElectricLimitNotPositive", {"--limit", "0kV/m"}, "--limit 0kV/m: \"0\" is not a positive number"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ElectricPoleFile, TakesTheColumnsAfterHeight) {
@@ -320,8 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         LimitCase{"AValueInKvPerMeter", {"--limit", "2.5kV/m"}, 2.5, "2.5 kV/m (2500 V/m)", false},
         LimitCase{"AValueInVoltsPerMeter", {"--limit", "300V/m"}, 0.3, "0.3 kV/m (300 V/m)", false},
-        LimitCase{"AValueBesideAMagneticValue", {"--limit", "100uT", "--limit", "1kV/m"}, 1, "1 kV/m (1000 V/m)",
-                  false},
+        LimitCase{
+            "AValueBesideAMagneticValue", {"--limit", "100uT", "--limit", "1kV/m"}, 1, "1 kV/m (1000 V/m)", false},
         LimitCase{"AMagneticValueKeepsThePublicLevel",
                   {"--limit", "100uT", "--frequency", "50"},
                   5,

@@ -42,9 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SlotOutOfRange",
                   {"--set", "12.amps=5", "--at", "0,1"},
                   "--set 12.amps=5: the slot must be a number from 1 to 11"},
-        ErrorCase{"UnknownField",
-                  {"--set", "3.volts=5", "--at", "0,1"},
-                  "--set 3.volts=5: the field must be phase, amps, arm, height, kv, diameter, bundle or bundle-diameter"},
+        ErrorCase{
+            "UnknownField",
+            {"--set", "3.volts=5", "--at", "0,1"},
+            "--set 3.volts=5: the field must be phase, amps, arm, height, kv, diameter, bundle or bundle-diameter"},
         ErrorCase{"ComputedCurrent",
                   {"--set", "10.amps=5", "--at", "0,1"},
                   "--set 10.amps=5: the amps of slot 10 is computed from the distribution currents; only its arm "
@@ -214,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedPoleFile,
     ::testing::Values(
         PoleFileCase{"TooFewColumns", "# slot phase amps arm height\n1 120 100 -2.438\n",
-                     "my.pole:2: expected 5 to 9 columns (slot phase amps arm height, then optionally kv diameter bundle bundle-diameter), found 4"},
+                     "my.pole:2: expected 5 to 9 columns (slot phase amps arm height, then optionally kv diameter "
+                     "bundle bundle-diameter), found 4"},
         PoleFileCase{"BadSlot", "\n\n0 120 100 1 2\n", "my.pole:3: \"0\" is not a slot number from 1 to 11"},
         PoleFileCase{"SlotTwice", "7 - 20 - -\n8 - 1 - -\n7 - 30 - -\n",
                      "my.pole:3: slot 7 is already given on line 1"},

@@ -197,7 +197,8 @@ TEST(Summary, GivesTheFieldAtEachRightOfWayEdgeInTheUnitShown) {
                 static_cast<double>(f.resultantMg) / 2000 * 100);
   ASSERT_GE(lines.size(), 8U);
   // The magnetic field at the edge, then the electric (see ElectricSummary).
-  EXPECT_TRUE(lines[lines.size() - 7].starts_with(std::string(expected) + "; electric field ")) << lines[lines.size() - 7];
+  EXPECT_TRUE(lines[lines.size() - 7].starts_with(std::string(expected) + "; electric field "))
+      << lines[lines.size() - 7];
   EXPECT_TRUE(lines[lines.size() - 8].starts_with("  right-of-way edge at x = -50.00 ft, y = 3.28 ft: resultant "));
 }
 
