@@ -78,12 +78,12 @@ std::string Summary::text() const {
   if (beyond_ != 0) {
     text += formatted(", %zu beyond range", beyond_);
   }
+  if (belowGround_ != 0) {
+    text += formatted(", %zu below the ground", belowGround_);
+  }
   text += "\n";
   for (const std::string& line : listed_) {
     text += line + "\n";
-  }
-  if (belowGround_ != 0) {
-    text += formatted("  %zu below the ground, with no electric field\n", belowGround_);
   }
   if (const std::size_t more = inside_ + beyond_ + belowGround_ - listed_.size(); more != 0) {
     text += formatted("  and %zu more without a field\n", more);

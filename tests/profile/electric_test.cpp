@@ -236,7 +236,7 @@ TEST(BelowTheGround, HasItsMagneticFieldAndNoElectricField) {
   EXPECT_NE(summary.find("  no electric field at x = 2.00 m, y = -1.00 m: the point is below the ground\n"),
             std::string::npos)
       << summary;
-  EXPECT_NE(summary.find("  1 below the ground, with no electric field\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("  points: 1, 1 below the ground\n"), std::string::npos) << summary;
   EXPECT_NE(summary.find("  no point has an electric field to show\n"), std::string::npos) << summary;
 }
 
