@@ -108,14 +108,14 @@ void drawBands(SvgWriter& svg, const ValueGrid& grid, const std::vector<double>&
   svg.closeGroup();
 }
 
-void drawLimit(SvgWriter& svg, const ValueGrid& grid, double limit, const Frame& frame) {
+void drawLimit(SvgWriter& svg, const ValueGrid& grid, double limit, const std::string& unit, const Frame& frame) {
   const std::vector<Polyline> lines = inPicture(isoLines(grid, limit), frame);
   if (lines.empty()) {
     return;
   }
   svg.path(lines, R"(fill="none" stroke=")" + std::string(kLimitColour) + R"(" stroke-width="2.2")");
   const Point top = *topmost(lines);
-  const std::string label = "limit " + valueText(limit) + " mG";
+  const std::string label = "limit " + valueText(limit) + " " + unit;
   TextStyle style{12, TextAnchor::middle, true, std::string(kLimitColour), true, 0};
   const double half = textWidth(label, 12) / 2;
   const double x = std::clamp(top.x, kLeft + half + 2, kLeft + frame.width - half - 2);
@@ -201,7 +201,8 @@ void drawAxes(SvgWriter& svg, const ValueGrid& grid, const Frame& frame, const L
 
 // One box per level, each as tall as the next, the value at its lower edge;
 // the limit is a red mark at its place on the logarithmic scale.
-void drawColourBar(SvgWriter& svg, const std::vector<double>& levels, const Frame& frame, const LogColourScale& scale,
+void drawColourBar(SvgWriter& svg, const std::string& unit, const std::vector<double>& levels, const Frame& frame,
+                   const LogColourScale& scale,
                    std::optional<double> limit, bool below) {
   if (levels.empty()) {
     return;
@@ -211,7 +212,7 @@ void drawColourBar(SvgWriter& svg, const std::vector<double>& levels, const Fram
   const double top = kTop + 16;
   const double height = std::max(frame.height - 40, 120.0);
   const double box = height / static_cast<double>(levels.size());
-  svg.text(x, kTop + 6, "mG", {11, TextAnchor::start, true, "#222222", false, 0});
+  svg.text(x, kTop + 6, unit, {11, TextAnchor::start, true, "#222222", false, 0});
   const int every = static_cast<int>(std::ceil(13.0 / box));  // keep labels at least 13 px apart
   for (std::size_t k = 0; k < levels.size(); ++k) {
     const double y = top + height - static_cast<double>(k + 1) * box;
@@ -260,13 +261,13 @@ std::string gridSvg(const ValueGrid& grid, const GridPictureOptions& options) {
   drawBands(svg, grid, levels, frame, scale);
   drawGround(svg, grid, frame);
   if (options.limit) {
-    drawLimit(svg, grid, *options.limit, frame);
+    drawLimit(svg, grid, *options.limit, options.valueUnit.label, frame);
   }
   drawConductors(svg, options.conductors, frame);
   drawAxes(svg, grid, frame, options.unit);
   const bool below = !levels.empty() && std::any_of(grid.values().begin(), grid.values().end(),
                                                     [&](double v) { return !(v >= levels.front()); });
-  drawColourBar(svg, levels, frame, scale, options.limit, below);
+  drawColourBar(svg, options.valueUnit.label, levels, frame, scale, options.limit, below);
   return svg.finish();
 }
 

@@ -18,10 +18,11 @@ namespace quorvel::pictures {
 
 struct GridPictureOptions {
   std::string title;            // the line above the map
-  std::vector<double> levels;   // mG; empty for the 1-2-5 series spanning the data
-  std::optional<double> limit;  // mG
+  std::vector<double> levels;   // in valueUnit; empty for the 1-2-5 series spanning the data
+  std::optional<double> limit;  // in valueUnit
   std::vector<ConductorMark> conductors;
   LengthUnit unit;
+  ValueUnit valueUnit;  // of the values, the levels and the limit
   double width = 900;  // of the whole picture, pixels
 };
 

@@ -322,7 +322,14 @@ class MapPainter {
     return false;
   }
 
-  static std::string fieldText(double mG) { return valueText(mG) + " mG " + valueText(mG / 10) + " \u00b5T"; }
+  [[nodiscard]] std::string fieldText(double value) const {
+    const ValueUnit& unit = options_.valueUnit;
+    std::string text = valueText(value) + " " + unit.label;
+    if (!unit.secondLabel.empty()) {
+      text += " " + valueText(value * unit.secondFactor) + " " + unit.secondLabel;
+    }
+    return text;
+  }
 
   void legend(std::string& out) const {
     const auto width = static_cast<std::size_t>(std::max(1, options_.width));

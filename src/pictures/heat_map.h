@@ -31,10 +31,11 @@ struct HeatMapOptions {
   ColourMode mode = ColourMode::colours256;
   bool halfBlocks = true;       // two points per cell; in plain mode, their mean
   int width = 80;               // terminal columns the map and legend must fit
-  std::vector<double> levels;   // mG; empty for the 1-2-5 series spanning the data
-  std::optional<double> limit;  // mG
+  std::vector<double> levels;   // in valueUnit; empty for the 1-2-5 series spanning the data
+  std::optional<double> limit;  // in valueUnit
   std::vector<ConductorMark> conductors;
   LengthUnit unit;
+  ValueUnit valueUnit;  // of the values, the levels and the limit
 };
 
 [[nodiscard]] std::string heatMap(const ValueGrid& grid, const HeatMapOptions& options);

@@ -13,6 +13,15 @@ struct LengthUnit {
   double factor = 1;
 };
 
+// The unit of the values a picture shows, and a second unit each value is
+// also written in where there is one: mG and µT (value x 0.1) for the
+// magnetic field, kV/m alone (an empty second label) for the electric field.
+struct ValueUnit {
+  std::string label = "mG";
+  std::string secondLabel = "\u00b5T";
+  double secondFactor = 0.1;
+};
+
 // A conductor where it stands in the cross-section, meters, with the name a
 // picture writes beside it.
 struct ConductorMark {

@@ -16,6 +16,13 @@ struct PictureField {
   std::string_view unit;   // of its values
   // The value at a point, NaN where the point has no field.
   double (*value)(const PointField& field);
+  // A second unit each value is also written in ("µT", value x 0.1), or
+  // none (empty).
+  std::string_view secondUnit;
+  double secondFactor = 0;
+  // Whether it is the electric field: its levels are in kV/m and its
+  // limit is the electric one.
+  bool electric = false;
 };
 
 // The choice named, or nullptr.

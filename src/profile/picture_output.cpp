@@ -29,6 +29,15 @@ pictures::LengthUnit lengthUnit(Unit unit) {
 
 // The conductors that carry current, and the neutral, which carries the
 // return current; each named by its slot and current.
+pictures::ValueUnit valueUnit(const PictureField& field) {
+  return {std::string(field.unit), std::string(field.secondUnit), field.secondFactor};
+}
+
+// The limit in the unit of the field a grid picture shows.
+double limitOf(const ProfileRun& run) {
+  return run.pictures.field->electric ? run.limit.electric.kvPerM : static_cast<double>(run.limit.milligauss);
+}
+
 std::vector<pictures::ConductorMark> conductorMarks(const ConductorTable& pole) {
   std::vector<pictures::ConductorMark> marks;
   for (int slot = 1; slot <= kSlotCount; ++slot) {
@@ -80,9 +89,10 @@ class MapWriter : public RowWriter {
     options_.halfBlocks = unicode;
     options_.width = run.pictures.look.width;
     options_.levels = run.pictures.levels;
-    options_.limit = run.limit.milligauss;
+    options_.limit = limitOf(run);
     options_.conductors = conductorMarks(run.pole);
     options_.unit = lengthUnit(run.unit);
+    options_.valueUnit = valueUnit(*run.pictures.field);
     title_ = run.pictures.title;
   }
 
@@ -178,9 +188,10 @@ class SvgFileWriter : public RowWriter {
       pictures::GridPictureOptions options;
       options.title = run_.pictures.title;
       options.levels = run_.pictures.levels;
-      options.limit = run_.limit.milligauss;
+      options.limit = limitOf(run_);
       options.conductors = conductorMarks(run_.pole);
       options.unit = lengthUnit(run_.unit);
+      options.valueUnit = valueUnit(*run_.pictures.field);
       return pictures::gridSvg(values_->grid(), options);
     }
     pictures::ProfilePictureOptions options;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "profile/profile_error.h"
@@ -23,10 +24,13 @@ struct LevelUnit {
 };
 constexpr std::array<LevelUnit, 3> kLevelUnits{
     {{"mG", 1}, {"uT", kMilligaussPerMicrotesla}, {"µT", kMilligaussPerMicrotesla}}};
+// The electric field's levels, in kV/m; "kV/m" before "V/m".
+constexpr std::array<LevelUnit, 2> kElectricLevelUnits{{{"kV/m", 1}, {"V/m", 0.001}}};
 
-double levelOf(std::string_view text) {
+double levelOf(std::string_view text, bool electric) {
   double factor = 1;
-  for (const LevelUnit& unit : kLevelUnits) {
+  for (const LevelUnit& unit : electric ? std::span<const LevelUnit>(kElectricLevelUnits)
+                                        : std::span<const LevelUnit>(kLevelUnits)) {
     if (text.size() > unit.suffix.size() && text.ends_with(unit.suffix)) {
       text.remove_suffix(unit.suffix.size());
       factor = unit.milligauss;
@@ -35,7 +39,9 @@ double levelOf(std::string_view text) {
   }
   const std::string quoted = "\"" + std::string(text) + "\" ";
   if (const std::optional<std::string_view> refusal = numberRefusal(text)) {
-    throw ProfileError(quoted + std::string(*refusal) + " (levels are numbers in mG, or with mG, uT or µT)");
+    throw ProfileError(quoted + std::string(*refusal) +
+                       (electric ? " (levels of the electric field are numbers in kV/m, or with kV/m or V/m)"
+                                 : " (levels are numbers in mG, or with mG, uT or µT)"));
   }
   const double level = *plainValue(text) * factor;
   if (!(level > 0) || !std::isfinite(level)) {
@@ -74,12 +80,13 @@ std::string titleOf(const CommandLine& line, const ProfileRun& run) {
 
 }  // namespace
 
-std::vector<double> levelsOf(const std::string& text) {
+std::vector<double> levelsOf(const std::string& text, bool electric) {
   std::vector<double> levels;
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
-    levels.push_back(levelOf(std::string_view(text).substr(start, comma == std::string::npos ? comma : comma - start)));
+    levels.push_back(
+        levelOf(std::string_view(text).substr(start, comma == std::string::npos ? comma : comma - start), electric));
     if (comma == std::string::npos) {
       return levels;
     }
@@ -114,16 +121,6 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
       (run.points.gridColumns().values.size() < 2 || run.points.gridRows().values.size() < 2)) {
     refuse("--grid", *asked.grid, "a map needs two or more X and two or more Y");
   }
-  if (asked.levels) {
-    if (!gridPicture) {
-      refuse("--levels", *asked.levels, "applies to --map and to --svg of a --grid");
-    }
-    try {
-      run.pictures.levels = levelsOf(*asked.levels);
-    } catch (const ProfileError& refused) {
-      refuse("--levels", *asked.levels, refused.what());
-    }
-  }
   if (asked.field) {
     if (!gridPicture) {
       refuse("--field", *asked.field, "applies to --map and to --svg of a --grid");
@@ -131,6 +128,16 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
     run.pictures.field = pictureFieldNamed(*asked.field);
     if (run.pictures.field == nullptr) {
       refuse("--field", *asked.field, "expected " + pictureFieldChoices());
+    }
+  }
+  if (asked.levels) {
+    if (!gridPicture) {
+      refuse("--levels", *asked.levels, "applies to --map and to --svg of a --grid");
+    }
+    try {
+      run.pictures.levels = levelsOf(*asked.levels, run.pictures.field->electric);
+    } catch (const ProfileError& refused) {
+      refuse("--levels", *asked.levels, refused.what());
     }
   }
   if (asked.logarithmic) {

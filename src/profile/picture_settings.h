@@ -15,7 +15,8 @@ namespace quorvel::profile {
 void preparePictures(const CommandLine& line, ProfileRun& run);
 
 // The levels of --levels: values separated by commas, each in mG or with
-// the unit mG, uT or µT. Throws ProfileError with the reason.
-[[nodiscard]] std::vector<double> levelsOf(const std::string& text);
+// the unit mG, uT or µT; for the electric field (`electric`), each in kV/m
+// or with the unit kV/m or V/m. Throws ProfileError with the reason.
+[[nodiscard]] std::vector<double> levelsOf(const std::string& text, bool electric = false);
 
 }  // namespace quorvel::profile

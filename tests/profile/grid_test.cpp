@@ -127,13 +127,44 @@ TEST(FieldOption, NamesEveryChoiceInItsRefusal) {
   EXPECT_EQ(pictureFieldNamed("max")->label, "maximum field");
   EXPECT_EQ(&defaultPictureField(), pictureFieldNamed("resultant"));
   EXPECT_EQ(pictureFieldNamed("e"), nullptr);
-  EXPECT_EQ(pictureFieldChoices(), "resultant or max");
+  EXPECT_EQ(pictureFieldChoices(), "resultant, max, e-resultant or e-max");
   try {
     (void)runOf({"--grid", "0:10:1,0:5:1", "--map", "--field", "peak"});
     FAIL() << "refused";
   } catch (const ProfileError& refused) {
-    EXPECT_STREQ(refused.what(), "--field peak: expected resultant or max");
+    EXPECT_STREQ(refused.what(), "--field peak: expected resultant, max, e-resultant or e-max");
   }
+}
+
+// The electric choices show the electric field where it has one, in kV/m,
+// against the electric limit; below the ground and inside a conductor
+// there is no value.
+TEST(FieldOption, ShowsTheElectricFieldInKvPerMeter) {
+  const PictureField& resultant = *pictureFieldNamed("e-resultant");
+  const PictureField& max = *pictureFieldNamed("e-max");
+  EXPECT_TRUE(resultant.electric);
+  EXPECT_EQ(resultant.unit, "kV/m");
+  EXPECT_EQ(max.label, "maximum electric field");
+  const ProfileRun run = runOf({"--at", "0,1", "--at", "0,-1", "--at", "2.438,21.336"});
+  const std::vector<PointField> fields = testing::fieldsOf(run);
+  EXPECT_EQ(resultant.value(fields[0]), fields[0].eResultantKvM);
+  EXPECT_EQ(max.value(fields[0]), fields[0].eMaxKvM);
+  EXPECT_TRUE(std::isnan(resultant.value(fields[1])));
+  EXPECT_FALSE(std::isnan(pictureFieldNamed("resultant")->value(fields[1])));
+  EXPECT_TRUE(std::isnan(max.value(fields[2])));
+
+  const std::string map =
+      outputOf(runOf({"--grid", "-20:20:1,0:20:1", "--map", "--field", "e-max", "--levels", "0.1,500V/m,2kV/m"}));
+  EXPECT_THAT(map, ::testing::HasSubstr("maximum electric field (kV/m), default pole; heights 0 m to 20 m"));
+  EXPECT_THAT(map, ::testing::HasSubstr("\u22650.5 kV/m"));
+  EXPECT_THAT(map, ::testing::HasSubstr("limit 4.17 kV/m"));
+  EXPECT_THAT(map, ::testing::Not(::testing::HasSubstr("\u2265500")));
+}
+
+TEST(LevelsOption, ReadsKvPerMeterForTheElectricField) {
+  EXPECT_EQ(levelsOf("0.5,1kV/m,250V/m", true), (std::vector<double>{0.5, 1, 0.25}));
+  EXPECT_THROW((void)levelsOf("5mG", true), ProfileError);
+  EXPECT_THROW((void)levelsOf("1kV/m"), ProfileError);
 }
 
 TEST(LevelsOption, ReadsMilligaussOrEachValueWithItsUnit) {
@@ -249,6 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "resultant (mG), default pole with 7.amps=300; heights 0 m to 25 m"},
                       PictureCase{"GridInFeetOfTheMaximumField", "--grid -60f:60f:2f,0f:80f:2f --field max",
                                   "maximum field (mG), default pole; heights 0 ft to 80 ft"},
+                      PictureCase{"GridOfTheElectricField", "--grid -30:30:0.5,0:25:0.5 --field e-resultant",
+                                  "limit 4.17 kV/m"},
                       PictureCase{"ProfileOnALogScale", "--from -30 --to 30 --step 0.5 --log --row -15,15",
                                   "resultant and maximum field (mG), default pole; height 1 m"}),
     [](const auto& info) { return info.param.name; });
