@@ -98,9 +98,11 @@ Cross-section map and pictures:
                             chart of a profile (only the summary goes to
                             standard output unless --csv, --plot or --map)
   --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
-                            (default: a 1-2-5 series spanning the field)
-  --field resultant|max   the field the map and the contour map show (default
-                          resultant)
+                            (for the electric field in kV/m or each with kV/m
+                            or V/m; default: a 1-2-5 series spanning the field)
+  --field FIELD           the field the map and the contour map show:
+                          resultant (default), max, or the electric field's
+                          e-resultant or e-max (in kV/m, with its limit)
   --log                   the profile chart on a logarithmic scale
   --help, --version
 

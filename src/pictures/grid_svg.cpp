@@ -202,8 +202,7 @@ void drawAxes(SvgWriter& svg, const ValueGrid& grid, const Frame& frame, const L
 // One box per level, each as tall as the next, the value at its lower edge;
 // the limit is a red mark at its place on the logarithmic scale.
 void drawColourBar(SvgWriter& svg, const std::string& unit, const std::vector<double>& levels, const Frame& frame,
-                   const LogColourScale& scale,
-                   std::optional<double> limit, bool below) {
+                   const LogColourScale& scale, std::optional<double> limit, bool below) {
   if (levels.empty()) {
     return;
   }

@@ -23,7 +23,7 @@ struct GridPictureOptions {
   std::vector<ConductorMark> conductors;
   LengthUnit unit;
   ValueUnit valueUnit;  // of the values, the levels and the limit
-  double width = 900;  // of the whole picture, pixels
+  double width = 900;   // of the whole picture, pixels
 };
 
 [[nodiscard]] std::string gridSvg(const ValueGrid& grid, const GridPictureOptions& options);

@@ -29,8 +29,8 @@ constexpr std::array<LevelUnit, 2> kElectricLevelUnits{{{"kV/m", 1}, {"V/m", 0.0
 
 double levelOf(std::string_view text, bool electric) {
   double factor = 1;
-  for (const LevelUnit& unit : electric ? std::span<const LevelUnit>(kElectricLevelUnits)
-                                        : std::span<const LevelUnit>(kLevelUnits)) {
+  for (const LevelUnit& unit :
+       electric ? std::span<const LevelUnit>(kElectricLevelUnits) : std::span<const LevelUnit>(kLevelUnits)) {
     if (text.size() > unit.suffix.size() && text.ends_with(unit.suffix)) {
       text.remove_suffix(unit.suffix.size());
       factor = unit.milligauss;

@@ -91,11 +91,12 @@ TEST(BashCompletion, OffersExactlyTheOptionsOfTheHelp) {
 TEST(BashCompletion, CompletesTheNamedLimitsAndTheFieldsOfASlot) {
   EXPECT_EQ(completions("--limit o"), std::set<std::string>{"occupational"});
   // The neutral takes its place and its conductor, not a voltage.
-  EXPECT_EQ(completions("--set 10"), (std::set<std::string>{"10.arm=", "10.height=", "10.diameter=", "10.bundle=",
-                                                            "10.bundle-diameter="}));
+  EXPECT_EQ(completions("--set 10"),
+            (std::set<std::string>{"10.arm=", "10.height=", "10.diameter=", "10.bundle=", "10.bundle-diameter="}));
   EXPECT_EQ(completions("--set 11"), (std::set<std::string>{"11.arm=", "11.height="}));
   EXPECT_EQ(completions("--set 4.k"), std::set<std::string>{"4.kv="});
   EXPECT_EQ(completions("--frequency ''"), (std::set<std::string>{"50", "60"}));
+  EXPECT_EQ(completions("--field e"), (std::set<std::string>{"e-resultant", "e-max"}));
   EXPECT_EQ(completions("--set 4.p"), std::set<std::string>{"4.phase="});
   EXPECT_EQ(completions("--at ''"), std::set<std::string>{});
 }
