@@ -92,8 +92,8 @@ void savePoleFile(const std::string& path, const ConductorTable& table) {
     refuse(std::strerror(reason));
   }
   // Whole on disk before it takes the old file's place.
-  bool written = fchmod(fd, savedMode(exists ? &existing : nullptr)) == 0 &&
-                 std::fputs(text.c_str(), file) >= 0 && std::fflush(file) == 0 && fsync(fd) == 0;
+  bool written = fchmod(fd, savedMode(exists ? &existing : nullptr)) == 0 && std::fputs(text.c_str(), file) >= 0 &&
+                 std::fflush(file) == 0 && fsync(fd) == 0;
   int reason = errno;
   if (std::fclose(file) != 0 && written) {
     written = false;

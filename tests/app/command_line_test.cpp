@@ -1,9 +1,10 @@
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/program.h"
 #include "support/scripted_device.h"
 
@@ -41,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AcceptedCase{"Pole", {"--pole", "my.pole"}, Request::Run, "my.pole", std::nullopt},
                       AcceptedCase{"SaveWithEquals", {"--save=out.pole"}, Request::Run, std::nullopt, "out.pole"},
                       AcceptedCase{"BothTheSameFile", {"--save", "p", "--pole=p"}, Request::Run, "p", "p"},
-                      AcceptedCase{"ANameThatLooksLikeAnOption", {"--pole", "--save"}, Request::Run, "--save",
-                                   std::nullopt}),
+                      AcceptedCase{
+                          "ANameThatLooksLikeAnOption", {"--pole", "--save"}, Request::Run, "--save", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -59,20 +60,20 @@ TEST_P(RefusedCommandLine, SaysWhyInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, RefusedCommandLine,
-    ::testing::Values(RefusedCase{"Unknown", {"--colour"}, "unknown argument '--colour'"},
-                      RefusedCase{"UnknownEscaped", {"--\x1b[2J"}, "unknown argument '--\\x1b[2J'"},
-                      RefusedCase{"Operand", {"pole.txt"}, "unknown argument 'pole.txt'"},
-                      RefusedCase{"AlmostAnOption", {"--poles", "x"}, "unknown argument '--poles'"},
-                      RefusedCase{"PoleWithoutAFile", {"--pole"}, "--pole needs a file name"},
-                      RefusedCase{"SaveWithAnEmptyFile", {"--save="}, "--save needs a file name"},
-                      RefusedCase{"PoleTwice", {"--pole", "a", "--pole=b"}, "--pole is given more than once"},
-                      RefusedCase{"PoleFromStandardInput", {"--pole", "-"},
-                                  "--pole -: standard input carries the keys; give a file name"},
-                      RefusedCase{"SaveToStandardOutput", {"--save=-"},
-                                  "--save -: standard output carries the screen; give a file name"},
-                      RefusedCase{"HelpAndVersion", {"--help", "--version"}, "--help takes no other argument"},
-                      RefusedCase{"VersionWithAPole", {"--pole", "p", "--version"},
-                                  "--version takes no other argument"}),
+    ::testing::Values(
+        RefusedCase{"Unknown", {"--colour"}, "unknown argument '--colour'"},
+        RefusedCase{"UnknownEscaped", {"--\x1b[2J"}, "unknown argument '--\\x1b[2J'"},
+        RefusedCase{"Operand", {"pole.txt"}, "unknown argument 'pole.txt'"},
+        RefusedCase{"AlmostAnOption", {"--poles", "x"}, "unknown argument '--poles'"},
+        RefusedCase{"PoleWithoutAFile", {"--pole"}, "--pole needs a file name"},
+        RefusedCase{"SaveWithAnEmptyFile", {"--save="}, "--save needs a file name"},
+        RefusedCase{"PoleTwice", {"--pole", "a", "--pole=b"}, "--pole is given more than once"},
+        RefusedCase{
+            "PoleFromStandardInput", {"--pole", "-"}, "--pole -: standard input carries the keys; give a file name"},
+        RefusedCase{
+            "SaveToStandardOutput", {"--save=-"}, "--save -: standard output carries the screen; give a file name"},
+        RefusedCase{"HelpAndVersion", {"--help", "--version"}, "--help takes no other argument"},
+        RefusedCase{"VersionWithAPole", {"--pole", "p", "--version"}, "--version takes no other argument"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartingPole, TheHomeScreenShowsTheGivenTable) {

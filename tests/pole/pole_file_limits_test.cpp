@@ -83,15 +83,25 @@ TEST_P(PoleFileMessages, QuoteWhatTheFileHoldsEscaped) { EXPECT_EQ(refusalOf(Get
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, PoleFileMessages,
-    ::testing::Values(
-        EscapeCase{"TitleAndClearSequences", "7 - \x1b]0;TITLE\x07\x1b[2J - -\n",
-                   "my.pole:1: amps: \"\\x1b]0;TITLE\\x07\\x1b[2J\" is not a number"},
-        EscapeCase{"NulInAValue", std::string("7 - 1\0" "2 - -\n", 14), "my.pole:1: amps: \"1\\02\" is not a number"},
-        EscapeCase{"InvalidUtf8InALength", "7 - - 1\xff -\n", "my.pole:1: arm: \"1\\xff\" is not a length (a number, "
-                                                               "optionally followed by f or m)"},
-        EscapeCase{"ControlInTheSlot", "\x1b" "7 - - - -\n", "my.pole:1: \"\\x1b7\" is not a slot number from 1 to 11"},
-        EscapeCase{"ByteOrderMarkOnALaterLine", "1 0 100 - -\n\xEF\xBB\xBF" "2 0 100 - -\n",
-                   "my.pole:2: \"\xEF\xBB\xBF" "2\" is not a slot number from 1 to 11"}),
+    ::testing::Values(EscapeCase{"TitleAndClearSequences", "7 - \x1b]0;TITLE\x07\x1b[2J - -\n",
+                                 "my.pole:1: amps: \"\\x1b]0;TITLE\\x07\\x1b[2J\" is not a number"},
+                      EscapeCase{"NulInAValue",
+                                 std::string("7 - 1\0"
+                                             "2 - -\n",
+                                             14),
+                                 "my.pole:1: amps: \"1\\02\" is not a number"},
+                      EscapeCase{"InvalidUtf8InALength", "7 - - 1\xff -\n",
+                                 "my.pole:1: arm: \"1\\xff\" is not a length (a number, "
+                                 "optionally followed by f or m)"},
+                      EscapeCase{"ControlInTheSlot",
+                                 "\x1b"
+                                 "7 - - - -\n",
+                                 "my.pole:1: \"\\x1b7\" is not a slot number from 1 to 11"},
+                      EscapeCase{"ByteOrderMarkOnALaterLine",
+                                 "1 0 100 - -\n\xEF\xBB\xBF"
+                                 "2 0 100 - -\n",
+                                 "my.pole:2: \"\xEF\xBB\xBF"
+                                 "2\" is not a slot number from 1 to 11"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PoleFileMessages, TheFileNameIsEscapedToo) {
@@ -102,7 +112,9 @@ TEST(PoleFileMessages, TheFileNameIsEscapedToo) {
 
 TEST(PoleFileLimits, AByteOrderMarkAtTheStartIsSkipped) {
   ConductorTable table = defaults();
-  std::istringstream in("\xEF\xBB\xBF" "1 0 100 - -\n");
+  std::istringstream in(
+      "\xEF\xBB\xBF"
+      "1 0 100 - -\n");
   readPoleFile(in, "my.pole", table);
   EXPECT_EQ(table[1].amps, 100);
   EXPECT_EQ(refusalOf("\xEF\xBB\xBF"), "") << "a file of a byte-order mark alone is empty";

@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"TheOneTheOtherTwoDoNotAgreeWith", "4 240 - - -\n5 90 - - -\n6 120 - - -\n", kOneOff.c_str()},
         FaultCase{"AnEarlierLineAtFault", "4 100 - - -\n5 0 - - -\n6 120 - - -\n", kFirstOff.c_str()},
-        FaultCase{"NoTwoAgreeTheLatestLineOfTheGroup", "4 10 - - -\n# between\n5 20 - - -\n",
-                  kTwoChanged.c_str()},
+        FaultCase{"NoTwoAgreeTheLatestLineOfTheGroup", "4 10 - - -\n# between\n5 20 - - -\n", kTwoChanged.c_str()},
         FaultCase{"OnlyOneOfTheSuspectsGivenByTheFile", "4 120 - - -\n", kGivenOneOfTwoSuspects.c_str()},
         FaultCase{"DistributionNamesItsLine", "1 - 10 - -\n\n8 30 - - -\n",
                   "my.pole:3: the distribution (slots 7-9) phases 120, 30, 240 are neither a balanced triple "

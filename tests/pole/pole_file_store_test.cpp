@@ -1,3 +1,5 @@
+#include "pole/pole_file_store.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 
 #include "model/line_model.h"
 #include "pole/pole_error.h"
-#include "pole/pole_file_store.h"
 #include "pole/pole_file_writer.h"
 
 // Pole files on disk: loaded onto the default table and checked, saved
@@ -87,9 +88,10 @@ TEST_F(PoleFileStore, LoadsTheFileOntoTheDefaultTable) {
 
 TEST_F(PoleFileStore, ARefusedTableNamesTheFileAndTheLine) {
   write("my.pole", "# right circuit\n5 90 - - -\n");
-  EXPECT_EQ(failureOf([&] { (void)loadPoleFile(path("my.pole")); }),
-            path("my.pole") +
-                ":2: the right transmission (slots 4-6) phases 240, 90, 120 are not a balanced triple (m-120, m, m+120)");
+  EXPECT_EQ(
+      failureOf([&] { (void)loadPoleFile(path("my.pole")); }),
+      path("my.pole") +
+          ":2: the right transmission (slots 4-6) phases 240, 90, 120 are not a balanced triple (m-120, m, m+120)");
 }
 
 TEST_F(PoleFileStore, AFileThatCannotBeOpenedOrReadSaysWhy) {
@@ -133,10 +135,9 @@ TEST_F(PoleFileStore, ASymbolicLinkIsFollowedAndKept) {
 
 TEST_F(PoleFileStore, WhatCannotBeSavedIsRefusedBeforeAndAtTheSaveAlike) {
   fs::create_directory(path("folder"));
-  for (const auto& [target, reason] :
-       {std::pair{path("folder"), "not a regular file"},
-        std::pair{path("missing/saved.pole"), "No such file or directory"},
-        std::pair{std::string("/dev/null"), "not a regular file"}}) {
+  for (const auto& [target, reason] : {std::pair{path("folder"), "not a regular file"},
+                                       std::pair{path("missing/saved.pole"), "No such file or directory"},
+                                       std::pair{std::string("/dev/null"), "not a regular file"}}) {
     const std::string failure = "cannot save the pole to " + target + ": " + reason;
     EXPECT_EQ(saveRefusal(target), failure);
     EXPECT_EQ(failureOf([&] { savePoleFile(target, defaults()); }), failure);
