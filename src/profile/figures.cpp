@@ -19,7 +19,9 @@ std::string formatted(const char* format, ...) {
   char text[512];
   va_list values;
   va_start(values, format);
-  const int length = std::vsnprintf(text, sizeof text, format, values);
+  // The analyzer does not see va_start on this path and calls the list
+  // uninitialised.
+  const int length = std::vsnprintf(text, sizeof text, format, values);  // NOLINT(clang-analyzer-valist.Uninitialized)
   va_end(values);
   if (length < 0) {
     return {};
