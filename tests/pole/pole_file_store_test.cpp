@@ -140,7 +140,9 @@ TEST_F(PoleFileStore, WhatCannotBeSavedIsRefusedBeforeAndAtTheSaveAlike) {
                                        std::pair{std::string("/dev/null"), "not a regular file"}}) {
     const std::string failure = "cannot save the pole to " + target + ": " + reason;
     EXPECT_EQ(saveRefusal(target), failure);
-    EXPECT_EQ(failureOf([&] { savePoleFile(target, defaults()); }), failure);
+    // clang 14 cannot capture a structured binding in a lambda: the path
+    // goes in as a copy of its own.
+    EXPECT_EQ(failureOf([&, saved = target] { savePoleFile(saved, defaults()); }), failure);
   }
   EXPECT_EQ(names(), std::vector<std::string>{"folder"});
   EXPECT_TRUE(fs::is_empty(path("folder")));
