@@ -27,8 +27,6 @@ pictures::LengthUnit lengthUnit(Unit unit) {
   return unit == Unit::Feet ? pictures::LengthUnit{"ft", kFeetPerMeter} : pictures::LengthUnit{"m", 1};
 }
 
-// The conductors that carry current, and the neutral, which carries the
-// return current; each named by its slot and current.
 pictures::ValueUnit valueUnit(const PictureField& field) {
   return {std::string(field.unit), std::string(field.secondUnit), field.secondFactor};
 }
@@ -38,15 +36,24 @@ double limitOf(const ProfileRun& run) {
   return run.pictures.field->electric ? run.limit.electric.kvPerM : static_cast<double>(run.limit.milligauss);
 }
 
-std::vector<pictures::ConductorMark> conductorMarks(const ConductorTable& pole) {
+// The conductors that make the field shown. For the magnetic field: those
+// that carry current, and the neutral, which carries the return current,
+// each named by its slot and current. For the electric field: those at a
+// voltage, and the grounded neutral, each named by its slot and voltage;
+// the shielded underground cable makes none.
+std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
+  const bool electric = run.pictures.field->electric;
   std::vector<pictures::ConductorMark> marks;
-  for (int slot = 1; slot <= kSlotCount; ++slot) {
-    const ConductorSlot& c = pole[slot];
+  for (int slot = 1; slot < kSlotCount; ++slot) {
+    const ConductorSlot& c = run.pole[slot];
     const bool neutral = slot == kNeutralSlot;
-    if (slot >= kSlotCount || (c.amps == 0 && !neutral)) {
+    const double kv = run.electric[slot].kvLineToLine;
+    if (!neutral && (electric ? kv == 0 : c.amps == 0)) {
       continue;
     }
-    const std::string name = neutral ? "10: neutral" : formatted("%d: %g A", slot, static_cast<double>(c.amps));
+    const std::string name = neutral    ? "10: neutral"
+                             : electric ? formatted("%d: %g kV", slot, kv)
+                                        : formatted("%d: %g A", slot, static_cast<double>(c.amps));
     marks.push_back({-static_cast<double>(c.armM), static_cast<double>(c.heightM), name});
   }
   return marks;
@@ -90,7 +97,7 @@ class MapWriter : public RowWriter {
     options_.width = run.pictures.look.width;
     options_.levels = run.pictures.levels;
     options_.limit = limitOf(run);
-    options_.conductors = conductorMarks(run.pole);
+    options_.conductors = conductorMarks(run);
     options_.unit = lengthUnit(run.unit);
     options_.valueUnit = valueUnit(*run.pictures.field);
     title_ = run.pictures.title;
@@ -189,7 +196,7 @@ class SvgFileWriter : public RowWriter {
       options.title = run_.pictures.title;
       options.levels = run_.pictures.levels;
       options.limit = limitOf(run_);
-      options.conductors = conductorMarks(run_.pole);
+      options.conductors = conductorMarks(run_);
       options.unit = lengthUnit(run_.unit);
       options.valueUnit = valueUnit(*run_.pictures.field);
       return pictures::gridSvg(values_->grid(), options);

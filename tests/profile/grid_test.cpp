@@ -286,6 +286,21 @@ INSTANTIATE_TEST_SUITE_P(
                                   "resultant and maximum field (mG), default pole; height 1 m"}),
     [](const auto& info) { return info.param.name; });
 
+// The magnetic pictures mark the conductors that carry current, the
+// electric ones those at a voltage: on the default pole the transmission
+// conductors carry no current but stand at 115 kV.
+TEST_F(PictureFiles, MarkTheConductorsThatMakeTheFieldShown) {
+  ASSERT_EQ(run("--grid -30:30:1,0:25:1 --svg magnetic.svg"), 0);
+  ASSERT_EQ(run("--grid -30:30:1,0:25:1 --field e-resultant --svg electric.svg"), 0);
+  const std::string magnetic = text("magnetic.svg");
+  const std::string electric = text("electric.svg");
+  EXPECT_THAT(magnetic, ::testing::Not(::testing::HasSubstr(">1: ")));
+  EXPECT_THAT(magnetic, ::testing::HasSubstr(">10: neutral<"));
+  EXPECT_THAT(electric, ::testing::HasSubstr(">1: 115 kV<"));
+  EXPECT_THAT(electric, ::testing::HasSubstr(">7: 12.47 kV<"));
+  EXPECT_THAT(electric, ::testing::Not(::testing::HasSubstr(" A<")));
+}
+
 TEST_F(PictureFiles, LeavesTheOldFileWholeWhenThePictureCannotBeWritten) {
   std::ofstream(folder_ + "/picture.svg") << "the old picture";
   // A file size limit of one block: the picture's writes fail (EFBIG).
