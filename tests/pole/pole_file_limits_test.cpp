@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"NulInAValue",
                                  std::string("7 - 1\0"
                                              "2 - -\n",
-                                             14),
+                                             12),
                                  "my.pole:1: amps: \"1\\02\" is not a number"},
                       EscapeCase{"InvalidUtf8InALength", "7 - - 1\xff -\n",
                                  "my.pole:1: arm: \"1\\xff\" is not a length (a number, "
