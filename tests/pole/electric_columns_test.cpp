@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "default_table.h"
 #include "engine/electric_slots.h"
 #include "model/line_model.h"
 #include "pole/electric_fields.h"
@@ -15,11 +16,7 @@
 namespace quorvel {
 namespace {
 
-ConductorTable defaults() {
-  LineModel line;
-  line.loadDefaults();
-  return line.table;
-}
+using testing::defaults;
 
 struct ValueCase {
   std::string name;

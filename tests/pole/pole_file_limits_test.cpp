@@ -5,6 +5,7 @@
 #include <streambuf>
 #include <string>
 
+#include "default_table.h"
 #include "model/line_model.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
@@ -15,11 +16,7 @@
 namespace quorvel {
 namespace {
 
-ConductorTable defaults() {
-  LineModel line;
-  line.loadDefaults();
-  return line.table;
-}
+using testing::defaults;
 
 // The refusal of a pole file, or "" when it is read.
 std::string refusalOf(const std::string& text, const std::string& name = "my.pole") {

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "default_table.h"
 #include "model/line_model.h"
 #include "pole/pole.h"
 
@@ -12,11 +13,7 @@
 namespace quorvel {
 namespace {
 
-ConductorTable defaults() {
-  LineModel line;
-  line.loadDefaults();
-  return line.table;
-}
+using testing::defaults;
 
 std::optional<std::string> refusalAfterReading(const std::string& text, ConductorTable table = defaults()) {
   std::istringstream in(text);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "default_table.h"
 #include "model/line_model.h"
 #include "pole/pole.h"
 #include "pole/pole_file_writer.h"
@@ -20,11 +21,7 @@
 namespace quorvel {
 namespace {
 
-ConductorTable defaults() {
-  LineModel line;
-  line.loadDefaults();
-  return line.table;
-}
+using testing::defaults;
 
 ConductorTable readBack(const std::string& text) {
   ConductorTable table = defaults();

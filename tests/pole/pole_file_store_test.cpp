@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "default_table.h"
 #include "model/line_model.h"
 #include "pole/pole_error.h"
 #include "pole/pole_file_writer.h"
@@ -65,11 +66,7 @@ class PoleFileStore : public ::testing::Test {
   fs::path folder_;
 };
 
-ConductorTable defaults() {
-  LineModel line;
-  line.loadDefaults();
-  return line.table;
-}
+using testing::defaults;
 
 mode_t modeOf(const std::string& path) {
   struct stat found {};

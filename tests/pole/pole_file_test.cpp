@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "default_table.h"
 #include "model/line_model.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
@@ -13,11 +14,7 @@
 namespace quorvel {
 namespace {
 
-ConductorTable defaults() {
-  LineModel line;
-  line.loadDefaults();
-  return line.table;
-}
+using testing::defaults;
 
 TEST(PoleFile, SetsTheGivenFieldsAndKeepsTheDashes) {
   ConductorTable table = defaults();
