@@ -19,18 +19,11 @@
 namespace quorvel::profile {
 namespace {
 
+using testing::errorOf;
 using testing::fieldsOf;
+using testing::linesOf;
 using testing::outputOf;
 using testing::runOf;
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 std::vector<std::string> cellsOf(const std::string& line) {
   std::vector<std::string> cells;
@@ -39,16 +32,6 @@ std::vector<std::string> cellsOf(const std::string& line) {
     cells.push_back(cell);
   }
   return cells;
-}
-
-std::string errorOf(const std::vector<std::string>& args,
-                    const std::vector<std::pair<std::string, std::string>>& files = {}) {
-  try {
-    (void)runOf(args, files);
-  } catch (const ProfileError& refused) {
-    return refused.what();
-  }
-  return "(accepted)";
 }
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {

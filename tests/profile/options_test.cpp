@@ -10,17 +10,8 @@
 namespace quorvel::profile {
 namespace {
 
+using testing::errorOf;
 using testing::runOf;
-
-std::string errorOf(const std::vector<std::string>& args,
-                    const std::vector<std::pair<std::string, std::string>>& files = {}) {
-  try {
-    (void)runOf(args, files);
-  } catch (const ProfileError& refused) {
-    return refused.what();
-  }
-  return "(accepted)";
-}
 
 struct ErrorCase {
   std::string name;

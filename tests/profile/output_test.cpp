@@ -13,18 +13,10 @@ namespace quorvel::profile {
 namespace {
 
 using testing::fieldsOf;
+using testing::linesOf;
 using testing::outputOf;
 using testing::rowsOf;
 using testing::runOf;
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 std::vector<std::string> cellsOf(const std::string& line, char separator) {
   std::vector<std::string> cells;

@@ -7,6 +7,7 @@
 
 #include "profile/options.h"
 #include "profile/output.h"
+#include "profile/profile_error.h"
 #include "profile/profile_run.h"
 
 namespace quorvel::profile::testing {
@@ -50,6 +51,27 @@ inline std::string outputOf(const ProfileRun& run, bool unicode = true) {
       run, [&text](std::string_view piece) { text += piece; }, unicode);
   computeProfile(run, *writer, nullptr);
   return text;
+}
+
+// The refusal of a run prepared from these words, or "(accepted)".
+inline std::string errorOf(const std::vector<std::string>& args,
+                           const std::vector<std::pair<std::string, std::string>>& files = {}) {
+  try {
+    (void)runOf(args, files);
+  } catch (const ProfileError& refused) {
+    return refused.what();
+  }
+  return "(accepted)";
+}
+
+// The lines of a text, without their line feeds.
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace quorvel::profile::testing
