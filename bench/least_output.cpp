@@ -67,18 +67,7 @@ std::size_t LeastOutput::firstScreen(const Screen& screen) {
   row_ = 0;
   foreground_ = -1;
   background_ = -1;
-  LeastOutput plain = *this;
-  const std::size_t direct = plain.draw(nullptr, screen);
-  if (!erases_) {
-    *this = plain;
-    return direct;
-  }
-  const std::size_t cleared = drawCleared(screen);
-  if (direct <= cleared) {
-    *this = plain;
-    return direct;
-  }
-  return cleared;
+  return drawOrClear(nullptr, screen);
 }
 
 Screen scrolledUp(const Screen& previous, int rows, int background) {
@@ -94,8 +83,12 @@ Screen scrolledUp(const Screen& previous, int rows, int background) {
 }
 
 std::size_t LeastOutput::nextScreenRepainting(const Screen& previous, const Screen& next) {
+  return drawOrClear(&previous, next);
+}
+
+std::size_t LeastOutput::drawOrClear(const Screen* previous, const Screen& next) {
   LeastOutput plain = *this;
-  const std::size_t direct = plain.draw(&previous, next);
+  const std::size_t direct = plain.draw(previous, next);
   if (!erases_) {
     *this = plain;
     return direct;

@@ -52,6 +52,9 @@ class LeastOutput {
 
  private:
   std::size_t draw(const Screen* previous, const Screen& next);
+  // The least of drawing over `previous` (unknown when null) and, on a
+  // terminal that erases, of clearing the screen first.
+  std::size_t drawOrClear(const Screen* previous, const Screen& next);
   // The least of clearing the whole screen in some background and drawing
   // what is not blank on it.
   std::size_t drawCleared(const Screen& next);
