@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <variant>
 #include <vector>
 
+#include "against_minimal_loop.h"
 #include "engine/electric_field.h"
 #include "engine/electric_slots.h"
 #include "model/line_model.h"
@@ -130,34 +130,11 @@ BENCHMARK(BM_ElectricFieldPointMinimalLoop);
 // Both over the whole profile in each iteration; "ratio" is the time of the
 // real evaluation over the minimal loop's.
 void BM_ElectricFieldPointAgainstMinimalLoop(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const PreparedElectricPole pole = defaultPole();
   const MinimalPole minimal;
-  const std::vector<double> xs = profileXs();
-  Clock::duration real{};
-  Clock::duration least{};
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    double sum = 0;
-    for (const double x : xs) {
-      sum += sumOf(pole.at(x, kProfileY));
-    }
-    benchmark::DoNotOptimize(sum);
-    const Clock::time_point middle = Clock::now();
-    double minimalSum = 0;
-    for (const double x : xs) {
-      minimalSum += minimal.maxAt(x, kProfileY);
-    }
-    benchmark::DoNotOptimize(minimalSum);
-    const Clock::time_point end = Clock::now();
-    real += middle - start;
-    least += end - middle;
-    state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
-  }
-  const double points = static_cast<double>(xs.size()) * static_cast<double>(state.iterations());
-  state.counters["ns_per_point"] = std::chrono::duration<double, std::nano>(real).count() / points;
-  state.counters["least_ns_per_point"] = std::chrono::duration<double, std::nano>(least).count() / points;
-  state.counters["ratio"] = static_cast<double>(real.count()) / static_cast<double>(least.count());
+  bench::timeAgainstMinimalLoop(
+      state, profileXs(), [&pole](double x) { return sumOf(pole.at(x, kProfileY)); },
+      [&minimal](double x) { return minimal.maxAt(x, kProfileY); });
 }
 BENCHMARK(BM_ElectricFieldPointAgainstMinimalLoop)->UseManualTime();
 

@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "against_minimal_loop.h"
 #include "engine/electric_field.h"
 #include "engine/electric_slots.h"
 #include "engine/field_solver.h"
@@ -253,35 +253,12 @@ BENCHMARK(BM_MinimalProfilePointLoop);
 // that both see the same machine; "ratio" is the profile point's time over
 // the minimal loop's.
 void BM_ProfilePointAgainstMinimalLoop(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const PointSolver solver = defaultSolver();
   const PreparedPole pole = quorvel::FieldSolver().preparePole(defaultPole(), quorvel::NeutralHistory{});
   const MinimalElectric electric;
-  const std::vector<ObservationPoint> points = profilePoints();
-  Clock::duration real{};
-  Clock::duration least{};
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    float sum = 0;
-    for (const ObservationPoint& p : points) {
-      sum += sumOf(solver.solve(p));
-    }
-    benchmark::DoNotOptimize(sum);
-    const Clock::time_point middle = Clock::now();
-    float minimalSum = 0;
-    for (const ObservationPoint& p : points) {
-      minimalSum += minimalPoint(pole, electric, p);
-    }
-    benchmark::DoNotOptimize(minimalSum);
-    const Clock::time_point end = Clock::now();
-    real += middle - start;
-    least += end - middle;
-    state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
-  }
-  const double count = static_cast<double>(points.size()) * static_cast<double>(state.iterations());
-  state.counters["ns_per_point"] = std::chrono::duration<double, std::nano>(real).count() / count;
-  state.counters["least_ns_per_point"] = std::chrono::duration<double, std::nano>(least).count() / count;
-  state.counters["ratio"] = static_cast<double>(real.count()) / static_cast<double>(least.count());
+  quorvel::bench::timeAgainstMinimalLoop(
+      state, profilePoints(), [&solver](ObservationPoint p) { return sumOf(solver.solve(p)); },
+      [&pole, &electric](ObservationPoint p) { return minimalPoint(pole, electric, p); });
 }
 BENCHMARK(BM_ProfilePointAgainstMinimalLoop)->UseManualTime();
 

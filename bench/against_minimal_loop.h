@@ -1,0 +1,44 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+// Times the real evaluation and a minimal loop over the same points, one
+// after the other in each iteration so that both see the same machine; the
+// iteration's time is the real one's. Reports both per point and "ratio",
+// the real time over the minimal loop's. `real` and `minimal` each take a
+// point and return a number to add up, so neither is optimised away.
+namespace quorvel::bench {
+
+template <typename Point, typename Real, typename Minimal>
+void timeAgainstMinimalLoop(benchmark::State& state, const std::vector<Point>& points, Real real, Minimal minimal) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration realTime{};
+  Clock::duration leastTime{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    decltype(real(points.front())) sum = 0;
+    for (const Point& p : points) {
+      sum += real(p);
+    }
+    benchmark::DoNotOptimize(sum);
+    const Clock::time_point middle = Clock::now();
+    decltype(minimal(points.front())) minimalSum = 0;
+    for (const Point& p : points) {
+      minimalSum += minimal(p);
+    }
+    benchmark::DoNotOptimize(minimalSum);
+    const Clock::time_point end = Clock::now();
+    realTime += middle - start;
+    leastTime += end - middle;
+    state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+  }
+  const double count = static_cast<double>(points.size()) * static_cast<double>(state.iterations());
+  state.counters["ns_per_point"] = std::chrono::duration<double, std::nano>(realTime).count() / count;
+  state.counters["least_ns_per_point"] = std::chrono::duration<double, std::nano>(leastTime).count() / count;
+  state.counters["ratio"] = static_cast<double>(realTime.count()) / static_cast<double>(leastTime.count());
+}
+
+}  // namespace quorvel::bench
