@@ -7,8 +7,6 @@ namespace quorvel {
 namespace {
 
 constexpr unsigned char kDelete = 0x7F;
-constexpr char32_t kFirstC1 = 0x80;
-constexpr char32_t kLastC1 = 0x9F;
 
 void appendHex(std::string& out, unsigned char byte) {
   static constexpr std::string_view kDigits = "0123456789abcdef";
@@ -19,10 +17,9 @@ void appendHex(std::string& out, unsigned char byte) {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The length of the valid UTF-8 sequence starting at `at` (shortest form,
-// no surrogate, at most U+10FFFF) and its code point, or 0 when the bytes
-// there are not one.
-std::size_t sequenceAt(std::string_view text, std::size_t at, char32_t& codePoint) {
+}  // namespace
+
+std::size_t utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
   const unsigned char lead = byte(0);
   std::size_t length = 0;
@@ -58,7 +55,7 @@ std::size_t sequenceAt(std::string_view text, std::size_t at, char32_t& codePoin
   return length;
 }
 
-}  // namespace
+bool isC1Control(char32_t codePoint) { return codePoint >= 0x80 && codePoint <= 0x9F; }
 
 std::string escapedText(std::string_view text) {
   std::string out;
@@ -67,8 +64,8 @@ std::string escapedText(std::string_view text) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte >= 0x80) {
       char32_t codePoint = 0;
-      const std::size_t length = sequenceAt(text, at, codePoint);
-      if (length == 0 || (codePoint >= kFirstC1 && codePoint <= kLastC1)) {
+      const std::size_t length = utf8SequenceAt(text, at, codePoint);
+      if (length == 0 || isC1Control(codePoint)) {
         // A C1 control is shown as its bytes, as an invalid byte is.
         const std::size_t shown = length == 0 ? 1 : length;
         for (std::size_t i = 0; i < shown; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,14 @@
 // nothing in it ends the message early.
 
 namespace quorvel {
+
+// The length of the valid UTF-8 sequence starting at `at` (shortest form,
+// no surrogate, at most U+10FFFF), its code point stored in `codePoint`,
+// or 0 when the bytes there are not one.
+[[nodiscard]] std::size_t utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint);
+
+// Whether the code point is one of the C1 controls, U+0080 to U+009F.
+[[nodiscard]] bool isC1Control(char32_t codePoint);
 
 // The text with every byte a terminal could act on, or that is not part of
 // valid UTF-8, written as an escape: "\0", "\t", "\n", "\r" and "\xNN" for
