@@ -257,8 +257,9 @@ quorvel::profile::MapLook mapLook() {
 int runProfile(const std::vector<std::string>& args) {
   using namespace quorvel::profile;
   const CommandLine commandLine = parseCommandLine(args);
+  const bool utf8 = localeIsUtf8();
   ProgressBar bar;
-  StandardOutput out(localeIsUtf8(), bar);
+  StandardOutput out(utf8, bar);
   if (commandLine.help) {
     out.write(helpText());
     out.finish();
@@ -272,7 +273,7 @@ int runProfile(const std::vector<std::string>& args) {
   ProfileRun run = prepareRun(commandLine, openFile);
   run.pictures.look = mapLook();
   const std::unique_ptr<RowWriter> writer = writerFor(
-      run, [&out](std::string_view text) { out.write(text); }, localeIsUtf8());
+      run, [&out](std::string_view text) { out.write(text); }, utf8);
   computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
   out.finish();
   return 0;
