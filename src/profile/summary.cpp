@@ -57,7 +57,6 @@ void Summary::add(const PointRow& row) {
 }
 
 void Summary::addEdge(const PointRow& edge) {
-  const std::string unit = unitText(unit_);
   std::string line = "  right-of-way edge at " + where(edge.asked.x, edge.asked.y) + ": ";
   if (!hasMagneticField(edge.field)) {
     line += "no field: " + pointClause(edge.field);
