@@ -2,11 +2,19 @@
 
 namespace quorvel {
 
-SignalsHeld::SignalsHeld() {
+namespace {
+
+sigset_t everySignal() {
   sigset_t all;
   sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &previous_);
+  return all;
 }
+
+}  // namespace
+
+SignalsHeld::SignalsHeld() : SignalsHeld(everySignal()) {}
+
+SignalsHeld::SignalsHeld(const sigset_t& signals) { sigprocmask(SIG_BLOCK, &signals, &previous_); }
 
 SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 

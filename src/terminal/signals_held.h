@@ -7,11 +7,12 @@
 
 namespace quorvel {
 
-// Holds back every signal that can be blocked while it lives; one that
-// comes meanwhile takes effect when it ends.
+// Holds back every signal that can be blocked, or only those in a given
+// set, while it lives; one that comes meanwhile takes effect when it ends.
 class SignalsHeld {
  public:
   SignalsHeld();
+  explicit SignalsHeld(const sigset_t& signals);
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
   ~SignalsHeld();

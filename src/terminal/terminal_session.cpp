@@ -12,6 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "terminal/signals_held.h"
+
 namespace quorvel {
 
 namespace {
@@ -183,22 +185,6 @@ void onResize(int) { notify(kResized); }
 
 void restoreAtExit() { handBack(); }
 
-// Blocks every handled signal while it lives: what the session sets up or
-// takes down is never seen half done by a handler.
-class HandledSignalsBlocked {
- public:
-  HandledSignalsBlocked() {
-    const sigset_t set = handledSet();
-    sigprocmask(SIG_BLOCK, &set, &previous_);
-  }
-  HandledSignalsBlocked(const HandledSignalsBlocked&) = delete;
-  HandledSignalsBlocked& operator=(const HandledSignalsBlocked&) = delete;
-  ~HandledSignalsBlocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-
- private:
-  sigset_t previous_{};
-};
-
 }  // namespace
 
 void TerminalSession::restore() noexcept { handBack(); }
@@ -220,7 +206,8 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) {
   if (state.active != 0) {
     throw std::logic_error("the terminal already has an owner in this run");
   }
-  const HandledSignalsBlocked blocked;
+  // What the session sets up is never seen half done by a handler.
+  const SignalsHeld held(handledSet());
   state.inputFd = inputFd;
   state.outputFd = outputFd;
   if (inputFd >= 0 && tcgetattr(inputFd, &state.saved) == 0) {
@@ -271,7 +258,7 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) {
 TerminalSession::~TerminalSession() {
   // A stop or an ending signal that comes now is taken once the actions
   // found at the start are back, with the terminal already handed back.
-  const HandledSignalsBlocked blocked;
+  const SignalsHeld held(handledSet());
   state.active = 0;
   handBack();
   for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
