@@ -365,16 +365,19 @@ int Renderer::eraseBlanks(EscapeWriter& writer, const Screen::Row& cells, Screen
       writes.put(at(i).ch);
     }
   }
+  auto erase = [&](EscapeWriter& to) {
+    to.moveTo(terminalRow, first + 1 + offset_);
+    to.setBackground(background);
+    if (toRowEnd) {
+      to.eraseToEndOfRow();
+    } else {
+      to.eraseCells(last - first + 1);
+    }
+  };
   std::string erasing;
   EscapeWriter erases(erasing, charset_, columns_, capabilities_.colours);
   erases.setState(writer.state());
-  erases.moveTo(terminalRow, first + 1 + offset_);
-  erases.setBackground(background);
-  if (toRowEnd) {
-    erases.eraseToEndOfRow();
-  } else {
-    erases.eraseCells(last - first + 1);
-  }
+  erase(erases);
   // Both go on to the next changed cell from where they leave the cursor.
   std::size_t writeCost = writing.size();
   std::size_t eraseCost = erasing.size();
@@ -385,14 +388,8 @@ int Renderer::eraseBlanks(EscapeWriter& writer, const Screen::Row& cells, Screen
   if (eraseCost >= writeCost) {
     return -1;
   }
-  writer.moveTo(terminalRow, first + 1 + offset_);
-  writer.setBackground(background);
+  erase(writer);
   const int covered = toRowEnd ? visible - 1 : last;
-  if (toRowEnd) {
-    writer.eraseToEndOfRow();
-  } else {
-    writer.eraseCells(last - first + 1);
-  }
   for (int i = first; i <= covered; ++i) {
     sent[static_cast<std::size_t>(i)] = erased(background);
   }
