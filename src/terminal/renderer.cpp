@@ -36,6 +36,13 @@ std::size_t nonBlankCells(const Screen& screen) {
   return count;
 }
 
+// One cell at a terminal position, in its colours.
+void sendCell(EscapeWriter& writer, int terminalRow, int terminalColumn, const Cell& cell) {
+  writer.moveTo(terminalRow, terminalColumn);
+  writer.setColours(cell.fg & 15, cell.bg & 7);
+  writer.put(cell.ch);
+}
+
 // What a move to a cell costs from where the writer stands.
 std::size_t moveCost(const EscapeWriter& from, OutputCharset charset, int columns, int row, int column) {
   std::string bytes;
@@ -320,9 +327,7 @@ void Renderer::drawRow(EscapeWriter& writer, const Screen& screen, int row, bool
         continue;
       }
     }
-    writer.moveTo(row + offset_, i + 1 + offset_);
-    writer.setColours(cell.fg & 15, cell.bg & 7);
-    writer.put(cell.ch);
+    sendCell(writer, row + offset_, i + 1 + offset_, cell);
     sent[index] = shownAs(cell);
   }
   if (newFrameSides) {
@@ -360,9 +365,7 @@ int Renderer::eraseBlanks(EscapeWriter& writer, const Screen::Row& cells, Screen
   writes.setState(writer.state());
   for (int i = first; i <= last; ++i) {
     if (changed(i)) {
-      writes.moveTo(terminalRow, i + 1 + offset_);
-      writes.setColours(at(i).fg & 15, at(i).bg & 7);
-      writes.put(at(i).ch);
+      sendCell(writes, terminalRow, i + 1 + offset_, at(i));
     }
   }
   auto erase = [&](EscapeWriter& to) {
