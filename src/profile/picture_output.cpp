@@ -65,11 +65,13 @@ class GridValues {
   explicit GridValues(const ProfileRun& run) : field_(*run.pictures.field) {
     std::vector<double> xs;
     std::vector<double> ys;
-    for (const AskedLength& x : run.points.gridColumns().values) {
-      xs.push_back(x.in(Unit::Meters));
+    const GridAxis& columns = run.points.gridColumns();
+    const GridAxis& rows = run.points.gridRows();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      xs.push_back(columns.value(i).in(Unit::Meters));
     }
-    for (const AskedLength& y : run.points.gridRows().values) {
-      ys.push_back(y.in(Unit::Meters));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ys.push_back(rows.value(i).in(Unit::Meters));
     }
     grid_ = pictures::ValueGrid(std::move(xs), std::move(ys));
   }

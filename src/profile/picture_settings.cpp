@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "profile/grid_points.h"
 #include "profile/profile_error.h"
 #include "values/plain_value.h"
 
@@ -67,8 +68,8 @@ std::string titleOf(const CommandLine& line, const ProfileRun& run) {
   std::string place;
   if (points.isGrid()) {
     const GridAxis& rows = points.gridRows();
-    place = "heights " + lengthText(rows.values.front().in(run.unit), run.unit) + " to " +
-            lengthText(rows.values.back().in(run.unit), run.unit);
+    place = "heights " + lengthText(rows.value(0).in(run.unit), run.unit) + " to " +
+            lengthText(rows.value(rows.size() - 1).in(run.unit), run.unit);
   } else {
     place = "height " + lengthText(points.at(0).y.in(run.unit), run.unit);
   }
@@ -89,6 +90,9 @@ std::vector<double> levelsOf(const std::string& text, bool electric) {
         levelOf(std::string_view(text).substr(start, comma == std::string::npos ? comma : comma - start), electric));
     if (comma == std::string::npos) {
       return levels;
+    }
+    if (levels.size() == kMostLevels) {
+      throw ProfileError("more than " + std::to_string(kMostLevels) + " levels");
     }
     start = comma + 1;
   }
@@ -118,8 +122,13 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
   }
   const bool gridPicture = grid && (map || asked.svg);
   if ((map || (asked.svg && grid)) &&
-      (run.points.gridColumns().values.size() < 2 || run.points.gridRows().values.size() < 2)) {
+      (run.points.gridColumns().size() < 2 || run.points.gridRows().size() < 2)) {
     refuse("--grid", *asked.grid, "a map needs two or more X and two or more Y");
+  }
+  if (gridPicture && run.points.size() > kMostGridPoints) {
+    refuse("--grid", *asked.grid,
+           "a map or a picture holds at most " + std::to_string(kMostGridPoints) +
+               " points (--csv and the table take any number)");
   }
   if (asked.field) {
     if (!gridPicture) {

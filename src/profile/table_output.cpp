@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,112 +17,154 @@ namespace {
 
 std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
 
-// A column of the table: its heading and the figure of a row with a field.
+// A column of the table: its heading, the value of a row with a field and
+// the decimals it is shown with.
 struct TableColumn {
   std::string heading;
-  std::string (*figure)(const PointRow& row);
+  double (*value)(const PointRow& row);
+  int decimals;
 };
 
-std::string resultantMg(const PointRow& r) { return fixedOrExponent(hundredths(ext(r.field.resultantMg)), 2); }
-std::string resultantUt(const PointRow& r) { return fixedOrExponent(microtesla(r.field.resultantMg), 3); }
-std::string maxMg(const PointRow& r) { return fixedOrExponent(r.field.maxMg, 2); }
-std::string minMg(const PointRow& r) { return fixedOrExponent(r.field.minMg, 2); }
-std::string ratio(const PointRow& r) { return fixedOrExponent(r.field.limitRatio, 6); }
+double resultantMg(const PointRow& r) { return hundredths(ext(r.field.resultantMg)); }
+double resultantUt(const PointRow& r) { return microtesla(r.field.resultantMg); }
+double maxMg(const PointRow& r) { return r.field.maxMg; }
+double minMg(const PointRow& r) { return r.field.minMg; }
+double ratio(const PointRow& r) { return r.field.limitRatio; }
 
 // The electric field's columns, to the volt per meter.
-std::string eResultant(const PointRow& r) { return fixedOrExponent(r.field.eResultantKvM, 3); }
-std::string eMax(const PointRow& r) { return fixedOrExponent(r.field.eMaxKvM, 3); }
-std::string eMin(const PointRow& r) { return fixedOrExponent(r.field.eMinKvM, 3); }
-std::string eRatio(const PointRow& r) { return fixedOrExponent(r.field.eLimitRatio, 6); }
+double eResultant(const PointRow& r) { return r.field.eResultantKvM; }
+double eMax(const PointRow& r) { return r.field.eMaxKvM; }
+double eMin(const PointRow& r) { return r.field.eMinKvM; }
+double eRatio(const PointRow& r) { return r.field.eLimitRatio; }
+
+// The characters of a UTF-8 text.
+std::size_t visibleLength(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A column is two blanks and room for its heading or the widest figure,
+// whichever is wider, with the text right-aligned in it.
+std::size_t cellWidth(const std::string& heading) {
+  return 2 + std::max<std::size_t>(kFigureWidth, visibleLength(heading));
+}
+
+// Appends a text right-aligned in a column of `width`, after at least two
+// blanks.
+void appendCell(std::string& line, std::string_view text, std::size_t length, std::size_t width) {
+  line.append(width > length ? width - length : 2, ' ');
+  line.append(text);
+}
+
+// Appends a figure right-aligned in a column of `width`.
+void appendFigure(std::string& line, double value, int decimals, std::size_t width) {
+  std::string figure;
+  const std::size_t length = appendFixedOrExponent(figure, value, decimals);
+  appendCell(line, figure, length, width);
+}
 
 class TableWriter : public RowWriter {
  public:
   TableWriter(TextSink sink, Unit unit, LimitOn limitOn)
       : sink_(std::move(sink)),
         unit_(unit),
-        columns_{{{"resultant (mG)", resultantMg},
-                  {"resultant (µT)", resultantUt},
-                  {"max (mG)", maxMg},
-                  {"min (mG)", minMg},
-                  {limitOn == LimitOn::Max ? "max/limit" : "resultant/limit", ratio}}},
-        electricColumns_{{{"E (kV/m)", eResultant},
-                          {"E max (kV/m)", eMax},
-                          {"E min (kV/m)", eMin},
-                          {limitOn == LimitOn::Max ? "E max/limit" : "E/limit", eRatio}}} {}
+        columns_{{{"resultant (mG)", resultantMg, 2},
+                  {"resultant (µT)", resultantUt, 3},
+                  {"max (mG)", maxMg, 2},
+                  {"min (mG)", minMg, 2},
+                  {limitOn == LimitOn::Max ? "max/limit" : "resultant/limit", ratio, 6}}},
+        electricColumns_{{{"E (kV/m)", eResultant, 3},
+                          {"E max (kV/m)", eMax, 3},
+                          {"E min (kV/m)", eMin, 3},
+                          {limitOn == LimitOn::Max ? "E max/limit" : "E/limit", eRatio, 6}}},
+        coordinateWidth_(cellWidth("x (" + unitText(unit) + ")")) {}
 
   void begin() override {
     const std::string unit = " (" + unitText(unit_) + ")";
-    std::string line = cell("x" + unit, "x" + unit) + cell("y" + unit, "y" + unit);
+    std::string line;
+    for (const std::string& heading : {"x" + unit, "y" + unit}) {
+      appendCell(line, heading, visibleLength(heading), cellWidth(heading));
+    }
     for (const TableColumn& column : columns_) {
-      line += cell(column.heading, column.heading);
+      appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
     }
     for (const TableColumn& column : electricColumns_) {
-      line += cell(column.heading, column.heading);
+      appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
     }
     sink_(line + "\n");
   }
 
-  void write(const PointRow& row) override {
-    const std::string unit = "x (" + unitText(unit_) + ")";
-    std::string line =
-        cell(fixedOrExponent(row.asked.x.in(unit_), 2), unit) + cell(fixedOrExponent(row.asked.y.in(unit_), 2), unit);
+  void rowText(const PointRow& row, std::string& line) const override {
+    appendFigure(line, row.asked.x.in(unit_), 2, coordinateWidth_);
+    appendFigure(line, row.asked.y.in(unit_), 2, coordinateWidth_);
     if (!hasMagneticField(row.field)) {
       line += "  no field: " + pointClause(row.field);
     } else {
       for (const TableColumn& column : columns_) {
-        line += cell(column.figure(row), column.heading);
+        appendFigure(line, column.value(row), column.decimals, cellWidth(column.heading));
       }
       if (row.field.electric != ElectricStatus::Ok) {
         line += "  no electric field: " + electricClause(row.field);
       } else {
         for (const TableColumn& column : electricColumns_) {
-          line += cell(column.figure(row), column.heading);
+          appendFigure(line, column.value(row), column.decimals, cellWidth(column.heading));
         }
       }
     }
-    sink_(line + "\n");
+    line += '\n';
   }
+
+  void writeText(std::string_view text) override { sink_(text); }
 
   void end(const Summary& summary) override { sink_(summary.text()); }
 
  private:
-  // A column is two blanks and room for its heading or the widest figure,
-  // whichever is wider, with the text right-aligned in it.
-  static std::string cell(const std::string& text, const std::string& heading) {
-    const std::size_t width = 2 + std::max<std::size_t>(kFigureWidth, visibleLength(heading));
-    const std::size_t length = visibleLength(text);
-    return std::string(width > length ? width - length : 2, ' ') + text;
-  }
-
-  // The characters of a UTF-8 text.
-  static std::size_t visibleLength(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-  }
-
   TextSink sink_;
   Unit unit_;
   std::array<TableColumn, 5> columns_;
   std::array<TableColumn, 4> electricColumns_;
+  std::size_t coordinateWidth_;
 };
 
 // The electric field's columns of the CSV, each with its comma.
 constexpr std::string_view kElectricHeader = "e_resultant_kV_m,e_max_kV_m,e_min_kV_m,e_limit_ratio,";
 
-// Writes the electric cells of a row: its values (double precision, 9
+// The significant digits of a CSV value.
+constexpr int kCsvDigits = 9;
+
+// Appends values to a CSV row, each followed by its comma.
+void appendCsvValues(std::string& text, std::initializer_list<double> values) {
+  for (const double value : values) {
+    appendSignificant(text, value, kCsvDigits);
+    text += ',';
+  }
+}
+
+// Appends the electric cells of a row: its values (double precision, 9
 // significant digits), NaN where the point has no field at all, nothing
-// between the commas below the ground. Returns the characters written.
-int electricCells(const PointField& f, char* text, std::size_t size) {
+// between the commas below the ground.
+void appendElectricCells(std::string& text, const PointField& f) {
   switch (f.electric) {
     case ElectricStatus::Ok:
-      return std::snprintf(text, size, "%.9g,%.9g,%.9g,%.9g,", f.eResultantKvM, f.eMaxKvM, f.eMinKvM, f.eLimitRatio);
+      appendCsvValues(text, {f.eResultantKvM, f.eMaxKvM, f.eMinKvM, f.eLimitRatio});
+      return;
     case ElectricStatus::BelowGround:
-      return std::snprintf(text, size, ",,,,");
+      text += ",,,,";
+      return;
     case ElectricStatus::NotSolved:
     case ElectricStatus::InsideConductor:
       break;
   }
-  return std::snprintf(text, size, "NaN,NaN,NaN,NaN,");
+  text += "NaN,NaN,NaN,NaN,";
+}
+
+// Appends the conductor cell of a row: the slot the point is inside or too
+// close to, 0 for none.
+void appendConductorCell(std::string& text, const PointField& f) {
+  std::array<char, 16> digits{};
+  const std::to_chars_result end = std::to_chars(digits.data(), digits.data() + digits.size(), rowSlot(f));
+  text.append(digits.data(), end.ptr);
+  text += ',';
 }
 
 class CsvWriter : public RowWriter {
@@ -134,24 +177,21 @@ class CsvWriter : public RowWriter {
           std::string(kElectricHeader) + "status\n");
   }
 
-  void write(const PointRow& row) override {
-    char text[256];
+  void rowText(const PointRow& row, std::string& text) const override {
     const PointField& f = row.field;
-    int length = std::snprintf(text, sizeof text, "%.9g,%.9g,", row.asked.x.in(unit_), row.asked.y.in(unit_));
+    appendCsvValues(text, {row.asked.x.in(unit_), row.asked.y.in(unit_)});
     if (hasMagneticField(f)) {
-      length +=
-          std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%.9g,%.9g,%.9g,%.9g,%.9g",
-                        static_cast<double>(f.resultantMg), static_cast<double>(f.resultantUt),
-                        static_cast<double>(f.maxMg), static_cast<double>(f.minMg), static_cast<double>(f.limitRatio));
+      appendCsvValues(text, {f.resultantMg, f.resultantUt, f.maxMg, f.minMg, f.limitRatio});
     } else {
-      length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "NaN,NaN,NaN,NaN,NaN");
+      text += "NaN,NaN,NaN,NaN,NaN,";
     }
-    length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ",%d,", rowSlot(f));
-    length += electricCells(f, text + length, sizeof text - static_cast<std::size_t>(length));
-    std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%s\n",
-                  std::string(rowStatusWord(f)).c_str());
-    sink_(text);
+    appendConductorCell(text, f);
+    appendElectricCells(text, f);
+    text += rowStatusWord(f);
+    text += '\n';
   }
+
+  void writeText(std::string_view text) override { sink_(text); }
 
   void end(const Summary&) override {}
 

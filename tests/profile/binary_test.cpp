@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, RefusedRun,
                                            "--pole - --at 0,1 <<< '12 - - - -'",
                                            // The grid and its pictures.
                                            "--grid 0:10:0,0:5:1", "--grid 0:10:1,0:5:-1", "--grid 0:10:1,5:0:1",
-                                           "--grid 0:1000:0.1,0:1000:0.1", "--grid 0:10:1f,0:5:1", "--grid 0:10:1",
+                                           "--grid 0:1000:0.1,0:1000:0.1 --map", "--grid 0:10:1f,0:5:1", "--grid 0:10:1",
                                            "--grid 0:10:1,0:5:1 --at 0,1", "--map --at 0,1",
                                            "--grid 0:10:1,0:5:1 --svg /nonexistent/folder/map.svg",
                                            "--grid 0:10:1,0:5:1 --svg /tmp", "--grid 0:10:1,0:5:1 --map --field e",

@@ -38,11 +38,11 @@ using testing::runOf;
 pictures::ValueGrid gridOf(const ProfileRun& run) {
   std::vector<double> xs;
   std::vector<double> ys;
-  for (const AskedLength& x : run.points.gridColumns().values) {
-    xs.push_back(x.in(Unit::Meters));
+  for (std::size_t i = 0; i < run.points.gridColumns().size(); ++i) {
+    xs.push_back(run.points.gridColumns().value(i).in(Unit::Meters));
   }
-  for (const AskedLength& y : run.points.gridRows().values) {
-    ys.push_back(y.in(Unit::Meters));
+  for (std::size_t i = 0; i < run.points.gridRows().size(); ++i) {
+    ys.push_back(run.points.gridRows().value(i).in(Unit::Meters));
   }
   pictures::ValueGrid grid(xs, ys);
   const std::vector<PointRow> rows = rowsOf(run);
@@ -66,9 +66,14 @@ TEST(GridPoints, RunRowByRowFromTheLowestY) {
   EXPECT_EQ(points.at(8).solved.x, *coordinate("1"));
 }
 
-TEST(GridPoints, TakeAtMostTwentyFiveMillionPoints) {
+TEST(GridPoints, TakeAnyNumberAsRowsButAtMostTwentyFiveMillionForAPicture) {
   EXPECT_EQ(gridPoints("0:4999:1,0:4999:1").size(), kMostGridPoints);
-  EXPECT_THROW((void)gridPoints("0:5000:1,0:4999:1"), ProfileError);
+  EXPECT_EQ(gridPoints("0:99999:1,0:9999:1").size(), 1000000000U);
+  EXPECT_NO_THROW((void)runOf({"--grid", "0:5000:1,0:4999:1", "--csv"}));
+  for (const char* picture : {"--map", "--svg=grid.svg"}) {
+    EXPECT_THROW((void)runOf({"--grid", "0:5000:1,0:4999:1", picture}), ProfileError) << picture;
+    EXPECT_NO_THROW((void)runOf({"--grid", "0:4999:1,0:4999:1", picture})) << picture;
+  }
 }
 
 // One conductor of 100 A alone (a transmission conductor: the neutral
@@ -98,10 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Levels, SingleConductorContour, ::testing::Values(30.0,
 
 TEST(GridRun, GivesTheSameRowsOnOneThreadAsOnMany) {
   ProfileRun run = runOf({"--grid", "-30:30:0.1,0:30:0.2", "--csv"});
-  ASSERT_GT(run.points.size(), 4 * kPointsPerThread);
+  // More chunks than a run holds at once.
+  ASSERT_GT(run.points.size(), 4 * kChunksHeld * kPointsPerChunk);
   run.threads = 1;
   const std::string alone = outputOf(run);
   run.threads = 7;
+  EXPECT_EQ(outputOf(run), alone);
+  run.threads = 4 * kMostThreads;
   EXPECT_EQ(outputOf(run), alone);
   run.threads = 0;
   EXPECT_EQ(outputOf(run), alone);

@@ -6,6 +6,7 @@
 
 #include "profile/profile_error.h"
 #include "profile_fixture.h"
+#include "values/plain_value.h"
 
 namespace quorvel::profile {
 namespace {
@@ -277,7 +278,17 @@ TEST(LateralProfile, WorksOutAMillionPointsWithoutHoldingThem) {
   const ProfileRun run = runOf({"--from", "-500", "--to", "499.999", "--step", "0.001"});
   ASSERT_EQ(run.points.size(), 1000000U);
   EXPECT_EQ(run.points.lateralReply(999999), "499.999m");
-  EXPECT_EQ(run.points.lateralReply(500000), "0m");
+  EXPECT_EQ(run.points.at(999999).x.value, 499.999);
+  EXPECT_EQ(run.points.at(999999).solved.x, *coordinate("499.999"));
+  EXPECT_EQ(run.points.at(500000).x.value, 0);
+  EXPECT_EQ(run.points.at(500000).solved.x, 1E-05F);
+}
+
+TEST(LateralProfile, HasNoCapBelowTheCountsADoubleHoldsExactly) {
+  EXPECT_EQ(runOf({"--from", "0", "--to", "5000", "--step", "0.0001"}).points.size(), 50000001U);
+  EXPECT_EQ(runOf({"--from", "0", "--to", "1E30", "--step", "1E15"}).points.size(), 1000000000000001U);
+  EXPECT_EQ(errorOf({"--from", "0", "--to", "1E30", "--step", "1E13"}),
+            "--step 1E13: gives more than 9007199254740992 points");
 }
 
 }  // namespace

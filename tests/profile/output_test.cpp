@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "profile/profile_error.h"
+#include "profile/profile_run.h"
 #include "profile_fixture.h"
 
 namespace quorvel::profile {
@@ -219,14 +221,24 @@ TEST(Summary, WritesLargeFiguresInExponentForm) {
   EXPECT_TRUE(lines[lines.size() - 5].ends_with(" of the limit, 1.0000e+38 mG below it")) << lines[lines.size() - 5];
 }
 
-TEST(Streaming, HandsEachRowToTheSinkAsItIsComputed) {
-  const ProfileRun run = runOf({"--from", "-5", "--to", "5", "--step", "1", "--csv"});
-  std::vector<std::size_t> piecesAtEachPoint;
-  std::size_t pieces = 0;
-  const std::unique_ptr<RowWriter> writer = writerFor(
-      run, [&](std::string_view) { ++pieces; }, true);
-  computeProfile(run, *writer, nullptr);
-  EXPECT_EQ(pieces, 1 + run.points.size());  // the header and one piece per row, none held back
+TEST(Streaming, HandsTheRowsToTheSinkAChunkAtATime) {
+  // Four chunks and one point more, on one thread and on several.
+  for (const unsigned threads : {1U, 4U}) {
+    ProfileRun run = runOf({"--from", "0", "--to", std::to_string(4 * kPointsPerChunk), "--step", "1", "--csv"});
+    run.threads = threads;
+    std::vector<std::size_t> rowsOfEachPiece;
+    const std::unique_ptr<RowWriter> writer = writerFor(
+        run,
+        [&](std::string_view text) {
+          rowsOfEachPiece.push_back(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+        },
+        true);
+    computeProfile(run, *writer, nullptr);
+    // The header, then the rows as each chunk is solved, none held back.
+    EXPECT_EQ(rowsOfEachPiece,
+              (std::vector<std::size_t>{1, kPointsPerChunk, kPointsPerChunk, kPointsPerChunk, kPointsPerChunk, 1}))
+        << threads;
+  }
 }
 
 // Two points 0 and 10 m out, at fields 8 and 4 mG (resultant) over 6 and
