@@ -82,7 +82,7 @@ double outerRadius(const Conductor& c) {
   return c.subconductors > 1 ? c.bundleDiameterM / 2 + r : r;
 }
 
-SectionPreparation PreparedSection::prepare(std::span<const Conductor> conductors, double fallbackRadiusM) {
+std::optional<SectionProblem> sectionProblem(std::span<const Conductor> conductors) {
   if (conductors.empty()) {
     return SectionProblem{Kind::NoConductor, 0, 0};
   }
@@ -94,8 +94,12 @@ SectionPreparation PreparedSection::prepare(std::span<const Conductor> conductor
       return SectionProblem{*kind, i, 0};
     }
   }
-  if (const std::optional<SectionProblem> conflict = conflictAmong(conductors)) {
-    return *conflict;
+  return conflictAmong(conductors);
+}
+
+SectionPreparation PreparedSection::prepare(std::span<const Conductor> conductors, double fallbackRadiusM) {
+  if (const std::optional<SectionProblem> problem = sectionProblem(conductors)) {
+    return *problem;
   }
 
   std::vector<Source> sources;
@@ -169,19 +173,20 @@ std::string describeSectionProblem(const SectionProblem& problem, const std::fun
     case Kind::NegativeValue:
       return one + " has a current, voltage or length below zero";
     case Kind::NoDiameter:
-      return one + " has no diameter: every conductor above the ground needs one for the electric field";
+      return one +
+             " has no diameter (column diameter): every conductor above the ground needs one for the electric field";
     case Kind::AtGround:
-      return one + " is energised at height 0: it must be above or below the ground";
+      return one + " is energised at height 0 (column y): it must be above or below the ground";
     case Kind::NoBundleDiameter:
-      return one + " has more than one subconductor but no bundle diameter";
+      return one + " has more than one subconductor (column bundle) but no bundle diameter (column bundle_diameter)";
     case Kind::BadBundle:
-      return one + " has a bundle without subconductors or whose subconductors touch";
+      return one + " has a bundle whose subconductors touch (columns diameter, bundle, bundle_diameter)";
     case Kind::ReachesGround:
-      return one + " reaches the ground: its height is not above its radius";
+      return one + " reaches the ground: its height (column y) is not above its radius";
     case Kind::SamePlace:
-      return one + " stands at the same place as " + name(problem.other);
+      return one + " stands at the same place (columns x, y) as " + name(problem.other);
     case Kind::Overlapping:
-      return one + " touches or overlaps " + name(problem.other);
+      return one + " touches or overlaps " + name(problem.other) + " (columns x, y, diameter)";
     case Kind::Singular:
       return "the conductors' potential coefficients have no single solution";
   }

@@ -3,6 +3,7 @@
 #include <complex>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -107,6 +108,10 @@ class PreparedSection {
   std::vector<Source> sources_;
   PreparedElectricPole electric_;
 };
+
+// The first problem of the conductors, each on its own and then every
+// pair, or nothing when prepare can take them (but for a singular system).
+[[nodiscard]] std::optional<SectionProblem> sectionProblem(std::span<const Conductor> conductors);
 
 // The outer radius of a conductor: its own, or its bundle's centre to the
 // outer edge of its subconductors; 0 without a diameter.
