@@ -29,6 +29,7 @@
 #include "profile/profile_error.h"
 #include "profile/profile_run.h"
 #include "profile/progress.h"
+#include "profile/section_output.h"
 #include "version.h"
 
 namespace {
@@ -64,6 +65,25 @@ line's own: slots 1-6 at 115 kV with 28.1 mm conductors, 7-9 at 12.47 kV with
 underground cable (11) is shielded and gives no field above ground.
 Slots:
 @SLOTS@
+Any cross-section (instead of the pole, or beside it):
+  --section FILE          read conductors from a section file ("-": standard
+                            input); repeatable, each adding its conductors.
+                            With --section the pole takes part only when
+                            --pole or --set is given, as one more source
+  --write-section FILE    write every conductor in use (the pole's too, its
+                            neutral with the current it carries) as a section
+                            file; with no points, only that
+A section file is CSV with a header row and one conductor a row (UTF-8, a
+byte-order mark, CRLF, quoted cells, "#" comment lines and blank lines are
+taken). Columns, in any order: name, circuit, x, y (the height; negative
+underground), amps (RMS, the whole bundle), phase (degrees), kv (the
+circuit's line-to-line RMS kV; 0 grounded), diameter (each subconductor's),
+bundle (subconductors, default 1), bundle_diameter (the circle through their
+centres), shielded (yes for a cable with no electric field). x and y are
+required; a blank cell takes the default. Lengths in m unless the column
+says (x_ft, diameter_mm: m, cm, mm, ft, in) or the cell does (12.5ft,
+28.1mm). Every conductor above the ground needs a diameter. At most 5000
+conductors; a section is solved in double precision.
 Points (lengths in meters, or with the suffix f for feet or m for meters):
   --from X1 --to X2 --step DX   a lateral profile from X1 to X2
   --height Y              the height of the profile and of --row (default 1 m)
@@ -271,6 +291,10 @@ int runProfile(const std::vector<std::string>& args) {
     return 0;
   }
   ProfileRun run = prepareRun(commandLine, openFile);
+  writeSectionFile(run);
+  if (run.points.size() == 0) {
+    return 0;
+  }
   run.pictures.look = mapLook();
   const std::unique_ptr<RowWriter> writer = writerFor(
       run, [&out](std::string_view text) { out.write(text); }, utf8);
