@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,21 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+}  // namespace
+}  // namespace quorvel::profile
+
+namespace quorvel::profile {
+namespace {
+
+// The README's worked file is the one these tests use.
+TEST(Sections, TheReadmeExampleIsTheRightOfWayOfTheseTests) {
+  std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/doc/examples/two-lines.csv");
+  ASSERT_TRUE(in);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string wanted = kRightOfWay.substr(kRightOfWay.find("\nname,"));
+  EXPECT_NE(text.find(wanted), std::string::npos);
+}
 
 }  // namespace
 }  // namespace quorvel::profile
