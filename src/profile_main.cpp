@@ -271,6 +271,9 @@ int runProfile(const std::vector<std::string>& args) {
     return 0;
   }
   ProfileRun run = prepareRun(commandLine, openFile);
+  for (const std::string& warning : run.warnings) {
+    std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
+  }
   run.pictures.look = mapLook();
   const std::unique_ptr<RowWriter> writer = writerFor(
       run, [&out](std::string_view text) { out.write(text); }, utf8);
