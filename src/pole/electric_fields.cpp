@@ -1,7 +1,6 @@
 #include "pole/electric_fields.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -53,15 +52,6 @@ std::vector<LengthUnit> smallerUnits(LengthUnit unit) {
   return {};
 }
 
-// The number of a length text as typed, without its unit.
-std::string_view numberTextOf(std::string_view text) {
-  text = trimmed(text);
-  while (!text.empty() && std::isalpha(static_cast<unsigned char>(text.back())) != 0) {
-    text.remove_suffix(1);
-  }
-  return trimmed(text);
-}
-
 // Refuses a diameter above `largest`, offering the number in the first
 // smaller unit that makes it one of `largest` or less.
 void requirePlausible(std::string_view value, double largest, std::string_view what) {
@@ -75,7 +65,7 @@ void requirePlausible(std::string_view value, double largest, std::string_view w
   std::string reason = quotedText(value) + " is not a plausible " + std::string(what) + sizes;
   for (const LengthUnit unit : smallerUnits(typed.unit)) {
     if (typed.value * metersPer(unit) <= largest) {
-      reason += ": did you mean " + std::string(numberTextOf(value)) + std::string(unitSymbol(unit)) + "?";
+      reason += ": did you mean " + std::string(*lengthNumberText(value)) + std::string(unitSymbol(unit)) + "?";
       break;
     }
   }

@@ -26,9 +26,6 @@ std::string numberIn(double value, std::string_view suffix) {
   return std::string(text) + std::string(suffix);
 }
 
-// Meters and feet are the units of the interactive length entry.
-bool isReplyUnit(LengthUnit unit) { return unit == LengthUnit::Meters || unit == LengthUnit::Feet; }
-
 }  // namespace
 
 std::string_view replySuffix(LengthUnit unit) { return unit == LengthUnit::Feet ? "f" : unitSymbol(unit); }

@@ -45,9 +45,6 @@ std::optional<LengthParts> lengthParts(std::string_view text) {
   return parts;
 }
 
-// Meters and feet are the units the interactive length entry knows.
-bool isReplyUnit(LengthUnit unit) { return unit == LengthUnit::Meters || unit == LengthUnit::Feet; }
-
 // The reply the length entry would be given for a length in meters or feet.
 std::string replyOf(const LengthParts& parts) {
   return std::string(parts.number) + (parts.unit == LengthUnit::Feet ? "f" : "");
@@ -157,6 +154,14 @@ std::optional<TypedLength> typedLengthOf(std::string_view text) {
     return std::nullopt;
   }
   return TypedLength{*number, parts->unit};
+}
+
+std::optional<std::string_view> lengthNumberText(std::string_view text) {
+  const std::optional<LengthParts> parts = lengthParts(text);
+  if (!parts) {
+    return std::nullopt;
+  }
+  return parts->number;
 }
 
 std::optional<float> lengthMeters(std::string_view text) {

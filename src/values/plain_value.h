@@ -54,6 +54,15 @@ inline constexpr std::string_view kNotALength =
 // its suffix (meters without one); nothing when lengthMeters refuses it.
 [[nodiscard]] std::optional<TypedLength> typedLengthOf(std::string_view text);
 
+// The number of a length text as typed, without its unit and the blanks
+// around it ("28.1" of " 28.1 mm"); nothing when it is not a length.
+[[nodiscard]] std::optional<std::string_view> lengthNumberText(std::string_view text);
+
+// Whether a unit is one the interactive length entry knows: meters and feet.
+[[nodiscard]] constexpr bool isReplyUnit(LengthUnit unit) {
+  return unit == LengthUnit::Meters || unit == LengthUnit::Feet;
+}
+
 // The text without the blanks around it.
 [[nodiscard]] std::string_view trimmed(std::string_view text);
 
