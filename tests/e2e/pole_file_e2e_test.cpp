@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +81,20 @@ TEST(PoleFileInATerminal, StartsWithTheTableOfThePoleFile) {
   EXPECT_TRUE(tmux.waitForScreen(expected, &difference)) << difference;
   tmux.sendText("q");
   EXPECT_EQ(tmux.waitForStatus(), 0);
+}
+
+// An overhead conductor at the ground is named on standard error before
+// the screen is drawn; the run goes on as usual.
+TEST(PoleFileInATerminal, WarnsOfAConductorAtTheGroundAndStarts) {
+  TmuxSession tmux({.command = "printf '8 - - - 0\\n9 - - - -1\\n' > p && exec \"$QUORVEL\" --pole p 2>warnings"});
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
+  tmux.sendText("q");
+  EXPECT_EQ(tmux.waitForStatus(), 0);
+  std::ifstream in(tmux.directory() + "/warnings");
+  const std::string warnings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(warnings,
+            "quorvel: warning: the middle distribution conductor (slot 8) is at or below the ground (height 0 m)\n"
+            "quorvel: warning: the right distribution conductor (slot 9) is at or below the ground (height -1 m)\n");
 }
 
 struct RefusedCase {
