@@ -41,8 +41,9 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The number of a plain-number text, D exponents read as E.
-std::optional<double> numberOf(std::string_view text) {
+}  // namespace
+
+std::optional<double> finiteNumber(std::string_view text) {
   if (!isPlainNumber(text)) {
     return std::nullopt;
   }
@@ -63,8 +64,6 @@ std::optional<double> numberOf(std::string_view text) {
   }
   return value;
 }
-
-}  // namespace
 
 double metersPer(LengthUnit unit) {
   switch (unit) {
@@ -112,13 +111,13 @@ std::optional<TypedLength> typedLength(std::string_view text, LengthUnit unstate
   for (const UnitName& name : kUnitNames) {
     if (text.size() > name.symbol.size() &&
         equalIgnoringCase(text.substr(text.size() - name.symbol.size()), name.symbol)) {
-      if (const auto value = numberOf(text.substr(0, text.size() - name.symbol.size()))) {
+      if (const auto value = finiteNumber(text.substr(0, text.size() - name.symbol.size()))) {
         return TypedLength{*value, name.unit};
       }
       return std::nullopt;
     }
   }
-  if (const auto value = numberOf(text)) {
+  if (const auto value = finiteNumber(text)) {
     return TypedLength{*value, unstated};
   }
   return std::nullopt;

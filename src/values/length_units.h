@@ -32,6 +32,11 @@ struct TypedLength {
   [[nodiscard]] double meters() const { return value * metersPer(unit); }
 };
 
+// The number a text reads as: a finite plain number (an optional sign,
+// digits with at most one point, an optional exponent with E or D), blanks
+// around it allowed.
+[[nodiscard]] std::optional<double> finiteNumber(std::string_view text);
+
 // The length a text reads as, with `unstated` the unit of a bare number.
 // Blanks around the text and between the number and the unit are allowed.
 // Nothing when the text is not a finite plain number with at most one unit.
