@@ -56,7 +56,7 @@ The pole (the interactive program's default table, then changed):
                           line RMS, 0 grounded), diameter, bundle (the number
                           of subconductors) or bundle-diameter (slot 10: all
                           but kv; slot 11, shielded: none). Diameters are
-                          lengths (see Points), at most 0.5 m (a bundle's
+                          lengths (see Points), at most 0.2 m (a bundle's
                           5 m); a distribution phase (7-9) is in whole
                           degrees. Repeatable, applied in order after --pole
 The electric field's defaults are typical values, to be replaced by the

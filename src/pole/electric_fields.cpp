@@ -29,10 +29,11 @@ constexpr std::array<NamedField, 4> kFields{{
 constexpr std::string_view kNotADiameter = " is not a diameter (a number, optionally followed by m, cm, mm, ft or in)";
 
 // The largest diameter taken for one conductor (the thickest conductors
-// strung are about 0.06 m across) and for the circle of a bundle (about 1.5 m
-// for the widest): a larger one is a number typed in a smaller unit than it
-// is read in, most often millimeters read as meters.
-constexpr double kLargestDiameterM = 0.5;
+// strung are about 0.06 m across; a section file takes the same) and for the
+// circle of a bundle (about 1.5 m for the widest): a larger one is a number
+// typed in a smaller unit than it is read in, most often millimeters read as
+// meters.
+constexpr double kLargestDiameterM = 0.2;
 constexpr double kLargestBundleDiameterM = 5;
 
 // The units a number too large in `unit` may have been meant in, in the
@@ -61,8 +62,10 @@ void requirePlausible(std::string_view value, double largest, std::string_view w
     return;
   }
   char sizes[64];
-  std::snprintf(sizes, sizeof sizes, " (%g m; at most %g m)", meters, largest);
-  std::string reason = quotedText(value) + " is not a plausible " + std::string(what) + sizes;
+  std::snprintf(sizes, sizeof sizes, " is %g m, too wide for a", meters);
+  std::string reason = quotedText(value) + sizes + " " + std::string(what);
+  std::snprintf(sizes, sizeof sizes, " (at most %g m)", largest);
+  reason += sizes;
   for (const LengthUnit unit : smallerUnits(typed.unit)) {
     if (typed.value * metersPer(unit) <= largest) {
       reason += ": did you mean " + std::string(*lengthNumberText(value)) + std::string(unitSymbol(unit)) + "?";
@@ -135,13 +138,13 @@ void setElectricSlotField(ElectricTable& table, int slot, ElectricSlotField fiel
         if (!(*meters > 0)) {
           throw PoleError(quotedText(value) + " is not a diameter above zero");
         }
-        requirePlausible(value, kLargestDiameterM, "conductor diameter");
+        requirePlausible(value, kLargestDiameterM, "conductor");
         s.diameterM = *meters;
       } else {
         if (!(*meters >= 0)) {
           throw PoleError(quotedText(value) + " is a negative diameter");
         }
-        requirePlausible(value, kLargestBundleDiameterM, "bundle diameter");
+        requirePlausible(value, kLargestBundleDiameterM, "bundle");
         s.bundleDiameterM = *meters;
       }
       return;

@@ -23,7 +23,7 @@ inline constexpr int kMostSubconductors = 16;
 // Writes one electric field of one slot (1 to 11) from a value text: a
 // voltage in kV line to line RMS (a number, 0 or more; 0 is grounded), a
 // diameter as a length in m, cm, mm, ft (or f) or in, meters without a unit
-// (above zero and at most 0.5 m for the conductor, 0 to 5 m for the bundle;
+// (above zero and at most 0.2 m for the conductor, 0 to 5 m for the bundle;
 // a larger one is refused with the number in a smaller unit that would
 // fit, "did you mean 28.1mm?"), a bundle as a
 // whole number of subconductors from 1 to kMostSubconductors. The neutral

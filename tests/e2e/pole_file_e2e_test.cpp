@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "quorvel: p:1: expected 5 to 9 columns (slot phase amps arm height, then optionally kv diameter "
                     "bundle bundle-diameter), found 2"},
         RefusedCase{"BadElectricColumn", "printf '4 - - - - 115 30\\n' > p && \"$QUORVEL\" --pole p",
-                    "quorvel: p:1: diameter: \"30\" is not a plausible conductor diameter (30 m; at most 0.5 m): did "
-                    "you mean 30mm?"},
+                    "quorvel: p:1: diameter: \"30\" is 30 m, too wide for a conductor (at most 0.2 m): did you mean "
+                    "30mm?"},
         RefusedCase{"PhaseCheck", "printf '# right\\n5 90 - - -\\n' > p && \"$QUORVEL\" --pole p",
                     "quorvel: p:2: the right transmission (slots 4-6) phases 240, 90, 120 are not a balanced triple "
                     "(m-120, m, m+120)"},

@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "to 9) must be"},
         ErrorCase{"DiameterMeantInMillimeters",
                   {"--set", "1.diameter=28.1", "--at", "0,1"},
-                  "--set 1.diameter=28.1: \"28.1\" is not a plausible conductor diameter (28.1 m; at most 0.5 m): did "
-                  "you mean 28.1mm?"},
+                  "--set 1.diameter=28.1: \"28.1\" is 28.1 m, too wide for a conductor (at most 0.2 m): did you mean "
+                  "28.1mm?"},
         ErrorCase{"ProfileInMixedMetricUnits",
                   {"--from", "-10", "--to", "10", "--step", "50cm"},
                   "--from -10: --from, --to and --step must be in the same unit"},
