@@ -56,9 +56,10 @@ The pole (the interactive program's default table, then changed):
                           for the electric field kv (the circuit's kV line to
                           line RMS, 0 grounded), diameter, bundle (the number
                           of subconductors) or bundle-diameter (slot 10: all
-                          but kv; slot 11, shielded: none). Diameters in m,
-                          or with the suffix f, m, mm or in.
-                          Repeatable, applied in order after --pole
+                          but kv; slot 11, shielded: none). Diameters are
+                          lengths (see Points), at most 0.2 m (a bundle's
+                          5 m); a distribution phase (7-9) is in whole
+                          degrees. Repeatable, applied in order after --pole
 The electric field's defaults are typical values, to be replaced by the
 line's own: slots 1-6 at 115 kV with 28.1 mm conductors, 7-9 at 12.47 kV with
 18.3 mm, the neutral (10) grounded with 10.1 mm, one subconductor each; the
@@ -84,7 +85,7 @@ required; a blank cell takes the default. Lengths in m unless the column
 says (x_ft, diameter_mm: m, cm, mm, ft, in) or the cell does (12.5ft,
 28.1mm). Every conductor above the ground needs a diameter. At most 5000
 conductors; a section is solved in double precision.
-Points (lengths in meters, or with the suffix f for feet or m for meters):
+Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
   --from X1 --to X2 --step DX   a lateral profile from X1 to X2
   --height Y              the height of the profile and of --row (default 1 m)
   --at X,Y                one point; repeatable
@@ -105,8 +106,8 @@ Limits (given once, or twice: a level and a value, or one value per field):
   --limit-on resultant|max  the field checked against the limit, for both
                           fields (default resultant)
 Output (an aligned table and a summary by default):
-  --units m|ft            the unit of every length shown (default: that of the
-                          last length typed with a suffix, else m)
+  --units m|ft            the unit of every length shown (default: ft when
+                          every length typed is in feet, else m)
   --csv                   comma-separated values with a status column (the
                           electric columns are empty below the ground)
   --plot                  a chart of the resultant and maximum field along X
@@ -291,6 +292,9 @@ int runProfile(const std::vector<std::string>& args) {
     return 0;
   }
   ProfileRun run = prepareRun(commandLine, openFile);
+  for (const std::string& warning : run.warnings) {
+    std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
+  }
   writeSectionFile(run);
   if (run.points.size() == 0) {
     return 0;
