@@ -3,9 +3,11 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -16,11 +18,11 @@
 #include "app/program.h"
 #include "pole/pole_error.h"
 #include "pole/pole_file_store.h"
+#include "pole/pole_file_writer.h"
 #include "terminal/charset.h"
 #include "terminal/escape_delay.h"
 #include "terminal/fd_io.h"
 #include "terminal/key_source.h"
-#include "terminal/signals_held.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_session.h"
@@ -71,6 +73,19 @@ Environment: ESCDELAY, the milliseconds a lone ESC waits for the rest of a
 key's sequence (100 by default, at most 1000).
 )";
 
+// Writes the text of --help or --version; a failure is one line on
+// standard error and status 1.
+int answerWith(const std::string& text) {
+  errno = 0;
+  const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+  if (!written) {
+    const int reason = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "quorvel: cannot write the output: %s\n", std::strerror(reason));
+    return kFailure;
+  }
+  return 0;
+}
+
 // Answers --help, --version and refused arguments. Gives the exit status
 // when the program should not start.
 std::optional<int> answerArguments(const quorvel::CommandLine& line) {
@@ -80,11 +95,9 @@ std::optional<int> answerArguments(const quorvel::CommandLine& line) {
   }
   switch (line.request) {
     case quorvel::CommandLine::Request::Help:
-      std::fputs(kHelp, stdout);
-      return std::fflush(stdout) == 0 ? 0 : kFailure;
+      return answerWith(kHelp);
     case quorvel::CommandLine::Request::Version:
-      std::printf("quorvel %s\n%s", quorvel::kVersion, quorvel::kLicenceLines);
-      return std::fflush(stdout) == 0 ? 0 : kFailure;
+      return answerWith(std::string("quorvel ") + quorvel::kVersion + "\n" + quorvel::kLicenceLines);
     case quorvel::CommandLine::Request::Run:
       break;
   }
@@ -124,13 +137,13 @@ RunEnd runQuorvel(const std::optional<quorvel::ConductorTable>& pole) {
   return {status, program.line().table};
 }
 
-// Saves the table a run left, once the terminal is handed back. A failure
-// is one line, and a run that ended well then ends with status 1; a run
-// already ending in failure or by Ctrl+C keeps its status.
-int saveAtEnd(const std::string& path, const RunEnd& end) {
-  const quorvel::SignalsHeld held;  // no signal leaves the temporary file behind
+// Saves the table a run left, once the terminal is handed back: the pole
+// file read with the values the run changed, or the whole table when none
+// was read. A failure is one line, and a run that ended well then ends with
+// status 1; a run already ending in failure or by Ctrl+C keeps its status.
+int saveAtEnd(const std::string& path, const std::optional<quorvel::KeptPoleFile>& read, const RunEnd& end) {
   try {
-    quorvel::savePoleFile(path, end.table);
+    quorvel::savePoleFile(path, read ? quorvel::keptPoleFileText(*read, end.table) : quorvel::poleFileText(end.table));
   } catch (const quorvel::PoleError& failed) {
     std::fprintf(stderr, "quorvel: %s\n", failed.what());
     return end.status == 0 ? kFailure : end.status;
@@ -148,10 +161,12 @@ int main(int argc, char** argv) {
   try {
     // Before anything opens a file, the pole file included.
     quorvel::requireStandardStreams();
+    std::optional<quorvel::KeptPoleFile> read;
     std::optional<quorvel::ConductorTable> pole;
     try {
       if (line.poleFile) {
-        pole = quorvel::loadPoleFile(*line.poleFile);
+        read = quorvel::keepPoleFile(*line.poleFile);
+        pole = read->table;
       }
       if (line.saveFile) {
         if (const std::optional<std::string> refusal = quorvel::saveRefusal(*line.saveFile)) {
@@ -163,7 +178,7 @@ int main(int argc, char** argv) {
       return kRefused;
     }
     const RunEnd end = runQuorvel(pole);
-    return line.saveFile ? saveAtEnd(*line.saveFile, end) : end.status;
+    return line.saveFile ? saveAtEnd(*line.saveFile, read, end) : end.status;
   } catch (const std::exception& fault) {
     // The session is gone by now: the terminal is back as it was.
     std::fprintf(stderr, "quorvel: %s\n", fault.what());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/electric_field.h"
@@ -103,6 +104,9 @@ using FileOpener = std::function<OpenedFile(const std::string& name)>;
 
 // The name a pole file read from standard input ("--pole -") goes by.
 inline constexpr const char* kStandardInputName = "standard input";
+
+// The file name that stands for standard output ("--svg -").
+inline constexpr std::string_view kStandardOutputName = "-";
 
 [[nodiscard]] ProfileRun prepareRun(const CommandLine& commandLine, const FileOpener& open);
 

@@ -52,7 +52,10 @@ void solveBlock(const ProfileRun& run, const PointSolver& solver, std::size_t fi
 
 }  // namespace
 
-std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode) {
+std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode, TextSink pictureOutput) {
+  if (run.pictures.svgFile == kStandardOutputName) {
+    return svgOutputWriter(pictureOutput ? std::move(pictureOutput) : std::move(sink), run);
+  }
   std::unique_ptr<RowWriter> writer;
   switch (run.form) {
     case OutputForm::Csv:
