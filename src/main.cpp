@@ -59,8 +59,10 @@ Options:
   --pole FILE  start with the table of a pole file, the format quorvel-profile
                reads (slots not in it keep their defaults)
   --save FILE  write the table to FILE, in that format, when the run ends by
-               Q, the end of the input or Ctrl+C at a reply; the same FILE as
-               --pole keeps a pole between runs
+               Q, the end of the input or Ctrl+C at a reply: the file --pole
+               read with only the changed values changed (its comments and
+               electric columns kept), else the whole table; the same FILE
+               as --pole keeps a pole between runs
   --help       print this help and exit
   --version    print the version and the licence and exit
 

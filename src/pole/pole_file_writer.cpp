@@ -76,19 +76,21 @@ std::string valueText(float value, Reading reading) {
       .value_or(decimalText(static_cast<double>(value), kMostDigits));
 }
 
-// A length written where a pole file had `replaced`: in feet when that was
-// in feet and some text in feet reads back to it, else in meters, with the
-// suffix m when that had it.
+// A length written where a pole file had `replaced`: in meters, with the
+// suffix m when that had it; where that was in feet, in feet when a text in
+// feet reads back to it and is no longer (72.5 ft stays "72.5f", but 1 cm
+// typed in meters is "0.01", not "0.0328084f").
 std::string lengthText(float meters, std::string_view replaced) {
   const char suffix = unitSuffix(replaced);
+  const std::string inMeters = valueText(meters, Reading::Length) + (suffix == 'm' ? "m" : "");
   if (suffix == 'f' && meters != 0) {
     const auto feet = static_cast<double>(ext(meters) / ext(kFeetToMeters));
-    if (std::optional<std::string> text = shortestText(meters, feet, "f", Reading::Length)) {
-      return *text;
+    const std::optional<std::string> inFeet = shortestText(meters, feet, "f", Reading::Length);
+    if (inFeet && inFeet->size() <= inMeters.size()) {
+      return *inFeet;
     }
   }
-  const std::string text = valueText(meters, Reading::Length);
-  return suffix == 'm' ? text + "m" : text;
+  return inMeters;
 }
 
 bool isComputed(int slot) { return slot == kNeutralSlot || slot == kUndergroundSlot; }

@@ -135,8 +135,7 @@ TEST_F(SafeWrite, WhatCannotBeWrittenIsRefusedBeforehandAndAtTheWriteAlike) {
   };
   for (const auto& [target, reason] : cases) {
     EXPECT_EQ(writeRefusal(target), reason) << target;
-    EXPECT_EQ(failureOf([&, written = target] { writeFileSafely(written, std::string_view("x")); }), reason)
-        << target;
+    EXPECT_EQ(failureOf([&, written = target] { writeFileSafely(written, std::string_view("x")); }), reason) << target;
   }
   EXPECT_EQ(names(), (std::vector<std::string>{"folder", "link-to-folder", "loop"}));
   EXPECT_TRUE(fs::is_empty(path("folder")));
@@ -170,9 +169,9 @@ TEST_F(SafeWrite, AFolderThatCannotBeWrittenIsRefusedBeforehand) {
                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(folder_, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
   const std::string target = path("locked/out");
-  EXPECT_EQ(inChild([&] { return writeRefusal(target) == std::optional<std::string>("Permission denied") ? 0 : 1; },
-                    true),
-            0);
+  EXPECT_EQ(
+      inChild([&] { return writeRefusal(target) == std::optional<std::string>("Permission denied") ? 0 : 1; }, true),
+      0);
   EXPECT_TRUE(fs::is_empty(path("locked")));
 }
 

@@ -63,46 +63,49 @@ const char* const kCommented =
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, KeptPoleFileText,
-    ::testing::Values(
-        KeptCase{"NothingChangedKeepsEveryByte", kCommented, [](ConductorTable&) {}, kCommented},
-        KeptCase{"TheCrestOfSlotsTenAndElevenIsNotWritten", "10 - - 0.5 6\n11 - - 1 -2\n",
-                 [](ConductorTable& t) {
-                   t[10].phaseDeg = 12.5F;
-                   t[10].amps = 35;
-                   t[11].amps = 3;
-                 },
-                 "10 - - 0.5 6\n11 - - 1 -2\n"},
-        KeptCase{"AShorterValueKeepsTheColumnsAfterIt", kCommented, [](ConductorTable& t) { t[1].amps = 5; },
-                 "\xEF\xBB\xBF# slot phase amps arm    height kv   diameter bundle bundle-diameter\r\n"
-                 "1      120   5    -8f    70f    230  1.108in  2      18in  # twin\r\n"
-                 "\r\n"
-                 "\t# the right circuit follows\r\n"
-                 "4\t240\t300\t8f\t70f\t230\r\n"},
-        KeptCase{"ALongerValueTakesBlanksButLeavesOne", "1 120 300   -8f 70f  # upper\n",
-                 [](ConductorTable& t) { t[1].amps = 1234.5F; }, "1 120 1234.5 -8f 70f  # upper\n"},
-        KeptCase{"ALengthInFeetStaysInFeet", kCommented, [](ConductorTable& t) { t[4].heightM = *lengthMeters("72.5f"); },
-                 "\xEF\xBB\xBF# slot phase amps arm    height kv   diameter bundle bundle-diameter\r\n"
-                 "1      120   300  -8f    70f    230  1.108in  2      18in  # twin\r\n"
-                 "\r\n"
-                 "\t# the right circuit follows\r\n"
-                 "4\t240\t300\t8f\t72.5f\t230\r\n"},
-        KeptCase{"ALengthInMetersKeepsItsSuffix", "7 - - -1m 9\n", [](ConductorTable& t) { t[7].armM = -1.25F; },
-                 "7 - - -1.25m 9\n"},
-        KeptCase{"AKeptValueGetsTheNewOne", "7 - - - -  # left\n", [](ConductorTable& t) { t[7].amps = 50; },
-                 "7 - 50 - -  # left\n"},
-        KeptCase{"ASlotTheFileDoesNotGiveIsAddedAtTheEnd", "# mine\n1 - 100 -2 10.00 - 5mm",
-                 [](ConductorTable& t) {
-                   t[8].amps = 20;
-                   t[8].heightM = 0.01F;
-                 },
-                 "# mine\n1 - 100 -2 10.00 - 5mm\n8 - 20 - 0.01  # middle distribution conductor\n"},
-        KeptCase{"AnAddedLineEndsAsTheFilesLinesDo", "1 - 100 - -\r\n",
-                 [](ConductorTable& t) { t[5].phaseDeg = 0.5F; },
-                 "1 - 100 - -\r\n5 0.5 - - -  # middle right transmission conductor\r\n"},
-        // The single next above 100 needs eight digits.
-        KeptCase{"AValueNeedingEveryDigitReadsBackAsStored", "2 - 100 -2 10.02 - 5mm\n",
-                 [](ConductorTable& t) { t[2].amps = std::nextafter(100.0F, 101.0F); },
-                 "2 - 100.00001 -2 10.02 - 5mm\n"}),
+    ::testing::Values(KeptCase{"NothingChangedKeepsEveryByte", kCommented, [](ConductorTable&) {}, kCommented},
+                      KeptCase{"TheCrestOfSlotsTenAndElevenIsNotWritten", "10 - - 0.5 6\n11 - - 1 -2\n",
+                               [](ConductorTable& t) {
+                                 t[10].phaseDeg = 12.5F;
+                                 t[10].amps = 35;
+                                 t[11].amps = 3;
+                               },
+                               "10 - - 0.5 6\n11 - - 1 -2\n"},
+                      KeptCase{"AShorterValueKeepsTheColumnsAfterIt", kCommented,
+                               [](ConductorTable& t) { t[1].amps = 5; },
+                               "\xEF\xBB\xBF# slot phase amps arm    height kv   diameter bundle bundle-diameter\r\n"
+                               "1      120   5    -8f    70f    230  1.108in  2      18in  # twin\r\n"
+                               "\r\n"
+                               "\t# the right circuit follows\r\n"
+                               "4\t240\t300\t8f\t70f\t230\r\n"},
+                      KeptCase{"ALongerValueTakesBlanksButLeavesOne", "1 120 300   -8f 70f  # upper\n",
+                               [](ConductorTable& t) { t[1].amps = 1234.5F; }, "1 120 1234.5 -8f 70f  # upper\n"},
+                      KeptCase{"ALengthInFeetStaysInFeet", kCommented,
+                               [](ConductorTable& t) { t[4].heightM = *lengthMeters("72.5f"); },
+                               "\xEF\xBB\xBF# slot phase amps arm    height kv   diameter bundle bundle-diameter\r\n"
+                               "1      120   300  -8f    70f    230  1.108in  2      18in  # twin\r\n"
+                               "\r\n"
+                               "\t# the right circuit follows\r\n"
+                               "4\t240\t300\t8f\t72.5f\t230\r\n"},
+                      KeptCase{"ALengthShorterInMetersIsWrittenInMeters", "1 - - -8f 70f\n",
+                               [](ConductorTable& t) { t[1].heightM = *lengthMeters("0.01"); }, "1 - - -8f 0.01\n"},
+                      KeptCase{"ALengthInMetersKeepsItsSuffix", "7 - - -1m 9\n",
+                               [](ConductorTable& t) { t[7].armM = -1.25F; }, "7 - - -1.25m 9\n"},
+                      KeptCase{"AKeptValueGetsTheNewOne", "7 - - - -  # left\n",
+                               [](ConductorTable& t) { t[7].amps = 50; }, "7 - 50 - -  # left\n"},
+                      KeptCase{"ASlotTheFileDoesNotGiveIsAddedAtTheEnd", "# mine\n1 - 100 -2 10.00 - 5mm",
+                               [](ConductorTable& t) {
+                                 t[8].amps = 20;
+                                 t[8].heightM = 0.01F;
+                               },
+                               "# mine\n1 - 100 -2 10.00 - 5mm\n8 - 20 - 0.01  # middle distribution conductor\n"},
+                      KeptCase{"AnAddedLineEndsAsTheFilesLinesDo", "1 - 100 - -\r\n",
+                               [](ConductorTable& t) { t[5].phaseDeg = 0.5F; },
+                               "1 - 100 - -\r\n5 0.5 - - -  # middle right transmission conductor\r\n"},
+                      // The single next above 100 needs eight digits.
+                      KeptCase{"AValueNeedingEveryDigitReadsBackAsStored", "2 - 100 -2 10.02 - 5mm\n",
+                               [](ConductorTable& t) { t[2].amps = std::nextafter(100.0F, 101.0F); },
+                               "2 - 100.00001 -2 10.02 - 5mm\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The pair of conductors 2 cm apart that the profile program accepts only

@@ -119,13 +119,12 @@ TEST_P(UnreadablePoleFile, IsRefusedWithStatusTwoAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Poles, UnreadablePoleFile,
-    ::testing::Values(UnreadablePole{"Missing", "--pole /nonexistent/pole",
-                                     "--pole /nonexistent/pole: cannot be opened: No such file or directory"},
-                      UnreadablePole{"AFolder", "--pole /", "--pole /: cannot be opened: Is a directory"},
-                      UnreadablePole{"StandardInputAFolder", "--pole - </",
-                                     "--pole -: cannot be opened: Is a directory"},
-                      UnreadablePole{"StandardInputClosed", "--pole - <&-",
-                                     "--pole -: cannot be opened: standard input is closed"}),
+    ::testing::Values(
+        UnreadablePole{"Missing", "--pole /nonexistent/pole",
+                       "--pole /nonexistent/pole: cannot be opened: No such file or directory"},
+        UnreadablePole{"AFolder", "--pole /", "--pole /: cannot be opened: Is a directory"},
+        UnreadablePole{"StandardInputAFolder", "--pole - </", "--pole -: cannot be opened: Is a directory"},
+        UnreadablePole{"StandardInputClosed", "--pole - <&-", "--pole -: cannot be opened: standard input is closed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A full disk: one line saying so, and status 1.
