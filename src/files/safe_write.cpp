@@ -215,10 +215,13 @@ std::string writtenPath(const std::string& path) {
     std::string link(static_cast<std::size_t>(found.st_size > 0 ? found.st_size : PATH_MAX) + 1, '\0');
     const ssize_t size = readlink(at.c_str(), link.data(), link.size());
     if (size < 0 || static_cast<std::size_t>(size) >= link.size()) {
-      return at;  // changed under us: the write goes to the link itself
+      continue;  // changed meanwhile: looked at again
     }
     link.resize(static_cast<std::size_t>(size));
-    at = link.starts_with('/') || at.find('/') == std::string::npos ? link : folderOf(at) + "/" + link;
+    if (!link.starts_with('/') && at.find('/') != std::string::npos) {
+      link.insert(0, folderOf(at) + "/");
+    }
+    at = std::move(link);
   }
   throw FileWriteError(ELOOP);
 }

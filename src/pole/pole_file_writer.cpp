@@ -82,7 +82,7 @@ std::string valueText(float value, Reading reading) {
 // typed in meters is "0.01", not "0.0328084f").
 std::string lengthText(float meters, std::string_view replaced) {
   const char suffix = unitSuffix(replaced);
-  const std::string inMeters = valueText(meters, Reading::Length) + (suffix == 'm' ? "m" : "");
+  std::string inMeters = valueText(meters, Reading::Length) + (suffix == 'm' ? "m" : "");
   if (suffix == 'f' && meters != 0) {
     const auto feet = static_cast<double>(ext(meters) / ext(kFeetToMeters));
     const std::optional<std::string> inFeet = shortestText(meters, feet, "f", Reading::Length);
