@@ -12,6 +12,7 @@
 #include "profile/grid_points.h"
 #include "profile/picture_settings.h"
 #include "profile/profile_error.h"
+#include "profile/run_conductors.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
 
@@ -48,7 +49,10 @@ enum class OptionId {
   Field,
   Log,
   // The electric field.
-  Frequency
+  Frequency,
+  // Any cross-section.
+  Section,
+  WriteSection
 };
 
 // Every option: its name, whether it takes a value and whether it may be
@@ -87,6 +91,9 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"version", false, false, OptionId::Version},
     // The electric field.
     {"frequency", true, false, OptionId::Frequency},
+    // Any cross-section.
+    {"section", true, true, OptionId::Section},
+    {"write-section", true, false, OptionId::WriteSection},
 });
 
 // getopt_long hands back each long option as this plus its index, clear of
@@ -168,8 +175,16 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       break;
     case OptionId::Pole:
       line.poleFile = value;
+      line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
+      break;
+    case OptionId::Section:
+      line.sections.push_back(value);
+      break;
+    case OptionId::WriteSection:
+      line.writeSection = value;
       break;
     case OptionId::Set:
+      line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
       line.sets.push_back(value);
       if (const std::size_t equals = value.find('='); equals != std::string::npos) {
         const std::string field = value.substr(0, equals);
@@ -451,6 +466,7 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
     throw ProfileError("refused table: " + *refusal);
   }
   run.electricPole = prepareElectricPole(run.pole, run.electric);
+  run.writeSection = line.writeSection;
 
   if (line.frequency) {
     if (*line.frequency == "50" || *line.frequency == "60") {
@@ -550,7 +566,13 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
     }
     run.row = edges;
   }
-  if (run.points.size() == 0) {
+  run.conductors = line.sections.empty()
+                       ? poleRunConductors(run.pole, run.electric)
+                       : sectionRunConductors(line.sections, line.poleAmongSections, run.pole, run.electric, open);
+  if (!line.sections.empty()) {
+    run.section = preparedSection(run.conductors, static_cast<double>(run.settings.radiusM));
+  }
+  if (run.points.size() == 0 && !run.writeSection) {
     throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
   }
   if (run.form == OutputForm::Plot) {

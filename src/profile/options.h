@@ -11,12 +11,15 @@
 
 #include "engine/electric_field.h"
 #include "engine/electric_slots.h"
+#include "engine/prepared_section.h"
 #include "model/line_model.h"
+#include "profile/file_opener.h"
 #include "profile/limits.h"
 #include "profile/map_look.h"
 #include "profile/picture_field.h"
 #include "profile/point_solver.h"
 #include "profile/point_source.h"
+#include "profile/run_conductors.h"
 
 // The command line of quorvel-profile. Parsing reads the options as
 // getopt_long does (--name VALUE, --name=VALUE, an unambiguous prefix of a
@@ -44,6 +47,11 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::optional<std::string> poleFile;
+  std::vector<std::string> sections;  // section files, in the order given
+  // With sections, where the pole (--pole or --set) stands among them: the
+  // number of sections given before it; nothing when there is none.
+  std::optional<std::size_t> poleAmongSections;
+  std::optional<std::string> writeSection;
   std::vector<std::string> sets;  // SLOT.FIELD=VALUE, in the order given
   std::vector<std::string> at;    // X,Y
   std::optional<std::string> from, to, step, height, row, radius, units, limitOn;
@@ -93,17 +101,14 @@ struct ProfileRun {
   ElectricTable electric = defaultElectricTable();
   int frequencyHz = kDefaultFrequencyHz;
   std::optional<PreparedElectricPole> electricPole;
-};
 
-// An opened pole file, or the system's reason why it could not be opened.
-struct OpenedFile {
-  std::unique_ptr<std::istream> stream;
-  std::string reason;
+  // The conductors in use, named, and how messages name them. With section
+  // files a section prepared from them solves every point, in double
+  // precision; without, the pole's exact single-precision solve.
+  RunConductors conductors;
+  std::optional<PreparedSection> section;
+  std::optional<std::string> writeSection;  // the file they are written to
 };
-using FileOpener = std::function<OpenedFile(const std::string& name)>;
-
-// The name a pole file read from standard input ("--pole -") goes by.
-inline constexpr const char* kStandardInputName = "standard input";
 
 // The file name that stands for standard output ("--svg -").
 inline constexpr std::string_view kStandardOutputName = "-";

@@ -232,11 +232,11 @@ TEST(InsideAConductor, IsNamedForTheElectricField) {
     const PointField f = fieldsOf(run).at(0);
     ASSERT_EQ(f.status, PointStatus::Ok) << at;
     EXPECT_EQ(f.electric, ElectricStatus::InsideConductor) << at;
-    EXPECT_EQ(f.electricSlot, slot) << at;
+    EXPECT_EQ(f.electricConductor, slot) << at;
     const std::vector<std::string> lines = linesOf(outputOf(run));
     ASSERT_EQ(lines.size(), 2U);
     EXPECT_TRUE(lines[1].ends_with("," + std::to_string(slot) + ",NaN,NaN,NaN,NaN,inside-conductor")) << lines[1];
-    EXPECT_EQ(electricClause(f), "the point lies inside the " + std::string(conductorName(slot)));
+    EXPECT_EQ(electricClause(f, slotPhrases()), "the point lies inside the " + std::string(conductorName(slot)));
   }
 }
 

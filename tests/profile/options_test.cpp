@@ -162,7 +162,7 @@ TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
 TEST(CommandLine, ListsEveryOptionOnce) {
   const std::vector<std::string> names = optionNames();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-  EXPECT_EQ(names.size(), 23U);
+  EXPECT_EQ(names.size(), 25U);
 }
 
 struct UnitCase {
