@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "profile/options.h"
 #include "support/test_names.h"
 
 // The built program, run as a user runs it: what it writes to standard
@@ -181,6 +185,21 @@ TEST(ProfileBinary, DrawsTheMapInPlainCharactersOutOfATerminal) {
   EXPECT_EQ(ascii.status, 0);
   EXPECT_TRUE(std::all_of(ascii.out.begin(), ascii.out.end(), [](char c) { return (c & 0x80) == 0; })) << ascii.out;
   EXPECT_NE(ascii.out.find("@@ >=2000 mG 200 uT"), std::string::npos) << ascii.out;
+}
+
+// The options --help shows are the options of the parser's table, no more
+// and no fewer.
+TEST(ProfileBinary, HelpShowsExactlyTheOptionsOfTheTable) {
+  const Outcome help = run("--help");
+  ASSERT_EQ(help.status, 0);
+  std::set<std::string> shown;
+  const std::regex option("--[a-z][a-z-]*");
+  for (auto match = std::sregex_iterator(help.out.begin(), help.out.end(), option); match != std::sregex_iterator();
+       ++match) {
+    shown.insert(match->str());
+  }
+  const std::vector<std::string> names = quorvel::profile::optionNames();
+  EXPECT_EQ(shown, std::set<std::string>(names.begin(), names.end()));
 }
 
 TEST(ProfileBinary, AnswersHelpAndVersion) {

@@ -19,6 +19,7 @@
 namespace quorvel::profile {
 namespace {
 
+using testing::ErrorCase;
 using testing::errorOf;
 using testing::fieldsOf;
 using testing::linesOf;
@@ -121,14 +122,6 @@ TEST(ElectricSets, EveryVoltageZeroGivesNoFieldAnywhere) {
   EXPECT_EQ(lines.back(),
             "  electric margin: the highest electric field is 0% of the electric limit, 4.167 kV/m below it");
 }
-
-struct ErrorCase {
-  std::string name;
-  std::vector<std::string> args;
-  std::string message;
-};
-
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedElectric : public ::testing::TestWithParam<ErrorCase> {};
 

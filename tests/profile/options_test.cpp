@@ -10,16 +10,9 @@
 namespace quorvel::profile {
 namespace {
 
+using testing::ErrorCase;
 using testing::errorOf;
 using testing::runOf;
-
-struct ErrorCase {
-  std::string name;
-  std::vector<std::string> args;
-  std::string message;
-};
-
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedCommandLine : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -167,10 +160,23 @@ TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
   EXPECT_EQ(line.form, OutputForm::Csv);
 }
 
-TEST(CommandLine, ListsEveryOptionOnce) {
+// Each option of the table is taken by its full name, also where that name
+// begins another's (--limit and --limit-on): a refusal, if any, is of a
+// missing value or of the run, never of the name.
+TEST(CommandLine, TakesEveryOptionOfItsTableByItsFullName) {
   const std::vector<std::string> names = optionNames();
+  ASSERT_FALSE(names.empty());
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-  EXPECT_EQ(names.size(), 25U);
+  for (const std::string& name : names) {
+    std::string refusal;
+    try {
+      (void)parseCommandLine({name});
+    } catch (const ProfileError& refused) {
+      refusal = refused.what();
+    }
+    EXPECT_EQ(refusal.find("unknown option"), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find("ambiguous"), std::string::npos) << refusal;
+  }
 }
 
 struct UnitCase {

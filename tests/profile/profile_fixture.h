@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +52,15 @@ inline std::string outputOf(const ProfileRun& run, bool unicode = true) {
   computeProfile(run, *writer, nullptr);
   return text;
 }
+
+// A command line that is refused, and the message it is refused with.
+struct ErrorCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+inline void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 // The refusal of a run prepared from these words, or "(accepted)".
 inline std::string errorOf(const std::vector<std::string>& args,
