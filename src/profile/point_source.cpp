@@ -16,22 +16,25 @@ namespace {
 
 constexpr double kExactFeetToMeters = 0.3048;
 
-// The significant digits a length of a profile or a grid is typed with.
-constexpr int kTypedDigits = 12;
-
 [[noreturn]] void refuse(const std::string& option, const std::string& value, const std::string& reason) {
   throw ProfileError(option + " " + value + ": " + reason);
 }
 
+// The significant digits a length of a profile or a grid is typed with.
+constexpr int kTypedDigits = 12;
+
 // Length i of the axis as its text would be typed: 12 significant digits
-// and the unit's suffix ("-29.9m", "80f").
+// and the unit's suffix ("-29.9m", "80f", "250cm").
 std::string replyOf(const SteppedAxis& axis, std::size_t i) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.12g%c", axis.value(i).value, axis.unit == Unit::Feet ? 'f' : 'm');
+  const std::string_view suffix = replySuffix(axis.unit);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.12g%.*s", axis.number(i), static_cast<int>(suffix.size()), suffix.data());
   return text;
 }
 
 }  // namespace
+
+std::string_view replySuffix(LengthUnit unit) { return unit == LengthUnit::Feet ? "f" : unitSymbol(unit); }
 
 double AskedLength::in(Unit shown) const {
   if (unit == shown) {
@@ -40,16 +43,24 @@ double AskedLength::in(Unit shown) const {
   return shown == Unit::Meters ? value * kExactFeetToMeters : value / kExactFeetToMeters;
 }
 
-AskedLength SteppedAxis::value(std::size_t i) const {
+double SteppedAxis::number(std::size_t i) const {
   double length = first + static_cast<double>(i) * step;
   // What is left of zero after the sum is binary noise, not a distance.
   if (std::fabs(length) < step * 1E-9) {
     length = 0;
   }
-  return {roundedToDigits(length, kTypedDigits), unit};
+  return roundedToDigits(length, kTypedDigits);
 }
 
-float SteppedAxis::solved(std::size_t i) const { return coordinateOfValue(value(i).value, unit); }
+AskedLength SteppedAxis::value(std::size_t i) const {
+  const double typed = number(i);
+  if (isReplyUnit(unit)) {
+    return {typed, unit == LengthUnit::Feet ? Unit::Feet : Unit::Meters};
+  }
+  return {typed * metersPer(unit), Unit::Meters};
+}
+
+float SteppedAxis::solved(std::size_t i) const { return coordinateOfNumber(number(i), unit); }
 
 bool endsWithinRange(const SteppedAxis& axis) {
   // The lengths run from the first to the last, so these two bound them all.
@@ -57,15 +68,14 @@ bool endsWithinRange(const SteppedAxis& axis) {
 }
 
 std::optional<AskedLength> askedLength(const std::string& text) {
-  if (!lengthMeters(text)) {
+  const std::optional<TypedLength> typed = typedLengthOf(text);
+  if (!typed) {
     return std::nullopt;
   }
-  std::string_view number = trimmed(text);
-  const char suffix = unitSuffix(number);
-  if (suffix != 0) {
-    number.remove_suffix(1);
+  if (typed->unit == LengthUnit::Feet) {
+    return AskedLength{typed->value, Unit::Feet};
   }
-  return AskedLength{*plainValue(number), suffix == 'f' ? Unit::Feet : Unit::Meters};
+  return AskedLength{typed->meters(), Unit::Meters};
 }
 
 PointSource PointSource::lateral(const std::string& from, const std::string& to, const std::string& step,
@@ -73,13 +83,13 @@ PointSource PointSource::lateral(const std::string& from, const std::string& to,
   const std::array<std::pair<std::string, const std::string*>, 3> given{
       {{"--from", &from}, {"--to", &to}, {"--step", &step}}};
   std::array<double, 3> numbers{};
-  std::array<char, 3> suffixes{};
+  std::array<LengthUnit, 3> units{};
   for (std::size_t i = 0; i < given.size(); ++i) {
-    const std::string& text = *given[i].second;
-    suffixes[i] = unitSuffix(text) == 'f' ? 'f' : 'm';
-    numbers[i] = askedLength(text)->value;
+    const TypedLength typed = *typedLengthOf(*given[i].second);
+    units[i] = typed.unit;
+    numbers[i] = typed.value;
   }
-  if (suffixes[0] != suffixes[1] || suffixes[0] != suffixes[2]) {
+  if (units[0] != units[1] || units[0] != units[2]) {
     refuse("--from", from, "--from, --to and --step must be in the same unit");
   }
   const auto [first, last, delta] = numbers;
@@ -97,8 +107,7 @@ PointSource PointSource::lateral(const std::string& from, const std::string& to,
   }
   PointSource source;
   source.lateral_ = true;
-  source.lateralX_ = {first, delta, static_cast<std::size_t>(intervals) + 1,
-                      suffixes[0] == 'f' ? Unit::Feet : Unit::Meters};
+  source.lateralX_ = {first, delta, static_cast<std::size_t>(intervals) + 1, units[0]};
   source.height_ = heightPoint;
   if (!endsWithinRange(source.lateralX_)) {
     refuse("--from", from, "gives a point beyond the single range");

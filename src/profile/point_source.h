@@ -8,6 +8,7 @@
 
 #include "engine/field_steps.h"
 #include "model/line_model.h"
+#include "values/length_units.h"
 
 // The points of a run, as the user asked for them and as they are solved.
 // A lateral profile is not held point by point: each point is worked out
@@ -16,8 +17,8 @@
 
 namespace quorvel::profile {
 
-// A length as it was typed: its number and the unit of its suffix (meters
-// without one).
+// A length as it was typed: its number in feet when it was typed in feet,
+// else in meters (a length in cm, mm or in converted in double precision).
 struct AskedLength {
   double value = 0;
   Unit unit = Unit::Meters;
@@ -26,9 +27,13 @@ struct AskedLength {
   [[nodiscard]] double in(Unit shown) const;
 };
 
-// The length a text reads as, or nothing when it is not a plain number with
-// at most one unit suffix within the single range.
+// The length a text reads as, or nothing when it is not a plain number
+// within the single range with at most one unit.
 [[nodiscard]] std::optional<AskedLength> askedLength(const std::string& text);
+
+// The suffix a length worked out for a profile or a grid is written with,
+// as a reply in that unit: "f" for feet, else the unit's symbol ("m", "cm").
+[[nodiscard]] std::string_view replySuffix(LengthUnit unit);
 
 // Lengths from `first` by `step`, `count` of them, in `unit`: a lateral
 // profile's X or an axis of a grid. Each is worked out when it is wanted,
@@ -38,9 +43,11 @@ struct SteppedAxis {
   double first = 0;
   double step = 0;
   std::size_t count = 0;
-  Unit unit = Unit::Meters;
+  LengthUnit unit = LengthUnit::Meters;
 
   [[nodiscard]] std::size_t size() const { return count; }
+  // The number of length i in the axis's unit, as typed.
+  [[nodiscard]] double number(std::size_t i) const;
   // Length i as typed, and as the coordinate dialogue stores it.
   [[nodiscard]] AskedLength value(std::size_t i) const;
   [[nodiscard]] float solved(std::size_t i) const;
@@ -88,8 +95,8 @@ class PointSource {
   // (0, 0) without points.
   [[nodiscard]] std::pair<double, double> spanX(Unit shown) const;
 
-  // The X of point i of the profile as it would be typed: 12 significant
-  // digits and the unit's suffix ("-29.9m", "80f").
+  // The X of point i of the profile as typed: 12 significant digits and the
+  // unit's suffix ("-29.9m", "80f", "250cm").
   [[nodiscard]] std::string lateralReply(std::size_t i) const;
 
   // A rectangular grid: every column at every row, row by row from the
@@ -109,7 +116,7 @@ class PointSource {
   GridAxis gridRows_;
 };
 
-// The most points a profile or an axis may have: every count up to it is a
+// The most points a profile or a grid may have: every count up to it is a
 // whole number a double holds exactly, so point i is first + i x step.
 inline constexpr std::size_t kMostPoints = std::size_t{1} << 53;
 

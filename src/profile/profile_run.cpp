@@ -37,7 +37,7 @@ struct Chunk {
 // Solves chunk `index` of the run and has the writer make its text.
 // Every point is solved alone, so the rows are the same whatever the
 // thread and the number of threads.
-void fillChunk(const ProfileRun& run, const PointSolver& solver, const RowWriter& writer, std::size_t index,
+void fillChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t index,
                Chunk& chunk) {
   const std::size_t first = index * kPointsPerChunk;
   const std::size_t count = std::min(kPointsPerChunk, run.points.size() - first);
@@ -47,7 +47,7 @@ void fillChunk(const ProfileRun& run, const PointSolver& solver, const RowWriter
     for (std::size_t i = 0; i < count; ++i) {
       PointRow& row = chunk.rows[i];
       row.asked = run.points.at(first + i);
-      row.field = solver.solve(row.asked.solved);
+      row.field = solver.solve(row.asked);
       writer.rowText(row, chunk.text);
     }
   } catch (...) {
@@ -61,7 +61,7 @@ void fillChunk(const ProfileRun& run, const PointSolver& solver, const RowWriter
 // exception) stops and joins every worker.
 class ChunkWorkers {
  public:
-  ChunkWorkers(const ProfileRun& run, const PointSolver& solver, const RowWriter& writer, std::size_t chunkCount,
+  ChunkWorkers(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t chunkCount,
                unsigned threads)
       : run_(run), solver_(solver), writer_(writer), chunkCount_(chunkCount), chunks_(kChunksHeld) {
     workers_.reserve(threads);
@@ -127,7 +127,7 @@ class ChunkWorkers {
   }
 
   const ProfileRun& run_;
-  const PointSolver& solver_;
+  const RunSolver& solver_;
   const RowWriter& writer_;
   const std::size_t chunkCount_;
   std::vector<Chunk> chunks_;
@@ -142,11 +142,34 @@ class ChunkWorkers {
 
 }  // namespace
 
-std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode) {
+// The pole's runs name a conductor by its slot, a section's by its name.
+CsvConductors csvConductors(const ProfileRun& run) {
+  if (!run.section) {
+    return {};
+  }
+  CsvConductors conductors{CsvDigits::RoundTrip, {}};
+  for (const Conductor& c : run.conductors.set) {
+    conductors.names.push_back(c.name);
+  }
+  return conductors;
+}
+
+RunSolver runSolver(const ProfileRun& run) {
+  if (run.section) {
+    return RunSolver(SectionSolver(*run.section, run.settings));
+  }
+  return RunSolver(PointSolver(
+      run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric), run.settings));
+}
+
+std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode, TextSink pictureOutput) {
+  if (run.pictures.svgFile == kStandardOutputName) {
+    return svgOutputWriter(pictureOutput ? std::move(pictureOutput) : std::move(sink), run);
+  }
   std::unique_ptr<RowWriter> writer;
   switch (run.form) {
     case OutputForm::Csv:
-      writer = csvWriter(std::move(sink), run.unit);
+      writer = csvWriter(std::move(sink), run.unit, csvConductors(run));
       break;
     case OutputForm::Plot:
       writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit), PlotSize{}, unicode);
@@ -158,7 +181,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       writer = summaryWriter(std::move(sink));
       break;
     case OutputForm::Table:
-      writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn);
+      writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn, run.conductors.phrases);
       break;
   }
   if (run.pictures.svgFile) {
@@ -168,9 +191,8 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
 }
 
 void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
-  const PointSolver solver(run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric),
-                           run.settings);
-  Summary summary(run.limit, run.settings.limitOn, run.unit);
+  const RunSolver solver = runSolver(run);
+  Summary summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases);
   writer.begin();
   const std::size_t total = run.points.size();
   const std::size_t chunkCount = (total + kPointsPerChunk - 1) / kPointsPerChunk;
@@ -206,7 +228,7 @@ void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook
   }
   if (run.row) {
     for (const AskedPoint& edge : *run.row) {
-      summary.addEdge(PointRow{edge, solver.solve(edge.solved)});
+      summary.addEdge(PointRow{edge, solver.solve(edge)});
     }
   }
   if (progress) {

@@ -6,6 +6,7 @@
 
 #include "profile/options.h"
 #include "profile/output.h"
+#include "profile/section_solver.h"
 
 // A run from its prepared form to its last line: each point solved, handed
 // to the writer and counted in the summary as soon as it is computed, then
@@ -28,8 +29,15 @@ inline constexpr std::size_t kPointsPerChunk = 256;
 inline constexpr std::size_t kChunksHeld = 32;
 inline constexpr unsigned kMostThreads = 16;
 
-// The writer of the run's output form.
-[[nodiscard]] std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode);
+// The solver of the run's points: its section's, or the pole's.
+[[nodiscard]] RunSolver runSolver(const ProfileRun& run);
+
+// The writer of the run's output form. A picture asked for as "-" goes to
+// `pictureOutput` (standard output as it is, the locale's changes of `sink`
+// left aside), or to `sink` when that is not given, in place of any other
+// output.
+[[nodiscard]] std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode,
+                                                   TextSink pictureOutput = nullptr);
 
 void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress);
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <charconv>
 #include <initializer_list>
 #include <string>
@@ -10,6 +11,7 @@
 #include "profile/figures.h"
 #include "profile/output.h"
 #include "values/report_values.h"
+#include "values/shortest_number.h"
 
 namespace quorvel::profile {
 
@@ -26,7 +28,7 @@ struct TableColumn {
 };
 
 double resultantMg(const PointRow& r) { return hundredths(ext(r.field.resultantMg)); }
-double resultantUt(const PointRow& r) { return microtesla(r.field.resultantMg); }
+double resultantUt(const PointRow& r) { return microtesla(static_cast<float>(r.field.resultantMg)); }
 double maxMg(const PointRow& r) { return r.field.maxMg; }
 double minMg(const PointRow& r) { return r.field.minMg; }
 double ratio(const PointRow& r) { return r.field.limitRatio; }
@@ -49,8 +51,8 @@ std::size_t cellWidth(const std::string& heading) {
   return 2 + std::max<std::size_t>(kFigureWidth, visibleLength(heading));
 }
 
-// Appends a text right-aligned in a column of `width`, after at least two
-// blanks.
+// Appends a text of `length` characters right-aligned in a column of
+// `width`, after at least two blanks.
 void appendCell(std::string& line, std::string_view text, std::size_t length, std::size_t width) {
   line.append(width > length ? width - length : 2, ' ');
   line.append(text);
@@ -65,9 +67,10 @@ void appendFigure(std::string& line, double value, int decimals, std::size_t wid
 
 class TableWriter : public RowWriter {
  public:
-  TableWriter(TextSink sink, Unit unit, LimitOn limitOn)
+  TableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases)
       : sink_(std::move(sink)),
         unit_(unit),
+        phrases_(std::move(phrases)),
         columns_{{{"resultant (mG)", resultantMg, 2},
                   {"resultant (µT)", resultantUt, 3},
                   {"max (mG)", maxMg, 2},
@@ -98,13 +101,13 @@ class TableWriter : public RowWriter {
     appendFigure(line, row.asked.x.in(unit_), 2, coordinateWidth_);
     appendFigure(line, row.asked.y.in(unit_), 2, coordinateWidth_);
     if (!hasMagneticField(row.field)) {
-      line += "  no field: " + pointClause(row.field);
+      line += "  no field: " + pointClause(row.field, phrases_);
     } else {
       for (const TableColumn& column : columns_) {
         appendFigure(line, column.value(row), column.decimals, cellWidth(column.heading));
       }
       if (row.field.electric != ElectricStatus::Ok) {
-        line += "  no electric field: " + electricClause(row.field);
+        line += "  no electric field: " + electricClause(row.field, phrases_);
       } else {
         for (const TableColumn& column : electricColumns_) {
           appendFigure(line, column.value(row), column.decimals, cellWidth(column.heading));
@@ -121,6 +124,7 @@ class TableWriter : public RowWriter {
  private:
   TextSink sink_;
   Unit unit_;
+  ConductorPhrases phrases_;
   std::array<TableColumn, 5> columns_;
   std::array<TableColumn, 4> electricColumns_;
   std::size_t coordinateWidth_;
@@ -129,24 +133,30 @@ class TableWriter : public RowWriter {
 // The electric field's columns of the CSV, each with its comma.
 constexpr std::string_view kElectricHeader = "e_resultant_kV_m,e_max_kV_m,e_min_kV_m,e_limit_ratio,";
 
-// The significant digits of a CSV value.
+// The significant digits of a CSV value of the pole's runs.
 constexpr int kCsvDigits = 9;
 
-// Appends values to a CSV row, each followed by its comma.
-void appendCsvValues(std::string& text, std::initializer_list<double> values) {
+// Appends numbers to a CSV row, each followed by its comma: for the pole's
+// singles and the electric field beside them, 9 significant digits, as
+// they have always been written; for a section, the fewest digits that
+// read back to the same double.
+void appendNumbers(std::string& text, std::initializer_list<double> values, CsvDigits digits) {
   for (const double value : values) {
-    appendSignificant(text, value, kCsvDigits);
+    if (digits == CsvDigits::RoundTrip) {
+      text += std::isnan(value) ? "NaN" : shortest(value);
+    } else {
+      appendSignificant(text, value, kCsvDigits);
+    }
     text += ',';
   }
 }
 
-// Appends the electric cells of a row: its values (double precision, 9
-// significant digits), NaN where the point has no field at all, nothing
-// between the commas below the ground.
-void appendElectricCells(std::string& text, const PointField& f) {
+// Appends the electric cells of a row: its values, NaN where the point has
+// no field at all, nothing between the commas below the ground.
+void appendElectricCells(std::string& text, const PointField& f, CsvDigits digits) {
   switch (f.electric) {
     case ElectricStatus::Ok:
-      appendCsvValues(text, {f.eResultantKvM, f.eMaxKvM, f.eMinKvM, f.eLimitRatio});
+      appendNumbers(text, {f.eResultantKvM, f.eMaxKvM, f.eMinKvM, f.eLimitRatio}, digits);
       return;
     case ElectricStatus::BelowGround:
       text += ",,,,";
@@ -158,18 +168,22 @@ void appendElectricCells(std::string& text, const PointField& f) {
   text += "NaN,NaN,NaN,NaN,";
 }
 
-// Appends the conductor cell of a row: the slot the point is inside or too
-// close to, 0 for none.
-void appendConductorCell(std::string& text, const PointField& f) {
-  std::array<char, 16> digits{};
-  const std::to_chars_result end = std::to_chars(digits.data(), digits.data() + digits.size(), rowSlot(f));
-  text.append(digits.data(), end.ptr);
-  text += ',';
+// A text cell, quoted when it must be.
+std::string textCell(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    return text;
+  }
+  std::string quoted = "\"";
+  for (const char c : text) {
+    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  }
+  return quoted + "\"";
 }
 
 class CsvWriter : public RowWriter {
  public:
-  CsvWriter(TextSink sink, Unit unit) : sink_(std::move(sink)), unit_(unit) {}
+  CsvWriter(TextSink sink, Unit unit, CsvConductors conductors)
+      : sink_(std::move(sink)), unit_(unit), conductors_(std::move(conductors)) {}
 
   void begin() override {
     const std::string unit = unitText(unit_);
@@ -178,15 +192,16 @@ class CsvWriter : public RowWriter {
   }
 
   void rowText(const PointRow& row, std::string& text) const override {
+    const CsvDigits digits = conductors_.digits;
     const PointField& f = row.field;
-    appendCsvValues(text, {row.asked.x.in(unit_), row.asked.y.in(unit_)});
+    appendNumbers(text, {row.asked.x.in(unit_), row.asked.y.in(unit_)}, digits);
     if (hasMagneticField(f)) {
-      appendCsvValues(text, {f.resultantMg, f.resultantUt, f.maxMg, f.minMg, f.limitRatio});
+      appendNumbers(text, {f.resultantMg, f.resultantUt, f.maxMg, f.minMg, f.limitRatio}, digits);
     } else {
       text += "NaN,NaN,NaN,NaN,NaN,";
     }
-    appendConductorCell(text, f);
-    appendElectricCells(text, f);
+    appendConductorCell(text, rowConductor(f));
+    appendElectricCells(text, f, digits);
     text += rowStatusWord(f);
     text += '\n';
   }
@@ -196,18 +211,32 @@ class CsvWriter : public RowWriter {
   void end(const Summary&) override {}
 
  private:
+  // Appends the conductor's name, or its number when the run names none
+  // (0 for none), and its comma.
+  void appendConductorCell(std::string& text, int conductor) const {
+    const auto index = static_cast<std::size_t>(conductor - 1);
+    if (conductor >= 1 && index < conductors_.names.size()) {
+      text += textCell(conductors_.names[index]);
+    } else {
+      std::array<char, 16> digits{};
+      text.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), conductor).ptr);
+    }
+    text += ',';
+  }
+
   TextSink sink_;
   Unit unit_;
+  CsvConductors conductors_;
 };
 
 }  // namespace
 
-std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn) {
-  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn);
+std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases) {
+  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn, std::move(phrases));
 }
 
-std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit) {
-  return std::make_unique<CsvWriter>(std::move(sink), unit);
+std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors) {
+  return std::make_unique<CsvWriter>(std::move(sink), unit, std::move(conductors));
 }
 
 }  // namespace quorvel::profile

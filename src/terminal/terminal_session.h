@@ -1,8 +1,7 @@
 #pragma once
 
-#include <signal.h>
-
 #include <array>
+#include <csignal>
 #include <vector>
 
 // The one owner of the user's terminal for the run; a second one while it
