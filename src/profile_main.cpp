@@ -37,6 +37,7 @@ namespace {
 
 constexpr int kRefused = 2;
 constexpr int kFailure = 1;
+constexpr int kLimitExceeded = 3;
 
 constexpr const char* kHelp = R"(Usage: quorvel-profile [OPTION]...
 The magnetic and electric fields of the conductors on one pole, along a
@@ -87,7 +88,8 @@ says (x_ft, diameter_mm: m, cm, mm, ft, in) or the cell does (12.5ft,
 28.1mm). Every conductor above the ground needs a diameter. At most 5000
 conductors; a section is solved in double precision.
 Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
-  --from X1 --to X2 --step DX   a lateral profile from X1 to X2
+  --from X1 --to X2 --step DX   a lateral profile from X1 to X2 (any number
+                          of points up to 2^53)
   --height Y              the height of the profile and of --row (default 1 m)
   --at X,Y                one point; repeatable
   --row X1,X2             the right-of-way edges: the summary gives the field
@@ -106,6 +108,9 @@ Limits (given once, or twice: a level and a value, or one value per field):
                           4.17 and 8.33 kV/m; 50: 5 and 10 kV/m)
   --limit-on resultant|max  the field checked against the limit, for both
                           fields (default resultant)
+  --check                 end with status 3 when either field exceeds its
+                          limit at any point; the summary names every stretch
+                          where it does
 Output (an aligned table and a summary by default):
   --units m|ft            the unit of every length shown (default: ft when
                           every length typed is in feet, else m)
@@ -114,7 +119,8 @@ Output (an aligned table and a summary by default):
   --plot                  a chart of the resultant and maximum field along X
 Cross-section map and pictures:
   --grid X1:X2:DX,Y1:Y2:DY  every point of a grid, X1 to X2 by DX across and
-                          Y1 to Y2 by DY up (at most 25000000 points)
+                          Y1 to Y2 by DY up (at most 25000000 points for
+                          --map and --svg; any number for the table and --csv)
   --map                   the grid as a heat map in the terminal, with a legend
   --svg FILE              an SVG picture: the contour map of a grid, or the
                             chart of a profile (only the summary goes to
@@ -122,7 +128,8 @@ Cross-section map and pictures:
                             "-": the picture alone to standard output)
   --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
                             (for the electric field in kV/m or each with kV/m
-                            or V/m; default: a 1-2-5 series spanning the field)
+                            or V/m; default: a 1-2-5 series spanning the field;
+                            at most 100 levels)
   --field FIELD           the field the map and the contour map show:
                           resultant (default), max, or the electric field's
                           e-resultant or e-max (in kV/m, with its limit)
@@ -131,7 +138,7 @@ Cross-section map and pictures:
 
 Options may be abbreviated while unambiguous; "--" ends them.
 Exit status: 0 done, 1 an output error, 2 a refused option, value, pole file
-or table.
+or table, 3 with --check: a limit is exceeded.
 )";
 
 std::string helpText() {
@@ -333,9 +340,10 @@ int runProfile(const std::vector<std::string>& args) {
   const std::unique_ptr<RowWriter> writer = writerFor(
       run, [&out](std::string_view text) { out.write(text); }, utf8,
       [&out](std::string_view bytes) { out.writeRaw(bytes); });
-  computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
+  const RunOutcome outcome =
+      computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
   out.finish();
-  return 0;
+  return run.check && outcome.limitExceeded ? kLimitExceeded : 0;
 }
 
 }  // namespace

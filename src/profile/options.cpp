@@ -42,6 +42,7 @@ enum class OptionId {
   LimitOn,
   Csv,
   Plot,
+  Check,
   // The cross-section map and the pictures.
   Grid,
   Map,
@@ -81,6 +82,7 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"limit-on", true, false, OptionId::LimitOn},
     {"csv", false, false, OptionId::Csv},
     {"plot", false, false, OptionId::Plot},
+    {"check", false, false, OptionId::Check},
     // The cross-section map and the pictures.
     {"grid", true, false, OptionId::Grid},
     {"map", false, false, OptionId::Map},
@@ -164,6 +166,9 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
   switch (id) {
     case OptionId::Help:
       line.help = true;
+      break;
+    case OptionId::Check:
+      line.check = true;
       break;
     case OptionId::Version:
       line.version = true;
@@ -440,6 +445,7 @@ std::vector<std::string> profileReplies(const std::string& from, const std::stri
 ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   ProfileRun run;
   run.form = line.form;
+  run.check = line.check;
   LineModel defaults;
   defaults.loadDefaults();
   run.pole = defaults.table;

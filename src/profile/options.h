@@ -58,6 +58,7 @@ struct CommandLine {
   std::vector<std::string> limits;  // a level and a value, or one value of each field
   std::optional<std::string> frequency;
   OutputForm form = OutputForm::Table;
+  bool check = false;  // the exit status tells whether a limit is exceeded
   // The lengths typed (the points, the profile, the grid, --height, --row,
   // --radius and the arms and heights of --set), and how many of them carry
   // the suffix for feet: without --units, lengths are shown in feet when
@@ -94,6 +95,7 @@ struct ProfileRun {
   Unit unit = Unit::Meters;  // of every length shown or written
   std::optional<RowEdges> row;
   OutputForm form = OutputForm::Table;
+  bool check = false;
   PictureSettings pictures;
   // The threads that solve a large run; 0 for one per core.
   unsigned threads = 0;

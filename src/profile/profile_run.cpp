@@ -190,7 +190,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
   return writer;
 }
 
-void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
+RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
   const RunSolver solver = runSolver(run);
   Summary summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases);
   writer.begin();
@@ -235,6 +235,7 @@ void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook
     progress(total, total);
   }
   writer.end(summary);
+  return {summary.limitExceeded()};
 }
 
 }  // namespace quorvel::profile

@@ -39,6 +39,11 @@ inline constexpr unsigned kMostThreads = 16;
 [[nodiscard]] std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode,
                                                    TextSink pictureOutput = nullptr);
 
-void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress);
+// What a run found.
+struct RunOutcome {
+  bool limitExceeded = false;  // at one of the points, by either field
+};
+
+RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress);
 
 }  // namespace quorvel::profile

@@ -42,6 +42,12 @@ std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
 void Summary::add(const PointRow& row) {
   ++points_;
   const PointField& f = row.field;
+  const bool onMax = limitOn_ == LimitOn::Max;
+  magneticOver_.add(row.asked.x, row.asked.y,
+                    hasMagneticField(f) && (onMax ? f.maxMg : f.resultantMg) > limit_.milligauss);
+  electricOver_.add(row.asked.x, row.asked.y,
+                    hasMagneticField(f) && f.electric == ElectricStatus::Ok &&
+                        (onMax ? f.eMaxKvM : f.eResultantKvM) > limit_.electric.kvPerM);
   if (!hasMagneticField(f)) {
     ++(f.status == PointStatus::InsideConductor ? inside_ : beyond_);
     if (listed_.size() < kListedWithoutField) {
@@ -115,6 +121,7 @@ std::string Summary::text() const {
   } else {
     text += "  margin: " + what + " EXCEEDS the limit by " + fixedOrExponent(peak - limitMg, 2) + " mG (" +
             formatted("%.4g", static_cast<double>(checked.ratio)) + " times the limit)\n";
+    text += "  where it exceeds the limit:\n" + magneticOver_.text(unit_);
   }
   return text + electricText();
 }
@@ -176,6 +183,7 @@ std::string Summary::electricText() const {
   } else {
     text += "  electric margin: " + what + " EXCEEDS the electric limit by " + kvText(checked.value - limit) + " (" +
             formatted("%.4g", checked.ratio) + " times the limit)\n";
+    text += "  where it exceeds the electric limit:\n" + electricOver_.text(unit_);
   }
   return text;
 }

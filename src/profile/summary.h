@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "profile/exceeded_stretches.h"
 #include "profile/limits.h"
 #include "profile/point_solver.h"
 #include "profile/point_source.h"
@@ -27,6 +28,10 @@ class Summary {
   void addEdge(const PointRow& edge);
 
   [[nodiscard]] std::string text() const;
+
+  // Whether the magnetic or the electric field exceeds its limit at any of
+  // the points (the right-of-way edges aside).
+  [[nodiscard]] bool limitExceeded() const { return magneticOver_.any() || electricOver_.any(); }
 
   // How many points without a field are listed one by one.
   static constexpr std::size_t kListedWithoutField = 10;
@@ -51,6 +56,8 @@ class Summary {
   std::optional<Place> highestResultant_;
   std::optional<Place> highestMax_;
   std::vector<std::string> edges_;
+  ExceededStretches magneticOver_;
+  ExceededStretches electricOver_;
 
   // The electric field, double precision, in kV/m.
   struct ElectricPlace {

@@ -89,6 +89,29 @@ TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4);
 }
 
+// --check: status 3 when either field exceeds its limit at some point, 0
+// when neither does (and without --check whatever the field).
+struct CheckCase {
+  std::string arguments;
+  int status;
+};
+
+class ProfileCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ProfileCheck, EndsWithTheStatusOfTheLimit) {
+  const Outcome outcome = run(GetParam().arguments);
+  EXPECT_EQ(outcome.status, GetParam().status) << outcome.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ProfileCheck,
+                         ::testing::Values(CheckCase{"--check --from -30 --to 30 --step 1 --limit 3mG", 3},
+                                           CheckCase{"--check --from -30 --to 30 --step 1 --limit 0.2kV/m", 3},
+                                           CheckCase{"--check --grid -30:30:1,0:20:1 --csv --limit 3mG", 3},
+                                           CheckCase{"--check --from -30 --to 30 --step 1", 0},
+                                           CheckCase{"--check --at 100,1 --limit 3mG", 0},
+                                           CheckCase{"--from -30 --to 30 --step 1 --limit 3mG", 0}),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param.arguments); });
+
 TEST(ProfileBinary, LeavesTheElectricColumnsOfAPointBelowTheGroundEmpty) {
   const Outcome outcome = run("--csv --at 2,-1 --pole - <<< '1 - - - - 230 30mm 2 18in'");
   EXPECT_EQ(outcome.status, 0);

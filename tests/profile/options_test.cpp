@@ -106,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LimitThatStoresAsZero",
                   {"--limit", "1e-300mG", "--at", "0,1"},
                   "--limit 1e-300mG: \"1e-300\" is too small: it stores as 0 in single precision"},
+        ErrorCase{"LimitWhoseRatioWouldBeInfinite",
+                  {"--limit", "1e-38mG", "--at", "0,1"},
+                  "--limit 1e-38mG: \"1e-38\" is too small: the ratio of a field to it would be beyond the single "
+                  "range"},
         ErrorCase{"LimitNotANumber", {"--limit", "lotsmG", "--at", "0,1"}, "--limit lotsmG: \"lots\" is not a number"},
         ErrorCase{"ArmBeyondTheSingleRange",
                   {"--set", "7.arm=1e39", "--at", "0,1"},
@@ -153,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
-  const CommandLine line = parseCommandLine({"--fro=-30", "--to", "-10", "--st=5", "--limit=250mG", "--c", "--"});
+  const CommandLine line = parseCommandLine({"--fro=-30", "--to", "-10", "--st=5", "--limit=250mG", "--cs", "--"});
   EXPECT_EQ(line.from, "-30");
   EXPECT_EQ(line.to, "-10");
   EXPECT_EQ(line.step, "5");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "profile/exceeded_stretches.h"
 #include "profile/profile_error.h"
 #include "profile/profile_run.h"
 #include "profile_fixture.h"
@@ -161,7 +162,7 @@ TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
   ASSERT_GT(fields[1].resultantMg, fields[2].resultantMg);
   ASSERT_GT(fields[1].resultantMg, 5);
   const std::vector<std::string> lines = linesOf(outputOf(run));
-  ASSERT_EQ(lines.size(), 15U);
+  ASSERT_EQ(lines.size(), 17U);
   char expected[200];
   EXPECT_EQ(lines[6], "  points: 3");
   std::snprintf(expected, sizeof expected, "  highest resultant:     %.2f mG (%.3f µT) at x = -1.00 m, y = 1.00 m",
@@ -175,6 +176,9 @@ TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
                 "  margin: the highest resultant EXCEEDS the limit by %.2f mG (%.4g times the limit)",
                 static_cast<double>(fields[1].resultantMg) - 5, static_cast<double>(fields[1].limitRatio));
   EXPECT_EQ(lines[10], expected);
+  // Of the three points, only the one under the conductors exceeds it.
+  EXPECT_EQ(lines[11], "  where it exceeds the limit:");
+  EXPECT_EQ(lines[12], "    at x = -1.00 m, y = 1.00 m");
 }
 
 TEST(Summary, GivesTheFieldAtEachRightOfWayEdgeInTheUnitShown) {
@@ -212,6 +216,42 @@ TEST(Summary, ListsTheFirstPointsWithoutAFieldAndCountsTheRest) {
   EXPECT_EQ(lines[3], "  no field at x = 3.50 ft, y = 30.00 ft: the point lies inside the left distribution conductor");
   EXPECT_EQ(lines[12], lines[3]);
   EXPECT_EQ(lines[13], "  and 2 more without a field");
+}
+
+TEST(Summary, NamesEveryStretchWhereTheLimitIsExceeded) {
+  // The middle of the profile exceeds 3 mG, in one stretch at its height.
+  const std::vector<std::string> lines =
+      linesOf(outputOf(runOf({"--from", "-30", "--to", "30", "--step", "1", "--limit", "3mG"})));
+  const auto at = std::find(lines.begin(), lines.end(), "  where it exceeds the limit:");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at + 1), "    from x = -6.00 m to x = 6.00 m at y = 1.00 m");
+  EXPECT_FALSE((at + 2)->starts_with("    ")) << *(at + 2);
+}
+
+TEST(ExceededStretches, BreakAtAPointBelowTheLimitAndAtAnotherHeight) {
+  const auto m = [](double value) { return AskedLength{value, Unit::Meters}; };
+  ExceededStretches stretches;
+  EXPECT_FALSE(stretches.any());
+  const std::vector<std::pair<double, bool>> row{{0, true}, {1, true}, {2, false}, {3, true}, {4, false}};
+  for (const auto& [x, over] : row) {
+    stretches.add(m(x), m(1), over);
+  }
+  stretches.add(m(0), m(2), true);
+  stretches.add(m(1), m(2), true);
+  EXPECT_TRUE(stretches.any());
+  EXPECT_EQ(stretches.text(Unit::Meters),
+            "    from x = 0.00 m to x = 1.00 m at y = 1.00 m\n"
+            "    at x = 3.00 m, y = 1.00 m\n"
+            "    from x = 0.00 m to x = 1.00 m at y = 2.00 m\n");
+  EXPECT_EQ(stretches.text(Unit::Feet).substr(0, 35), "    from x = 0.00 ft to x = 3.28 ft");
+}
+
+TEST(ExceededStretches, ListTheFirstAndCountTheRest) {
+  ExceededStretches stretches;
+  for (std::size_t i = 0; i < ExceededStretches::kListed + 5; ++i) {
+    stretches.add(AskedLength{0, Unit::Meters}, AskedLength{static_cast<double>(i), Unit::Meters}, true);
+  }
+  EXPECT_TRUE(stretches.text(Unit::Meters).ends_with("    and 5 more stretches\n")) << stretches.text(Unit::Meters);
 }
 
 TEST(Summary, WritesLargeFiguresInExponentForm) {
