@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -214,12 +218,49 @@ class WriteFailure : public std::runtime_error {
   explicit WriteFailure(const std::string& reason) : std::runtime_error(reason) {}
 };
 
+// Whether the progress bar is on the terminal, for the signal handler.
+std::atomic<bool> gBarShown{false};
+
+// The signals that end the program which the bar is taken off the terminal
+// for, and the actions found for them.
+constexpr std::array kBarSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM,
+                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+std::array<struct sigaction, NSIG> gFoundActions{};
+
+// Erases the bar, puts back the action found for the signal and sends it
+// again, which then takes effect. Async-signal-safe.
+extern "C" void eraseBarAndResend(int signal) {
+  const int saved = errno;
+  if (gBarShown.exchange(false)) {
+    static constexpr char kErase[] = "\r\033[K";
+    (void)!write(STDERR_FILENO, kErase, sizeof kErase - 1);
+  }
+  sigaction(signal, &gFoundActions[static_cast<std::size_t>(signal)], nullptr);
+  raise(signal);
+  errno = saved;
+}
+
 // The progress bar on standard error: shown only when that is a terminal
 // and the run looks like taking a second or more, redrawn in place at most
-// ten times a second, and erased when the run ends.
+// ten times a second, with the time left at the rate measured since the
+// run began, and erased when the run ends or a signal ends the program.
 class ProgressBar {
  public:
-  ProgressBar() : terminal_(isatty(STDERR_FILENO) == 1) {}
+  ProgressBar() : terminal_(isatty(STDERR_FILENO) == 1) {
+    if (!terminal_) {
+      return;
+    }
+    for (const int signal : kBarSignals) {
+      struct sigaction& found = gFoundActions[static_cast<std::size_t>(signal)];
+      if (sigaction(signal, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) {
+        continue;
+      }
+      struct sigaction action {};
+      action.sa_handler = eraseBarAndResend;
+      sigemptyset(&action.sa_mask);
+      sigaction(signal, &action, nullptr);
+    }
+  }
 
   void update(std::size_t done, std::size_t total) {
     if (!terminal_ || total == 0) {
@@ -232,22 +273,28 @@ class ProgressBar {
     const Clock::time_point now = Clock::now();
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     const double fraction = static_cast<double>(done) / static_cast<double>(total);
+    rate_.look(elapsed, done);
+    const std::optional<double> left = rate_.secondsLeft(total);
+    if (!left) {
+      return;
+    }
     if (!shown_ && !(elapsed >= kFirstLook && quorvel::profile::worthABar(fraction, elapsed))) {
       return;
     }
     if (shown_ && now - drawn_ < kRedraw) {
       return;
     }
-    const double left = elapsed / fraction - elapsed;
-    const std::string line = "\r" + quorvel::profile::progressLine(fraction, left, kBarWidth) + "\033[K";
+    const std::string line = "\r" + quorvel::profile::progressLine(fraction, *left, kBarWidth) + "\033[K";
     std::fputs(line.c_str(), stderr);
     shown_ = true;
+    gBarShown = true;
     drawn_ = now;
   }
 
   // Takes the bar off the terminal, as before a row is written to it.
   void erase() {
     if (shown_) {
+      gBarShown = false;
       std::fputs("\r\033[K", stderr);
       shown_ = false;
     }
@@ -263,6 +310,7 @@ class ProgressBar {
   bool shown_ = false;
   Clock::time_point start_ = Clock::now();
   Clock::time_point drawn_;
+  quorvel::profile::RateEstimate rate_;
 };
 
 // Standard output, every write checked.
