@@ -159,6 +159,90 @@ class SummaryWriter : public RowWriter {
   TextSink sink_;
 };
 
+// What the chart of a profile keeps of its curves: for each of a few
+// columns narrower than a pixel, the first and the last point, those with
+// the lowest and the highest value of each curve, and the first point
+// without a field (which breaks the curves), in the order they came. The
+// lines drawn through them look as the lines through every point would,
+// and a profile of a million points keeps no more than one of ten thousand.
+class ChartCurves {
+ public:
+  ChartCurves(std::pair<double, double> span, int columns)
+      : left_(span.first), width_(span.second - span.first), columns_(columns) {}
+
+  // The next point of the profile, from the lowest X to the highest.
+  void add(double x, double resultant, double maximum) {
+    const double place = width_ > 0 ? std::floor((x - left_) / width_ * columns_) : 0;
+    const long column = static_cast<long>(std::clamp(place, 0.0, static_cast<double>(columns_ - 1)));
+    if (column != column_) {
+      flush();
+      column_ = column;
+    }
+    const Kept point{x, resultant, maximum, count_++};
+    if (!first_) {
+      first_ = point;
+    }
+    last_ = point;
+    if (std::isnan(resultant)) {
+      if (!gap_) {
+        gap_ = point;
+      }
+      return;
+    }
+    const auto keep = [&point](std::optional<Kept>& kept, bool better) {
+      if (!kept || better) {
+        kept = point;
+      }
+    };
+    keep(lowestResultant_, lowestResultant_ && resultant < lowestResultant_->resultant);
+    keep(highestResultant_, highestResultant_ && resultant > highestResultant_->resultant);
+    keep(lowestMaximum_, lowestMaximum_ && maximum < lowestMaximum_->maximum);
+    keep(highestMaximum_, highestMaximum_ && maximum > highestMaximum_->maximum);
+  }
+
+  // The curves kept, once the last point is in.
+  [[nodiscard]] pictures::ProfileCurves curves() {
+    flush();
+    return std::move(curves_);
+  }
+
+ private:
+  struct Kept {
+    double x, resultant, maximum;
+    std::size_t order;
+  };
+
+  void flush() {
+    std::array<std::optional<Kept>*, 7> roles{&first_,         &last_,          &gap_,          &lowestResultant_,
+                                              &highestResultant_, &lowestMaximum_, &highestMaximum_};
+    std::vector<Kept> kept;
+    for (std::optional<Kept>* role : roles) {
+      if (*role && std::none_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.order == (*role)->order; })) {
+        kept.push_back(**role);
+      }
+      role->reset();
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.order < b.order; });
+    for (const Kept& k : kept) {
+      curves_.xs.push_back(k.x);
+      curves_.resultant.push_back(k.resultant);
+      curves_.maximum.push_back(k.maximum);
+    }
+  }
+
+  double left_;
+  double width_;
+  int columns_;
+  long column_ = -1;
+  std::size_t count_ = 0;
+  std::optional<Kept> first_, last_, gap_, lowestResultant_, highestResultant_, lowestMaximum_, highestMaximum_;
+  pictures::ProfileCurves curves_;
+};
+
+// The columns the chart of a profile keeps its curves in: four to a pixel
+// of the picture's width.
+constexpr int kCurveColumnsPerPixel = 4;
+
 // The SVG picture of the run, to its file or, for "-", to standard output
 // in place of any other output.
 class SvgFileWriter : public RowWriter {
@@ -167,6 +251,9 @@ class SvgFileWriter : public RowWriter {
       : inner_(std::move(inner)), run_(run), path_(*run.pictures.svgFile), output_(std::move(output)) {
     if (run.points.isGrid()) {
       values_.emplace(run);
+    } else {
+      curves_.emplace(run.points.spanX(Unit::Meters),
+                      static_cast<int>(pictures::ProfilePictureOptions{}.width) * kCurveColumnsPerPixel);
     }
   }
 
@@ -183,12 +270,23 @@ class SvgFileWriter : public RowWriter {
       values_->add(row);
     } else {
       const bool ok = row.field.status == PointStatus::Ok;
-      curves_.xs.push_back(row.asked.x.in(Unit::Meters));
-      curves_.resultant.push_back(ok ? row.field.resultantMg : std::numeric_limits<double>::quiet_NaN());
-      curves_.maximum.push_back(ok ? row.field.maxMg : std::numeric_limits<double>::quiet_NaN());
+      curves_->add(row.asked.x.in(Unit::Meters), ok ? row.field.resultantMg : std::numeric_limits<double>::quiet_NaN(),
+                   ok ? row.field.maxMg : std::numeric_limits<double>::quiet_NaN());
     }
     if (!output_) {
       inner_->write(row);
+    }
+  }
+
+  void rowText(const PointRow& row, std::string& text) const override {
+    if (!output_) {
+      inner_->rowText(row, text);
+    }
+  }
+
+  void writeText(std::string_view text) override {
+    if (!output_) {
+      inner_->writeText(text);
     }
   }
 
@@ -202,7 +300,7 @@ class SvgFileWriter : public RowWriter {
   }
 
  private:
-  [[nodiscard]] std::string picture() const {
+  [[nodiscard]] std::string picture() {
     if (values_) {
       pictures::GridPictureOptions options;
       options.title = run_.pictures.title;
@@ -221,7 +319,7 @@ class SvgFileWriter : public RowWriter {
       options.rightOfWay = std::pair{(*run_.row)[0].x.in(Unit::Meters), (*run_.row)[1].x.in(Unit::Meters)};
     }
     options.unit = lengthUnit(run_.unit);
-    return pictures::profileSvg(curves_, options);
+    return pictures::profileSvg(curves_->curves(), options);
   }
 
   std::unique_ptr<RowWriter> inner_;
@@ -229,7 +327,7 @@ class SvgFileWriter : public RowWriter {
   std::string path_;
   TextSink output_;
   std::optional<GridValues> values_;
-  pictures::ProfileCurves curves_;
+  std::optional<ChartCurves> curves_;
 };
 
 }  // namespace

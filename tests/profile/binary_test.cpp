@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <regex>
 #include <set>
@@ -111,6 +113,17 @@ INSTANTIATE_TEST_SUITE_P(Limits, ProfileCheck,
                                            CheckCase{"--check --at 100,1 --limit 3mG", 0},
                                            CheckCase{"--from -30 --to 30 --step 1 --limit 3mG", 0}),
                          [](const auto& info) { return ::quorvel::testing::nameOf(info.param.arguments); });
+
+TEST(ProfileBinary, WritesTheCsvRowsBesideAnSvgChart) {
+  char folder[] = "/tmp/quorvel-svg-csv-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string picture = std::string(folder) + "/chart.svg";
+  const Outcome outcome = run("--csv --from -1 --to 1 --step 1 --svg " + picture);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4) << outcome.out;
+  EXPECT_EQ(std::remove(picture.c_str()), 0);
+  rmdir(folder);
+}
 
 TEST(ProfileBinary, LeavesTheElectricColumnsOfAPointBelowTheGroundEmpty) {
   const Outcome outcome = run("--csv --at 2,-1 --pole - <<< '1 - - - - 230 30mm 2 18in'");
