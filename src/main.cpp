@@ -14,6 +14,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "pole/ground_check.h"
 #include "pole/pole_error.h"
 #include "pole/pole_file_store.h"
 #include "terminal/charset.h"
@@ -156,6 +157,9 @@ int main(int argc, char** argv) {
     try {
       if (line.poleFile) {
         pole = quorvel::loadPoleFile(*line.poleFile);
+        for (const std::string& below : quorvel::conductorsAtOrBelowGround(*pole, quorvel::Unit::Meters)) {
+          std::fprintf(stderr, "quorvel: warning: %s\n", below.c_str());
+        }
       }
       if (line.saveFile) {
         if (const std::optional<std::string> refusal = quorvel::saveRefusal(*line.saveFile)) {

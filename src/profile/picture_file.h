@@ -12,9 +12,9 @@ namespace quorvel::profile {
 
 class PictureFile {
  public:
-  // Creates the temporary file. Throws ProfileError "--svg NAME: cannot be
+  // Creates the temporary file. Throws ProfileError "OPTION NAME: cannot be
   // written: REASON" when it cannot.
-  explicit PictureFile(std::string path);
+  explicit PictureFile(std::string path, std::string option = "--svg");
   PictureFile(const PictureFile&) = delete;
   PictureFile& operator=(const PictureFile&) = delete;
   // Removes the temporary file unless it was committed.
@@ -26,6 +26,7 @@ class PictureFile {
 
  private:
   std::string path_;
+  std::string option_;
   std::string temporary_;
   int fd_ = -1;
 };

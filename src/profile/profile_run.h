@@ -6,6 +6,7 @@
 
 #include "profile/options.h"
 #include "profile/output.h"
+#include "profile/section_solver.h"
 
 // A run from its prepared form to its last line: each point solved, handed
 // to the writer and counted in the summary as soon as it is computed, then
@@ -23,6 +24,9 @@ inline constexpr std::size_t kPointsPerProgress = 1024;
 inline constexpr std::size_t kPointsPerThread = 16384;
 
 // The writer of the run's output form.
+// The solver of the run's points: its section's, or the pole's.
+[[nodiscard]] RunSolver runSolver(const ProfileRun& run);
+
 [[nodiscard]] std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode);
 
 void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress);

@@ -15,21 +15,23 @@ std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
 
 // A resultant as the report rounds it: hundredths of a mG and thousandths of
 // a µT.
-std::string resultantText(float mg) {
-  return fixedOrExponent(hundredths(ext(mg)), 2) + " mG (" + fixedOrExponent(microtesla(mg), 3) + " µT)";
+// For the pole the value is a single, which converts exactly.
+std::string resultantText(double mg) {
+  return fixedOrExponent(hundredths(ext(mg)), 2) + " mG (" + fixedOrExponent(microtesla(static_cast<float>(mg)), 3) +
+         " µT)";
 }
 
-std::string fieldText(float mg) {
+std::string fieldText(double mg) {
   return fixedOrExponent(mg, 2) + " mG (" + fixedOrExponent(static_cast<double>(mg) / kMilligaussPerMicrotesla, 3) +
          " µT)";
 }
 
-std::string ratioPercent(float ratio) { return formatted("%.4g%%", static_cast<double>(ratio) * 100); }
+std::string ratioPercent(double ratio) { return formatted("%.4g%%", ratio * 100); }
 
 }  // namespace
 
-Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit)
-    : limit_(std::move(limit)), limitOn_(limitOn), unit_(unit) {}
+Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases)
+    : limit_(std::move(limit)), limitOn_(limitOn), unit_(unit), phrases_(std::move(phrases)) {}
 
 std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
   const std::string unit = unitText(unit_);
@@ -43,7 +45,7 @@ void Summary::add(const PointRow& row) {
   if (!hasMagneticField(f)) {
     ++(f.status == PointStatus::InsideConductor ? inside_ : beyond_);
     if (listed_.size() < kListedWithoutField) {
-      listed_.push_back("  no field at " + where(row.asked.x, row.asked.y) + ": " + pointClause(f));
+      listed_.push_back("  no field at " + where(row.asked.x, row.asked.y) + ": " + pointClause(f, phrases_));
     }
     return;
   }
@@ -59,7 +61,7 @@ void Summary::add(const PointRow& row) {
 void Summary::addEdge(const PointRow& edge) {
   std::string line = "  right-of-way edge at " + where(edge.asked.x, edge.asked.y) + ": ";
   if (!hasMagneticField(edge.field)) {
-    line += "no field: " + pointClause(edge.field);
+    line += "no field: " + pointClause(edge.field, phrases_);
   } else {
     line += "resultant " + resultantText(edge.field.resultantMg) + ", maximum field " + fieldText(edge.field.maxMg) +
             ", " + ratioPercent(edge.field.limitRatio) + " of the limit";
@@ -132,7 +134,8 @@ void Summary::addElectric(const PointRow& row) {
   if (f.electric != ElectricStatus::Ok) {
     ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : inside_);
     if (listed_.size() < kListedWithoutField) {
-      listed_.push_back("  no electric field at " + where(row.asked.x, row.asked.y) + ": " + electricClause(f));
+      listed_.push_back("  no electric field at " + where(row.asked.x, row.asked.y) + ": " +
+                        electricClause(f, phrases_));
     }
     return;
   }
@@ -146,7 +149,7 @@ void Summary::addElectric(const PointRow& row) {
 
 std::string Summary::electricEdge(const PointField& edge) const {
   if (edge.electric != ElectricStatus::Ok) {
-    return "; no electric field: " + electricClause(edge);
+    return "; no electric field: " + electricClause(edge, phrases_);
   }
   return "; electric field " + kvText(edge.eResultantKvM) + ", maximum " + kvText(edge.eMaxKvM) + ", " +
          electricRatioPercent(edge.eLimitRatio) + " of the electric limit";

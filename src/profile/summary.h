@@ -20,7 +20,7 @@ struct PointRow;
 
 class Summary {
  public:
-  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit);
+  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases = slotPhrases());
 
   void add(const PointRow& row);
   // The field at a right-of-way edge, in the order the edges were given.
@@ -34,8 +34,8 @@ class Summary {
  private:
   struct Place {
     AskedLength x, y;
-    float value = 0;  // in mG
-    float ratio = 0;  // over the limit
+    double value = 0;  // in mG
+    double ratio = 0;  // over the limit
   };
 
   [[nodiscard]] std::string where(const AskedLength& x, const AskedLength& y) const;
@@ -43,6 +43,7 @@ class Summary {
   ExposureLimit limit_;
   LimitOn limitOn_;
   Unit unit_;
+  ConductorPhrases phrases_;
   std::size_t points_ = 0;
   std::size_t inside_ = 0;
   std::size_t beyond_ = 0;

@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, RefusedRun,
                                            "--grid 0:10:1,0:5:1 --svg /tmp", "--grid 0:10:1,0:5:1 --map --field e",
                                            "--grid 0:10:1,0:5:1 --map --levels 1,0,5",
                                            "--grid 0:10:1,0:5:1 --log --map", "--grid 0:10:1,0:5:1 --map --csv",
-                                           "--at 0,1 --svg map.svg"),
+                                           "--at 0,1 --svg map.svg",
+                                           // Slips.
+                                           "--set 1.diameter=28.1 --at 0,1", "--set 7.phase=120.5 --at 0,1"),
                          [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
 TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
@@ -104,6 +106,17 @@ TEST(ProfileBinary, ReadsThePoleFromStandardInput) {
 TEST(ProfileBinary, SaysWhyAPoleFileCannotBeOpened) {
   const Outcome outcome = run("--pole /nonexistent/pole --at 0,1", "C.UTF-8", "2>&1 >/dev/null");
   EXPECT_EQ(outcome.out, "quorvel-profile: --pole /nonexistent/pole: cannot be opened: No such file or directory\n");
+}
+
+// An overhead conductor at the ground is named on standard error; the run
+// goes on.
+TEST(ProfileBinary, WarnsOfAConductorAtTheGroundAndGoesOn) {
+  const Outcome outcome = run("--set 7.height=0 --at 0,1 --csv", "C.UTF-8", "2>&1 >/dev/null");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out,
+            "quorvel-profile: warning: the left distribution conductor (slot 7) is at or below the ground (height 0 "
+            "m): its magnetic field is counted, it takes no part in the electric field\n");
+  EXPECT_EQ(run("--set 7.height=0 --at 0,1 --csv").out.find("x_m,"), 0U) << "the output is written";
 }
 
 // A full disk: one line saying so, and status 1.

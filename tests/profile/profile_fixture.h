@@ -26,12 +26,11 @@ inline ProfileRun runOf(const std::vector<std::string>& args,
 }
 
 inline std::vector<PointRow> rowsOf(const ProfileRun& run) {
-  PointSolver solver(run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric),
-                     run.settings);
+  const RunSolver solver = runSolver(run);
   std::vector<PointRow> rows;
   for (std::size_t i = 0; i < run.points.size(); ++i) {
     const AskedPoint asked = run.points.at(i);
-    rows.push_back({asked, solver.solve(asked.solved)});
+    rows.push_back({asked, solver.solve(asked)});
   }
   return rows;
 }
