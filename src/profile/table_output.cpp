@@ -24,7 +24,9 @@ struct TableColumn {
   std::string (*figure)(const PointRow& row);
 };
 
-std::string resultantMg(const PointRow& r) { return fixedOrExponent(hundredths(static_cast<Extended>(r.field.resultantMg)), 2); }
+std::string resultantMg(const PointRow& r) {
+  return fixedOrExponent(hundredths(static_cast<Extended>(r.field.resultantMg)), 2);
+}
 std::string resultantUt(const PointRow& r) {
   return fixedOrExponent(microtesla(static_cast<float>(r.field.resultantMg)), 3);
 }
