@@ -30,6 +30,7 @@
 #include "profile/profile_error.h"
 #include "profile/profile_run.h"
 #include "profile/progress.h"
+#include "profile/section_output.h"
 #include "version.h"
 
 namespace {
@@ -56,16 +57,36 @@ The pole (the interactive program's default table, then changed):
                           for the electric field kv (the circuit's kV line to
                           line RMS, 0 grounded), diameter, bundle (the number
                           of subconductors) or bundle-diameter (slot 10: all
-                          but kv; slot 11, shielded: none). Diameters in m,
-                          or with the suffix f, m, mm or in.
-                          Repeatable, applied in order after --pole
+                          but kv; slot 11, shielded: none). Diameters are
+                          lengths (see Points), at most 0.2 m (a bundle's
+                          5 m); a distribution phase (7-9) is in whole
+                          degrees. Repeatable, applied in order after --pole
 The electric field's defaults are typical values, to be replaced by the
 line's own: slots 1-6 at 115 kV with 28.1 mm conductors, 7-9 at 12.47 kV with
 18.3 mm, the neutral (10) grounded with 10.1 mm, one subconductor each; the
 underground cable (11) is shielded and gives no field above ground.
 Slots:
 @SLOTS@
-Points (lengths in meters, or with the suffix f for feet or m for meters):
+Any cross-section (instead of the pole, or beside it):
+  --section FILE          read conductors from a section file ("-": standard
+                            input); repeatable, each adding its conductors.
+                            With --section the pole takes part only when
+                            --pole or --set is given, as one more source
+  --write-section FILE    write every conductor in use (the pole's too, its
+                            neutral with the current it carries) as a section
+                            file; with no points, only that
+A section file is CSV with a header row and one conductor a row (UTF-8, a
+byte-order mark, CRLF, quoted cells, "#" comment lines and blank lines are
+taken). Columns, in any order: name, circuit, x, y (the height; negative
+underground), amps (RMS, the whole bundle), phase (degrees), kv (the
+circuit's line-to-line RMS kV; 0 grounded), diameter (each subconductor's),
+bundle (subconductors, default 1), bundle_diameter (the circle through their
+centres), shielded (yes for a cable with no electric field). x and y are
+required; a blank cell takes the default. Lengths in m unless the column
+says (x_ft, diameter_mm: m, cm, mm, ft, in) or the cell does (12.5ft,
+28.1mm). Every conductor above the ground needs a diameter. At most 5000
+conductors; a section is solved in double precision.
+Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
   --from X1 --to X2 --step DX   a lateral profile from X1 to X2
   --height Y              the height of the profile and of --row (default 1 m)
   --at X,Y                one point; repeatable
@@ -86,8 +107,8 @@ Limits (given once, or twice: a level and a value, or one value per field):
   --limit-on resultant|max  the field checked against the limit, for both
                           fields (default resultant)
 Output (an aligned table and a summary by default):
-  --units m|ft            the unit of every length shown (default: that of the
-                          last length typed with a suffix, else m)
+  --units m|ft            the unit of every length shown (default: ft when
+                          every length typed is in feet, else m)
   --csv                   comma-separated values with a status column (the
                           electric columns are empty below the ground)
   --plot                  a chart of the resultant and maximum field along X
@@ -301,6 +322,13 @@ int runProfile(const std::vector<std::string>& args) {
     return 0;
   }
   ProfileRun run = prepareRun(commandLine, openFile);
+  for (const std::string& warning : run.warnings) {
+    std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
+  }
+  writeSectionFile(run);
+  if (run.points.size() == 0) {
+    return 0;
+  }
   run.pictures.look = mapLook();
   const std::unique_ptr<RowWriter> writer = writerFor(
       run, [&out](std::string_view text) { out.write(text); }, utf8,

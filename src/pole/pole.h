@@ -23,8 +23,9 @@ enum class SlotField { Phase, Amps, Arm, Height };
 
 // Writes exactly one field of one slot (1 to 11) from a value text, stored
 // as the dialogue for that field stores a reply: a phase as its reading (a
-// distribution phase, slots 7 to 9, as the floor of it), a current as its
-// reading, an arm or a height as a length in meters. Slots 10 and 11 take
+// distribution phase, slots 7 to 9, only in whole degrees, which the dialogue
+// would get by cutting the fraction), a current as its reading, an arm or a
+// height as a length in meters (see lengthMeters). Slots 10 and 11 take
 // only an arm and a height. Throws PoleError with the reason (without the
 // option or file name) when the value or the field is refused.
 void setSlotField(ConductorTable& table, int slot, SlotField field, std::string_view value);

@@ -76,12 +76,27 @@ std::string valueText(float value, Reading reading) {
       .value_or(decimalText(static_cast<double>(value), kMostDigits));
 }
 
+// The suffix of a length text for this writer: 'f' for feet, 'm' for a
+// written m, 0 for none or another unit (whose length is written in
+// meters).
+char suffixOf(std::string_view text) {
+  const std::optional<TypedLength> typed = typedLengthOf(text);
+  const std::optional<std::string_view> number = lengthNumberText(text);
+  if (!typed || !number || number->size() == trimmed(text).size()) {
+    return 0;
+  }
+  if (typed->unit == LengthUnit::Feet) {
+    return 'f';
+  }
+  return typed->unit == LengthUnit::Meters ? 'm' : 0;
+}
+
 // A length written where a pole file had `replaced`: in meters, with the
 // suffix m when that had it; where that was in feet, in feet when a text in
 // feet reads back to it and is no longer (72.5 ft stays "72.5f", but 1 cm
 // typed in meters is "0.01", not "0.0328084f").
 std::string lengthText(float meters, std::string_view replaced) {
-  const char suffix = unitSuffix(replaced);
+  const char suffix = suffixOf(replaced);
   std::string inMeters = valueText(meters, Reading::Length) + (suffix == 'm' ? "m" : "");
   if (suffix == 'f' && meters != 0) {
     const auto feet = static_cast<double>(ext(meters) / ext(kFeetToMeters));

@@ -58,9 +58,12 @@ struct CommandLine {
   std::vector<std::string> limits;  // a level and a value, or one value of each field
   std::optional<std::string> frequency;
   OutputForm form = OutputForm::Table;
-  // The unit of the last length typed with a suffix, in the order of the
-  // command line, as the interactive program's unit follows the replies.
-  std::optional<Unit> lastSuffixUnit;
+  // The lengths typed (the points, the profile, the grid, --height, --row,
+  // --radius and the arms and heights of --set), and how many of them carry
+  // the suffix for feet: without --units, lengths are shown in feet when
+  // every one of them does, whatever their order.
+  int lengthsTyped = 0;
+  int lengthsInFeet = 0;
   PictureRequest pictures;
 };
 
@@ -94,6 +97,9 @@ struct ProfileRun {
   PictureSettings pictures;
   // The threads that solve a large run; 0 for one per core.
   unsigned threads = 0;
+  // What the run is warned of but goes on with (an overhead conductor at or
+  // below the ground), one line each, for standard error.
+  std::vector<std::string> warnings;
 
   // The electric field: the slots' voltages, diameters and bundles, the
   // frequency its limits are for, and the pole prepared from them once

@@ -90,10 +90,16 @@ RunConductors sectionRunConductors(const std::vector<std::string>& files, std::o
 PreparedSection preparedSection(const RunConductors& conductors, double radiusM) {
   SectionPreparation prepared = PreparedSection::prepare(conductors.set, radiusM);
   if (const auto* problem = std::get_if<SectionProblem>(&prepared)) {
-    const std::string& origin = conductors.origins[problem->conductor];
+    // The message is placed at the later conductor's line, or at the
+    // other's when the later one is the pole's.
+    const bool twoConductors =
+        problem->kind == SectionProblem::Kind::SamePlace || problem->kind == SectionProblem::Kind::Overlapping;
+    const std::size_t at =
+        conductors.origins[problem->conductor].empty() && twoConductors ? problem->other : problem->conductor;
+    const std::string& origin = conductors.origins[at];
     const std::string text = describeSectionProblem(*problem, [&](std::size_t i) {
       const std::string& where = conductors.origins[i];
-      return conductors.phrases[i] + (where.empty() || i == problem->conductor ? "" : " (" + where + ")");
+      return conductors.phrases[i] + (where.empty() || i == at ? "" : " (" + where + ")");
     });
     throw ProfileError((origin.empty() ? "refused conductors: " : origin + ": ") + text);
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +89,20 @@ TEST(PoleFileInATerminal, StartsWithTheTableOfThePoleFile) {
   EXPECT_EQ(tmux.waitForStatus(), 0);
 }
 
+// An overhead conductor at the ground is named on standard error before
+// the screen is drawn; the run goes on as usual.
+TEST(PoleFileInATerminal, WarnsOfAConductorAtTheGroundAndStarts) {
+  TmuxSession tmux({.command = "printf '8 - - - 0\\n9 - - - -1\\n' > p && exec \"$QUORVEL\" --pole p 2>warnings"});
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
+  tmux.sendText("q");
+  EXPECT_EQ(tmux.waitForStatus(), 0);
+  std::ifstream in(tmux.directory() + "/warnings");
+  const std::string warnings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(warnings,
+            "quorvel: warning: the middle distribution conductor (slot 8) is at or below the ground (height 0 m)\n"
+            "quorvel: warning: the right distribution conductor (slot 9) is at or below the ground (height -1 m)\n");
+}
+
 struct RefusedCase {
   const char* name;
   const char* command;
@@ -117,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ShortLine", "printf '4 0\\n\\n5 90 - - -\\n' > p && \"$QUORVEL\" --pole p",
                     "quorvel: p:1: expected 5 to 9 columns (slot phase amps arm height, then optionally kv diameter "
                     "bundle bundle-diameter), found 2"},
-        RefusedCase{"BadElectricColumn", "printf '4 - - - - 115 30cm\\n' > p && \"$QUORVEL\" --pole p",
-                    "quorvel: p:1: diameter: \"30cm\" is not a diameter (a number, optionally followed by m, f, mm "
-                    "or in)"},
+        RefusedCase{"BadElectricColumn", "printf '4 - - - - 115 30\\n' > p && \"$QUORVEL\" --pole p",
+                    "quorvel: p:1: diameter: \"30\" is 30 m, too wide for a conductor (at most 0.2 m): did you mean "
+                    "30mm?"},
         RefusedCase{"PhaseCheck", "printf '# right\\n5 90 - - -\\n' > p && \"$QUORVEL\" --pole p",
                     "quorvel: p:2: the right transmission (slots 4-6) phases 240, 90, 120 are not a balanced triple "
                     "(m-120, m, m+120)"},
