@@ -148,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "--pole /nonexistent/pole: cannot be opened: No such file or directory"},
         UnreadablePole{"AFolder", "--pole /", "--pole /: cannot be opened: Is a directory"},
         UnreadablePole{"StandardInputAFolder", "--pole - </", "--pole -: cannot be opened: Is a directory"},
-        UnreadablePole{"StandardInputClosed", "--pole - <&-", "--pole -: cannot be opened: standard input is closed"}),
+        UnreadablePole{"StandardInputClosed", "--pole - <&-", "--pole -: cannot be opened: standard input is closed"},
+        // Open for writing only: every read fails.
+        UnreadablePole{"StandardInputUnreadable", "--pole - 0>/dev/null",
+                       "standard input: cannot be read: Bad file descriptor"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An overhead conductor at the ground is named on standard error; the run
