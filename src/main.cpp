@@ -60,17 +60,20 @@ Options:
   --pole FILE  start with the table of a pole file, the format quorvel-profile
                reads (slots not in it keep their defaults)
   --save FILE  write the table to FILE, in that format, when the run ends by
-               Q, the end of the input or Ctrl+C at a reply: the file --pole
-               read with only the changed values changed (its comments and
-               electric columns kept), else the whole table; the same FILE
-               as --pole keeps a pole between runs
+               Q, the end of piped input or Ctrl+C at a reply (not when the
+               terminal goes away): the file --pole read with only the
+               changed values changed (its comments and electric columns
+               kept), else the whole table; the same FILE as --pole keeps a
+               pole between runs
   --help       print this help and exit
   --version    print the version and the licence and exit
 
-Exit status: 0 Q or the end of the input, 130 Ctrl+C at a reply or SIGINT,
-129 SIGHUP, 143 SIGTERM, 141 a closed output pipe, 1 any other read or write
-error, a closed standard input, output or error, or a pole that cannot be
-saved (a run that ended with 130 keeps it), 2 a refused argument or pole file.
+Exit status: 0 Q or the end of piped input, 130 Ctrl+C at a reply or SIGINT,
+129 SIGHUP or a terminal that went away, 143 SIGTERM, 141 a closed output
+pipe, 128+N any other signal N that ends it (the terminal handed back first),
+1 any other read or write error, a closed standard input, output or error, or
+a pole that cannot be saved (a run that ended with 130 keeps it), 2 a refused
+argument or pole file.
 
 Environment: ESCDELAY, the milliseconds a lone ESC waits for the rest of a
 key's sequence (100 by default, at most 1000).
@@ -133,7 +136,8 @@ RunEnd runQuorvel(const std::optional<quorvel::ConductorTable>& pole) {
   if (outputIsTerminal) {
     device = std::make_unique<quorvel::TerminalDevice>(kOutput, charset, keys, session, *terminal.capabilities);
   } else {
-    device = std::make_unique<quorvel::TranscriptDevice>(kOutput, keys);
+    const auto output = isatty(kOutput) == 1 ? quorvel::Peer::Terminal : quorvel::Peer::Other;
+    device = std::make_unique<quorvel::TranscriptDevice>(kOutput, keys, output);
   }
   quorvel::Program program(*device, pole);
   const int status = program.run();

@@ -27,7 +27,7 @@ struct TableColumn {
   int decimals;
 };
 
-double resultantMg(const PointRow& r) { return hundredths(ext(r.field.resultantMg)); }
+double resultantMg(const PointRow& r) { return hundredths(static_cast<Extended>(r.field.resultantMg)); }
 double resultantUt(const PointRow& r) { return microtesla(static_cast<float>(r.field.resultantMg)); }
 double maxMg(const PointRow& r) { return r.field.maxMg; }
 double minMg(const PointRow& r) { return r.field.minMg; }
