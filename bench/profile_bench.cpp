@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <string>
-#include <variant>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "against_minimal_loop.h"

@@ -227,8 +227,8 @@ class ChartCurves {
   };
 
   void flush() {
-    std::array<std::optional<Kept>*, 7> roles{&first_,         &last_,          &gap_,          &lowestResultant_,
-                                              &highestResultant_, &lowestMaximum_, &highestMaximum_};
+    std::array<std::optional<Kept>*, 7> roles{
+        &first_, &last_, &gap_, &lowestResultant_, &highestResultant_, &lowestMaximum_, &highestMaximum_};
     std::vector<Kept> kept;
     for (std::optional<Kept>* role : roles) {
       if (*role && std::none_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.order == (*role)->order; })) {

@@ -133,8 +133,7 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
     }
   }
   const bool gridPicture = grid && (map || asked.svg);
-  if ((map || (asked.svg && grid)) &&
-      (run.points.gridColumns().size() < 2 || run.points.gridRows().size() < 2)) {
+  if ((map || (asked.svg && grid)) && (run.points.gridColumns().size() < 2 || run.points.gridRows().size() < 2)) {
     refuse("--grid", *asked.grid, "a map needs two or more X and two or more Y");
   }
   if (gridPicture && run.points.size() > kMostGridPoints) {

@@ -306,8 +306,7 @@ std::string chartOf(const ChartColumns& kept, double left, double right, const E
 
 class PlotWriter : public RowWriter {
  public:
-  PlotWriter(TextSink sink, ExposureLimit limit, Unit unit, std::pair<double, double> span, PlotSize size,
-             bool unicode)
+  PlotWriter(TextSink sink, ExposureLimit limit, Unit unit, std::pair<double, double> span, PlotSize size, bool unicode)
       : sink_(std::move(sink)),
         limit_(std::move(limit)),
         unit_(unit),

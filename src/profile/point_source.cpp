@@ -157,8 +157,8 @@ std::string PointSource::lateralReply(std::size_t i) const { return replyOf(late
 
 PointSource PointSource::grid(GridAxis columns, GridAxis rows) {
   PointSource source;
-  source.gridColumns_ = std::move(columns);
-  source.gridRows_ = std::move(rows);
+  source.gridColumns_ = columns;
+  source.gridRows_ = rows;
   return source;
 }
 
@@ -167,9 +167,8 @@ AskedPoint PointSource::at(std::size_t i) const {
     const std::size_t across = gridColumns_.size();
     const std::size_t column = i % across;
     const std::size_t row = i / across;
-    return AskedPoint{gridColumns_.value(column),
-                      gridRows_.value(row),
-                      {gridColumns_.solved(column), gridRows_.solved(row)}};
+    return AskedPoint{
+        gridColumns_.value(column), gridRows_.value(row), {gridColumns_.solved(column), gridRows_.solved(row)}};
   }
   if (!lateral_) {
     return points_[i];

@@ -193,6 +193,9 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
 RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
   const RunSolver solver = runSolver(run);
   Summary summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases);
+  if (run.check) {
+    summary.nameStretches();
+  }
   writer.begin();
   const std::size_t total = run.points.size();
   const std::size_t chunkCount = (total + kPointsPerChunk - 1) / kPointsPerChunk;

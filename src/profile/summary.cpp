@@ -121,7 +121,9 @@ std::string Summary::text() const {
   } else {
     text += "  margin: " + what + " EXCEEDS the limit by " + fixedOrExponent(peak - limitMg, 2) + " mG (" +
             formatted("%.4g", static_cast<double>(checked.ratio)) + " times the limit)\n";
-    text += "  where it exceeds the limit:\n" + magneticOver_.text(unit_);
+    if (namesStretches_) {
+      text += "  where it exceeds the limit:\n" + magneticOver_.text(unit_);
+    }
   }
   return text + electricText();
 }
@@ -183,7 +185,9 @@ std::string Summary::electricText() const {
   } else {
     text += "  electric margin: " + what + " EXCEEDS the electric limit by " + kvText(checked.value - limit) + " (" +
             formatted("%.4g", checked.ratio) + " times the limit)\n";
-    text += "  where it exceeds the electric limit:\n" + electricOver_.text(unit_);
+    if (namesStretches_) {
+      text += "  where it exceeds the electric limit:\n" + electricOver_.text(unit_);
+    }
   }
   return text;
 }

@@ -29,6 +29,10 @@ class Summary {
 
   [[nodiscard]] std::string text() const;
 
+  // Has the text name every stretch of points where a field exceeds its
+  // limit, after its margin (as --check asks).
+  void nameStretches() { namesStretches_ = true; }
+
   // Whether the magnetic or the electric field exceeds its limit at any of
   // the points (the right-of-way edges aside).
   [[nodiscard]] bool limitExceeded() const { return magneticOver_.any() || electricOver_.any(); }
@@ -58,6 +62,7 @@ class Summary {
   std::vector<std::string> edges_;
   ExceededStretches magneticOver_;
   ExceededStretches electricOver_;
+  bool namesStretches_ = false;
 
   // The electric field, double precision, in kV/m.
   struct ElectricPlace {

@@ -19,9 +19,8 @@ constexpr float kPointOffset = 1E-05F;
 constexpr int kTextDigits = 7;
 
 // The powers of ten a double holds exactly.
-constexpr std::array<double, 23> kExactPowers{1E0,  1E1,  1E2,  1E3,  1E4,  1E5,  1E6,  1E7,
-                                              1E8,  1E9,  1E10, 1E11, 1E12, 1E13, 1E14, 1E15,
-                                              1E16, 1E17, 1E18, 1E19, 1E20, 1E21, 1E22};
+constexpr std::array<double, 23> kExactPowers{1E0,  1E1,  1E2,  1E3,  1E4,  1E5,  1E6,  1E7,  1E8,  1E9,  1E10, 1E11,
+                                              1E12, 1E13, 1E14, 1E15, 1E16, 1E17, 1E18, 1E19, 1E20, 1E21, 1E22};
 
 // The double nearest to the decimal `digits` (count of them, no sign)
 // times 10^power. A whole number below 2^53 times or over an exact power
@@ -39,7 +38,7 @@ double decimalValue(const char* digits, int count, int power) {
   constexpr std::uint64_t kExactWholes = std::uint64_t{1} << 53;
   const int last = static_cast<int>(kExactPowers.size()) - 1;
   if (count <= 17 && whole < kExactWholes && power >= -last && power <= last) {
-    const double mantissa = static_cast<double>(whole);
+    const auto mantissa = static_cast<double>(whole);
     return power >= 0 ? mantissa * kExactPowers[static_cast<std::size_t>(power)]
                       : mantissa / kExactPowers[static_cast<std::size_t>(-power)];
   }

@@ -348,8 +348,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PrintableCase{"Plain", "--at 5,x", "--at 5,x"}, PrintableCase{"MicroSign", "250µT", "250µT"},
                       PrintableCase{"TitleAndClear", "\x1b]0;T\x07\x1b[2J", "\\x1b]0;T\\x07\\x1b[2J"},
                       PrintableCase{"NulAndNewline", std::string("a\0b\nc", 5), "a\\0b\\x0ac"},
-                      PrintableCase{"RightToLeftOverride", "a\xE2\x80\xAE" "b", "a\\xe2\\x80\\xaeb"},
-                      PrintableCase{"ByteOrderMark", "\xEF\xBB\xBF" "5", "\\xef\\xbb\\xbf5"},
+                      PrintableCase{"RightToLeftOverride",
+                                    "a\xE2\x80\xAE"
+                                    "b",
+                                    "a\\xe2\\x80\\xaeb"},
+                      PrintableCase{"ByteOrderMark",
+                                    "\xEF\xBB\xBF"
+                                    "5",
+                                    "\\xef\\xbb\\xbf5"},
                       PrintableCase{"CsiAsC1Control",
                                     "\xc2\x9b"
                                     "2J",

@@ -162,7 +162,7 @@ TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
   ASSERT_GT(fields[1].resultantMg, fields[2].resultantMg);
   ASSERT_GT(fields[1].resultantMg, 5);
   const std::vector<std::string> lines = linesOf(outputOf(run));
-  ASSERT_EQ(lines.size(), 17U);
+  ASSERT_EQ(lines.size(), 15U);
   char expected[200];
   EXPECT_EQ(lines[6], "  points: 3");
   std::snprintf(expected, sizeof expected, "  highest resultant:     %.2f mG (%.3f µT) at x = -1.00 m, y = 1.00 m",
@@ -176,9 +176,14 @@ TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
                 "  margin: the highest resultant EXCEEDS the limit by %.2f mG (%.4g times the limit)",
                 static_cast<double>(fields[1].resultantMg) - 5, static_cast<double>(fields[1].limitRatio));
   EXPECT_EQ(lines[10], expected);
-  // Of the three points, only the one under the conductors exceeds it.
-  EXPECT_EQ(lines[11], "  where it exceeds the limit:");
-  EXPECT_EQ(lines[12], "    at x = -1.00 m, y = 1.00 m");
+  // With --check, the summary says where: of the three points, only the
+  // one under the conductors exceeds it.
+  const std::vector<std::string> checked =
+      linesOf(outputOf(runOf({"--at", "-10,1", "--at", "-1,1", "--at", "10,1", "--limit", "5mG", "--check"})));
+  ASSERT_EQ(checked.size(), 17U);
+  EXPECT_EQ(checked[10], expected);
+  EXPECT_EQ(checked[11], "  where it exceeds the limit:");
+  EXPECT_EQ(checked[12], "    at x = -1.00 m, y = 1.00 m");
 }
 
 TEST(Summary, GivesTheFieldAtEachRightOfWayEdgeInTheUnitShown) {
@@ -221,7 +226,7 @@ TEST(Summary, ListsTheFirstPointsWithoutAFieldAndCountsTheRest) {
 TEST(Summary, NamesEveryStretchWhereTheLimitIsExceeded) {
   // The middle of the profile exceeds 3 mG, in one stretch at its height.
   const std::vector<std::string> lines =
-      linesOf(outputOf(runOf({"--from", "-30", "--to", "30", "--step", "1", "--limit", "3mG"})));
+      linesOf(outputOf(runOf({"--from", "-30", "--to", "30", "--step", "1", "--limit", "3mG", "--check"})));
   const auto at = std::find(lines.begin(), lines.end(), "  where it exceeds the limit:");
   ASSERT_NE(at, lines.end());
   EXPECT_EQ(*(at + 1), "    from x = -6.00 m to x = 6.00 m at y = 1.00 m");

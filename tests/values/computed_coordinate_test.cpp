@@ -33,7 +33,7 @@ float typedCoordinate(double value, Unit unit) {
 // Profile-like values, values near the ends of the single range and near
 // halfway cases of the decimal rounding, and random ones of every size.
 std::vector<double> testValues() {
-  std::vector<double> values{0,       -0.0,   1E-05, -29.7, 30,      0.1 * 3, 1E-300, 3.4E38, -3.4E38,
+  std::vector<double> values{0,       -0.0,   1E-05, -29.7, 30,      0.1 * 3,  1E-300, 3.4E38,    -3.4E38,
                              1.5E-45, 2.5E-8, 0.125, 2.675, 1234567, 16777217, 0.5E-7, 999999.95, 12.3456785};
   for (int i = 0; i <= 2000; ++i) {
     values.push_back(-50 + i * 0.05);
