@@ -97,13 +97,26 @@ Cross-section map and pictures:
   --svg FILE              an SVG picture: the contour map of a grid, or the
                             chart of a profile (only the summary goes to
                             standard output unless --csv, --plot or --map)
+  --png FILE, --pdf FILE  the same picture as a PNG image or a PDF page; any
+                            of the three may be given together
+  --size WxH              the picture's size in pixels (default 900x480 for
+                            a chart; 900 wide for a map, as high as it needs)
+  --dpi N                 pixels per inch of the picture (default 96): a
+                            PNG at --dpi 192 is twice as sharp with the same
+                            layout; the PDF page is the size at this density
   --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
                             (for the electric field in kV/m or each with kV/m
                             or V/m; default: a 1-2-5 series spanning the field)
-  --field FIELD           the field the map and the contour map show:
-                          resultant (default), max, or the electric field's
-                          e-resultant or e-max (in kV/m, with its limit)
+  --field FIELD           the field the map and the pictures show: resultant
+                          (default), max, or the electric field's e-resultant
+                          or e-max (in kV/m, with its limit); a profile's
+                          chart shows the resultant and maximum of that field
   --log                   the profile chart on a logarithmic scale
+  --b-unit mG|uT          the unit of the magnetic field in the map, the
+                          pictures and the summary (default mG)
+  --clearance D           the grid summary's highest values are over points
+                          at least D from every conductor's surface (default
+                          1 m)
   --help, --version
 
 Options may be abbreviated while unambiguous; "--" ends them.

@@ -25,14 +25,15 @@ mode_t newFileMode() {
 
 }  // namespace
 
-PictureFile::PictureFile(std::string path) : path_(std::move(path)), temporary_(path_ + ".XXXXXX") {
+PictureFile::PictureFile(const std::string& option, std::string path)
+    : path_(std::move(path)), temporary_(path_ + ".XXXXXX") {
   struct stat found {};
   if (stat(path_.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
-    throw ProfileError("--svg " + path_ + ": cannot be written: it is not a regular file");
+    throw ProfileError(option + " " + path_ + ": cannot be written: it is not a regular file");
   }
   fd_ = mkstemp(temporary_.data());
   if (fd_ < 0) {
-    throw ProfileError("--svg " + path_ + ": cannot be written: " + std::strerror(errno));
+    throw ProfileError(option + " " + path_ + ": cannot be written: " + std::strerror(errno));
   }
 }
 

@@ -12,9 +12,9 @@ namespace quorvel::profile {
 
 class PictureFile {
  public:
-  // Creates the temporary file. Throws ProfileError "--svg NAME: cannot be
-  // written: REASON" when it cannot.
-  explicit PictureFile(std::string path);
+  // Creates the temporary file. Throws ProfileError "OPTION NAME: cannot be
+  // written: REASON" when it cannot (OPTION: the option that named it).
+  PictureFile(const std::string& option, std::string path);
   PictureFile(const PictureFile&) = delete;
   PictureFile& operator=(const PictureFile&) = delete;
   // Removes the temporary file unless it was committed.

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "pictures/grid_svg.h"
+#include "pictures/cairo_output.h"
+#include "pictures/contour_map.h"
 #include "pictures/heat_map.h"
-#include "pictures/profile_svg.h"
+#include "pictures/profile_chart.h"
+#include "pictures/svg_writer.h"
 #include "pictures/value_grid.h"
 #include "profile/figures.h"
 #include "profile/picture_file.h"
@@ -27,42 +29,79 @@ pictures::LengthUnit lengthUnit(Unit unit) {
   return unit == Unit::Feet ? pictures::LengthUnit{"ft", kFeetPerMeter} : pictures::LengthUnit{"m", 1};
 }
 
-pictures::ValueUnit valueUnit(const PictureField& field) {
-  return {std::string(field.unit), std::string(field.secondUnit), field.secondFactor};
+// The unit the field of a picture is shown in, and what a value in the
+// field's own unit (mG, kV/m) is multiplied by for it: --b-unit uT shows
+// the magnetic field in µT, with mG beside it where there is room.
+struct ShownUnit {
+  pictures::ValueUnit unit;
+  double factor = 1;
+};
+
+ShownUnit shownUnit(const ProfileRun& run) {
+  const PictureField& field = *run.pictures.field;
+  if (!field.electric && run.pictures.microtesla) {
+    return {{"\u00b5T", "mG", 1 / field.secondFactor}, field.secondFactor};
+  }
+  return {{std::string(field.unit), std::string(field.secondUnit), field.secondFactor}, 1};
 }
 
-// The limit in the unit of the field a grid picture shows.
+// The limit in the unit of the field a picture shows.
 double limitOf(const ProfileRun& run) {
-  return run.pictures.field->electric ? run.limit.electric.kvPerM : static_cast<double>(run.limit.milligauss);
+  const double limit =
+      run.pictures.field->electric ? run.limit.electric.kvPerM : static_cast<double>(run.limit.milligauss);
+  return limit * shownUnit(run).factor;
 }
 
-// The conductors that make the field shown. For the magnetic field: those
-// that carry current, and the neutral, which carries the return current,
-// each named by its slot and current. For the electric field: those at a
-// voltage, and the grounded neutral, each named by its slot and voltage;
-// the shielded underground cable makes none.
+std::vector<double> levelsOf(const ProfileRun& run) {
+  std::vector<double> levels = run.pictures.levels;
+  for (double& level : levels) {
+    level *= shownUnit(run).factor;
+  }
+  return levels;
+}
+
+// Every conductor of the pole, named by its slot, with what makes the field
+// shown: for the magnetic field its phase and current (hollow without
+// current), the neutral and the underground cable carrying the return
+// current; for the electric field its voltage (hollow when grounded), the
+// grounded neutral taking part and the shielded cable making none.
 std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
   const bool electric = run.pictures.field->electric;
   std::vector<pictures::ConductorMark> marks;
-  for (int slot = 1; slot < kSlotCount; ++slot) {
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
     const ConductorSlot& c = run.pole[slot];
-    const bool neutral = slot == kNeutralSlot;
-    const double kv = run.electric[slot].kvLineToLine;
-    if (!neutral && (electric ? kv == 0 : c.amps == 0)) {
-      continue;
+    pictures::ConductorMark mark{-static_cast<double>(c.armM), static_cast<double>(c.heightM), std::to_string(slot),
+                                 "", true};
+    if (slot == kNeutralSlot) {
+      mark.detail = electric ? "neutral, grounded" : "neutral";
+    } else if (slot == kSlotCount) {
+      mark.detail = electric ? "underground cable, shielded" : "underground cable";
+      mark.carries = !electric;
+    } else if (electric) {
+      const double kv = run.electric[slot].kvLineToLine;
+      mark.detail = formatted("%g kV", kv);
+      mark.carries = kv != 0;
+    } else {
+      mark.detail = formatted("%g\u00b0, %g A", static_cast<double>(c.phaseDeg), static_cast<double>(c.amps));
+      mark.carries = c.amps != 0;
     }
-    const std::string name = neutral    ? "10: neutral"
-                             : electric ? formatted("%d: %g kV", slot, kv)
-                                        : formatted("%d: %g A", slot, static_cast<double>(c.amps));
-    marks.push_back({-static_cast<double>(c.armM), static_cast<double>(c.heightM), name});
+    marks.push_back(std::move(mark));
   }
   return marks;
+}
+
+// The direction the cross-section is seen from, as the X of the profile
+// puts the conductors: X is minus the arm, so the left conductors, whose
+// arms are negative, are on the right.
+std::string viewNote() {
+  return "Seen looking along the line, with its left side on the right: x as in the profile (x = -arm), "
+         "height above the ground.";
 }
 
 // The values of the chosen field over the grid, filled row by row.
 class GridValues {
  public:
-  explicit GridValues(const ProfileRun& run) : field_(*run.pictures.field) {
+  explicit GridValues(const ProfileRun& run) : field_(*run.pictures.field), factor_(shownUnit(run).factor) {
     std::vector<double> xs;
     std::vector<double> ys;
     for (const AskedLength& x : run.points.gridColumns().values) {
@@ -76,7 +115,7 @@ class GridValues {
 
   void add(const PointRow& row) {
     const std::size_t across = grid_.columns();
-    grid_.at(next_ % across, next_ / across) = field_.value(row.field);
+    grid_.at(next_ % across, next_ / across) = field_.value(row.field) * factor_;
     ++next_;
   }
 
@@ -84,6 +123,7 @@ class GridValues {
 
  private:
   const PictureField& field_;
+  double factor_;
   pictures::ValueGrid grid_;
   std::size_t next_ = 0;
 };
@@ -95,11 +135,11 @@ class MapWriter : public RowWriter {
     options_.mode = run.pictures.look.mode;
     options_.halfBlocks = unicode;
     options_.width = run.pictures.look.width;
-    options_.levels = run.pictures.levels;
+    options_.levels = levelsOf(run);
     options_.limit = limitOf(run);
     options_.conductors = conductorMarks(run);
     options_.unit = lengthUnit(run.unit);
-    options_.valueUnit = valueUnit(*run.pictures.field);
+    options_.valueUnit = shownUnit(run).unit;
     title_ = run.pictures.title;
   }
 
@@ -157,17 +197,29 @@ class SummaryWriter : public RowWriter {
   TextSink sink_;
 };
 
-class SvgFileWriter : public RowWriter {
+// The picture's layout size: --size at --dpi, as pixels at the drawing's
+// 96 per inch.
+std::optional<std::array<double, 2>> layoutSize(const ProfileRun& run) {
+  if (!run.pictures.size) {
+    return std::nullopt;
+  }
+  const double scale = pictures::kDrawingDpi / run.pictures.dpi;
+  return std::array<double, 2>{(*run.pictures.size)[0] * scale, (*run.pictures.size)[1] * scale};
+}
+
+class PictureFilesWriter : public RowWriter {
  public:
-  SvgFileWriter(std::unique_ptr<RowWriter> inner, const ProfileRun& run)
-      : inner_(std::move(inner)), run_(run), path_(*run.pictures.svgFile) {
+  PictureFilesWriter(std::unique_ptr<RowWriter> inner, const ProfileRun& run)
+      : inner_(std::move(inner)), run_(run), factor_(shownUnit(run).factor) {
     if (run.points.isGrid()) {
       values_.emplace(run);
     }
   }
 
   void begin() override {
-    file_ = std::make_unique<PictureFile>(path_);
+    for (const PictureTarget& target : run_.pictures.files) {
+      files_.push_back(std::make_unique<PictureFile>(target.option, target.path));
+    }
     inner_->begin();
   }
 
@@ -175,49 +227,80 @@ class SvgFileWriter : public RowWriter {
     if (values_) {
       values_->add(row);
     } else {
-      const bool ok = row.field.status == PointStatus::Ok;
-      curves_.xs.push_back(row.asked.x.in(Unit::Meters));
-      curves_.resultant.push_back(ok ? row.field.resultantMg : std::numeric_limits<double>::quiet_NaN());
-      curves_.maximum.push_back(ok ? row.field.maxMg : std::numeric_limits<double>::quiet_NaN());
+      const PointField& f = row.field;
+      const bool electric = run_.pictures.field->electric;
+      const bool ok = electric ? f.electric == ElectricStatus::Ok : f.status == PointStatus::Ok;
+      constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+      xs_.push_back(row.asked.x.in(Unit::Meters));
+      resultant_.push_back(ok ? (electric ? f.eResultantKvM : f.resultantMg) * factor_ : kNone);
+      maximum_.push_back(ok ? (electric ? f.eMaxKvM : f.maxMg) * factor_ : kNone);
     }
     inner_->write(row);
   }
 
   void end(const Summary& summary) override {
-    file_->commit(picture());
-    file_.reset();
+    const pictures::Drawing drawing = picture();
+    for (std::size_t k = 0; k < files_.size(); ++k) {
+      switch (run_.pictures.files[k].format) {
+        case PictureFormat::svg:
+          files_[k]->commit(pictures::svgDocument(drawing));
+          break;
+        case PictureFormat::png:
+          files_[k]->commit(pictures::pngImage(drawing, run_.pictures.dpi));
+          break;
+        case PictureFormat::pdf:
+          files_[k]->commit(pictures::pdfDocument(drawing));
+          break;
+      }
+    }
+    files_.clear();
     inner_->end(summary);
   }
 
  private:
-  [[nodiscard]] std::string picture() const {
+  [[nodiscard]] pictures::Drawing picture() const {
+    const std::optional<std::array<double, 2>> size = layoutSize(run_);
     if (values_) {
       pictures::GridPictureOptions options;
       options.title = run_.pictures.title;
-      options.levels = run_.pictures.levels;
+      options.levels = levelsOf(run_);
       options.limit = limitOf(run_);
       options.conductors = conductorMarks(run_);
       options.unit = lengthUnit(run_.unit);
-      options.valueUnit = valueUnit(*run_.pictures.field);
-      return pictures::gridSvg(values_->grid(), options);
+      options.valueUnit = shownUnit(run_).unit;
+      options.viewNote = viewNote();
+      if (size) {
+        options.width = (*size)[0];
+        options.height = (*size)[1];
+      }
+      return pictures::contourMap(values_->grid(), options);
     }
     pictures::ProfilePictureOptions options;
     options.title = run_.pictures.title;
+    options.quantity = run_.pictures.field->electric ? "electric field" : "magnetic field";
     options.logarithmic = run_.pictures.logarithmic;
-    options.limit = run_.limit.milligauss;
+    options.limit = limitOf(run_);
     if (run_.row) {
       options.rightOfWay = std::pair{(*run_.row)[0].x.in(Unit::Meters), (*run_.row)[1].x.in(Unit::Meters)};
     }
     options.unit = lengthUnit(run_.unit);
-    return pictures::profileSvg(curves_, options);
+    options.valueUnit = shownUnit(run_).unit;
+    if (size) {
+      options.width = (*size)[0];
+      options.height = (*size)[1];
+    }
+    const pictures::ProfileCurves curves{xs_, {{"resultant", resultant_}, {"maximum field", maximum_}}};
+    return pictures::profileChart(curves, options);
   }
 
   std::unique_ptr<RowWriter> inner_;
   const ProfileRun& run_;
-  std::string path_;
-  std::unique_ptr<PictureFile> file_;
+  double factor_;
+  std::vector<std::unique_ptr<PictureFile>> files_;
   std::optional<GridValues> values_;
-  pictures::ProfileCurves curves_;
+  std::vector<double> xs_;
+  std::vector<double> resultant_;
+  std::vector<double> maximum_;
 };
 
 }  // namespace
@@ -228,8 +311,8 @@ std::unique_ptr<RowWriter> mapWriter(TextSink sink, const ProfileRun& run, bool 
 
 std::unique_ptr<RowWriter> summaryWriter(TextSink sink) { return std::make_unique<SummaryWriter>(std::move(sink)); }
 
-std::unique_ptr<RowWriter> withSvgFile(std::unique_ptr<RowWriter> inner, const ProfileRun& run) {
-  return std::make_unique<SvgFileWriter>(std::move(inner), run);
+std::unique_ptr<RowWriter> withPictureFiles(std::unique_ptr<RowWriter> inner, const ProfileRun& run) {
+  return std::make_unique<PictureFilesWriter>(std::move(inner), run);
 }
 
 }  // namespace quorvel::profile

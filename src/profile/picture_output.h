@@ -17,10 +17,11 @@ namespace quorvel::profile {
 // The summary alone.
 [[nodiscard]] std::unique_ptr<RowWriter> summaryWriter(TextSink sink);
 
-// Hands every row on to `inner` and writes the SVG picture of the run to
-// run.pictures.svgFile: the contour map of a grid, or the chart of a
-// profile. The file is opened when the run begins (a ProfileError when it
-// cannot be) and is put in place, whole, before the inner writer ends.
-[[nodiscard]] std::unique_ptr<RowWriter> withSvgFile(std::unique_ptr<RowWriter> inner, const ProfileRun& run);
+// Hands every row on to `inner` and writes the picture of the run to each
+// file of run.pictures.files, as SVG, PNG or PDF: the contour map of a
+// grid, or the chart of a profile. Every file is opened when the run begins
+// (a ProfileError when one cannot be) and is put in place, whole, before
+// the inner writer ends.
+[[nodiscard]] std::unique_ptr<RowWriter> withPictureFiles(std::unique_ptr<RowWriter> inner, const ProfileRun& run);
 
 }  // namespace quorvel::profile

@@ -1,11 +1,13 @@
 #include "profile/picture_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "profile/profile_error.h"
 #include "values/plain_value.h"
@@ -50,15 +52,35 @@ double levelOf(std::string_view text, bool electric) {
   return level;
 }
 
+// A length as a person writes it: at most two decimals, none that are zero
+// ("1 m", "3.28 ft", "0.25 m").
 std::string lengthText(double value, Unit unit) {
   char text[48];
-  std::snprintf(text, sizeof text, "%.6g %s", value, unit == Unit::Feet ? "ft" : "m");
-  return text;
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string number = text;
+  while (number.find('.') != std::string::npos && (number.back() == '0' || number.back() == '.')) {
+    number.pop_back();
+  }
+  if (number == "-0") {
+    number = "0";
+  }
+  return number + (unit == Unit::Feet ? " ft" : " m");
 }
 
-// "default pole with 7.amps=300; heights 0 m to 30 m".
+// The last part of a path: the file's own name, not the folders it was
+// typed with.
+std::string baseName(const std::string& path) {
+  std::string name = path;
+  while (name.size() > 1 && name.back() == '/') {
+    name.pop_back();
+  }
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos || name.size() == 1 ? name : name.substr(slash + 1);
+}
+
+// "resultant (mG), pole.txt with 7.amps=300; heights 0 m to 30 m".
 std::string titleOf(const CommandLine& line, const ProfileRun& run) {
-  std::string pole = line.poleFile ? (*line.poleFile == "-" ? std::string(kStandardInputName) : *line.poleFile)
+  std::string pole = line.poleFile ? (*line.poleFile == "-" ? std::string(kStandardInputName) : baseName(*line.poleFile))
                                    : std::string("default pole");
   for (std::size_t i = 0; i < line.sets.size(); ++i) {
     pole += (i == 0 ? " with " : ", ") + line.sets[i];
@@ -72,10 +94,39 @@ std::string titleOf(const CommandLine& line, const ProfileRun& run) {
   } else {
     place = "height " + lengthText(points.at(0).y.in(run.unit), run.unit);
   }
-  const std::string shown =
-      points.isGrid() ? std::string(run.pictures.field->label) + " (" + std::string(run.pictures.field->unit) + ")"
-                      : std::string("resultant and maximum field (mG)");
-  return shown + ", " + pole + "; " + place;
+  const PictureField& field = *run.pictures.field;
+  const std::string unit = field.electric ? std::string(field.unit) : run.pictures.microtesla ? "µT" : "mG";
+  const std::string shown = points.isGrid() ? std::string(field.label)
+                            : field.electric ? std::string("electric field, resultant and maximum")
+                                             : std::string("magnetic field, resultant and maximum");
+  return shown + " (" + unit + "), " + pole + "; " + place;
+}
+
+// --size WxH: two whole numbers of pixels.
+std::array<int, 2> sizeOf(const std::string& text) {
+  const std::size_t cross = text.find('x');
+  std::array<int, 2> size{};
+  for (int k = 0; k < 2; ++k) {
+    const std::string part = cross == std::string::npos ? std::string()
+                             : k == 0                   ? text.substr(0, cross)
+                                                        : text.substr(cross + 1);
+    const bool digits = !part.empty() && part.size() <= 5 &&
+                        std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int value = digits ? std::stoi(part) : 0;
+    if (value < 100 || value > 20000) {
+      refuse("--size", text, "expected WIDTHxHEIGHT in pixels, each 100 to 20000 (900x480)");
+    }
+    size[static_cast<std::size_t>(k)] = value;
+  }
+  return size;
+}
+
+double dpiOf(const std::string& text) {
+  const std::optional<double> value = numberRefusal(text) ? std::nullopt : plainValue(text);
+  if (!value || !(*value >= 24 && *value <= 2400)) {
+    refuse("--dpi", text, "expected pixels per inch from 24 to 2400 (96, 192, 300)");
+  }
+  return *value;
 }
 
 }  // namespace
@@ -101,29 +152,49 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
   if (map && !grid) {
     refuse("--map", "", "draws a grid: give --grid X1:X2:DX,Y1:Y2:DY");
   }
-  if (asked.svg) {
-    if (asked.svg->empty()) {
-      refuse("--svg", "", "the file name is empty");
+  const std::array<std::pair<const std::optional<std::string>*, PictureTarget>, 3> files{{
+      {&asked.svg, {PictureFormat::svg, "--svg", ""}},
+      {&asked.png, {PictureFormat::png, "--png", ""}},
+      {&asked.pdf, {PictureFormat::pdf, "--pdf", ""}},
+  }};
+  for (const auto& [path, target] : files) {
+    if (!*path) {
+      continue;
+    }
+    if ((*path)->empty()) {
+      refuse(target.option, "", "the file name is empty");
     }
     if (!grid && !run.points.isLateral()) {
-      refuse("--svg", *asked.svg, "draws a grid (--grid) or a lateral profile (--from, --to, --step)");
+      refuse(target.option, **path, "draws a grid (--grid) or a lateral profile (--from, --to, --step)");
     }
     if (!grid && !run.points.spansX()) {
-      refuse("--svg", *asked.svg, "the profile must lie at two or more distances X");
+      refuse(target.option, **path, "the profile must lie at two or more distances X");
     }
-    run.pictures.svgFile = asked.svg;
-    if (run.form == OutputForm::Table) {
-      run.form = OutputForm::Summary;
-    }
+    run.pictures.files.push_back({target.format, target.option, **path});
   }
-  const bool gridPicture = grid && (map || asked.svg);
-  if ((map || (asked.svg && grid)) &&
-      (run.points.gridColumns().values.size() < 2 || run.points.gridRows().values.size() < 2)) {
+  const bool pictureFiles = !run.pictures.files.empty();
+  if (pictureFiles && run.form == OutputForm::Table) {
+    run.form = OutputForm::Summary;
+  }
+  if (asked.size) {
+    if (!pictureFiles) {
+      refuse("--size", *asked.size, "applies to --svg, --png and --pdf");
+    }
+    run.pictures.size = sizeOf(*asked.size);
+  }
+  if (asked.dpi) {
+    if (!pictureFiles) {
+      refuse("--dpi", *asked.dpi, "applies to --svg, --png and --pdf");
+    }
+    run.pictures.dpi = dpiOf(*asked.dpi);
+  }
+  const bool gridPicture = grid && (map || pictureFiles);
+  if (gridPicture && (run.points.gridColumns().values.size() < 2 || run.points.gridRows().values.size() < 2)) {
     refuse("--grid", *asked.grid, "a map needs two or more X and two or more Y");
   }
   if (asked.field) {
-    if (!gridPicture) {
-      refuse("--field", *asked.field, "applies to --map and to --svg of a --grid");
+    if (!gridPicture && !pictureFiles) {
+      refuse("--field", *asked.field, "applies to --map and to the pictures (--svg, --png, --pdf)");
     }
     run.pictures.field = pictureFieldNamed(*asked.field);
     if (run.pictures.field == nullptr) {
@@ -132,7 +203,7 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
   }
   if (asked.levels) {
     if (!gridPicture) {
-      refuse("--levels", *asked.levels, "applies to --map and to --svg of a --grid");
+      refuse("--levels", *asked.levels, "applies to --map and to the pictures of a --grid");
     }
     try {
       run.pictures.levels = levelsOf(*asked.levels, run.pictures.field->electric);
@@ -141,12 +212,18 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
     }
   }
   if (asked.logarithmic) {
-    if (!asked.svg || grid) {
-      refuse("--log", "", "applies to the chart of a profile (--svg with --from, --to, --step)");
+    if (!pictureFiles || grid) {
+      refuse("--log", "", "applies to the chart of a profile (--svg, --png or --pdf with --from, --to, --step)");
     }
     run.pictures.logarithmic = true;
   }
-  if (map || asked.svg) {
+  if (line.bUnit) {
+    if (*line.bUnit != "mG" && *line.bUnit != "uT" && *line.bUnit != "µT") {
+      refuse("--b-unit", *line.bUnit, "expected mG or uT");
+    }
+    run.pictures.microtesla = *line.bUnit != "mG";
+  }
+  if (map || pictureFiles) {
     run.pictures.title = titleOf(line, run);
   }
 }

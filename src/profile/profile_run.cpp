@@ -71,8 +71,8 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn);
       break;
   }
-  if (run.pictures.svgFile) {
-    writer = withSvgFile(std::move(writer), run);
+  if (!run.pictures.files.empty()) {
+    writer = withPictureFiles(std::move(writer), run);
   }
   return writer;
 }
