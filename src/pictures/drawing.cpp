@@ -53,7 +53,16 @@ Box textBox(Point at, const std::string& content, const TextStyle& style) {
 
 double fittedSize(const std::string& content, double size, double width, bool bold) {
   const double wide = textWidth(content, size, bold);
-  return wide > width && wide > 0 ? size * width / wide : size;
+  if (!(wide > width) || !(width > 0)) {
+    return size;
+  }
+  // The font's hinting makes a text's width not quite proportional to its
+  // size: smaller still until it fits.
+  double fitted = size * width / wide;
+  while (fitted > 1 && textWidth(content, fitted, bold) > width) {
+    fitted *= 0.97;
+  }
+  return fitted;
 }
 
 Drawing::Drawing(double width, double height) : width_(width), height_(height) {

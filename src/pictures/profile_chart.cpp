@@ -120,7 +120,7 @@ Axis valueAxis(const ProfileCurves& curves, const ProfilePictureOptions& options
   const double step = rough.size() > 1 ? rough[1] - rough[0] : high;
   axis.v0 = 0;
   axis.v1 = std::ceil(high * (1 + 1e-9) / step) * step;
-  if (axis.v1 < high * 1.04) {
+  if (axis.v1 < high * 1.02) {
     // A curve's peak on the frame would be hidden by it: one step more.
     axis.v1 += step;
   }

@@ -30,7 +30,7 @@ HeatMapOptions smallOptions(ColourMode mode, bool halfBlocks) {
   options.halfBlocks = halfBlocks;
   options.width = 40;
   options.levels = {1, 2, 5, 10};
-  options.conductors = {{4, 3, "A"}};
+  options.conductors = {{4, 3, "A", "", true}};
   options.limit = 5;
   return options;
 }
