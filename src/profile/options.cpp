@@ -52,7 +52,6 @@ enum class OptionId {
   Field,
   Log,
   BUnit,
-  Clearance,
   // The electric field.
   Frequency
 };
@@ -94,7 +93,6 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"field", true, false, OptionId::Field},
     {"log", false, false, OptionId::Log},
     {"b-unit", true, false, OptionId::BUnit},
-    {"clearance", true, false, OptionId::Clearance},
     {"help", false, false, OptionId::Help},
     {"version", false, false, OptionId::Version},
     // The electric field.
@@ -265,9 +263,6 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       break;
     case OptionId::BUnit:
       line.bUnit = value;
-      break;
-    case OptionId::Clearance:
-      line.clearance = value;
       break;
     case OptionId::Levels:
       line.pictures.levels = value;

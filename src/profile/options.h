@@ -52,8 +52,7 @@ struct CommandLine {
   std::optional<std::string> from, to, step, height, row, radius, units, limitOn;
   std::vector<std::string> limits;  // a level and a value, or one value of each field
   std::optional<std::string> frequency;
-  std::optional<std::string> bUnit;      // mG or uT
-  std::optional<std::string> clearance;  // a length
+  std::optional<std::string> bUnit;  // mG or uT
   OutputForm form = OutputForm::Table;
   // The unit of the last length typed with a suffix, in the order of the
   // command line, as the interactive program's unit follows the replies.

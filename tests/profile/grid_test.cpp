@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "pictures/contour.h"
 #include "pictures/value_grid.h"
@@ -283,22 +284,54 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"GridOfTheElectricField", "--grid -30:30:0.5,0:25:0.5 --field e-resultant",
                                   "limit 4.17 kV/m"},
                       PictureCase{"ProfileOnALogScale", "--from -30 --to 30 --step 0.5 --log --row -15,15",
-                                  "resultant and maximum field (mG), default pole; height 1 m"}),
+                                  "magnetic field, resultant and maximum (mG), default pole; height 1 m"}),
     [](const auto& info) { return info.param.name; });
 
-// The magnetic pictures mark the conductors that carry current, the
-// electric ones those at a voltage: on the default pole the transmission
-// conductors carry no current but stand at 115 kV.
-TEST_F(PictureFiles, MarkTheConductorsThatMakeTheFieldShown) {
+// Every conductor is marked, with its phase and current in the magnetic
+// pictures and its voltage in the electric ones: on the default pole the
+// transmission conductors carry no current (drawn hollow) but stand at
+// 115 kV.
+TEST_F(PictureFiles, MarkEveryConductorWithWhatMakesTheFieldShown) {
   ASSERT_EQ(run("--grid -30:30:1,0:25:1 --svg magnetic.svg"), 0);
   ASSERT_EQ(run("--grid -30:30:1,0:25:1 --field e-resultant --svg electric.svg"), 0);
   const std::string magnetic = text("magnetic.svg");
   const std::string electric = text("electric.svg");
-  EXPECT_THAT(magnetic, ::testing::Not(::testing::HasSubstr(">1: ")));
+  EXPECT_THAT(magnetic, ::testing::HasSubstr(">1: 120\u00b0, 0 A<"));
+  EXPECT_THAT(magnetic, ::testing::HasSubstr(">7: 120\u00b0, 35 A<"));
   EXPECT_THAT(magnetic, ::testing::HasSubstr(">10: neutral<"));
   EXPECT_THAT(electric, ::testing::HasSubstr(">1: 115 kV<"));
   EXPECT_THAT(electric, ::testing::HasSubstr(">7: 12.47 kV<"));
   EXPECT_THAT(electric, ::testing::Not(::testing::HasSubstr(" A<")));
+}
+
+// The width and height of a PNG file, from its header.
+std::pair<unsigned, unsigned> pngSize(const std::string& png) {
+  const auto word = [&](std::size_t at) {
+    unsigned value = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      value = value << 8 | static_cast<unsigned char>(png.at(at + k));
+    }
+    return value;
+  };
+  return png.rfind("\x89PNG\r\n\x1a\n", 0) == 0 ? std::pair{word(16), word(20)} : std::pair{0U, 0U};
+}
+
+// --size is the PNG's pixels at --dpi; the PDF's page is that size at that
+// density, so pdftoppm at 96 dots per inch makes half of it at --dpi 192.
+TEST_F(PictureFiles, WritesThePngAndPdfAtTheSizeAndDensityAsked) {
+  ASSERT_EQ(run("--from -30 --to 30 --step 0.5 --png chart.png --pdf chart.pdf --svg chart.svg --size 1200x640 "
+                "--dpi 192"),
+            0)
+      << text("err.txt");
+  EXPECT_EQ(pngSize(text("chart.png")), (std::pair{1200U, 640U}));
+  EXPECT_THAT(text("chart.svg"), ::testing::HasSubstr("width=\"600\" height=\"320\""));
+  ASSERT_EQ(std::system(("pdftoppm -png -r 96 -singlefile " + folder_ + "/chart.pdf " + folder_ + "/page").c_str()), 0);
+  EXPECT_EQ(pngSize(text("page.png")), (std::pair{600U, 320U}));
+  ASSERT_EQ(run("--grid -10:10:0.5,0:12:0.5 --png map.png"), 0) << text("err.txt");
+  EXPECT_EQ(pngSize(text("map.png")).first, 900U);
+  EXPECT_EQ(run("--from -30 --to 30 --step 0.5 --png chart.png --size 12x12"), 2);
+  EXPECT_EQ(text("err.txt"),
+            "quorvel-profile: --size 12x12: expected WIDTHxHEIGHT in pixels, each 100 to 20000 (900x480)\n");
 }
 
 TEST_F(PictureFiles, LeavesTheOldFileWholeWhenThePictureCannotBeWritten) {
