@@ -1,5 +1,8 @@
 #include "engine/electric_field.h"
 
+#include <Eigen/Cholesky>
+#include <Eigen/Core>
+#include <Eigen/LU>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -7,6 +10,7 @@
 #include <optional>
 
 #include "engine/complex_linear_solve.h"
+#include "engine/phasor_axes.h"
 #include "model/line_model.h"
 
 namespace quorvel {
@@ -94,9 +98,43 @@ std::variant<std::vector<TakingPart>, ElectricPoleProblem> conductorsTakingPart(
   return taking;
 }
 
+// Solves P q = v in complex arithmetic, by Gaussian elimination.
+bool solveByElimination(const std::vector<double>& coefficients, std::vector<std::complex<double>>& charges) {
+  std::vector<std::complex<double>> matrix(coefficients.begin(), coefficients.end());
+  return solveComplexLinear(matrix, charges);
+}
+
+// Solves P q = v for the real symmetric P (row by row in `coefficients`)
+// and the complex v in `charges`, by a Cholesky factorisation (LU with
+// partial pivoting should P not be positive definite).
+bool solveSymmetricReal(const std::vector<double>& coefficients, std::vector<std::complex<double>>& charges) {
+  const auto n = static_cast<Eigen::Index>(charges.size());
+  const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> p(coefficients.data(),
+                                                                                                   n, n);
+  Eigen::MatrixXd v(n, 2);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    v(i, 0) = charges[static_cast<std::size_t>(i)].real();
+    v(i, 1) = charges[static_cast<std::size_t>(i)].imag();
+  }
+  Eigen::MatrixXd q;
+  const Eigen::LLT<Eigen::MatrixXd> cholesky(p);
+  if (cholesky.info() == Eigen::Success) {
+    q = cholesky.solve(v);
+  } else {
+    q = p.partialPivLu().solve(v);
+  }
+  if (!q.allFinite()) {
+    return false;
+  }
+  for (Eigen::Index i = 0; i < n; ++i) {
+    charges[static_cast<std::size_t>(i)] = {q(i, 0), q(i, 1)};
+  }
+  return true;
+}
+
 }  // namespace
 
-ElectricPreparation PreparedElectricPole::prepare(std::span<const ElectricConductor> conductors) {
+ElectricPreparation PreparedElectricPole::prepare(std::span<const ElectricConductor> conductors, ChargeSolver solver) {
   auto checked = conductorsTakingPart(conductors);
   if (const auto* problem = std::get_if<ElectricPoleProblem>(&checked)) {
     return *problem;
@@ -105,7 +143,7 @@ ElectricPreparation PreparedElectricPole::prepare(std::span<const ElectricConduc
   const std::size_t n = taking.size();
 
   // Maxwell's potential coefficients, m/F, and the voltages to ground, V.
-  std::vector<std::complex<double>> coefficients(n * n);
+  std::vector<double> coefficients(n * n);
   std::vector<std::complex<double>> charges(n);
   for (std::size_t i = 0; i < n; ++i) {
     const ElectricConductor& a = *taking[i].conductor;
@@ -126,7 +164,9 @@ ElectricPreparation PreparedElectricPole::prepare(std::span<const ElectricConduc
     const double volts = a.kvLineToLine * kVoltsPerKv / std::numbers::sqrt3;
     charges[i] = std::complex<double>(volts * std::cos(phaseRad), volts * std::sin(phaseRad));
   }
-  if (!solveComplexLinear(coefficients, charges)) {
+  const bool solved = solver == ChargeSolver::Cholesky ? solveSymmetricReal(coefficients, charges)
+                                                       : solveByElimination(coefficients, charges);
+  if (!solved) {
     return ElectricPoleProblem{ElectricPoleProblem::Kind::Singular, 0, 0};
   }
 
@@ -173,21 +213,10 @@ ElectricPointField PreparedElectricPole::at(double xM, double yM) const {
     eyRe += s.coefficientRe * gy;
     eyIm += s.coefficientIm * gy;
   }
-  // With u and v the real and imaginary parts of (Ex, Ey), the RMS semi-axes
-  // are the singular values of the 2 x 2 matrix [u v]: their squares sum to
-  // |u|^2 + |v|^2, differ by |Ex^2 + Ey^2| and multiply to det^2. The minor
-  // axis comes from the determinant, with no cancellation of two nearly
-  // equal squares when the ellipse is nearly a line.
-  const double realSq = exRe * exRe + eyRe * eyRe;
-  const double imagSq = exIm * exIm + eyIm * eyIm;
-  const double sumSq = realSq + imagSq;
-  const double normDifference = realSq - imagSq;
-  const double inner = exRe * exIm + eyRe * eyIm;
-  const double spread = std::sqrt(normDifference * normDifference + 4 * inner * inner);
-  const double major = std::sqrt((sumSq + spread) / 2);
-  const double determinant = std::fabs(exRe * eyIm - exIm * eyRe);
-  const double minor = major > 0 ? std::min(determinant / major, major) : 0;
-  return ElectricField{std::sqrt(sumSq), major, minor, {exRe, exIm}, {eyRe, eyIm}};
+  const std::complex<double> ex(exRe, exIm);
+  const std::complex<double> ey(eyRe, eyIm);
+  const PhasorAxes axes = phasorAxes(ex, ey);
+  return ElectricField{axes.resultant, axes.major, axes.minor, ex, ey};
 }
 
 std::string describeElectricPoleProblem(const ElectricPoleProblem& problem) {

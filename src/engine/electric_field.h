@@ -88,6 +88,13 @@ struct LineCharge {
   std::complex<double> coulombsPerM;
 };
 
+// How the charges are solved from the potential coefficients: Gaussian
+// elimination in complex arithmetic, as the pole's figures have always been
+// made, or a Cholesky factorisation of the real, symmetric coefficients
+// with the voltages' real and imaginary parts as two right-hand sides,
+// which is many times faster for a large set of conductors.
+enum class ChargeSolver { Elimination, Cholesky };
+
 class PreparedElectricPole;
 using ElectricPreparation = std::variant<PreparedElectricPole, ElectricPoleProblem>;
 
@@ -97,7 +104,8 @@ class PreparedElectricPole {
   // their potential coefficients and solves for their charges. A phase
   // conductor stands at kvLineToLine / sqrt 3 to ground at its phase angle; a
   // grounded one (0 kV) stays in the system at 0 V.
-  [[nodiscard]] static ElectricPreparation prepare(std::span<const ElectricConductor> conductors);
+  [[nodiscard]] static ElectricPreparation prepare(std::span<const ElectricConductor> conductors,
+                                                   ChargeSolver solver = ChargeSolver::Elimination);
 
   // The field at the point (xM, yM): xM in the conductors' horizontal frame,
   // yM above ground. Below the ground (yM < 0) there is no field; within a

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// One long straight conductor parallel to the others and to the ground, as
+// a cross-section of any line gives it. Double precision throughout;
+// lengths in meters.
+
+namespace quorvel {
+
+struct Conductor {
+  std::string name;            // how outputs name it; empty for its number in the set
+  std::string circuit;         // groups a circuit's conductors; may be empty
+  double xM = 0;               // horizontal position
+  double yM = 0;               // height above ground; negative is below ground
+  double amps = 0;             // RMS current of the whole bundle
+  double phaseDeg = 0;         // phase angle of its current and its voltage
+  double kvLineToLine = 0;     // its circuit's voltage, kV line to line RMS; 0 is grounded
+  double diameterM = 0;        // each subconductor's; 0 for none given
+  int subconductors = 1;       // conductors in its bundle
+  double bundleDiameterM = 0;  // the circle through the subconductors' centres
+  // A cable whose sheath keeps its electric field in: it carries current
+  // but takes no part in the electric field, wherever it lies.
+  bool shielded = false;
+};
+
+// The most conductors a section may have: the electric field's charges are
+// solved from a dense system of this order, which takes seconds and some
+// hundreds of megabytes at the bound.
+inline constexpr std::size_t kMostConductors = 5000;
+
+}  // namespace quorvel

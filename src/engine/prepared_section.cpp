@@ -1,0 +1,196 @@
+#include "engine/prepared_section.h"
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace quorvel {
+
+namespace {
+
+using Kind = SectionProblem::Kind;
+
+bool allFinite(const Conductor& c) {
+  return std::isfinite(c.xM) && std::isfinite(c.yM) && std::isfinite(c.amps) && std::isfinite(c.phaseDeg) &&
+         std::isfinite(c.kvLineToLine) && std::isfinite(c.diameterM) && std::isfinite(c.bundleDiameterM);
+}
+
+bool takesPartInElectricField(const Conductor& c) { return !c.shielded && c.yM > 0; }
+
+// The first problem of one conductor on its own.
+std::optional<Kind> problemOf(const Conductor& c) {
+  if (!allFinite(c)) {
+    return Kind::NotFinite;
+  }
+  if (c.amps < 0 || c.kvLineToLine < 0 || c.diameterM < 0 || c.bundleDiameterM < 0) {
+    return Kind::NegativeValue;
+  }
+  if (c.subconductors < 1) {
+    return Kind::BadBundle;
+  }
+  if (c.subconductors > 1 && !(c.bundleDiameterM > 0)) {
+    return Kind::NoBundleDiameter;
+  }
+  if (c.subconductors > 1 && c.diameterM > 0 &&
+      !(c.bundleDiameterM * std::sin(std::numbers::pi / c.subconductors) > c.diameterM)) {
+    return Kind::BadBundle;
+  }
+  if (c.yM == 0 && c.kvLineToLine > 0 && !c.shielded) {
+    return Kind::AtGround;
+  }
+  if (takesPartInElectricField(c)) {
+    if (!(c.diameterM > 0)) {
+      return Kind::NoDiameter;
+    }
+    if (c.yM <= outerRadius(c)) {
+      return Kind::ReachesGround;
+    }
+  }
+  return std::nullopt;
+}
+
+// The first pair of conductors at one place or overlapping, the later one
+// first. Conductors without a diameter conflict only at one place.
+std::optional<SectionProblem> conflictAmong(std::span<const Conductor> conductors) {
+  for (std::size_t j = 1; j < conductors.size(); ++j) {
+    const Conductor& b = conductors[j];
+    const double reachB = outerRadius(b);
+    for (std::size_t i = 0; i < j; ++i) {
+      const Conductor& a = conductors[i];
+      const double dx = a.xM - b.xM;
+      const double dy = a.yM - b.yM;
+      const double distSq = dx * dx + dy * dy;
+      if (distSq == 0) {
+        return SectionProblem{Kind::SamePlace, j, i};
+      }
+      const double reach = outerRadius(a) + reachB;
+      if (outerRadius(a) > 0 && reachB > 0 && distSq <= reach * reach) {
+        return SectionProblem{Kind::Overlapping, j, i};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+double outerRadius(const Conductor& c) {
+  const double r = c.diameterM / 2;
+  if (!(r > 0)) {
+    return 0;
+  }
+  return c.subconductors > 1 ? c.bundleDiameterM / 2 + r : r;
+}
+
+std::optional<SectionProblem> sectionProblem(std::span<const Conductor> conductors) {
+  if (conductors.empty()) {
+    return SectionProblem{Kind::NoConductor, 0, 0};
+  }
+  if (conductors.size() > kMostConductors) {
+    return SectionProblem{Kind::TooMany, 0, 0};
+  }
+  for (std::size_t i = 0; i < conductors.size(); ++i) {
+    if (const std::optional<Kind> kind = problemOf(conductors[i])) {
+      return SectionProblem{*kind, i, 0};
+    }
+  }
+  return conflictAmong(conductors);
+}
+
+SectionPreparation PreparedSection::prepare(std::span<const Conductor> conductors, double fallbackRadiusM) {
+  if (const std::optional<SectionProblem> problem = sectionProblem(conductors)) {
+    return *problem;
+  }
+
+  std::vector<Source> sources;
+  sources.reserve(conductors.size());
+  std::vector<ElectricConductor> electric;
+  for (std::size_t i = 0; i < conductors.size(); ++i) {
+    const Conductor& c = conductors[i];
+    const double phaseRad = c.phaseDeg * (std::numbers::pi / 180);
+    const double outer = outerRadius(c);
+    const double inside = outer > 0 ? outer : fallbackRadiusM;
+    sources.push_back({c.xM, c.yM, 2 * c.amps * std::cos(phaseRad), 2 * c.amps * std::sin(phaseRad), inside * inside});
+    if (takesPartInElectricField(c)) {
+      electric.push_back({static_cast<int>(i + 1), c.xM, c.yM, c.phaseDeg, c.kvLineToLine, c.diameterM, c.subconductors,
+                          c.bundleDiameterM});
+    }
+  }
+  ElectricPreparation prepared = PreparedElectricPole::prepare(electric, ChargeSolver::Cholesky);
+  if (std::holds_alternative<ElectricPoleProblem>(prepared)) {
+    // Every other problem is ruled out above.
+    return SectionProblem{Kind::Singular, 0, 0};
+  }
+  return PreparedSection(std::move(sources), std::get<PreparedElectricPole>(std::move(prepared)));
+}
+
+SectionField PreparedSection::at(double xM, double yM) const {
+  SectionField field;
+  double bxRe = 0;
+  double bxIm = 0;
+  double byRe = 0;
+  double byIm = 0;
+  for (std::size_t i = 0; i < sources_.size(); ++i) {
+    const Source& s = sources_[i];
+    const double dx = xM - s.xM;
+    const double dy = s.yM - yM;
+    const double distSq = dx * dx + dy * dy;
+    if (distSq <= s.insideRadiusSq) {
+      field.status = SectionField::Status::InsideConductor;
+      field.conductor = i;
+      return field;
+    }
+    // The current's field turns about it: along (dy, dx) over d^2, with
+    // dy from the point up to the conductor.
+    const double inverse = 1 / distSq;
+    const double gx = dy * inverse;
+    const double gy = dx * inverse;
+    bxRe += s.twiceAmpsRe * gx;
+    bxIm += s.twiceAmpsIm * gx;
+    byRe += s.twiceAmpsRe * gy;
+    byIm += s.twiceAmpsIm * gy;
+  }
+  field.bx = {bxRe, bxIm};
+  field.by = {byRe, byIm};
+  field.magnetic = phasorAxes(field.bx, field.by);
+  if (!std::isfinite(field.magnetic.resultant)) {
+    field.status = SectionField::Status::BeyondRange;
+    return field;
+  }
+  field.electric = electric_.at(xM, yM);
+  return field;
+}
+
+std::string describeSectionProblem(const SectionProblem& problem, const std::function<std::string(std::size_t)>& name) {
+  const std::string one = name(problem.conductor);
+  switch (problem.kind) {
+    case Kind::NoConductor:
+      return "no conductor";
+    case Kind::TooMany:
+      return "more than " + std::to_string(kMostConductors) + " conductors";
+    case Kind::NotFinite:
+      return one + " has a value that is not a finite number";
+    case Kind::NegativeValue:
+      return one + " has a current, voltage or length below zero";
+    case Kind::NoDiameter:
+      return one +
+             " has no diameter (column diameter): every conductor above the ground needs one for the electric field";
+    case Kind::AtGround:
+      return one + " is energised at height 0 (column y): it must be above or below the ground";
+    case Kind::NoBundleDiameter:
+      return one + " has more than one subconductor (column bundle) but no bundle diameter (column bundle_diameter)";
+    case Kind::BadBundle:
+      return one + " has a bundle whose subconductors touch (columns diameter, bundle, bundle_diameter)";
+    case Kind::ReachesGround:
+      return one + " reaches the ground: its height (column y) is not above its radius";
+    case Kind::SamePlace:
+      return one + " stands at the same place (columns x, y) as " + name(problem.other);
+    case Kind::Overlapping:
+      return one + " touches or overlaps " + name(problem.other) + " (columns x, y, diameter)";
+    case Kind::Singular:
+      return "the conductors' potential coefficients have no single solution";
+  }
+  return {};
+}
+
+}  // namespace quorvel

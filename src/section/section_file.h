@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/conductor.h"
+
+// A section file: the conductors of a cross-section as a spreadsheet keeps
+// them, one a row under a header row that names the columns:
+//
+//   name, circuit        texts
+//   x, y                 the position, y the height (negative underground);
+//                        required
+//   amps                 RMS current of the whole bundle, A (default 0)
+//   phase                degrees (default 0)
+//   kv                   the circuit's line-to-line RMS voltage; 0 grounded
+//   diameter             each subconductor's
+//   bundle               the number of subconductors (default 1)
+//   bundle_diameter      the circle through the subconductors' centres
+//   shielded             yes for a cable that gives no electric field
+//
+// Lengths are meters unless the column's name ends in a unit (x_ft, y_m,
+// diameter_in, bundle_diameter_mm; m, cm, mm, ft, in) or the cell carries
+// one (12.5ft, 28.1mm). A blank cell takes the default.
+
+namespace quorvel::section {
+
+// A refused section file: one line, "FILE:LINE: what is wrong".
+class SectionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct SectionFile {
+  std::vector<Conductor> conductors;
+  std::vector<int> lines;  // the line of each conductor's row
+  int headerLine = 1;
+};
+
+// Reads and checks a section file's text (each conductor on its own and
+// every pair), as named `fileName` in messages. Throws SectionError.
+[[nodiscard]] SectionFile readSection(std::string_view text, const std::string& fileName);
+
+// The most bytes a section file may hold.
+inline constexpr std::size_t kMostSectionBytes = std::size_t{64} << 20;
+
+}  // namespace quorvel::section

@@ -1,0 +1,152 @@
+#include "section/section_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "section/section_writer.h"
+
+namespace quorvel::section {
+namespace {
+
+TEST(SectionFile, ReadsASpreadsheetExport) {
+  const std::string text =
+      "\xEF\xBB\xBF# two conductors and a shield wire\r\n"
+      "Name,circuit,x_ft,y_ft,amps,phase,kv,diameter_mm,bundle,bundle_diameter\r\n"
+      "\r\n"
+      "\"A, left\",one,-20,50,400,0,230,28.1,2,18in\r\n"
+      ",,,,,,,,,\r\n"
+      "  # a comment between rows\r\n"
+      "B,one,20,50.5,400,-120.5,230,1.108in,2,457.2mm\r\n"
+      "\"sky \"\"wire\"\"\",,0,70,,,0,0.5in,,\r\n";
+  const SectionFile file = readSection(text, "line.csv");
+  ASSERT_EQ(file.conductors.size(), 3U);
+  EXPECT_EQ(file.headerLine, 2);
+  EXPECT_EQ(file.lines, (std::vector<int>{4, 7, 8}));
+  const Conductor& a = file.conductors[0];
+  EXPECT_EQ(a.name, "A, left");
+  EXPECT_EQ(a.circuit, "one");
+  EXPECT_DOUBLE_EQ(a.xM, -20 * 0.3048);
+  EXPECT_DOUBLE_EQ(a.yM, 50 * 0.3048);
+  EXPECT_EQ(a.amps, 400);
+  EXPECT_EQ(a.kvLineToLine, 230);
+  EXPECT_DOUBLE_EQ(a.diameterM, 0.0281);
+  EXPECT_EQ(a.subconductors, 2);
+  EXPECT_DOUBLE_EQ(a.bundleDiameterM, 18 * 0.0254);
+  const Conductor& b = file.conductors[1];
+  EXPECT_EQ(b.phaseDeg, -120.5);
+  EXPECT_DOUBLE_EQ(b.diameterM, 1.108 * 0.0254);
+  EXPECT_DOUBLE_EQ(b.bundleDiameterM, 0.4572);
+  const Conductor& wire = file.conductors[2];
+  EXPECT_EQ(wire.name, "sky \"wire\"");
+  EXPECT_EQ(wire.amps, 0);
+  EXPECT_EQ(wire.subconductors, 1);
+  EXPECT_EQ(wire.kvLineToLine, 0);
+}
+
+TEST(SectionFile, BlankCellsTakeTheDefaultsAndLfWorks) {
+  const SectionFile file = readSection("y,x,diameter\n10,1,0.02\n-1.5,2,\n", "f");
+  ASSERT_EQ(file.conductors.size(), 2U);
+  EXPECT_EQ(file.conductors[0].xM, 1);
+  EXPECT_EQ(file.conductors[0].yM, 10);
+  EXPECT_EQ(file.conductors[1].diameterM, 0);  // below the ground, none needed
+  EXPECT_EQ(file.conductors[1].name, "");
+}
+
+TEST(SectionFile, WrittenTextReadsBackToTheSameConductors) {
+  const std::vector<Conductor> conductors{
+      {"A1", "north", -7.3152, 15.24, 812.5, -120.25, 345, 0.0295656, 2, 0.4572, false},
+      {"#2, \"odd\"", "", 0.1 + 0.2, 1.0 / 3, 0, 0, 0, 0.0127, 1, 0, false},
+      {"", "cable", 3, -1.2, 300, 17, 0, 0, 1, 0, true},
+  };
+  const std::string text = sectionText(conductors);
+  const SectionFile file = readSection(text, "written");
+  ASSERT_EQ(file.conductors.size(), conductors.size()) << text;
+  for (std::size_t i = 0; i < conductors.size(); ++i) {
+    const Conductor& want = conductors[i];
+    const Conductor& got = file.conductors[i];
+    EXPECT_EQ(got.name, want.name);
+    EXPECT_EQ(got.circuit, want.circuit);
+    EXPECT_EQ(got.xM, want.xM);
+    EXPECT_EQ(got.yM, want.yM);
+    EXPECT_EQ(got.amps, want.amps);
+    EXPECT_EQ(got.phaseDeg, want.phaseDeg);
+    EXPECT_EQ(got.kvLineToLine, want.kvLineToLine);
+    EXPECT_EQ(got.diameterM, want.diameterM);
+    EXPECT_EQ(got.subconductors, want.subconductors);
+    EXPECT_EQ(got.bundleDiameterM, want.bundleDiameterM);
+    EXPECT_EQ(got.shielded, want.shielded);
+  }
+}
+
+struct BadFile {
+  const char* what;
+  std::string text;
+  std::string message;  // the whole message
+};
+
+class BadFiles : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadFiles, AreRefusedInOneLineNamingTheLine) {
+  try {
+    (void)readSection(GetParam().text, "s.csv");
+    ADD_FAILURE() << "accepted";
+  } catch (const SectionError& refused) {
+    EXPECT_EQ(std::string(refused.what()), GetParam().message);
+  }
+}
+
+const std::string kHeader = "name,x,y,amps,kv,diameter,bundle,bundle_diameter\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    SectionFile, BadFiles,
+    ::testing::Values(
+        BadFile{"empty", "", "s.csv:1: the file is empty: a section file has a header row, then a row per conductor"},
+        BadFile{"only comments", "# nothing\n\n",
+                "s.csv:1: the file is empty: a section file has a header row, then a row per conductor"},
+        BadFile{"no conductor", "# c\nx,y\n", "s.csv:2: no conductor: the file has no row"},
+        BadFile{"unknown column", "x,y,amp\n1,2,3\n",
+                "s.csv:1: unknown column \"amp\" (the columns are name, circuit, x, y, amps, phase, kv, diameter, "
+                "bundle, bundle_diameter, shielded; a length's name may end in _m, _cm, _mm, _ft or _in)"},
+        BadFile{"unit on a number column", "x,y,amps_ft\n1,2,3\n",
+                "s.csv:1: unknown column \"amps_ft\" (the columns are name, circuit, x, y, amps, phase, kv, diameter, "
+                "bundle, bundle_diameter, shielded; a length's name may end in _m, _cm, _mm, _ft or _in)"},
+        BadFile{"missing y", "name,x\nA,1\n", "s.csv:1: missing column y (x and y are required)"},
+        BadFile{"twice", "x,y,x_ft\n1,2,3\n", "s.csv:1: column x is given twice"},
+        BadFile{"not a number", kHeader + "A,0,10,lots,0,0.02,,\n", "s.csv:2: column amps: \"lots\" is not a number"},
+        BadFile{"not a length", kHeader + "A,0,10 yards,1,0,0.02,,\n",
+                "s.csv:2: column y: \"10 yards\" is not a length (a number, optionally followed by m, cm, mm, ft or "
+                "in)"},
+        BadFile{"blank x", kHeader + "A,,10,1,0,0.02,,\n", "s.csv:2: column x: a value is needed"},
+        BadFile{"negative current", kHeader + "A,0,10,-1,0,0.02,,\n",
+                "s.csv:2: column amps: \"-1\" must not be negative"},
+        BadFile{"diameter in meters", kHeader + "A,0,10,1,115,28.1,,\n",
+                "s.csv:2: column diameter: \"28.1\" is 28.1 m, too wide for a conductor: did you mean 28.1mm?"},
+        BadFile{"zero diameter", kHeader + "A,0,10,1,115,0mm,,\n", "s.csv:2: column diameter: \"0mm\" must be above 0"},
+        BadFile{"half a subconductor", kHeader + "A,0,10,1,115,0.02,2.5,0.4\n",
+                "s.csv:2: column bundle: \"2.5\" is not a whole number of subconductors from 1 to 100"},
+        BadFile{"too many cells", "x,y\n1,2,3\n", "s.csv:2: 3 cells, but the header names 2 columns"},
+        BadFile{"unclosed quote", "name,x,y\n\"A,1,2\n",
+                "s.csv:2: a quoted cell is not closed before the end of the file"},
+        BadFile{"bundle without its diameter", kHeader + "A,0,10,1,115,0.02,2,\n",
+                "s.csv:2: conductor \"A\" has more than one subconductor (column bundle) but no bundle diameter "
+                "(column bundle_diameter)"},
+        BadFile{"energised without a diameter", kHeader + "A,0,10,1,115,,,\n",
+                "s.csv:2: conductor \"A\" has no diameter (column diameter): every conductor above the ground needs "
+                "one for the electric field"},
+        BadFile{"energised at the ground", kHeader + ",0,0,1,115,,,\n",
+                "s.csv:2: the conductor is energised at height 0 (column y): it must be above or below the ground"},
+        BadFile{"same place", kHeader + "A,0,10,1,115,0.02,,\nB,5,10,1,115,0.02,,\n\nC,0,10,1,115,0.02,,\n",
+                "s.csv:5: conductor \"C\" stands at the same place (columns x, y) as conductor \"A\" (line 2)"},
+        BadFile{"overlapping", kHeader + ",0,10,1,115,0.02,,\nB,0.01,10,1,115,0.02,,\n",
+                "s.csv:3: conductor \"B\" touches or overlaps the conductor of line 2 (columns x, y, diameter)"}),
+    [](const ::testing::TestParamInfo<BadFile>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      }
+      return name;
+    });
+
+}  // namespace
+}  // namespace quorvel::section
