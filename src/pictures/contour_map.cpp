@@ -130,8 +130,8 @@ void drawGround(Drawing& drawing, const ValueGrid& grid, const Frame& frame, Lab
   placer.take({kLeft, y - 2, kLeft + frame.width, y + 7});
   TextStyle s = style(10, TextAnchor::start, kGroundColour);
   s.halo = true;
-  const std::array<LabelPlace, 2> places{{{{kLeft + 4, y - 5}, TextAnchor::start},
-                                          {{kLeft + frame.width - 4, y - 5}, TextAnchor::end}}};
+  const std::array<LabelPlace, 2> places{
+      {{{kLeft + 4, y - 5}, TextAnchor::start}, {{kLeft + frame.width - 4, y - 5}, TextAnchor::end}}};
   placer.place(drawing, "ground", s, places);
 }
 
@@ -370,7 +370,8 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
     }
     double y = kTop + frame.height + kAxisBottom + 10;
     if (!options.viewNote.empty()) {
-      drawing.text(kLeft, y, options.viewNote, style(fittedSize(options.viewNote, 11, width - kLeft - 16), TextAnchor::start));
+      drawing.text(kLeft, y, options.viewNote,
+                   style(fittedSize(options.viewNote, 11, width - kLeft - 16), TextAnchor::start));
       y += kNoteLine;
     }
     if (!unplaced.empty()) {

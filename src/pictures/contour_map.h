@@ -26,9 +26,9 @@ struct GridPictureOptions {
   std::optional<double> limit;  // in valueUnit
   std::vector<ConductorMark> conductors;
   LengthUnit unit;
-  ValueUnit valueUnit;  // of the values, the levels and the limit
-  std::string viewNote;  // a line below the map on the direction it is seen from
-  double width = 900;    // of the whole picture, pixels
+  ValueUnit valueUnit;           // of the values, the levels and the limit
+  std::string viewNote;          // a line below the map on the direction it is seen from
+  double width = 900;            // of the whole picture, pixels
   std::optional<double> height;  // of the whole picture; else as the map's proportions ask
 };
 

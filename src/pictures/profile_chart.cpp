@@ -135,8 +135,8 @@ struct Plot {
 
   [[nodiscard]] double px(double x) const { return left + (x - x0) / (x1 - x0) * width; }
   [[nodiscard]] double py(double v) const {
-    const double f = axis.logarithmic ? std::log(v / axis.v0) / std::log(axis.v1 / axis.v0)
-                                      : (v - axis.v0) / (axis.v1 - axis.v0);
+    const double f =
+        axis.logarithmic ? std::log(v / axis.v0) / std::log(axis.v1 / axis.v0) : (v - axis.v0) / (axis.v1 - axis.v0);
     return top + (1 - f) * height;
   }
   [[nodiscard]] bool shows(double v) const {
@@ -188,8 +188,7 @@ struct PeakLabel {
   Peak peak;
 };
 
-std::vector<PeakLabel> peakLabels(const ProfileCurves& curves, const ProfilePictureOptions& options,
-                                  const Plot& plot) {
+std::vector<PeakLabel> peakLabels(const ProfileCurves& curves, const ProfilePictureOptions& options, const Plot& plot) {
   const std::string unit = " " + options.valueUnit.label;
   const auto where = [&](const Peak& p) {
     return groupedText(p.value) + unit + " at " + groupedText(p.x * options.unit.factor) + " " + options.unit.label;
@@ -301,16 +300,17 @@ Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& option
   }
   const bool limitShown = options.limit && plot.shows(*options.limit);
   if (options.limit) {
-    legend.push_back(
-        {"limit " + groupedText(*options.limit) + " " + unitLabel + (limitShown ? "" : ", off the scale"),
-         kLimitLook, {}});
+    legend.push_back({"limit " + groupedText(*options.limit) + " " + unitLabel + (limitShown ? "" : ", off the scale"),
+                      kLimitLook,
+                      {}});
   }
   if (options.rightOfWay) {
     const auto [a, b] = *options.rightOfWay;
     const double f = options.unit.factor;
     legend.push_back({"right-of-way edges at " + groupedText(std::min(a, b) * f) + " and " +
                           groupedText(std::max(a, b) * f) + " " + options.unit.label,
-                      kRightOfWayLook, {}});
+                      kRightOfWayLook,
+                      {}});
   }
   std::vector<PeakLabel> peaks = peakLabels(curves, options, plot);
   for (std::size_t k : peaksInLegend) {
@@ -323,8 +323,7 @@ Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& option
 
   drawValueAxis(drawing, plot, plot.left - 8);
   drawing.text(plot.left - widestTick - 22, plot.top + plot.height / 2,
-               options.quantity + " (" + unitLabel + (plot.axis.logarithmic ? ", logarithmic)" : ")"),
-               [] {
+               options.quantity + " (" + unitLabel + (plot.axis.logarithmic ? ", logarithmic)" : ")"), [] {
                  TextStyle s = style(12, TextAnchor::middle);
                  s.rotate = -90;
                  return s;
@@ -413,8 +412,8 @@ Drawing profileChart(const ProfileCurves& curves, const ProfilePictureOptions& o
   std::set<std::size_t> inLegend;
   for (;;) {
     Drawn drawn = drawChart(curves, options, inLegend);
-    const bool settled = std::all_of(drawn.unplaced.begin(), drawn.unplaced.end(),
-                                     [&](std::size_t k) { return inLegend.contains(k); });
+    const bool settled =
+        std::all_of(drawn.unplaced.begin(), drawn.unplaced.end(), [&](std::size_t k) { return inLegend.contains(k); });
     if (settled) {
       return std::move(drawn.drawing);
     }

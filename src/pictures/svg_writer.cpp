@@ -77,8 +77,8 @@ void writeText(std::string& out, const TextShape& t) {
     common += " font-weight=\"bold\"";
   }
   if (style.rotate != 0) {
-    common += " transform=\"rotate(" + svgNumber(style.rotate) + " " + svgNumber(t.at.x) + " " + svgNumber(t.at.y) +
-              ")\"";
+    common +=
+        " transform=\"rotate(" + svgNumber(style.rotate) + " " + svgNumber(t.at.x) + " " + svgNumber(t.at.y) + ")\"";
   }
   const std::string escaped = xmlEscaped(t.content);
   if (style.halo) {

@@ -32,11 +32,11 @@ enum class OutputForm { Table, Csv, Plot, Map, Summary };
 
 // What the cross-section map and the pictures are asked for, as typed.
 struct PictureRequest {
-  std::optional<std::string> grid;    // X1:X2:DX,Y1:Y2:DY
-  std::optional<std::string> svg;     // the pictures' files
+  std::optional<std::string> grid;  // X1:X2:DX,Y1:Y2:DY
+  std::optional<std::string> svg;   // the pictures' files
   std::optional<std::string> png;
   std::optional<std::string> pdf;
-  std::optional<std::string> size;    // WxH, pixels
+  std::optional<std::string> size;  // WxH, pixels
   std::optional<std::string> dpi;
   std::optional<std::string> levels;  // a list in mG, or each with a unit
   std::optional<std::string> field;   // a name of picture_field.h

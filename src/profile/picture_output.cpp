@@ -70,8 +70,8 @@ std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
   std::vector<pictures::ConductorMark> marks;
   for (int slot = 1; slot <= kSlotCount; ++slot) {
     const ConductorSlot& c = run.pole[slot];
-    pictures::ConductorMark mark{-static_cast<double>(c.armM), static_cast<double>(c.heightM), std::to_string(slot),
-                                 "", true};
+    pictures::ConductorMark mark{-static_cast<double>(c.armM), static_cast<double>(c.heightM), std::to_string(slot), "",
+                                 true};
     if (slot == kNeutralSlot) {
       mark.detail = electric ? "neutral, grounded" : "neutral";
     } else if (slot == kSlotCount) {

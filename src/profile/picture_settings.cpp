@@ -80,8 +80,9 @@ std::string baseName(const std::string& path) {
 
 // "resultant (mG), pole.txt with 7.amps=300; heights 0 m to 30 m".
 std::string titleOf(const CommandLine& line, const ProfileRun& run) {
-  std::string pole = line.poleFile ? (*line.poleFile == "-" ? std::string(kStandardInputName) : baseName(*line.poleFile))
-                                   : std::string("default pole");
+  std::string pole = line.poleFile
+                         ? (*line.poleFile == "-" ? std::string(kStandardInputName) : baseName(*line.poleFile))
+                         : std::string("default pole");
   for (std::size_t i = 0; i < line.sets.size(); ++i) {
     pole += (i == 0 ? " with " : ", ") + line.sets[i];
   }
@@ -96,7 +97,7 @@ std::string titleOf(const CommandLine& line, const ProfileRun& run) {
   }
   const PictureField& field = *run.pictures.field;
   const std::string unit = field.electric ? std::string(field.unit) : run.pictures.microtesla ? "µT" : "mG";
-  const std::string shown = points.isGrid() ? std::string(field.label)
+  const std::string shown = points.isGrid()  ? std::string(field.label)
                             : field.electric ? std::string("electric field, resultant and maximum")
                                              : std::string("magnetic field, resultant and maximum");
   return shown + " (" + unit + "), " + pole + "; " + place;

@@ -84,7 +84,8 @@ class DecodedPng {
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
-    const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + static_cast<int>(y) * stride) + static_cast<int>(x);
+    const auto* pixel =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<int>(y) * stride) + static_cast<int>(x);
     return {static_cast<std::uint8_t>(*pixel >> 16), static_cast<std::uint8_t>(*pixel >> 8),
             static_cast<std::uint8_t>(*pixel)};
   }
@@ -240,8 +241,8 @@ TEST(ContourMap, PngShowsTheLimitContourAndTheConductorsWhereTheDrawingPutsThem)
         } else if (circle->paint.fill == Rgb{0xff, 0xff, 0xff}) {
           ++hollowRings;
           EXPECT_TRUE(near(centre, {0xff, 0xff, 0xff}));
-          EXPECT_TRUE(near(png.at((circle->centre.x + circle->radius) * scale, circle->centre.y * scale), {0, 0, 0},
-                           150));
+          EXPECT_TRUE(
+              near(png.at((circle->centre.x + circle->radius) * scale, circle->centre.y * scale), {0, 0, 0}, 150));
         }
       }
     }
@@ -319,16 +320,15 @@ TEST_P(ChartLabels, NeverOverlap) {
   expectLabelsApart(profileChart(curves, options));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Profiles, ChartLabels,
-    ::testing::Values(ChartCase{"Wide", -30, 30, 1, 1600, 480, 20, false},
-                      ChartCase{"Narrow", -30, 30, 1, 320, 300, 20, false},
-                      ChartCase{"Tall", -30, 30, 1, 500, 1200, 20, false},
-                      ChartCase{"OffScaleLimit", -30, 30, 1, 900, 480, 2000, false},
-                      ChartCase{"Logarithmic", -30, 30, 1, 900, 480, 2000, true},
-                      ChartCase{"CloseToTheWires", -3, 3, 8, 900, 480, 200, false},
-                      ChartCase{"NoLimit", -100, 100, 1, 600, 400, std::nullopt, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Profiles, ChartLabels,
+                         ::testing::Values(ChartCase{"Wide", -30, 30, 1, 1600, 480, 20, false},
+                                           ChartCase{"Narrow", -30, 30, 1, 320, 300, 20, false},
+                                           ChartCase{"Tall", -30, 30, 1, 500, 1200, 20, false},
+                                           ChartCase{"OffScaleLimit", -30, 30, 1, 900, 480, 2000, false},
+                                           ChartCase{"Logarithmic", -30, 30, 1, 900, 480, 2000, true},
+                                           ChartCase{"CloseToTheWires", -3, 3, 8, 900, 480, 200, false},
+                                           ChartCase{"NoLimit", -100, 100, 1, 600, 400, std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct MapCase {
   const char* name;
