@@ -258,10 +258,12 @@ class StandardOutput {
 quorvel::profile::MapLook mapLook() {
   winsize size{};
   const bool terminal = isatty(STDOUT_FILENO) == 1;
-  const int columns = terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  const bool sized = terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0;
+  const int columns = sized ? size.ws_col : 0;
   return {
       quorvel::profile::colourModeFor(terminal, std::getenv("NO_COLOR"), std::getenv("TERM"), std::getenv("COLORTERM")),
-      quorvel::profile::mapWidthFor(columns, std::getenv("COLUMNS"))};
+      quorvel::profile::mapWidthFor(columns, std::getenv("COLUMNS")), sized ? size.ws_row : 0,
+      [](const std::string& note) { std::fprintf(stderr, "quorvel-profile: %s\n", note.c_str()); }};
 }
 
 int runProfile(const std::vector<std::string>& args) {

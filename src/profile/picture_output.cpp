@@ -131,7 +131,7 @@ class GridValues {
 class MapWriter : public RowWriter {
  public:
   MapWriter(TextSink sink, const ProfileRun& run, bool unicode)
-      : sink_(std::move(sink)), values_(run), unicode_(unicode) {
+      : sink_(std::move(sink)), values_(run), unicode_(unicode), look_(run.pictures.look) {
     options_.mode = run.pictures.look.mode;
     options_.halfBlocks = unicode;
     options_.width = run.pictures.look.width;
@@ -146,8 +146,14 @@ class MapWriter : public RowWriter {
   void begin() override {}
   void write(const PointRow& row) override { values_.add(row); }
   void end(const Summary& summary) override {
-    const std::string map = pictures::heatMap(values_.grid(), options_);
-    sink_(titleLines() + (unicode_ ? map : asciiMap(map)));
+    const std::string map = titleLines() + pictures::heatMap(values_.grid(), options_);
+    if (look_.note) {
+      if (const std::optional<std::string> note =
+              tooSmallNote(static_cast<std::size_t>(std::count(map.begin(), map.end(), '\n')), look_.rows)) {
+        look_.note(*note);
+      }
+    }
+    sink_(unicode_ ? map : asciiMap(map));
     sink_(summary.text());
   }
 
@@ -182,6 +188,7 @@ class MapWriter : public RowWriter {
   TextSink sink_;
   GridValues values_;
   bool unicode_;
+  const MapLook& look_;
   pictures::HeatMapOptions options_;
   std::string title_;
 };

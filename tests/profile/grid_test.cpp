@@ -207,6 +207,14 @@ TEST(MapWidth, IsTheTerminalsThenColumnsThenEighty) {
   EXPECT_EQ(mapWidthFor(132, "40"), 132);
   EXPECT_EQ(mapWidthFor(0, "40"), 40);
   EXPECT_EQ(mapWidthFor(0, "wide"), 80);
+}
+
+TEST(MapLook, NotesAMapTallerThanTheTerminal) {
+  EXPECT_EQ(tooSmallNote(30, 25),
+            "the map is 30 lines high and the terminal 25: scroll back for its top, or use a "
+            "taller terminal or a coarser --grid");
+  EXPECT_EQ(tooSmallNote(25, 25), std::nullopt);
+  EXPECT_EQ(tooSmallNote(300, 0), std::nullopt);
   EXPECT_EQ(mapWidthFor(0, "-3"), 80);
   EXPECT_EQ(mapWidthFor(0, nullptr), 80);
 }
