@@ -114,6 +114,9 @@ Cross-section map and pictures:
   --log                   the profile chart on a logarithmic scale
   --b-unit mG|uT          the unit of the magnetic field in the map and the
                           pictures (default mG)
+  --clearance D           a grid's summary gives its highest values over the
+                          points at least D from every conductor's surface
+                          (default 1 m), and apart those at --height's 1 m
   --help, --version
 
 Options may be abbreviated while unambiguous; "--" ends them.

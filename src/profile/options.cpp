@@ -52,6 +52,7 @@ enum class OptionId {
   Field,
   Log,
   BUnit,
+  Clearance,
   // The electric field.
   Frequency
 };
@@ -93,6 +94,7 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"field", true, false, OptionId::Field},
     {"log", false, false, OptionId::Log},
     {"b-unit", true, false, OptionId::BUnit},
+    {"clearance", true, false, OptionId::Clearance},
     {"help", false, false, OptionId::Help},
     {"version", false, false, OptionId::Version},
     // The electric field.
@@ -263,6 +265,9 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       break;
     case OptionId::BUnit:
       line.bUnit = value;
+      break;
+    case OptionId::Clearance:
+      line.clearance = value;
       break;
     case OptionId::Levels:
       line.pictures.levels = value;
@@ -540,6 +545,16 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   }
   if (line.height && !lateral && !line.row) {
     refuse("--height", *line.height, "applies to a lateral profile (--from, --to, --step) and to --row only");
+  }
+  run.height = height;
+  if (line.clearance) {
+    if (!line.pictures.grid) {
+      refuse("--clearance", *line.clearance, "applies to the summary of a --grid");
+    }
+    run.clearance = lengthOf("--clearance", *line.clearance);
+    if (run.clearance.in(Unit::Meters) < 0) {
+      refuse("--clearance", *line.clearance, "must not be negative");
+    }
   }
   if (line.pictures.grid) {
     run.points = gridPoints(*line.pictures.grid);

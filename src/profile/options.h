@@ -52,7 +52,8 @@ struct CommandLine {
   std::optional<std::string> from, to, step, height, row, radius, units, limitOn;
   std::vector<std::string> limits;  // a level and a value, or one value of each field
   std::optional<std::string> frequency;
-  std::optional<std::string> bUnit;  // mG or uT
+  std::optional<std::string> bUnit;      // mG or uT
+  std::optional<std::string> clearance;  // a length
   OutputForm form = OutputForm::Table;
   // The unit of the last length typed with a suffix, in the order of the
   // command line, as the interactive program's unit follows the replies.
@@ -99,6 +100,8 @@ struct ProfileRun {
   SolverSettings settings;
   Unit unit = Unit::Meters;  // of every length shown or written
   std::optional<RowEdges> row;
+  AskedLength height{1, Unit::Meters};     // of a profile, and the grid summary's row
+  AskedLength clearance{1, Unit::Meters};  // of the grid summary's highest values
   OutputForm form = OutputForm::Table;
   PictureSettings pictures;
   // The threads that solve a large run; 0 for one per core.

@@ -50,6 +50,22 @@ void solveBlock(const ProfileRun& run, const PointSolver& solver, std::size_t fi
   }
 }
 
+// Every conductor of the pole with the radius of its surface (a bundle's:
+// to the outer edge of its subconductors), for the grid summary's clearance.
+GridSummaryRule gridSummaryRule(const ProfileRun& run) {
+  GridSummaryRule rule;
+  rule.clearance = run.clearance;
+  rule.clearanceM = run.clearance.in(Unit::Meters);
+  rule.height = run.height;
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    const ElectricSlot& e = run.electric[slot];
+    const double radius = e.diameterM / 2 + (e.subconductors > 1 ? e.bundleDiameterM / 2 : 0);
+    rule.conductors.push_back(
+        {-static_cast<double>(run.pole[slot].armM), static_cast<double>(run.pole[slot].heightM), radius});
+  }
+  return rule;
+}
+
 }  // namespace
 
 std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode) {
@@ -80,7 +96,8 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
 void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
   const PointSolver solver(run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric),
                            run.settings);
-  Summary summary(run.limit, run.settings.limitOn, run.unit);
+  Summary summary = run.points.isGrid() ? Summary(run.limit, run.settings.limitOn, run.unit, gridSummaryRule(run))
+                                        : Summary(run.limit, run.settings.limitOn, run.unit);
   writer.begin();
   const std::size_t total = run.points.size();
   const unsigned threads = threadsFor(run, total);

@@ -1,5 +1,7 @@
 #include "profile/summary.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "model/precision.h"
@@ -28,8 +30,16 @@ std::string ratioPercent(float ratio) { return formatted("%.4g%%", static_cast<d
 
 }  // namespace
 
+bool GridSummaryRule::clears(double x, double y) const {
+  return std::all_of(conductors.begin(), conductors.end(),
+                     [&](const Conductor& c) { return std::hypot(x - c.x, y - c.y) - c.radius >= clearanceM; });
+}
+
 Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit)
     : limit_(std::move(limit)), limitOn_(limitOn), unit_(unit) {}
+
+Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, GridSummaryRule rule)
+    : limit_(std::move(limit)), limitOn_(limitOn), unit_(unit), rule_(std::move(rule)) {}
 
 std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
   const std::string unit = unitText(unit_);
@@ -46,6 +56,25 @@ void Summary::add(const PointRow& row) {
       listed_.push_back("  no field at " + where(row.asked.x, row.asked.y) + ": " + pointClause(f));
     }
     return;
+  }
+  if (rule_) {
+    const double x = row.asked.x.in(Unit::Meters);
+    const double y = row.asked.y.in(Unit::Meters);
+    if (std::fabs(y - rule_->height.in(Unit::Meters)) < 1e-9) {
+      if (!heightResultant_ || f.resultantMg > heightResultant_->value) {
+        heightResultant_ = Place{row.asked.x, row.asked.y, f.resultantMg, f.limitRatio};
+      }
+      if (f.electric == ElectricStatus::Ok && (!heightElectric_ || f.eResultantKvM > heightElectric_->value)) {
+        heightElectric_ = ElectricPlace{row.asked.x, row.asked.y, f.eResultantKvM, f.eLimitRatio};
+      }
+    }
+    if (!rule_->clears(x, y)) {
+      ++nearer_;
+      if (f.electric != ElectricStatus::Ok) {
+        ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : insideForElectric_);
+      }
+      return;
+    }
   }
   addElectric(row);
   if (!highestResultant_ || f.resultantMg > highestResultant_->value) {
@@ -84,8 +113,22 @@ std::string Summary::text() const {
   for (const std::string& line : listed_) {
     text += line + "\n";
   }
-  if (const std::size_t more = inside_ + beyond_ + belowGround_ - listed_.size(); more != 0) {
+  const std::size_t withoutElectric = rule_ ? belowGround_ + insideForElectric_ : belowGround_;
+  if (const std::size_t more = inside_ + beyond_ + (rule_ ? 0 : belowGround_) - listed_.size(); more != 0) {
     text += formatted("  and %zu more without a field\n", more);
+  }
+  if (rule_) {
+    text += gridText();
+    if (withoutElectric != 0) {
+      std::string causes;
+      if (belowGround_ != 0) {
+        causes = formatted("%zu below the ground", belowGround_);
+      }
+      if (insideForElectric_ != 0) {
+        causes += (causes.empty() ? "" : ", ") + formatted("%zu inside a conductor", insideForElectric_);
+      }
+      text += formatted("  no electric field at %zu points: ", withoutElectric) + causes + "\n";
+    }
   }
   if (highestResultant_) {
     text += "  highest resultant:     " + resultantText(highestResultant_->value) + " at " +
@@ -130,6 +173,10 @@ std::string electricRatioPercent(double ratio) { return formatted("%.4g%%", rati
 void Summary::addElectric(const PointRow& row) {
   const PointField& f = row.field;
   if (f.electric != ElectricStatus::Ok) {
+    if (rule_) {
+      ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : insideForElectric_);
+      return;
+    }
     ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : inside_);
     if (listed_.size() < kListedWithoutField) {
       listed_.push_back("  no electric field at " + where(row.asked.x, row.asked.y) + ": " + electricClause(f));
@@ -142,6 +189,28 @@ void Summary::addElectric(const PointRow& row) {
   if (!highestEMax_ || f.eMaxKvM > highestEMax_->value) {
     highestEMax_ = ElectricPlace{row.asked.x, row.asked.y, f.eMaxKvM, f.eLimitRatio};
   }
+}
+
+// The clearance the highest values keep, and the highest values at the
+// profile's height.
+std::string Summary::gridText() const {
+  const std::string unit = unitText(unit_);
+  std::string text = "  highest values over the points at least " + fixedOrExponent(rule_->clearance.in(unit_), 2) +
+                     " " + unit + " from every conductor's surface";
+  text += nearer_ == 0 ? std::string("\n") : formatted(" (%zu nearer points left out)\n", nearer_);
+  const std::string height = fixedOrExponent(rule_->height.in(unit_), 2) + " " + unit;
+  if (heightResultant_) {
+    text += "  at the height " + height + ": highest resultant " + resultantText(heightResultant_->value) +
+            " at x = " + fixedOrExponent(heightResultant_->x.in(unit_), 2) + " " + unit;
+    if (heightElectric_) {
+      text += ", highest electric field " + kvText(heightElectric_->value) +
+              " at x = " + fixedOrExponent(heightElectric_->x.in(unit_), 2) + " " + unit;
+    }
+    text += "\n";
+  } else {
+    text += "  the grid has no row at the height " + height + "\n";
+  }
+  return text;
 }
 
 std::string Summary::electricEdge(const PointField& edge) const {

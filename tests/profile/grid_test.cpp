@@ -124,6 +124,58 @@ TEST(GridRun, ShowsLengthsInTheUnitOfItsSuffixes) {
   EXPECT_TRUE(outputOf(runOf({"--grid", "-10:10:5,0:2:1", "--units", "ft", "--csv"})).starts_with("x_ft,y_ft,"));
 }
 
+// The summary of a grid alone, and the X and Y of its line that starts
+// with `lead`.
+std::string gridSummary(const std::vector<std::string>& args) {
+  ProfileRun run = runOf(args);
+  run.form = OutputForm::Summary;
+  return outputOf(run);
+}
+
+std::pair<double, double> placeOf(const std::string& summary, const std::string& lead) {
+  const std::size_t line = summary.find(lead);
+  const std::size_t at = summary.find(" at x = ", line);
+  double x = 0;
+  double y = 0;
+  EXPECT_EQ(std::sscanf(summary.c_str() + at, " at x = %lf m, y = %lf m", &x, &y), 2) << summary;
+  return {x, y};
+}
+
+// A grid through the distribution conductors and the neutral: the highest
+// values lie at least the clearance from every conductor's surface, which
+// the summary states; with none they are at a surface and far higher. The
+// points below the ground are counted in one line, and the highest values
+// at the profile's height are given apart.
+TEST(GridSummary, KeepsItsHighestValuesAClearanceFromEveryConductor) {
+  const std::vector<std::string> grid{"--grid", "-6:6:0.1,-1:12:0.1", "--set", "7.amps=300"};
+  const std::string summary = gridSummary(grid);
+  EXPECT_THAT(summary, ::testing::HasSubstr("  highest values over the points at least 1.00 m from every conductor's "
+                                            "surface ("));
+  const ProfileRun run = runOf(grid);
+  for (const char* lead : {"highest resultant:", "highest electric field:"}) {
+    const auto [x, y] = placeOf(summary, lead);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+      const double distance = std::hypot(x + run.pole[slot].armM, y - run.pole[slot].heightM);
+      EXPECT_GE(distance - run.electric[slot].diameterM / 2, 1 - 1e-9) << lead << " slot " << slot;
+    }
+  }
+  EXPECT_THAT(summary, ::testing::HasSubstr("\n  no electric field at 1210 points: 1210 below the ground\n"));
+  EXPECT_THAT(summary, ::testing::Not(::testing::HasSubstr("no electric field at x =")));
+  EXPECT_THAT(summary, ::testing::HasSubstr("\n  at the height 1.00 m: highest resultant "));
+
+  std::vector<std::string> none = grid;
+  none.insert(none.end(), {"--clearance", "0"});
+  const std::string atSurfaces = gridSummary(none);
+  EXPECT_THAT(atSurfaces, ::testing::HasSubstr("at least 0.00 m from every conductor's surface\n"));
+  double near = 0;
+  double far = 0;
+  std::sscanf(atSurfaces.c_str() + atSurfaces.find("highest resultant:"), "highest resultant: %lf", &near);
+  std::sscanf(summary.c_str() + summary.find("highest resultant:"), "highest resultant: %lf", &far);
+  EXPECT_GT(near, 2 * far);
+  EXPECT_EQ(testing::errorOf({"--at", "0,1", "--clearance", "1"}), "--clearance 1: applies to the summary of a --grid");
+  EXPECT_EQ(testing::errorOf({"--grid", "-6:6:1,0:12:1", "--clearance", "-1"}), "--clearance -1: must not be negative");
+}
+
 TEST(FieldOption, NamesEveryChoiceInItsRefusal) {
   EXPECT_EQ(pictureFieldNamed("max")->label, "maximum field");
   EXPECT_EQ(&defaultPictureField(), pictureFieldNamed("resultant"));

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
-  const CommandLine line = parseCommandLine({"--fro=-30", "--to", "-10", "--st=5", "--limit=250mG", "--c", "--"});
+  const CommandLine line = parseCommandLine({"--fro=-30", "--to", "-10", "--st=5", "--limit=250mG", "--cs", "--"});
   EXPECT_EQ(line.from, "-30");
   EXPECT_EQ(line.to, "-10");
   EXPECT_EQ(line.step, "5");
@@ -162,7 +162,7 @@ TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
 TEST(CommandLine, ListsEveryOptionOnce) {
   const std::vector<std::string> names = optionNames();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-  EXPECT_EQ(names.size(), 28U);
+  EXPECT_EQ(names.size(), 29U);
 }
 
 struct UnitCase {
