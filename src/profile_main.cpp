@@ -112,8 +112,8 @@ Cross-section map and pictures:
                           or e-max (in kV/m, with its limit); a profile's
                           chart shows the resultant and maximum of that field
   --log                   the profile chart on a logarithmic scale
-  --b-unit mG|uT          the unit of the magnetic field in the map and the
-                          pictures (default mG)
+  --b-unit mG|uT          the unit of the magnetic field in the map, the
+                          pictures and the summary (default mG)
   --clearance D           a grid's summary gives its highest values over the
                           points at least D from every conductor's surface
                           (default 1 m), and apart those at --height's 1 m

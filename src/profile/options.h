@@ -87,7 +87,6 @@ struct PictureSettings {
   const PictureField* field = &defaultPictureField();
   std::vector<double> levels;  // in the field's own unit (mG, kV/m); empty for the 1-2-5 series
   bool logarithmic = false;
-  bool microtesla = false;  // --b-unit uT: the magnetic field shown in µT
   std::string title;
   MapLook look;  // the program sets it from where the map is shown
 };
@@ -102,6 +101,7 @@ struct ProfileRun {
   std::optional<RowEdges> row;
   AskedLength height{1, Unit::Meters};     // of a profile, and the grid summary's row
   AskedLength clearance{1, Unit::Meters};  // of the grid summary's highest values
+  bool microtesla = false;                 // --b-unit uT: the magnetic field shown in µT first
   OutputForm form = OutputForm::Table;
   PictureSettings pictures;
   // The threads that solve a large run; 0 for one per core.

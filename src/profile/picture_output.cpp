@@ -39,7 +39,7 @@ struct ShownUnit {
 
 ShownUnit shownUnit(const ProfileRun& run) {
   const PictureField& field = *run.pictures.field;
-  if (!field.electric && run.pictures.microtesla) {
+  if (!field.electric && run.microtesla) {
     return {{"\u00b5T", "mG", 1 / field.secondFactor}, field.secondFactor};
   }
   return {{std::string(field.unit), std::string(field.secondUnit), field.secondFactor}, 1};

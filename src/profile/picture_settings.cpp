@@ -96,7 +96,7 @@ std::string titleOf(const CommandLine& line, const ProfileRun& run) {
     place = "height " + lengthText(points.at(0).y.in(run.unit), run.unit);
   }
   const PictureField& field = *run.pictures.field;
-  const std::string unit = field.electric ? std::string(field.unit) : run.pictures.microtesla ? "µT" : "mG";
+  const std::string unit = field.electric ? std::string(field.unit) : run.microtesla ? "µT" : "mG";
   const std::string shown = points.isGrid()  ? std::string(field.label)
                             : field.electric ? std::string("electric field, resultant and maximum")
                                              : std::string("magnetic field, resultant and maximum");
@@ -222,7 +222,7 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
     if (*line.bUnit != "mG" && *line.bUnit != "uT" && *line.bUnit != "µT") {
       refuse("--b-unit", *line.bUnit, "expected mG or uT");
     }
-    run.pictures.microtesla = *line.bUnit != "mG";
+    run.microtesla = *line.bUnit != "mG";
   }
   if (map || pictureFiles) {
     run.pictures.title = titleOf(line, run);

@@ -96,8 +96,9 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
 void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
   const PointSolver solver(run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric),
                            run.settings);
-  Summary summary = run.points.isGrid() ? Summary(run.limit, run.settings.limitOn, run.unit, gridSummaryRule(run))
-                                        : Summary(run.limit, run.settings.limitOn, run.unit);
+  Summary summary = run.points.isGrid()
+                        ? Summary(run.limit, run.settings.limitOn, run.unit, gridSummaryRule(run), run.microtesla)
+                        : Summary(run.limit, run.settings.limitOn, run.unit, run.microtesla);
   writer.begin();
   const std::size_t total = run.points.size();
   const unsigned threads = threadsFor(run, total);

@@ -17,13 +17,22 @@ std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
 
 // A resultant as the report rounds it: hundredths of a mG and thousandths of
 // a µT.
-std::string resultantText(float mg) {
-  return fixedOrExponent(hundredths(ext(mg)), 2) + " mG (" + fixedOrExponent(microtesla(mg), 3) + " µT)";
+// With --b-unit uT the microtesla come first and the mG in brackets.
+std::string resultantText(float mg, bool microteslaFirst) {
+  const std::string inMg = fixedOrExponent(hundredths(ext(mg)), 2) + " mG";
+  const std::string inUt = fixedOrExponent(microtesla(mg), 3) + " µT";
+  return microteslaFirst ? inUt + " (" + inMg + ")" : inMg + " (" + inUt + ")";
 }
 
-std::string fieldText(float mg) {
-  return fixedOrExponent(mg, 2) + " mG (" + fixedOrExponent(static_cast<double>(mg) / kMilligaussPerMicrotesla, 3) +
-         " µT)";
+std::string fieldText(float mg, bool microteslaFirst) {
+  const std::string inMg = fixedOrExponent(mg, 2) + " mG";
+  const std::string inUt = fixedOrExponent(static_cast<double>(mg) / kMilligaussPerMicrotesla, 3) + " µT";
+  return microteslaFirst ? inUt + " (" + inMg + ")" : inMg + " (" + inUt + ")";
+}
+
+// A difference of fields in the unit shown first.
+std::string differenceText(double mg, bool microteslaFirst) {
+  return microteslaFirst ? fixedOrExponent(mg / kMilligaussPerMicrotesla, 3) + " µT" : fixedOrExponent(mg, 2) + " mG";
 }
 
 std::string ratioPercent(float ratio) { return formatted("%.4g%%", static_cast<double>(ratio) * 100); }
@@ -35,11 +44,15 @@ bool GridSummaryRule::clears(double x, double y) const {
                      [&](const Conductor& c) { return std::hypot(x - c.x, y - c.y) - c.radius >= clearanceM; });
 }
 
-Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit)
-    : limit_(std::move(limit)), limitOn_(limitOn), unit_(unit) {}
+Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, bool microteslaFirst)
+    : limit_(std::move(limit)), limitOn_(limitOn), unit_(unit), microteslaFirst_(microteslaFirst) {}
 
-Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, GridSummaryRule rule)
-    : limit_(std::move(limit)), limitOn_(limitOn), unit_(unit), rule_(std::move(rule)) {}
+Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, GridSummaryRule rule, bool microteslaFirst)
+    : limit_(std::move(limit)),
+      limitOn_(limitOn),
+      unit_(unit),
+      microteslaFirst_(microteslaFirst),
+      rule_(std::move(rule)) {}
 
 std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
   const std::string unit = unitText(unit_);
@@ -90,8 +103,9 @@ void Summary::addEdge(const PointRow& edge) {
   if (!hasMagneticField(edge.field)) {
     line += "no field: " + pointClause(edge.field);
   } else {
-    line += "resultant " + resultantText(edge.field.resultantMg) + ", maximum field " + fieldText(edge.field.maxMg) +
-            ", " + ratioPercent(edge.field.limitRatio) + " of the limit";
+    line += "resultant " + resultantText(edge.field.resultantMg, microteslaFirst_) + ", maximum field " +
+            fieldText(edge.field.maxMg, microteslaFirst_) + ", " + ratioPercent(edge.field.limitRatio) +
+            " of the limit";
     line += electricEdge(edge.field);
   }
   edges_.push_back(line);
@@ -131,9 +145,9 @@ std::string Summary::text() const {
     }
   }
   if (highestResultant_) {
-    text += "  highest resultant:     " + resultantText(highestResultant_->value) + " at " +
+    text += "  highest resultant:     " + resultantText(highestResultant_->value, microteslaFirst_) + " at " +
             where(highestResultant_->x, highestResultant_->y) + "\n";
-    text += "  highest maximum field: " + fieldText(highestMax_->value) + " at " +
+    text += "  highest maximum field: " + fieldText(highestMax_->value, microteslaFirst_) + " at " +
             where(highestMax_->x, highestMax_->y) + "\n";
   } else {
     text += "  no point has a field to show\n";
@@ -152,9 +166,9 @@ std::string Summary::text() const {
   const double peak = checked.value;
   if (peak <= limitMg) {
     text += "  margin: " + what + " is " + ratioPercent(checked.ratio) + " of the limit, " +
-            fixedOrExponent(limitMg - peak, 2) + " mG below it\n";
+            differenceText(limitMg - peak, microteslaFirst_) + " below it\n";
   } else {
-    text += "  margin: " + what + " EXCEEDS the limit by " + fixedOrExponent(peak - limitMg, 2) + " mG (" +
+    text += "  margin: " + what + " EXCEEDS the limit by " + differenceText(peak - limitMg, microteslaFirst_) + " (" +
             formatted("%.4g", static_cast<double>(checked.ratio)) + " times the limit)\n";
   }
   return text + electricText();
@@ -200,7 +214,8 @@ std::string Summary::gridText() const {
   text += nearer_ == 0 ? std::string("\n") : formatted(" (%zu nearer points left out)\n", nearer_);
   const std::string height = fixedOrExponent(rule_->height.in(unit_), 2) + " " + unit;
   if (heightResultant_) {
-    text += "  at the height " + height + ": highest resultant " + resultantText(heightResultant_->value) +
+    text += "  at the height " + height + ": highest resultant " +
+            resultantText(heightResultant_->value, microteslaFirst_) +
             " at x = " + fixedOrExponent(heightResultant_->x.in(unit_), 2) + " " + unit;
     if (heightElectric_) {
       text += ", highest electric field " + kvText(heightElectric_->value) +

@@ -40,10 +40,11 @@ struct GridSummaryRule {
 
 class Summary {
  public:
-  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit);
+  // microteslaFirst: the magnetic field in µT with mG beside it (--b-unit uT).
+  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, bool microteslaFirst = false);
   // The summary of a grid: its highest values by the rule, and its points
   // without an electric field counted rather than listed.
-  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, GridSummaryRule rule);
+  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, GridSummaryRule rule, bool microteslaFirst = false);
 
   void add(const PointRow& row);
   // The field at a right-of-way edge, in the order the edges were given.
@@ -66,6 +67,7 @@ class Summary {
   ExposureLimit limit_;
   LimitOn limitOn_;
   Unit unit_;
+  bool microteslaFirst_ = false;
   std::size_t points_ = 0;
   std::size_t inside_ = 0;
   std::size_t beyond_ = 0;

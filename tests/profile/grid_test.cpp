@@ -176,6 +176,19 @@ TEST(GridSummary, KeepsItsHighestValuesAClearanceFromEveryConductor) {
   EXPECT_EQ(testing::errorOf({"--grid", "-6:6:1,0:12:1", "--clearance", "-1"}), "--clearance -1: must not be negative");
 }
 
+// --b-unit uT puts the microtesla first in the summary and draws the
+// pictures in µT; mG stays the default.
+TEST(BUnit, ShowsTheMagneticFieldInMicroteslaInTheSummaryAndThePictures) {
+  const std::vector<std::string> profile{"--from", "-10", "--to", "10", "--step", "5"};
+  std::vector<std::string> inUt = profile;
+  inUt.insert(inUt.end(), {"--b-unit", "uT"});
+  EXPECT_THAT(outputOf(runOf(profile)), ::testing::HasSubstr("  highest resultant:     5.78 mG (0.578 µT) at"));
+  const std::string summary = outputOf(runOf(inUt));
+  EXPECT_THAT(summary, ::testing::HasSubstr("  highest resultant:     0.578 µT (5.78 mG) at"));
+  EXPECT_THAT(summary, ::testing::HasSubstr(" of the limit, 199.422 µT below it\n"));
+  EXPECT_EQ(testing::errorOf({"--at", "0,1", "--b-unit", "G"}), "--b-unit G: expected mG or uT");
+}
+
 TEST(FieldOption, NamesEveryChoiceInItsRefusal) {
   EXPECT_EQ(pictureFieldNamed("max")->label, "maximum field");
   EXPECT_EQ(&defaultPictureField(), pictureFieldNamed("resultant"));
@@ -387,7 +400,10 @@ TEST_F(PictureFiles, WritesThePngAndPdfAtTheSizeAndDensityAsked) {
   EXPECT_THAT(text("chart.svg"), ::testing::HasSubstr("width=\"600\" height=\"320\""));
   ASSERT_EQ(std::system(("pdftoppm -png -r 96 -singlefile " + folder_ + "/chart.pdf " + folder_ + "/page").c_str()), 0);
   EXPECT_EQ(pngSize(text("page.png")), (std::pair{600U, 320U}));
-  ASSERT_EQ(run("--grid -10:10:0.5,0:12:0.5 --png map.png"), 0) << text("err.txt");
+  ASSERT_EQ(run("--grid -10:10:0.5,0:12:0.5 --png map.png --svg map.svg --b-unit uT --levels 1uT,2uT"), 0)
+      << text("err.txt");
+  EXPECT_THAT(text("map.svg"), ::testing::HasSubstr(">limit 200 µT</text>"));
+  EXPECT_THAT(text("map.svg"), ::testing::HasSubstr(">µT</text>"));
   EXPECT_EQ(pngSize(text("map.png")).first, 900U);
   EXPECT_EQ(run("--from -30 --to 30 --step 0.5 --png chart.png --size 12x12"), 2);
   EXPECT_EQ(text("err.txt"),
