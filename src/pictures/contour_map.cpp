@@ -14,7 +14,8 @@ namespace {
 
 constexpr double kLeft = 72;
 constexpr double kRight = 160;
-constexpr double kTop = 46;
+constexpr double kTop = 46;  // below a title of one line
+constexpr double kTitleLine = 18;
 constexpr double kAxisBottom = 58;
 constexpr double kNoteLine = 16;
 // A grid much wider than high (or the reverse) would be a sliver at one
@@ -42,6 +43,7 @@ TextStyle style(double size, TextAnchor anchor = TextAnchor::start, Rgb fill = k
 
 // Meters of the grid to pixels of the picture.
 struct Frame {
+  double top = kTop;
   double x0 = 0;
   double y1 = 0;
   double xScale = 1;
@@ -50,13 +52,14 @@ struct Frame {
   double height = 0;
 
   [[nodiscard]] double px(double x) const { return kLeft + (x - x0) * xScale; }
-  [[nodiscard]] double py(double y) const { return kTop + (y1 - y) * yScale; }
+  [[nodiscard]] double py(double y) const { return top + (y1 - y) * yScale; }
   [[nodiscard]] Point at(Point p) const { return {px(p.x), py(p.y)}; }
-  [[nodiscard]] Box box() const { return {kLeft, kTop, kLeft + width, kTop + height}; }
+  [[nodiscard]] Box box() const { return {kLeft, top, kLeft + width, top + height}; }
 };
 
-Frame frameFor(const ValueGrid& grid, double pictureWidth, std::optional<double> plotHeight) {
+Frame frameFor(const ValueGrid& grid, double pictureWidth, std::optional<double> plotHeight, double top) {
   Frame f;
+  f.top = top;
   const double x0 = grid.xs().front();
   const double x1 = grid.xs().back();
   const double y0 = grid.ys().front();
@@ -118,7 +121,7 @@ void drawGround(Drawing& drawing, const ValueGrid& grid, const Frame& frame, Lab
     return;
   }
   const double y = frame.py(0);
-  const double bottom = kTop + frame.height;
+  const double bottom = frame.top + frame.height;
   Paint soil = filled(kSoilColour);
   soil.opacity = 0.45;
   drawing.rect(kLeft, y, frame.width, bottom - y, soil);
@@ -179,7 +182,7 @@ std::vector<std::string> drawConductors(Drawing& drawing, const std::vector<Cond
   std::vector<ConductorMark> shown;
   for (const ConductorMark& c : conductors) {
     const Point p = frame.at({c.x, c.y});
-    if (p.x >= kLeft && p.x <= kLeft + frame.width && p.y >= kTop && p.y <= kTop + frame.height) {
+    if (p.x >= kLeft && p.x <= kLeft + frame.width && p.y >= frame.top && p.y <= frame.top + frame.height) {
       shown.push_back(c);
     }
   }
@@ -219,7 +222,7 @@ std::vector<std::string> drawConductors(Drawing& drawing, const std::vector<Cond
   }
   for (const ConductorMark& c : conductors) {
     const Point p = frame.at({c.x, c.y});
-    if (!(p.x >= kLeft && p.x <= kLeft + frame.width && p.y >= kTop && p.y <= kTop + frame.height)) {
+    if (!(p.x >= kLeft && p.x <= kLeft + frame.width && p.y >= frame.top && p.y <= frame.top + frame.height)) {
       unplaced.push_back(c.label() + " (outside the map)");
     }
   }
@@ -228,8 +231,8 @@ std::vector<std::string> drawConductors(Drawing& drawing, const std::vector<Cond
 
 void drawAxes(Drawing& drawing, const ValueGrid& grid, const Frame& frame, const LengthUnit& unit) {
   const double right = kLeft + frame.width;
-  const double bottom = kTop + frame.height;
-  drawing.rect(kLeft, kTop, frame.width, frame.height, stroked(kFrameColour));
+  const double bottom = frame.top + frame.height;
+  drawing.rect(kLeft, frame.top, frame.width, frame.height, stroked(kFrameColour));
   const double f = unit.factor;
   Box last{-1, -1, -1, -1};  // none yet: it overlaps nothing
   for (double t : axisTicks(grid.xs().front() * f, grid.xs().back() * f, std::max(2, int(frame.width / 70)))) {
@@ -257,7 +260,7 @@ void drawAxes(Drawing& drawing, const ValueGrid& grid, const Frame& frame, const
                style(12, TextAnchor::middle));
   TextStyle up = style(12, TextAnchor::middle);
   up.rotate = -90;
-  drawing.text(kLeft - 50, kTop + frame.height / 2, "height (" + unit.label + ")", up);
+  drawing.text(kLeft - 50, frame.top + frame.height / 2, "height (" + unit.label + ")", up);
 }
 
 // One box per level, each as tall as the next, the value at its lower edge;
@@ -267,9 +270,9 @@ void drawColourBar(Drawing& drawing, const std::string& unit, const std::vector<
                    const LogColourScale& scale, std::optional<double> limit, bool below, bool limitDrawn) {
   const double x = kLeft + frame.width + 28;
   const double barWidth = 18;
-  const double top = kTop + 16;
+  const double top = frame.top + 16;
   const double height = std::max(frame.height - 64, 100.0);
-  drawing.text(x, kTop + 6, unit, [] {
+  drawing.text(x, frame.top + 6, unit, [] {
     TextStyle s = style(11);
     s.bold = true;
     return s;
@@ -333,17 +336,16 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
   // are any, the map is drawn again with room for their line.
   for (int notes = options.viewNote.empty() ? 0 : 1;; ++notes) {
     const double bottom = kAxisBottom + notes * kNoteLine;
+    const std::vector<std::string> titleLines = wrappedTitle(options.title, options.width - kLeft - 16);
+    const double top = kTop + kTitleLine * static_cast<double>(titleLines.size() - 1);
     const std::optional<double> plotHeight =
-        options.height ? std::optional<double>(*options.height - kTop - bottom) : std::nullopt;
-    const Frame frame = frameFor(grid, options.width, plotHeight);
+        options.height ? std::optional<double>(*options.height - top - bottom) : std::nullopt;
+    const Frame frame = frameFor(grid, options.width, plotHeight, top);
     const std::vector<double> levels = chooseLevels(options.levels, grid.values());
     const LogColourScale scale(levels.empty() ? 1 : levels.front(), levels.empty() ? 1 : levels.back());
     const double width = options.height ? options.width : kLeft + frame.width + kRight;
-    Drawing drawing(width, options.height.value_or(kTop + frame.height + bottom));
-    const double titleSize = fittedSize(options.title, 15, width - kLeft - 16, true);
-    TextStyle title = style(titleSize);
-    title.bold = true;
-    drawing.text(kLeft, 24, options.title, title);
+    Drawing drawing(width, options.height.value_or(top + frame.height + bottom));
+    drawTitle(drawing, titleLines, kLeft, 24, width - kLeft - 16);
     drawBands(drawing, grid, levels, frame, scale);
     LabelPlacer placer(frame.box());
     drawGround(drawing, grid, frame, placer);
@@ -368,7 +370,7 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
     if (wanted > notes) {
       continue;
     }
-    double y = kTop + frame.height + kAxisBottom + 10;
+    double y = frame.top + frame.height + kAxisBottom + 10;
     if (!options.viewNote.empty()) {
       drawing.text(kLeft, y, options.viewNote,
                    style(fittedSize(options.viewNote, 11, width - kLeft - 16), TextAnchor::start));

@@ -65,6 +65,49 @@ double fittedSize(const std::string& content, double size, double width, bool bo
   return fitted;
 }
 
+namespace {
+
+constexpr double kTitleSize = 15;
+constexpr double kLeastTitleSize = 11;
+constexpr double kTitleLineStep = 18;
+
+}  // namespace
+
+std::vector<std::string> wrappedTitle(const std::string& title, double width) {
+  if (fittedSize(title, kTitleSize, width, true) >= kLeastTitleSize) {
+    return {title};
+  }
+  // Of the breaks after a "; " or a ", ", the one whose longer line can be
+  // written largest.
+  std::vector<std::string> best{title};
+  double bestSize = fittedSize(title, kTitleSize, width, true);
+  for (std::size_t at = 0; at + 1 < title.size(); ++at) {
+    if ((title[at] != ';' && title[at] != ',') || title[at + 1] != ' ') {
+      continue;
+    }
+    std::vector<std::string> lines{title.substr(0, at + 1), title.substr(at + 2)};
+    const double size =
+        std::min(fittedSize(lines[0], kTitleSize, width, true), fittedSize(lines[1], kTitleSize, width, true));
+    if (size > bestSize) {
+      bestSize = size;
+      best = std::move(lines);
+    }
+  }
+  return best;
+}
+
+double drawTitle(Drawing& drawing, const std::vector<std::string>& lines, double x, double baseline, double width) {
+  double y = baseline;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    TextStyle style;
+    style.bold = true;
+    style.size = fittedSize(lines[k], kTitleSize, width, true);
+    y = baseline + kTitleLineStep * static_cast<double>(k);
+    drawing.text(x, y, lines[k], style);
+  }
+  return y;
+}
+
 Drawing::Drawing(double width, double height) : width_(width), height_(height) {
   rect(0, 0, width, height, filled({0xff, 0xff, 0xff}));
 }

@@ -92,6 +92,17 @@ using Shape = std::variant<RectShape, LineShape, CircleShape, PathShape, TextSha
 // text that would be wider (a long title).
 [[nodiscard]] double fittedSize(const std::string& content, double size, double width, bool bold = false);
 
+// A title in at most two lines of `width`: one line when it fits at a size
+// still easy to read, else broken after the "; " or ", " that lets both
+// lines be written largest.
+[[nodiscard]] std::vector<std::string> wrappedTitle(const std::string& title, double width);
+
+class Drawing;
+
+// Writes the title's lines in bold from `baseline` down, each fitted to
+// `width`; the baseline of the last.
+double drawTitle(Drawing& drawing, const std::vector<std::string>& lines, double x, double baseline, double width);
+
 class Drawing {
  public:
   // A white picture of this size.

@@ -280,10 +280,8 @@ struct Drawn {
 Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& options,
                 const std::set<std::size_t>& peaksInLegend) {
   Drawing drawing(options.width, options.height);
-  const double titleSize = fittedSize(options.title, 15, options.width - 32, true);
-  TextStyle title = style(titleSize);
-  title.bold = true;
-  drawing.text(16, kTitleBaseline, options.title, title);
+  const double titleBottom =
+      drawTitle(drawing, wrappedTitle(options.title, options.width - 32), 16, kTitleBaseline, options.width - 32);
 
   Plot plot{0, 0, 0, 0, curves.xs.front(), curves.xs.back(), valueAxis(curves, options)};
   double widestTick = 0;
@@ -318,7 +316,7 @@ Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& option
       legend.push_back({peaks[k].text, {}, peaks[k].colour});
     }
   }
-  plot.top = drawLegend(drawing, legend, 16, options.width - kRight, kTitleBaseline + 10) + 14;
+  plot.top = drawLegend(drawing, legend, 16, options.width - kRight, titleBottom + 10) + 14;
   plot.height = std::max(40.0, options.height - plot.top - kBottom);
 
   drawValueAxis(drawing, plot, plot.left - 8);
