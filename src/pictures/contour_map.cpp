@@ -125,8 +125,10 @@ void drawGround(Drawing& drawing, const ValueGrid& grid, const Frame& frame, Lab
   Paint soil = filled(kSoilColour);
   soil.opacity = 0.45;
   drawing.rect(kLeft, y, frame.width, bottom - y, soil);
-  for (double x = kLeft + 4; x < kLeft + frame.width; x += 9) {
-    const double reach = std::min(6.0, bottom - y);
+  const double reach = std::min(6.0, bottom - y);
+  const int hatches = static_cast<int>((frame.width - 4) / 9);
+  for (int k = 0; k <= hatches; ++k) {
+    const double x = kLeft + 4 + 9 * k;
     drawing.line(x, y, x - reach, y + reach, stroked(kGroundColour, 1));
   }
   drawing.line(kLeft, y, kLeft + frame.width, y, stroked(kGroundColour, 2.5));
