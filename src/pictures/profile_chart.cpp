@@ -361,7 +361,7 @@ Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& option
     Paint marker = stroked(label.colour, 2);
     marker.fill = Rgb{0xff, 0xff, 0xff};
     drawing.circle(x, y, 4, marker);
-    placer.take({x - 6, y - 6, x + 6, y + 6});
+    placer.take({x - 5, y - 5, x + 5, y + 5});
   }
   Drawn result{std::move(drawing), {}};
   for (std::size_t k = 0; k < peaks.size(); ++k) {
@@ -373,20 +373,20 @@ Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& option
     TextStyle s = style(11, TextAnchor::middle, peaks[k].colour);
     s.bold = true;
     s.halo = true;
-    // Above the marker first, then below, beside it, and further off; a
-    // label near the frame slides inwards rather than being dropped.
+    // Above the marker first, then below, beside it, and further off, each
+    // height tried centred and then slid sideways by a quarter and a half
+    // of the label; a label near the frame slides inwards rather than
+    // being dropped.
     const double half = textWidth(peaks[k].text, 11, true) / 2 + 2;
-    const double cx = std::clamp(x, plot.left + half, plot.left + plot.width - half);
-    const std::array<LabelPlace, 10> places{{{{cx, y - 10}},
-                                             {{cx, y + 20}},
-                                             {{x + 9, y + 4}, TextAnchor::start},
-                                             {{x - 9, y + 4}, TextAnchor::end},
-                                             {{cx, y - 26}},
-                                             {{cx, y + 36}},
-                                             {{cx, y - 44}},
-                                             {{cx, y + 54}},
-                                             {{cx, y - 70}},
-                                             {{cx, y + 80}}}};
+    const auto centred = [&](double at) { return std::clamp(at, plot.left + half, plot.left + plot.width - half); };
+    std::vector<LabelPlace> places{{{x + 9, y + 4}, TextAnchor::start}, {{x - 9, y + 4}, TextAnchor::end}};
+    for (double dy : {-11.0, 20.0, -26.0, 36.0, -44.0, 54.0, -70.0, 80.0}) {
+      for (double slide : {0.0, -0.5, 0.5, -1.0, 1.0}) {
+        places.push_back({{centred(x + slide * half), y + dy}});
+      }
+    }
+    // Beside the marker comes after the two nearest heights.
+    std::rotate(places.begin(), places.begin() + 2, places.begin() + 12);
     if (!placer.place(result.drawing, peaks[k].text, s, places)) {
       result.unplaced.insert(k);
     }
