@@ -99,9 +99,10 @@ Cross-section map and pictures:
                             standard output unless --csv, --plot or --map)
   --png FILE, --pdf FILE  the same picture as a PNG image or a PDF page; any
                             of the three may be given together
-  --size WxH              the picture's size in pixels (default 900x480 for
-                            a chart; 900 wide for a map, as high as it needs)
-  --dpi N                 pixels per inch of the picture (default 96): a
+  --size WxH              the picture's size in pixels, 320x240 at least
+                            (default 900x480 for a chart; 900 wide for a map,
+                            as high as it needs)
+  --dpi N                 pixels per inch, 24 to 600 (default 96): a
                             PNG at --dpi 192 is twice as sharp with the same
                             layout; the PDF page is the size at this density
   --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT

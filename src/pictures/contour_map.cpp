@@ -345,8 +345,9 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
     const Frame frame = frameFor(grid, options.width, plotHeight, top);
     const std::vector<double> levels = chooseLevels(options.levels, grid.values());
     const LogColourScale scale(levels.empty() ? 1 : levels.front(), levels.empty() ? 1 : levels.back());
-    const double width = options.height ? options.width : kLeft + frame.width + kRight;
-    Drawing drawing(width, options.height.value_or(top + frame.height + bottom));
+    // A size given is kept unless the map cannot fit in it at its least.
+    const double width = std::max(options.height ? options.width : 0.0, kLeft + frame.width + kRight);
+    Drawing drawing(width, std::max(options.height.value_or(0.0), top + frame.height + bottom));
     drawTitle(drawing, titleLines, kLeft, 24, width - kLeft - 16);
     drawBands(drawing, grid, levels, frame, scale);
     LabelPlacer placer(frame.box());

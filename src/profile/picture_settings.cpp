@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "profile/figures.h"
 #include "profile/profile_error.h"
 #include "values/plain_value.h"
 
@@ -103,6 +104,12 @@ std::string titleOf(const CommandLine& line, const ProfileRun& run) {
   return shown + " (" + unit + "), " + pole + "; " + place;
 }
 
+// The smallest picture that still has room for its legend and axes, and
+// the largest a PNG may be made.
+constexpr int kLeastWidth = 320;
+constexpr int kLeastHeight = 240;
+constexpr int kMostPixels = 10000;
+
 // --size WxH: two whole numbers of pixels.
 std::array<int, 2> sizeOf(const std::string& text) {
   const std::size_t cross = text.find('x');
@@ -114,8 +121,11 @@ std::array<int, 2> sizeOf(const std::string& text) {
     const bool digits = !part.empty() && part.size() <= 5 &&
                         std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int value = digits ? std::stoi(part) : 0;
-    if (value < 100 || value > 20000) {
-      refuse("--size", text, "expected WIDTHxHEIGHT in pixels, each 100 to 20000 (900x480)");
+    const int least = k == 0 ? kLeastWidth : kLeastHeight;
+    if (value < least || value > kMostPixels) {
+      refuse("--size", text,
+             formatted("expected WIDTHxHEIGHT in pixels, %d to %d across and %d to %d up (900x480)", kLeastWidth,
+                       kMostPixels, kLeastHeight, kMostPixels));
     }
     size[static_cast<std::size_t>(k)] = value;
   }
@@ -124,8 +134,9 @@ std::array<int, 2> sizeOf(const std::string& text) {
 
 double dpiOf(const std::string& text) {
   const std::optional<double> value = numberRefusal(text) ? std::nullopt : plainValue(text);
-  if (!value || !(*value >= 24 && *value <= 2400)) {
-    refuse("--dpi", text, "expected pixels per inch from 24 to 2400 (96, 192, 300)");
+  // At 600 the default chart's PNG is 5625 pixels across.
+  if (!value || !(*value >= 24 && *value <= 600)) {
+    refuse("--dpi", text, "expected pixels per inch from 24 to 600 (96, 192, 300)");
   }
   return *value;
 }

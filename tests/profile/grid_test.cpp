@@ -407,7 +407,10 @@ TEST_F(PictureFiles, WritesThePngAndPdfAtTheSizeAndDensityAsked) {
   EXPECT_EQ(pngSize(text("map.png")).first, 900U);
   EXPECT_EQ(run("--from -30 --to 30 --step 0.5 --png chart.png --size 12x12"), 2);
   EXPECT_EQ(text("err.txt"),
-            "quorvel-profile: --size 12x12: expected WIDTHxHEIGHT in pixels, each 100 to 20000 (900x480)\n");
+            "quorvel-profile: --size 12x12: expected WIDTHxHEIGHT in pixels, 320 to 10000 across and 240 to 10000 up "
+            "(900x480)\n");
+  EXPECT_EQ(run("--from -30 --to 30 --step 0.5 --png chart.png --dpi 1200"), 2);
+  EXPECT_EQ(text("err.txt"), "quorvel-profile: --dpi 1200: expected pixels per inch from 24 to 600 (96, 192, 300)\n");
 }
 
 TEST_F(PictureFiles, LeavesTheOldFileWholeWhenThePictureCannotBeWritten) {
