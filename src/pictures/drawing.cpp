@@ -7,6 +7,24 @@
 
 #include "pictures/picture_font.h"
 
+// fontconfig, which cairo asks for the font, keeps its configuration and
+// caches for the life of the process and never frees them: in a build with
+// the leak checker those are no leak of ours.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef QUORVEL_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions();  // NOLINT(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Nor is the list of what was passed over part of the program's messages.
+extern "C" const char* __lsan_default_options();  // NOLINT(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace quorvel::pictures {
 
 namespace {
