@@ -1,5 +1,7 @@
 # Quorvel: `make` builds, `make run` starts the program, `make test` runs every
-# test, `make install` and `make package` install it or build its .deb.
+# test, `make install` and `make package` install it or build its .deb,
+# `make lint` runs clang-format's check and clang-tidy, `make format` lays
+# the code out as clang-format does.
 BUILD       ?= build
 FUZZ_BUILD  ?= build-fuzz
 # make test only replays the fuzzers' kept cases; make fuzz explores.
@@ -11,7 +13,7 @@ PREFIX      ?= /usr/local
 DESTDIR     ?=
 CMAKE_FLAGS ?=
 
-.PHONY: all run test test-build bench fuzz fuzz-smoke lint install package pictures clean
+.PHONY: all run test test-build bench fuzz fuzz-smoke lint format install package pictures clean
 
 # The two programs; in a build where `make test` turned testing on, the tests too.
 all: $(BUILD)/build.ninja
@@ -63,16 +65,24 @@ pictures: all
 	$(BUILD)/quorvel-profile --set 7.amps=300 --from -30 --to 30 --step 0.25 --row -15,15 --log \
 	  --svg doc/default-pole-profile.svg --png doc/default-pole-profile.png >/dev/null
 
-# clang-format and clang-tidy over the sources, as the code is kept.
+# clang-format and clang-tidy over the sources, as the code is kept, with
+# every message they give; `make format` rewrites the sources as
+# clang-format lays them out.
 lint: all
 	@tools/ensure-deps lint
-	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
-	git ls-files 'src/*.cpp' | xargs -P 8 -n 4 clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*' 2>/dev/null
+	@tools/lint $(BUILD)
 
-# The programs, manual pages, bash completion and documents under
-# $(DESTDIR)$(PREFIX): make install PREFIX=$HOME/.local, or DESTDIR=/tmp/stage.
+format:
+	@tools/ensure-deps lint
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+# The programs, stripped of their symbols and debugging information, the
+# manual pages, bash completion and documents under $(DESTDIR)$(PREFIX):
+# make install PREFIX=$HOME/.local, or DESTDIR=/tmp/stage. INSTALL_STRIP=
+# keeps the symbols (for a packager who splits them off).
+INSTALL_STRIP ?= --strip
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" $(INSTALL_STRIP)
 
 # The Debian package, in $(BUILD): quorvel_VERSION_ARCH.deb.
 package: all

@@ -16,19 +16,21 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <iostream>
+#include <istream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/descriptor_input.h"
 #include "model/line_model.h"
 #include "profile/map_look.h"
 #include "profile/options.h"
 #include "profile/profile_error.h"
 #include "profile/profile_run.h"
 #include "profile/progress.h"
+#include "profile/section_output.h"
 #include "version.h"
 
 namespace {
@@ -55,16 +57,36 @@ The pole (the interactive program's default table, then changed):
                           for the electric field kv (the circuit's kV line to
                           line RMS, 0 grounded), diameter, bundle (the number
                           of subconductors) or bundle-diameter (slot 10: all
-                          but kv; slot 11, shielded: none). Diameters in m,
-                          or with the suffix f, m, mm or in.
-                          Repeatable, applied in order after --pole
+                          but kv; slot 11, shielded: none). Diameters are
+                          lengths (see Points), at most 0.2 m (a bundle's
+                          5 m); a distribution phase (7-9) is in whole
+                          degrees. Repeatable, applied in order after --pole
 The electric field's defaults are typical values, to be replaced by the
 line's own: slots 1-6 at 115 kV with 28.1 mm conductors, 7-9 at 12.47 kV with
 18.3 mm, the neutral (10) grounded with 10.1 mm, one subconductor each; the
 underground cable (11) is shielded and gives no field above ground.
 Slots:
 @SLOTS@
-Points (lengths in meters, or with the suffix f for feet or m for meters):
+Any cross-section (instead of the pole, or beside it):
+  --section FILE          read conductors from a section file ("-": standard
+                            input); repeatable, each adding its conductors.
+                            With --section the pole takes part only when
+                            --pole or --set is given, as one more source
+  --write-section FILE    write every conductor in use (the pole's too, its
+                            neutral with the current it carries) as a section
+                            file; with no points, only that
+A section file is CSV with a header row and one conductor a row (UTF-8, a
+byte-order mark, CRLF, quoted cells, "#" comment lines and blank lines are
+taken). Columns, in any order: name, circuit, x, y (the height; negative
+underground), amps (RMS, the whole bundle), phase (degrees), kv (the
+circuit's line-to-line RMS kV; 0 grounded), diameter (each subconductor's),
+bundle (subconductors, default 1), bundle_diameter (the circle through their
+centres), shielded (yes for a cable with no electric field). x and y are
+required; a blank cell takes the default. Lengths in m unless the column
+says (x_ft, diameter_mm: m, cm, mm, ft, in) or the cell does (12.5ft,
+28.1mm). Every conductor above the ground needs a diameter. At most 5000
+conductors; a section is solved in double precision.
+Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
   --from X1 --to X2 --step DX   a lateral profile from X1 to X2
   --height Y              the height of the profile and of --row (default 1 m)
   --at X,Y                one point; repeatable
@@ -85,8 +107,8 @@ Limits (given once, or twice: a level and a value, or one value per field):
   --limit-on resultant|max  the field checked against the limit, for both
                           fields (default resultant)
 Output (an aligned table and a summary by default):
-  --units m|ft            the unit of every length shown (default: that of the
-                          last length typed with a suffix, else m)
+  --units m|ft            the unit of every length shown (default: ft when
+                          every length typed is in feet, else m)
   --csv                   comma-separated values with a status column (the
                           electric columns are empty below the ground)
   --plot                  a chart of the resultant and maximum field along X
@@ -96,9 +118,11 @@ Cross-section map and pictures:
   --map                   the grid as a heat map in the terminal, with a legend
   --svg FILE              an SVG picture: the contour map of a grid, or the
                             chart of a profile (only the summary goes to
-                            standard output unless --csv, --plot or --map)
+                            standard output unless --csv, --plot or --map;
+                            "-": the picture alone to standard output)
   --png FILE, --pdf FILE  the same picture as a PNG image or a PDF page; any
-                            of the three may be given together
+                            of the three may be given together (one of them
+                            "-")
   --size WxH              the picture's size in pixels, 320x240 at least
                             (default 900x480 for a chart; 900 wide for a map,
                             as high as it needs)
@@ -138,9 +162,30 @@ std::string helpText() {
   return help;
 }
 
+// Standard input as a stream whose read errors show: a folder, or a
+// terminal gone, is refused as a pole file that cannot be read.
+class StandardInputStream : public std::istream {
+ public:
+  StandardInputStream() : std::istream(&buffer_) {}
+
+ private:
+  quorvel::DescriptorInput buffer_{STDIN_FILENO};
+};
+
+// Whether standard input was open when the program started, before
+// anything could open a file in its place.
+bool gStandardInputOpen = true;
+
 quorvel::profile::OpenedFile openFile(const std::string& name) {
   if (name == "-") {
-    return {std::make_unique<std::istream>(std::cin.rdbuf()), ""};
+    struct stat status {};
+    if (!gStandardInputOpen || fstat(STDIN_FILENO, &status) != 0) {
+      return {nullptr, "standard input is closed"};
+    }
+    if (S_ISDIR(status.st_mode)) {
+      return {nullptr, std::strerror(EISDIR)};
+    }
+    return {std::make_unique<StandardInputStream>(), ""};
   }
   struct stat status {};
   if (stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
@@ -243,6 +288,13 @@ class StandardOutput {
     }
   }
 
+  // Bytes as they are, as a picture is written.
+  void writeRaw(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+      fail();
+    }
+  }
+
   void finish() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
       fail();
@@ -287,9 +339,17 @@ int runProfile(const std::vector<std::string>& args) {
     return 0;
   }
   ProfileRun run = prepareRun(commandLine, openFile);
+  for (const std::string& warning : run.warnings) {
+    std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
+  }
+  writeSectionFile(run);
+  if (run.points.size() == 0) {
+    return 0;
+  }
   run.pictures.look = mapLook();
   const std::unique_ptr<RowWriter> writer = writerFor(
-      run, [&out](std::string_view text) { out.write(text); }, utf8);
+      run, [&out](std::string_view text) { out.write(text); }, utf8,
+      [&out](std::string_view bytes) { out.writeRaw(bytes); });
   computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
   out.finish();
   return 0;
@@ -298,6 +358,7 @@ int runProfile(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gStandardInputOpen = quorvel::isOpenDescriptor(STDIN_FILENO);
   try {
     return runProfile(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const quorvel::profile::ProfileError& refused) {

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "pole/pole_error.h"
 #include "values/escaped_text.h"
+#include "values/length_units.h"
 #include "values/plain_value.h"
 
 namespace quorvel {
@@ -23,19 +26,54 @@ constexpr std::array<NamedField, 4> kFields{{
     {"bundle-diameter", ElectricSlotField::BundleDiameter},
 }};
 
-struct DiameterUnit {
-  std::string_view suffix;
-  double meters;
-};
-// "mm" before "m", so that the longer suffix is taken first.
-constexpr std::array<DiameterUnit, 4> kDiameterUnits{{
-    {"mm", 0.001},
-    {"in", 0.0254},
-    {"m", 1},
-    {"f", 0.3048},
-}};
+constexpr std::string_view kNotADiameter = " is not a diameter (a number, optionally followed by m, cm, mm, ft or in)";
 
-constexpr std::string_view kNotADiameter = " is not a diameter (a number, optionally followed by m, f, mm or in)";
+// The largest diameter taken for one conductor (the thickest conductors
+// strung are about 0.06 m across; a section file takes the same) and for the
+// circle of a bundle (about 1.5 m for the widest): a larger one is a number
+// typed in a smaller unit than it is read in, most often millimeters read as
+// meters.
+constexpr double kLargestDiameterM = 0.2;
+constexpr double kLargestBundleDiameterM = 5;
+
+// The units a number too large in `unit` may have been meant in, in the
+// order they are offered.
+std::vector<LengthUnit> smallerUnits(LengthUnit unit) {
+  switch (unit) {
+    case LengthUnit::Meters:
+      return {LengthUnit::Millimeters, LengthUnit::Centimeters};
+    case LengthUnit::Centimeters:
+      return {LengthUnit::Millimeters};
+    case LengthUnit::Feet:
+      return {LengthUnit::Inches};
+    case LengthUnit::Millimeters:
+    case LengthUnit::Inches:
+      break;
+  }
+  return {};
+}
+
+// Refuses a diameter above `largest`, offering the number in the first
+// smaller unit that makes it one of `largest` or less.
+void requirePlausible(std::string_view value, double largest, std::string_view what) {
+  const TypedLength typed = *typedLengthOf(value);
+  const double meters = typed.meters();
+  if (meters <= largest) {
+    return;
+  }
+  char sizes[64];
+  std::snprintf(sizes, sizeof sizes, " is %g m, too wide for a", meters);
+  std::string reason = quotedText(value) + sizes + " " + std::string(what);
+  std::snprintf(sizes, sizeof sizes, " (at most %g m)", largest);
+  reason += sizes;
+  for (const LengthUnit unit : smallerUnits(typed.unit)) {
+    if (typed.value * metersPer(unit) <= largest) {
+      reason += ": did you mean " + std::string(*lengthNumberText(value)) + std::string(unitSymbol(unit)) + "?";
+      break;
+    }
+  }
+  throw PoleError(reason);
+}
 
 double numberOf(std::string_view value) {
   const std::optional<double> reading = plainValue(value);
@@ -66,23 +104,11 @@ std::string_view electricSlotFieldName(ElectricSlotField field) {
 }
 
 std::optional<double> diameterMeters(std::string_view text) {
-  text = trimmed(text);
-  double factor = 1;
-  for (const DiameterUnit& unit : kDiameterUnits) {
-    if (text.size() > unit.suffix.size() && text.ends_with(unit.suffix)) {
-      text.remove_suffix(unit.suffix.size());
-      factor = unit.meters;
-      break;
-    }
-  }
-  if (text != trimmed(text)) {
-    return std::nullopt;  // a blank between the number and its unit
-  }
-  const std::optional<double> number = plainValue(text);
-  if (!number) {
+  const std::optional<TypedLength> length = typedLengthOf(text);
+  if (!length) {
     return std::nullopt;
   }
-  return *number * factor;
+  return length->meters();
 }
 
 void setElectricSlotField(ElectricTable& table, int slot, ElectricSlotField field, std::string_view value) {
@@ -112,11 +138,13 @@ void setElectricSlotField(ElectricTable& table, int slot, ElectricSlotField fiel
         if (!(*meters > 0)) {
           throw PoleError(quotedText(value) + " is not a diameter above zero");
         }
+        requirePlausible(value, kLargestDiameterM, "conductor");
         s.diameterM = *meters;
       } else {
         if (!(*meters >= 0)) {
           throw PoleError(quotedText(value) + " is a negative diameter");
         }
+        requirePlausible(value, kLargestBundleDiameterM, "bundle");
         s.bundleDiameterM = *meters;
       }
       return;

@@ -22,16 +22,18 @@ inline constexpr int kMostSubconductors = 16;
 
 // Writes one electric field of one slot (1 to 11) from a value text: a
 // voltage in kV line to line RMS (a number, 0 or more; 0 is grounded), a
-// diameter as a length in meters, feet (f), millimeters (mm) or inches (in)
-// (above zero for the conductor, 0 or more for the bundle), a bundle as a
+// diameter as a length in m, cm, mm, ft (or f) or in, meters without a unit
+// (above zero and at most 0.2 m for the conductor, 0 to 5 m for the bundle;
+// a larger one is refused with the number in a smaller unit that would
+// fit, "did you mean 28.1mm?"), a bundle as a
 // whole number of subconductors from 1 to kMostSubconductors. The neutral
 // (slot 10) is grounded, so its voltage cannot be set; the underground
 // cable (slot 11) is shielded, so none of its electric fields can. Throws
 // PoleError with the reason (without the option or file name).
 void setElectricSlotField(ElectricTable& table, int slot, ElectricSlotField field, std::string_view value);
 
-// A diameter text in meters (see above), or nothing when it is not a
-// number with at most one of the suffixes m, f, mm, in.
+// A diameter text in meters, in double precision, or nothing when it is not
+// a number with at most one unit (see above).
 [[nodiscard]] std::optional<double> diameterMeters(std::string_view text);
 
 }  // namespace quorvel

@@ -144,8 +144,7 @@ void setSlotField(ConductorTable& table, int slot, SlotField field, std::string_
     const std::optional<float> meters = lengthMeters(value);
     if (!meters) {
       const std::optional<std::string_view> reason = lengthRefusal(value);
-      throw PoleError(quotedText(value) + " " +
-                      std::string(reason.value_or("is not a length (a number, optionally followed by f or m)")));
+      throw PoleError(quotedText(value) + " " + std::string(reason.value_or(kNotALength)));
     }
     (field == SlotField::Arm ? s.armM : s.heightM) = *meters;
     return;
@@ -158,8 +157,14 @@ void setSlotField(ConductorTable& table, int slot, SlotField field, std::string_
   if (field == SlotField::Amps) {
     s.amps = toSingle(*reading);
   } else if (slot >= kFirstDistribution && slot <= kLastUserPhased) {
-    // Distribution phases are whole degrees.
-    s.phaseDeg = toSingle(std::floor(*reading));
+    // The phase dialogue stores a distribution phase as the floor of the
+    // reply; a text that cannot ask again refuses the fraction rather than
+    // cut it without a word.
+    if (std::floor(*reading) != *reading) {
+      throw PoleError(quotedText(value) +
+                      " is not a whole number of degrees, as a distribution phase (slots 7 to 9) must be");
+    }
+    s.phaseDeg = toSingle(*reading);
   } else {
     s.phaseDeg = toSingle(*reading);
   }

@@ -23,8 +23,9 @@ enum class SlotField { Phase, Amps, Arm, Height };
 
 // Writes exactly one field of one slot (1 to 11) from a value text, stored
 // as the dialogue for that field stores a reply: a phase as its reading (a
-// distribution phase, slots 7 to 9, as the floor of it), a current as its
-// reading, an arm or a height as a length in meters. Slots 10 and 11 take
+// distribution phase, slots 7 to 9, only in whole degrees, which the dialogue
+// would get by cutting the fraction), a current as its reading, an arm or a
+// height as a length in meters (see lengthMeters). Slots 10 and 11 take
 // only an arm and a height. Throws PoleError with the reason (without the
 // option or file name) when the value or the field is refused.
 void setSlotField(ConductorTable& table, int slot, SlotField field, std::string_view value);
@@ -57,6 +58,25 @@ PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTab
 
 // The same, keeping the electric columns in `electric`.
 PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTable& table, ElectricTable& electric);
+
+// A pole file as it was read, kept so that a save can give it back with
+// only the values that changed changed: every byte of it, the table it gave
+// and where each value of its conductor lines stands in the text.
+struct KeptPoleFile {
+  // A value's place in `text`.
+  struct Span {
+    std::size_t begin = 0;
+    std::size_t size = 0;
+  };
+  PoleFileLines lines;
+  ConductorTable table;
+  std::string text;
+  // By slot, for the slots the file gives: PHASE, AMPS, ARM and HEIGHT.
+  std::array<std::array<Span, 4>, kSlotCount + 1> values{};
+};
+
+// Reads a pole file as readPoleFile does, onto `start`, and keeps it.
+[[nodiscard]] KeptPoleFile readKeptPoleFile(std::istream& in, std::string_view name, const ConductorTable& start);
 
 // Why the phase dialogue would refuse a table read from a pole file, as
 // "NAME:LINE: reason" with the line of the conductor at fault (in the

@@ -36,7 +36,7 @@ struct AxisPlan {
   double first = 0;
   double step = 0;
   std::size_t count = 0;
-  char suffix = 'm';
+  LengthUnit unit = LengthUnit::Meters;
 };
 
 AxisPlan planAxis(const std::string& whole, const std::string& axisText, char name) {
@@ -45,15 +45,16 @@ AxisPlan planAxis(const std::string& whole, const std::string& axisText, char na
     refuse(whole, kExample);
   }
   std::array<double, 3> numbers{};
-  std::array<char, 3> suffixes{};
+  std::array<LengthUnit, 3> units{};
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (const std::optional<std::string_view> refusal = lengthRefusal(parts[i])) {
       refuse(whole, "\"" + parts[i] + "\" " + std::string(*refusal));
     }
-    suffixes[i] = unitSuffix(parts[i]) == 'f' ? 'f' : 'm';
-    numbers[i] = askedLength(parts[i])->value;
+    const TypedLength typed = *typedLengthOf(parts[i]);
+    units[i] = typed.unit;
+    numbers[i] = typed.value;
   }
-  if (suffixes[0] != suffixes[1] || suffixes[0] != suffixes[2]) {
+  if (units[0] != units[1] || units[0] != units[2]) {
     refuse(whole, std::string("the three lengths of ") + name + " must be in the same unit");
   }
   const auto [first, last, step] = numbers;
@@ -69,7 +70,7 @@ AxisPlan planAxis(const std::string& whole, const std::string& axisText, char na
   if (intervals + 1 > static_cast<double>(kMostGridPoints)) {
     refuse(whole, "gives more than " + std::to_string(kMostGridPoints) + " points");
   }
-  return {first, step, static_cast<std::size_t>(intervals) + 1, suffixes[0]};
+  return {first, step, static_cast<std::size_t>(intervals) + 1, units[0]};
 }
 
 // Each length as typing it would give it: 12 significant digits with the
@@ -85,7 +86,8 @@ GridAxis axisOf(const std::string& whole, const AxisPlan& plan) {
       value = 0;
     }
     char text[40];
-    std::snprintf(text, sizeof text, "%.12g%c", value, plan.suffix);
+    const std::string_view suffix = replySuffix(plan.unit);
+    std::snprintf(text, sizeof text, "%.12g%.*s", value, static_cast<int>(suffix.size()), suffix.data());
     const std::optional<float> solved = coordinate(text);
     const std::optional<AskedLength> asked = askedLength(text);
     if (!solved || !asked) {

@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "pole/electric_fields.h"
+#include "pole/ground_check.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
 #include "profile/grid_points.h"
 #include "profile/picture_settings.h"
 #include "profile/profile_error.h"
+#include "profile/run_conductors.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
 
@@ -54,7 +56,10 @@ enum class OptionId {
   BUnit,
   Clearance,
   // The electric field.
-  Frequency
+  Frequency,
+  // Any cross-section.
+  Section,
+  WriteSection
 };
 
 // Every option: its name, whether it takes a value and whether it may be
@@ -99,6 +104,9 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"version", false, false, OptionId::Version},
     // The electric field.
     {"frequency", true, false, OptionId::Frequency},
+    // Any cross-section.
+    {"section", true, true, OptionId::Section},
+    {"write-section", true, false, OptionId::WriteSection},
 });
 
 // getopt_long hands back each long option as this plus its index, clear of
@@ -134,35 +142,29 @@ std::size_t indexOf(OptionId id) {
   refuse(std::string(name), "", "unknown option (see --help)");
 }
 
-// The unit a length's suffix switches to, as a reply's suffix switches the
-// interactive program's unit.
-void noteSuffix(CommandLine& line, std::string_view length) {
-  switch (unitSuffix(length)) {
-    case 'f':
-      line.lastSuffixUnit = Unit::Feet;
-      break;
-    case 'm':
-      line.lastSuffixUnit = Unit::Meters;
-      break;
-    default:
-      break;
+// Counts a length typed, and whether it is in feet.
+void noteLength(CommandLine& line, std::string_view length) {
+  ++line.lengthsTyped;
+  const std::optional<TypedLength> typed = typedLengthOf(length);
+  if (typed && typed->unit == LengthUnit::Feet) {
+    ++line.lengthsInFeet;
   }
 }
 
-void notePairSuffixes(CommandLine& line, std::string_view pair) {
+void notePairLengths(CommandLine& line, std::string_view pair) {
   const std::size_t comma = pair.find(',');
-  noteSuffix(line, pair.substr(0, comma));
+  noteLength(line, pair.substr(0, comma));
   if (comma != std::string_view::npos) {
-    noteSuffix(line, pair.substr(comma + 1));
+    noteLength(line, pair.substr(comma + 1));
   }
 }
 
 // Each length of X1:X2:DX,Y1:Y2:DY in turn.
-void noteGridSuffixes(CommandLine& line, std::string_view grid) {
+void noteGridLengths(CommandLine& line, std::string_view grid) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = grid.find_first_of(",:", start);
-    noteSuffix(line, grid.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    noteLength(line, grid.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) {
       return;
     }
@@ -180,43 +182,51 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       break;
     case OptionId::Pole:
       line.poleFile = value;
+      line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
+      break;
+    case OptionId::Section:
+      line.sections.push_back(value);
+      break;
+    case OptionId::WriteSection:
+      line.writeSection = value;
       break;
     case OptionId::Set:
+      line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
       line.sets.push_back(value);
       if (const std::size_t equals = value.find('='); equals != std::string::npos) {
         const std::string field = value.substr(0, equals);
         if (field.ends_with(".arm") || field.ends_with(".height")) {
-          noteSuffix(line, std::string_view(value).substr(equals + 1));
+          noteLength(line, std::string_view(value).substr(equals + 1));
         }
       }
       break;
     case OptionId::At:
       line.at.push_back(value);
-      notePairSuffixes(line, value);
+      notePairLengths(line, value);
       break;
     case OptionId::Row:
       line.row = value;
-      notePairSuffixes(line, value);
+      notePairLengths(line, value);
       break;
     case OptionId::From:
       line.from = value;
-      noteSuffix(line, value);
+      noteLength(line, value);
       break;
     case OptionId::To:
       line.to = value;
-      noteSuffix(line, value);
+      noteLength(line, value);
       break;
     case OptionId::Step:
       line.step = value;
-      noteSuffix(line, value);
+      noteLength(line, value);
       break;
     case OptionId::Height:
       line.height = value;
-      noteSuffix(line, value);
+      noteLength(line, value);
       break;
     case OptionId::Radius:
       line.radius = value;
-      noteSuffix(line, value);
+      noteLength(line, value);
       break;
     case OptionId::Units:
       line.units = value;
@@ -246,7 +256,7 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
     }
     case OptionId::Grid:
       line.pictures.grid = value;
-      noteGridSuffixes(line, value);
+      noteGridLengths(line, value);
       break;
     case OptionId::Svg:
       line.pictures.svg = value;
@@ -294,7 +304,7 @@ AskedPoint pointOf(const std::string& option, const std::string& wholeText, cons
   for (const std::string* part : {&xText, &yText}) {
     if (const std::optional<std::string_view> refusal = lengthRefusal(*part)) {
       if (refusal->starts_with("is not")) {
-        refuse(option, wholeText, "X and Y must be lengths (a number, optionally followed by f or m)");
+        refuse(option, wholeText, "X and Y must be lengths (a number, optionally followed by m, cm, mm, ft or in)");
       }
       refuse(option, wholeText, "\"" + *part + "\" " + std::string(*refusal));
     }
@@ -481,6 +491,7 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
     throw ProfileError("refused table: " + *refusal);
   }
   run.electricPole = prepareElectricPole(run.pole, run.electric);
+  run.writeSection = line.writeSection;
 
   if (line.frequency) {
     if (*line.frequency == "50" || *line.frequency == "60") {
@@ -529,7 +540,11 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
       refuse("--units", *line.units, "expected m or ft");
     }
   } else {
-    run.unit = line.lastSuffixUnit.value_or(Unit::Meters);
+    run.unit = line.lengthsTyped > 0 && line.lengthsInFeet == line.lengthsTyped ? Unit::Feet : Unit::Meters;
+  }
+
+  for (const std::string& below : conductorsAtOrBelowGround(run.pole, run.unit)) {
+    run.warnings.push_back(below + ": its magnetic field is counted, it takes no part in the electric field");
   }
 
   const std::string heightText = line.height.value_or("1");
@@ -590,7 +605,13 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
     }
     run.row = edges;
   }
-  if (run.points.size() == 0) {
+  run.conductors = line.sections.empty()
+                       ? poleRunConductors(run.pole, run.electric)
+                       : sectionRunConductors(line.sections, line.poleAmongSections, run.pole, run.electric, open);
+  if (!line.sections.empty()) {
+    run.section = preparedSection(run.conductors, static_cast<double>(run.settings.radiusM));
+  }
+  if (run.points.size() == 0 && !run.writeSection) {
     throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
   }
   if (run.form == OutputForm::Plot) {

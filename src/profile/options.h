@@ -6,16 +6,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/electric_field.h"
 #include "engine/electric_slots.h"
+#include "engine/prepared_section.h"
 #include "model/line_model.h"
+#include "profile/file_opener.h"
 #include "profile/limits.h"
 #include "profile/map_look.h"
 #include "profile/picture_field.h"
 #include "profile/point_solver.h"
 #include "profile/point_source.h"
+#include "profile/run_conductors.h"
 
 // The command line of quorvel-profile. Parsing reads the options as
 // getopt_long does (--name VALUE, --name=VALUE, an unambiguous prefix of a
@@ -47,6 +51,11 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::optional<std::string> poleFile;
+  std::vector<std::string> sections;  // section files, in the order given
+  // With sections, where the pole (--pole or --set) stands among them: the
+  // number of sections given before it; nothing when there is none.
+  std::optional<std::size_t> poleAmongSections;
+  std::optional<std::string> writeSection;
   std::vector<std::string> sets;  // SLOT.FIELD=VALUE, in the order given
   std::vector<std::string> at;    // X,Y
   std::optional<std::string> from, to, step, height, row, radius, units, limitOn;
@@ -55,9 +64,12 @@ struct CommandLine {
   std::optional<std::string> bUnit;      // mG or uT
   std::optional<std::string> clearance;  // a length
   OutputForm form = OutputForm::Table;
-  // The unit of the last length typed with a suffix, in the order of the
-  // command line, as the interactive program's unit follows the replies.
-  std::optional<Unit> lastSuffixUnit;
+  // The lengths typed (the points, the profile, the grid, --height, --row,
+  // --radius and the arms and heights of --set), and how many of them carry
+  // the suffix for feet: without --units, lengths are shown in feet when
+  // every one of them does, whatever their order.
+  int lengthsTyped = 0;
+  int lengthsInFeet = 0;
   PictureRequest pictures;
 };
 
@@ -106,6 +118,9 @@ struct ProfileRun {
   PictureSettings pictures;
   // The threads that solve a large run; 0 for one per core.
   unsigned threads = 0;
+  // What the run is warned of but goes on with (an overhead conductor at or
+  // below the ground), one line each, for standard error.
+  std::vector<std::string> warnings;
 
   // The electric field: the slots' voltages, diameters and bundles, the
   // frequency its limits are for, and the pole prepared from them once
@@ -113,17 +128,17 @@ struct ProfileRun {
   ElectricTable electric = defaultElectricTable();
   int frequencyHz = kDefaultFrequencyHz;
   std::optional<PreparedElectricPole> electricPole;
+
+  // The conductors in use, named, and how messages name them. With section
+  // files a section prepared from them solves every point, in double
+  // precision; without, the pole's exact single-precision solve.
+  RunConductors conductors;
+  std::optional<PreparedSection> section;
+  std::optional<std::string> writeSection;  // the file they are written to
 };
 
-// An opened pole file, or the system's reason why it could not be opened.
-struct OpenedFile {
-  std::unique_ptr<std::istream> stream;
-  std::string reason;
-};
-using FileOpener = std::function<OpenedFile(const std::string& name)>;
-
-// The name a pole file read from standard input ("--pole -") goes by.
-inline constexpr const char* kStandardInputName = "standard input";
+// The file name that stands for standard output ("--svg -").
+inline constexpr std::string_view kStandardOutputName = "-";
 
 [[nodiscard]] ProfileRun prepareRun(const CommandLine& commandLine, const FileOpener& open);
 

@@ -46,7 +46,8 @@ class RowWriter {
 // without a field has the clause saying why in place of its values; one
 // without an electric field only, in place of the electric values. Every column is wide enough
 // for any figure (see figures.h), with blanks between columns.
-[[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn);
+[[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn,
+                                                     ConductorPhrases phrases = slotPhrases());
 
 // Comma-separated values: a header naming each column with its unit
 // ("x_ft,y_ft,resultant_mG,...,limit_ratio,conductor,e_resultant_kV_m,...,
@@ -57,7 +58,15 @@ class RowWriter {
 // "ok", "inside-conductor", "beyond-range" or "below-ground". The values of
 // a point without a field are NaN; below the ground the electric columns
 // are empty. No summary.
-[[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit);
+// How the CSV writes its numbers and its conductor column: for the pole,
+// 9 significant digits and the slot's number; for a section, round-trip
+// digits and each conductor's name.
+enum class CsvDigits { Single, RoundTrip };
+struct CsvConductors {
+  CsvDigits digits = CsvDigits::Single;
+  std::vector<std::string> names;  // empty: the number
+};
+[[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors = {});
 
 struct PlotSize {
   int width = 64;   // columns of the plotting area

@@ -60,29 +60,30 @@ std::vector<double> levelsOf(const ProfileRun& run) {
   return levels;
 }
 
-// Every conductor of the pole, named by its slot, with what makes the field
-// shown: for the magnetic field its phase and current (hollow without
-// current), the neutral and the underground cable carrying the return
-// current; for the electric field its voltage (hollow when grounded), the
-// grounded neutral taking part and the shielded cable making none.
+// Every conductor in use, named by its slot on the pole or by its name in a
+// section, with what makes the field shown: for the magnetic field its
+// phase and current (hollow without current; the pole's neutral carries
+// the return current); for the electric field its voltage (hollow when
+// grounded or shielded).
 std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
   const bool electric = run.pictures.field->electric;
+  const bool pole = !run.section;
   std::vector<pictures::ConductorMark> marks;
-  for (int slot = 1; slot <= kSlotCount; ++slot) {
-    const ConductorSlot& c = run.pole[slot];
-    pictures::ConductorMark mark{-static_cast<double>(c.armM), static_cast<double>(c.heightM), std::to_string(slot), "",
-                                 true};
-    if (slot == kNeutralSlot) {
-      mark.detail = electric ? "neutral, grounded" : "neutral";
-    } else if (slot == kSlotCount) {
-      mark.detail = electric ? "underground cable, shielded" : "underground cable";
-      mark.carries = !electric;
-    } else if (electric) {
-      const double kv = run.electric[slot].kvLineToLine;
-      mark.detail = formatted("%g kV", kv);
-      mark.carries = kv != 0;
+  for (std::size_t i = 0; i < run.conductors.set.size(); ++i) {
+    const Conductor& c = run.conductors.set[i];
+    const int slot = static_cast<int>(i) + 1;
+    const std::string role = !pole                      ? ""
+                             : slot == kNeutralSlot     ? "neutral, "
+                             : slot == kUndergroundSlot ? "underground cable, "
+                                                        : "";
+    pictures::ConductorMark mark{c.xM, c.yM, pole ? std::to_string(slot) : c.name, "", true};
+    if (electric) {
+      mark.detail = role + (c.shielded            ? std::string("shielded")
+                            : c.kvLineToLine == 0 ? std::string("grounded")
+                                                  : formatted("%g kV", c.kvLineToLine));
+      mark.carries = !c.shielded && c.kvLineToLine != 0;
     } else {
-      mark.detail = formatted("%g\u00b0, %g A", static_cast<double>(c.phaseDeg), static_cast<double>(c.amps));
+      mark.detail = role + formatted("%g\u00b0, %g A", c.phaseDeg, c.amps);
       mark.carries = c.amps != 0;
     }
     marks.push_back(std::move(mark));
@@ -90,10 +91,13 @@ std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
   return marks;
 }
 
-// The direction the cross-section is seen from, as the X of the profile
-// puts the conductors: X is minus the arm, so the left conductors, whose
-// arms are negative, are on the right.
-std::string viewNote() {
+// The direction the cross-section is seen from. The pole's X is minus the
+// arm, so its left conductors, whose arms are negative, are on the right; a
+// section's X is its own.
+std::string viewNote(const ProfileRun& run) {
+  if (run.section) {
+    return "Seen looking along the line: x across it as the section gives it, height above the ground.";
+  }
   return "Seen looking along the line, with its left side on the right: x as in the profile (x = -arm), "
          "height above the ground.";
 }
@@ -214,10 +218,12 @@ std::optional<std::array<double, 2>> layoutSize(const ProfileRun& run) {
   return std::array<double, 2>{(*run.pictures.size)[0] * scale, (*run.pictures.size)[1] * scale};
 }
 
+// The pictures of the run, each to its file, or the one asked for as "-"
+// to standard output in place of any other output.
 class PictureFilesWriter : public RowWriter {
  public:
-  PictureFilesWriter(std::unique_ptr<RowWriter> inner, const ProfileRun& run)
-      : inner_(std::move(inner)), run_(run), factor_(shownUnit(run).factor) {
+  PictureFilesWriter(std::unique_ptr<RowWriter> inner, const ProfileRun& run, TextSink output)
+      : inner_(std::move(inner)), run_(run), factor_(shownUnit(run).factor), output_(std::move(output)) {
     if (run.points.isGrid()) {
       values_.emplace(run);
     }
@@ -225,7 +231,12 @@ class PictureFilesWriter : public RowWriter {
 
   void begin() override {
     for (const PictureTarget& target : run_.pictures.files) {
-      files_.push_back(std::make_unique<PictureFile>(target.option, target.path));
+      if (target.path != kStandardOutputName) {
+        checkPictureFile(target.option, target.path);
+      }
+    }
+    if (output_) {
+      return;
     }
     inner_->begin();
   }
@@ -242,29 +253,40 @@ class PictureFilesWriter : public RowWriter {
       resultant_.push_back(ok ? (electric ? f.eResultantKvM : f.resultantMg) * factor_ : kNone);
       maximum_.push_back(ok ? (electric ? f.eMaxKvM : f.maxMg) * factor_ : kNone);
     }
-    inner_->write(row);
+    if (!output_) {
+      inner_->write(row);
+    }
   }
 
   void end(const Summary& summary) override {
     const pictures::Drawing drawing = picture();
-    for (std::size_t k = 0; k < files_.size(); ++k) {
-      switch (run_.pictures.files[k].format) {
-        case PictureFormat::svg:
-          files_[k]->commit(pictures::svgDocument(drawing));
-          break;
-        case PictureFormat::png:
-          files_[k]->commit(pictures::pngImage(drawing, run_.pictures.dpi));
-          break;
-        case PictureFormat::pdf:
-          files_[k]->commit(pictures::pdfDocument(drawing));
-          break;
+    for (const PictureTarget& target : run_.pictures.files) {
+      const std::string bytes = encoded(drawing, target.format);
+      if (target.path == kStandardOutputName) {
+        output_(bytes);
+      } else {
+        writePictureFile(target.path, [&bytes](FileSink& file) { file.write(bytes); });
       }
     }
-    files_.clear();
+    if (output_) {
+      return;
+    }
     inner_->end(summary);
   }
 
  private:
+  [[nodiscard]] std::string encoded(const pictures::Drawing& drawing, PictureFormat format) const {
+    switch (format) {
+      case PictureFormat::png:
+        return pictures::pngImage(drawing, run_.pictures.dpi);
+      case PictureFormat::pdf:
+        return pictures::pdfDocument(drawing);
+      case PictureFormat::svg:
+        break;
+    }
+    return pictures::svgDocument(drawing);
+  }
+
   [[nodiscard]] pictures::Drawing picture() const {
     const std::optional<std::array<double, 2>> size = layoutSize(run_);
     if (values_) {
@@ -275,7 +297,7 @@ class PictureFilesWriter : public RowWriter {
       options.conductors = conductorMarks(run_);
       options.unit = lengthUnit(run_.unit);
       options.valueUnit = shownUnit(run_).unit;
-      options.viewNote = viewNote();
+      options.viewNote = viewNote(run_);
       if (size) {
         options.width = (*size)[0];
         options.height = (*size)[1];
@@ -303,7 +325,7 @@ class PictureFilesWriter : public RowWriter {
   std::unique_ptr<RowWriter> inner_;
   const ProfileRun& run_;
   double factor_;
-  std::vector<std::unique_ptr<PictureFile>> files_;
+  TextSink output_;
   std::optional<GridValues> values_;
   std::vector<double> xs_;
   std::vector<double> resultant_;
@@ -319,7 +341,11 @@ std::unique_ptr<RowWriter> mapWriter(TextSink sink, const ProfileRun& run, bool 
 std::unique_ptr<RowWriter> summaryWriter(TextSink sink) { return std::make_unique<SummaryWriter>(std::move(sink)); }
 
 std::unique_ptr<RowWriter> withPictureFiles(std::unique_ptr<RowWriter> inner, const ProfileRun& run) {
-  return std::make_unique<PictureFilesWriter>(std::move(inner), run);
+  return std::make_unique<PictureFilesWriter>(std::move(inner), run, nullptr);
+}
+
+std::unique_ptr<RowWriter> pictureOutputWriter(TextSink output, const ProfileRun& run) {
+  return std::make_unique<PictureFilesWriter>(nullptr, run, std::move(output));
 }
 
 }  // namespace quorvel::profile

@@ -19,9 +19,14 @@ namespace quorvel::profile {
 
 // Hands every row on to `inner` and writes the picture of the run to each
 // file of run.pictures.files, as SVG, PNG or PDF: the contour map of a
-// grid, or the chart of a profile. Every file is opened when the run begins
-// (a ProfileError when one cannot be) and is put in place, whole, before
-// the inner writer ends.
+// grid, or the chart of a profile. Every file is checked when the run
+// begins (a ProfileError when one cannot be written) and is put in place,
+// whole, through writeFileSafely before the inner writer ends.
 [[nodiscard]] std::unique_ptr<RowWriter> withPictureFiles(std::unique_ptr<RowWriter> inner, const ProfileRun& run);
+
+// The pictures of the run alone: the one asked for as "-" written into
+// `output` when the last row is in (the picture on standard output), any
+// others to their files.
+[[nodiscard]] std::unique_ptr<RowWriter> pictureOutputWriter(TextSink output, const ProfileRun& run);
 
 }  // namespace quorvel::profile

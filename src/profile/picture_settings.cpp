@@ -79,13 +79,22 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos || name.size() == 1 ? name : name.substr(slash + 1);
 }
 
-// "resultant (mG), pole.txt with 7.amps=300; heights 0 m to 30 m".
+// "resultant (mG), pole.txt with 7.amps=300; heights 0 m to 30 m", or
+// "resultant (mG), section two-lines.csv; heights 0 m to 30 m".
 std::string titleOf(const CommandLine& line, const ProfileRun& run) {
   std::string pole = line.poleFile
                          ? (*line.poleFile == "-" ? std::string(kStandardInputName) : baseName(*line.poleFile))
                          : std::string("default pole");
   for (std::size_t i = 0; i < line.sets.size(); ++i) {
     pole += (i == 0 ? " with " : ", ") + line.sets[i];
+  }
+  if (!line.sections.empty()) {
+    std::string sections = line.sections.size() == 1 ? "section " : "sections ";
+    for (std::size_t i = 0; i < line.sections.size(); ++i) {
+      const std::string& name = line.sections[i];
+      sections += (i == 0 ? "" : ", ") + (name == "-" ? std::string(kStandardInputName) : baseName(name));
+    }
+    pole = line.poleAmongSections ? sections + " and the " + pole : sections;
   }
   const PointSource& points = run.points;
   std::string place;
@@ -181,6 +190,14 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
     }
     if (!grid && !run.points.spansX()) {
       refuse(target.option, **path, "the profile must lie at two or more distances X");
+    }
+    if (**path == kStandardOutputName && run.form != OutputForm::Table) {
+      refuse(target.option, **path, "standard output carries the picture: --csv, --plot and --map cannot be given too");
+    }
+    if (**path == kStandardOutputName &&
+        std::any_of(run.pictures.files.begin(), run.pictures.files.end(),
+                    [](const PictureTarget& t) { return t.path == kStandardOutputName; })) {
+      refuse(target.option, **path, "standard output carries one picture only");
     }
     run.pictures.files.push_back({target.format, target.option, **path});
   }

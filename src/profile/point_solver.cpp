@@ -22,10 +22,27 @@ std::string_view statusWord(PointStatus status) {
   return "ok";
 }
 
-std::string pointClause(const PointField& field) {
-  const std::string name(field.slot == 0 ? "" : conductorName(field.slot));
+ConductorPhrases slotPhrases() {
+  ConductorPhrases phrases;
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    phrases.push_back("the " + std::string(conductorName(slot)));
+  }
+  return phrases;
+}
+
+namespace {
+
+std::string phraseOf(int conductor, const ConductorPhrases& phrases) {
+  const auto index = static_cast<std::size_t>(conductor - 1);
+  return conductor >= 1 && index < phrases.size() ? phrases[index] : "conductor " + std::to_string(conductor);
+}
+
+}  // namespace
+
+std::string pointClause(const PointField& field, const ConductorPhrases& phrases) {
+  const std::string name = field.conductor == 0 ? "" : phraseOf(field.conductor, phrases);
   if (field.status == PointStatus::InsideConductor) {
-    return "the point lies inside the " + name;
+    return "the point lies inside " + name;
   }
   if (field.status == PointStatus::Ok) {
     return "";
@@ -33,9 +50,9 @@ std::string pointClause(const PointField& field) {
 
   switch (field.cause) {
     case RangeCause::OnConductor:
-      return "the point lies on the " + name;
+      return "the point lies on " + name;
     case RangeCause::NearConductor:
-      return "the point lies too close to the " + name;
+      return "the point lies too close to " + name;
     case RangeCause::CurrentsTooLarge:
       return "the field is beyond range: the currents are too large";
     case RangeCause::None:
@@ -60,19 +77,19 @@ std::string_view rowStatusWord(const PointField& field) {
   return statusWord(PointStatus::Ok);
 }
 
-int rowSlot(const PointField& field) {
-  return field.status == PointStatus::Ok && field.electric == ElectricStatus::InsideConductor ? field.electricSlot
-                                                                                              : field.slot;
+int rowConductor(const PointField& field) {
+  return field.status == PointStatus::Ok && field.electric == ElectricStatus::InsideConductor ? field.electricConductor
+                                                                                              : field.conductor;
 }
 
-std::string electricClause(const PointField& field) {
+std::string electricClause(const PointField& field, const ConductorPhrases& phrases) {
   switch (field.electric) {
     case ElectricStatus::BelowGround:
       return "the point is below the ground";
     case ElectricStatus::InsideConductor:
-      return "the point lies inside the " + std::string(conductorName(field.electricSlot));
+      return "the point lies inside " + phraseOf(field.electricConductor, phrases);
     case ElectricStatus::NotSolved:
-      return pointClause(field);
+      return pointClause(field, phrases);
     case ElectricStatus::Ok:
       break;
   }
@@ -95,15 +112,14 @@ PointSolver::PointSolver(const ConductorTable& pole, PreparedElectricPole electr
       electric_(std::move(electric)),
       settings_(settings) {}
 
-void PointSolver::addElectric(PointField& field) const {
-  const ElectricPointField at = electric_.at(field.point.x, field.point.y);
+void addElectric(PointField& field, const ElectricPointField& at, const SolverSettings& settings) {
   if (std::holds_alternative<ElectricBelowGround>(at)) {
     field.electric = ElectricStatus::BelowGround;
     return;
   }
   if (const auto* inside = std::get_if<ElectricInsideConductor>(&at)) {
     field.electric = ElectricStatus::InsideConductor;
-    field.electricSlot = inside->slot;
+    field.electricConductor = inside->slot;
     return;
   }
   const auto& e = std::get<ElectricField>(at);
@@ -111,7 +127,7 @@ void PointSolver::addElectric(PointField& field) const {
   field.eResultantKvM = e.resultantKvM;
   field.eMaxKvM = e.maxKvM;
   field.eMinKvM = e.minKvM;
-  field.eLimitRatio = (settings_.limitOn == LimitOn::Max ? e.maxKvM : e.resultantKvM) / settings_.limitKvM;
+  field.eLimitRatio = (settings.limitOn == LimitOn::Max ? e.maxKvM : e.resultantKvM) / settings.limitKvM;
 }
 
 int PointSolver::conductorHolding(ObservationPoint point) const {
@@ -137,7 +153,7 @@ PointField PointSolver::solve(ObservationPoint point) const {
   field.point = point;
   if (const int slot = conductorHolding(point); slot != 0) {
     field.status = PointStatus::InsideConductor;
-    field.slot = slot;
+    field.conductor = slot;
     return field;
   }
   const FieldSolution solution = solvePoint(prepared_, point);
@@ -151,7 +167,7 @@ PointField PointSolver::solve(ObservationPoint point) const {
       field.cause = RangeCause::CurrentsTooLarge;
     } else {
       field.cause = nearest.atPoint ? RangeCause::OnConductor : RangeCause::NearConductor;
-      field.slot = nearest.slot;
+      field.conductor = nearest.slot;
     }
     return field;
   }
@@ -163,9 +179,9 @@ PointField PointSolver::solve(ObservationPoint point) const {
   const FieldEllipse ellipse = fieldEllipse(solution.steps.xVec, solution.steps.yVec);
   field.maxMg = toSingle(ellipse.maxMg);
   field.minMg = toSingle(ellipse.minMg);
-  const float checked = settings_.limitOn == LimitOn::Max ? field.maxMg : field.resultantMg;
+  const auto checked = static_cast<float>(settings_.limitOn == LimitOn::Max ? field.maxMg : field.resultantMg);
   field.limitRatio = toSingle(ext(checked) / ext(settings_.limitMg));
-  addElectric(field);
+  addElectric(field, electric_.at(field.point.x, field.point.y), settings_);
   return field;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/electric_field.h"
 #include "engine/electric_slots.h"
@@ -38,28 +39,35 @@ enum class ElectricStatus {
   InsideConductor,  // within the radius of a conductor (or bundle) that takes part, electricSlot
 };
 
-// The field at one point. `status` is the magnetic field's; every magnetic
-// value is stored as a single, and all are 0 unless the status is Ok.
+// The field at one point. `status` is the magnetic field's; the magnetic
+// values are all 0 unless the status is Ok. For the pole they are singles,
+// as its exact solve stores them; for a section, doubles.
 struct PointField {
-  ObservationPoint point;  // as solved
+  ObservationPoint point;  // as solved, for the pole
   PointStatus status = PointStatus::Ok;
   RangeCause cause = RangeCause::None;
-  int slot = 0;           // the conductor the point is inside, on or near; 0 for none
-  float resultantMg = 0;  // the report's mean field
-  float resultantUt = 0;  // the same in microtesla
-  float maxMg = 0;        // the RMS axes of the field ellipse
-  float minMg = 0;
-  float limitRatio = 0;  // the resultant or the maximum field over the limit
+  // The conductor the point is inside, on or near: its number in the run's
+  // conductors (for the pole, its slot); 0 for none.
+  int conductor = 0;
+  double resultantMg = 0;  // the report's mean field
+  double resultantUt = 0;  // the same in microtesla
+  double maxMg = 0;        // the RMS axes of the field ellipse
+  double minMg = 0;
+  double limitRatio = 0;  // the resultant or the maximum field over the limit
 
   // The electric field, in double precision, RMS in kV/m; all 0 unless its
   // status is Ok. It is solved only where the magnetic field is shown.
   ElectricStatus electric = ElectricStatus::NotSolved;
-  int electricSlot = 0;  // the conductor the point is inside, for InsideConductor
+  int electricConductor = 0;  // the conductor the point is inside, for InsideConductor
   double eResultantKvM = 0;
   double eMaxKvM = 0;
   double eMinKvM = 0;
   double eLimitRatio = 0;  // the electric resultant or maximum over the electric limit
 };
+
+// How messages name each conductor of a run, by its number less 1: "the
+// neutral conductor", `conductor "A1"`.
+using ConductorPhrases = std::vector<std::string>;
 
 // Whether the point's magnetic values hold its field.
 [[nodiscard]] inline bool hasMagneticField(const PointField& field) { return field.status == PointStatus::Ok; }
@@ -71,15 +79,19 @@ struct PointField {
 
 // The conductor the point is inside, on or near, for either field; 0 for
 // none.
-[[nodiscard]] int rowSlot(const PointField& field);
+[[nodiscard]] int rowConductor(const PointField& field);
 
 // Why a point whose magnetic field is shown has no electric field, as a
 // clause ("the point is below the ground"); empty when it has one.
-[[nodiscard]] std::string electricClause(const PointField& field);
+[[nodiscard]] std::string electricClause(const PointField& field, const ConductorPhrases& phrases);
 
 // Why a point has no magnetic field, as a clause ("the point lies inside
 // the upper left transmission conductor"); empty for a point with one.
-[[nodiscard]] std::string pointClause(const PointField& field);
+[[nodiscard]] std::string pointClause(const PointField& field, const ConductorPhrases& phrases);
+
+// The phrases of the pole's eleven slots: "the upper left transmission
+// conductor", ...
+[[nodiscard]] ConductorPhrases slotPhrases();
 
 struct SolverSettings {
   float limitMg = 2000;
@@ -101,6 +113,10 @@ struct SolverSettings {
 // the radius of a conductor carrying current is not solved. The electric
 // field comes from the prepared electric pole (that of the typical voltages
 // and diameters when none is given).
+// Adds the electric field at a point whose magnetic field is shown, with
+// its limit ratio.
+void addElectric(PointField& field, const ElectricPointField& electric, const SolverSettings& settings);
+
 class PointSolver {
  public:
   PointSolver(const ConductorTable& pole, SolverSettings settings);
@@ -111,9 +127,6 @@ class PointSolver {
  private:
   // The conductor carrying current whose radius holds the point, or 0.
   [[nodiscard]] int conductorHolding(ObservationPoint point) const;
-
-  // Adds the electric field to a point whose magnetic field is shown.
-  void addElectric(PointField& field) const;
 
   PreparedPole prepared_;
   PreparedElectricPole electric_;

@@ -20,13 +20,15 @@ constexpr double kExactFeetToMeters = 0.3048;
   throw ProfileError(option + " " + value + ": " + reason);
 }
 
-std::string numberIn(double value, char suffix) {
+std::string numberIn(double value, std::string_view suffix) {
   char text[40];
   std::snprintf(text, sizeof text, "%.12g", value == 0 ? 0.0 : value);
-  return std::string(text) + suffix;
+  return std::string(text) + std::string(suffix);
 }
 
 }  // namespace
+
+std::string_view replySuffix(LengthUnit unit) { return unit == LengthUnit::Feet ? "f" : unitSymbol(unit); }
 
 double AskedLength::in(Unit shown) const {
   if (unit == shown) {
@@ -36,15 +38,14 @@ double AskedLength::in(Unit shown) const {
 }
 
 std::optional<AskedLength> askedLength(const std::string& text) {
-  if (!lengthMeters(text)) {
+  const std::optional<TypedLength> typed = typedLengthOf(text);
+  if (!typed) {
     return std::nullopt;
   }
-  std::string_view number = trimmed(text);
-  const char suffix = unitSuffix(number);
-  if (suffix != 0) {
-    number.remove_suffix(1);
+  if (typed->unit == LengthUnit::Feet) {
+    return AskedLength{typed->value, Unit::Feet};
   }
-  return AskedLength{*plainValue(number), suffix == 'f' ? Unit::Feet : Unit::Meters};
+  return AskedLength{typed->meters(), Unit::Meters};
 }
 
 PointSource PointSource::lateral(const std::string& from, const std::string& to, const std::string& step,
@@ -52,13 +53,13 @@ PointSource PointSource::lateral(const std::string& from, const std::string& to,
   const std::array<std::pair<std::string, const std::string*>, 3> given{
       {{"--from", &from}, {"--to", &to}, {"--step", &step}}};
   std::array<double, 3> numbers{};
-  std::array<char, 3> suffixes{};
+  std::array<LengthUnit, 3> units{};
   for (std::size_t i = 0; i < given.size(); ++i) {
-    const std::string& text = *given[i].second;
-    suffixes[i] = unitSuffix(text) == 'f' ? 'f' : 'm';
-    numbers[i] = askedLength(text)->value;
+    const TypedLength typed = *typedLengthOf(*given[i].second);
+    units[i] = typed.unit;
+    numbers[i] = typed.value;
   }
-  if (suffixes[0] != suffixes[1] || suffixes[0] != suffixes[2]) {
+  if (units[0] != units[1] || units[0] != units[2]) {
     refuse("--from", from, "--from, --to and --step must be in the same unit");
   }
   const auto [first, last, delta] = numbers;
@@ -79,7 +80,7 @@ PointSource PointSource::lateral(const std::string& from, const std::string& to,
   source.first_ = first;
   source.delta_ = delta;
   source.count_ = static_cast<std::size_t>(intervals) + 1;
-  source.suffix_ = suffixes[0];
+  source.unit_ = units[0];
   source.height_ = heightPoint;
   // The points run from the first to the last, so these two bound them all.
   for (const std::size_t i : {std::size_t{0}, source.count_ - 1}) {
@@ -113,7 +114,7 @@ bool PointSource::spansX() const {
 std::string PointSource::lateralReply(std::size_t i) const {
   const double value = first_ + static_cast<double>(i) * delta_;
   // What is left of zero after the sum is binary noise, not a distance.
-  return numberIn(std::fabs(value) < delta_ * 1E-9 ? 0 : value, suffix_);
+  return numberIn(std::fabs(value) < delta_ * 1E-9 ? 0 : value, replySuffix(unit_));
 }
 
 PointSource PointSource::grid(GridAxis columns, GridAxis rows) {
@@ -138,10 +139,15 @@ AskedPoint PointSource::at(std::size_t i) const {
   // the last point: it is read without the checks a typed text needs.
   const std::string reply = lateralReply(i);
   AskedPoint point = height_;
-  point.x = {numericValue(std::string_view(reply).substr(0, reply.size() - 1)),
-             suffix_ == 'f' ? Unit::Feet : Unit::Meters};
-  Unit unit = Unit::Meters;
-  point.solved.x = coordinateFrom(lengthReplyText(reply, unit));
+  const double number = numericValue(std::string_view(reply).substr(0, reply.size() - replySuffix(unit_).size()));
+  if (isReplyUnit(unit_)) {
+    point.x = {number, unit_ == LengthUnit::Feet ? Unit::Feet : Unit::Meters};
+    Unit unit = Unit::Meters;
+    point.solved.x = coordinateFrom(lengthReplyText(reply, unit));
+  } else {
+    point.x = {number * metersPer(unit_), Unit::Meters};
+    point.solved.x = *coordinate(reply);
+  }
   return point;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/field_steps.h"
 #include "model/line_model.h"
+#include "values/length_units.h"
 
 // The points of a run, as the user asked for them and as they are solved.
 // A lateral profile is not held point by point: each point is worked out
@@ -16,8 +17,8 @@
 
 namespace quorvel::profile {
 
-// A length as it was typed: its number and the unit of its suffix (meters
-// without one).
+// A length as it was typed: its number in feet when it was typed in feet,
+// else in meters (a length in cm, mm or in converted in double precision).
 struct AskedLength {
   double value = 0;
   Unit unit = Unit::Meters;
@@ -26,9 +27,13 @@ struct AskedLength {
   [[nodiscard]] double in(Unit shown) const;
 };
 
-// The length a text reads as, or nothing when it is not a plain number with
-// at most one unit suffix within the single range.
+// The length a text reads as, or nothing when it is not a plain number
+// within the single range with at most one unit.
 [[nodiscard]] std::optional<AskedLength> askedLength(const std::string& text);
+
+// The suffix a length worked out for a profile or a grid is written with,
+// as a reply in that unit: "f" for feet, else the unit's symbol ("m", "cm").
+[[nodiscard]] std::string_view replySuffix(LengthUnit unit);
 
 // One axis of a grid: its lengths as typed, in order, and each as the
 // coordinate dialogue stores it.
@@ -71,7 +76,7 @@ class PointSource {
   [[nodiscard]] bool spansX() const;
 
   // The X of point i of the profile as typed: 12 significant digits and the
-  // unit's suffix ("-29.9m", "80f").
+  // unit's suffix ("-29.9m", "80f", "250cm").
   [[nodiscard]] std::string lateralReply(std::size_t i) const;
 
   // A rectangular grid: every column at every row, row by row from the
@@ -88,8 +93,8 @@ class PointSource {
   double first_ = 0;
   double delta_ = 0;
   std::size_t count_ = 0;
-  char suffix_ = 'm';
-  AskedPoint height_;  // its y is the profile's height
+  LengthUnit unit_ = LengthUnit::Meters;  // of X1, X2 and DX
+  AskedPoint height_;                     // its y is the profile's height
   GridAxis gridColumns_;
   GridAxis gridRows_;
 };

@@ -24,12 +24,12 @@ unsigned threadsFor(const ProfileRun& run, std::size_t total) {
 // Solves points [first, first + rows.size()) into rows, each thread a
 // contiguous share; every point is solved alone, so the rows are the same
 // whatever the number of threads.
-void solveBlock(const ProfileRun& run, const PointSolver& solver, std::size_t first, std::vector<PointRow>& rows,
+void solveBlock(const ProfileRun& run, const RunSolver& solver, std::size_t first, std::vector<PointRow>& rows,
                 unsigned threads) {
   const auto solveRange = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
       rows[i].asked = run.points.at(first + i);
-      rows[i].field = solver.solve(rows[i].asked.solved);
+      rows[i].field = solver.solve(rows[i].asked);
     }
   };
   if (threads <= 1) {
@@ -57,22 +57,44 @@ GridSummaryRule gridSummaryRule(const ProfileRun& run) {
   rule.clearance = run.clearance;
   rule.clearanceM = run.clearance.in(Unit::Meters);
   rule.height = run.height;
-  for (int slot = 1; slot <= kSlotCount; ++slot) {
-    const ElectricSlot& e = run.electric[slot];
-    const double radius = e.diameterM / 2 + (e.subconductors > 1 ? e.bundleDiameterM / 2 : 0);
-    rule.conductors.push_back(
-        {-static_cast<double>(run.pole[slot].armM), static_cast<double>(run.pole[slot].heightM), radius});
+  for (const Conductor& c : run.conductors.set) {
+    const double radius = c.diameterM / 2 + (c.subconductors > 1 ? c.bundleDiameterM / 2 : 0);
+    rule.conductors.push_back({c.xM, c.yM, radius});
   }
   return rule;
 }
 
 }  // namespace
 
-std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode) {
+// The pole's runs name a conductor by its slot, a section's by its name.
+CsvConductors csvConductors(const ProfileRun& run) {
+  if (!run.section) {
+    return {};
+  }
+  CsvConductors conductors{CsvDigits::RoundTrip, {}};
+  for (const Conductor& c : run.conductors.set) {
+    conductors.names.push_back(c.name);
+  }
+  return conductors;
+}
+
+RunSolver runSolver(const ProfileRun& run) {
+  if (run.section) {
+    return RunSolver(SectionSolver(*run.section, run.settings));
+  }
+  return RunSolver(PointSolver(
+      run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric), run.settings));
+}
+
+std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode, TextSink pictureOutput) {
+  if (std::any_of(run.pictures.files.begin(), run.pictures.files.end(),
+                  [](const PictureTarget& t) { return t.path == kStandardOutputName; })) {
+    return pictureOutputWriter(pictureOutput ? std::move(pictureOutput) : std::move(sink), run);
+  }
   std::unique_ptr<RowWriter> writer;
   switch (run.form) {
     case OutputForm::Csv:
-      writer = csvWriter(std::move(sink), run.unit);
+      writer = csvWriter(std::move(sink), run.unit, csvConductors(run));
       break;
     case OutputForm::Plot:
       writer = plotWriter(std::move(sink), run.limit, run.unit, PlotSize{}, unicode);
@@ -84,7 +106,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       writer = summaryWriter(std::move(sink));
       break;
     case OutputForm::Table:
-      writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn);
+      writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn, run.conductors.phrases);
       break;
   }
   if (!run.pictures.files.empty()) {
@@ -94,11 +116,11 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
 }
 
 void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
-  const PointSolver solver(run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric),
-                           run.settings);
+  const RunSolver solver = runSolver(run);
   Summary summary = run.points.isGrid()
-                        ? Summary(run.limit, run.settings.limitOn, run.unit, gridSummaryRule(run), run.microtesla)
-                        : Summary(run.limit, run.settings.limitOn, run.unit, run.microtesla);
+                        ? Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases,
+                                  gridSummaryRule(run), run.microtesla)
+                        : Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases, run.microtesla);
   writer.begin();
   const std::size_t total = run.points.size();
   const unsigned threads = threadsFor(run, total);
@@ -119,7 +141,7 @@ void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook
   }
   if (run.row) {
     for (const AskedPoint& edge : *run.row) {
-      summary.addEdge(PointRow{edge, solver.solve(edge.solved)});
+      summary.addEdge(PointRow{edge, solver.solve(edge)});
     }
   }
   if (progress) {

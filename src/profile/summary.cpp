@@ -17,16 +17,17 @@ std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
 
 // A resultant as the report rounds it: hundredths of a mG and thousandths of
 // a µT.
-// With --b-unit uT the microtesla come first and the mG in brackets.
-std::string resultantText(float mg, bool microteslaFirst) {
+// For the pole the value is a single, which converts exactly. With
+// --b-unit uT the microtesla come first and the mG in brackets.
+std::string resultantText(double mg, bool microteslaFirst) {
   const std::string inMg = fixedOrExponent(hundredths(ext(mg)), 2) + " mG";
-  const std::string inUt = fixedOrExponent(microtesla(mg), 3) + " µT";
+  const std::string inUt = fixedOrExponent(microtesla(static_cast<float>(mg)), 3) + " µT";
   return microteslaFirst ? inUt + " (" + inMg + ")" : inMg + " (" + inUt + ")";
 }
 
-std::string fieldText(float mg, bool microteslaFirst) {
+std::string fieldText(double mg, bool microteslaFirst) {
   const std::string inMg = fixedOrExponent(mg, 2) + " mG";
-  const std::string inUt = fixedOrExponent(static_cast<double>(mg) / kMilligaussPerMicrotesla, 3) + " µT";
+  const std::string inUt = fixedOrExponent(mg / kMilligaussPerMicrotesla, 3) + " µT";
   return microteslaFirst ? inUt + " (" + inMg + ")" : inMg + " (" + inUt + ")";
 }
 
@@ -35,7 +36,7 @@ std::string differenceText(double mg, bool microteslaFirst) {
   return microteslaFirst ? fixedOrExponent(mg / kMilligaussPerMicrotesla, 3) + " µT" : fixedOrExponent(mg, 2) + " mG";
 }
 
-std::string ratioPercent(float ratio) { return formatted("%.4g%%", static_cast<double>(ratio) * 100); }
+std::string ratioPercent(double ratio) { return formatted("%.4g%%", ratio * 100); }
 
 }  // namespace
 
@@ -44,13 +45,19 @@ bool GridSummaryRule::clears(double x, double y) const {
                      [&](const Conductor& c) { return std::hypot(x - c.x, y - c.y) - c.radius >= clearanceM; });
 }
 
-Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, bool microteslaFirst)
-    : limit_(std::move(limit)), limitOn_(limitOn), unit_(unit), microteslaFirst_(microteslaFirst) {}
-
-Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, GridSummaryRule rule, bool microteslaFirst)
+Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, bool microteslaFirst)
     : limit_(std::move(limit)),
       limitOn_(limitOn),
       unit_(unit),
+      phrases_(std::move(phrases)),
+      microteslaFirst_(microteslaFirst) {}
+
+Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, GridSummaryRule rule,
+                 bool microteslaFirst)
+    : limit_(std::move(limit)),
+      limitOn_(limitOn),
+      unit_(unit),
+      phrases_(std::move(phrases)),
       microteslaFirst_(microteslaFirst),
       rule_(std::move(rule)) {}
 
@@ -66,7 +73,7 @@ void Summary::add(const PointRow& row) {
   if (!hasMagneticField(f)) {
     ++(f.status == PointStatus::InsideConductor ? inside_ : beyond_);
     if (listed_.size() < kListedWithoutField) {
-      listed_.push_back("  no field at " + where(row.asked.x, row.asked.y) + ": " + pointClause(f));
+      listed_.push_back("  no field at " + where(row.asked.x, row.asked.y) + ": " + pointClause(f, phrases_));
     }
     return;
   }
@@ -101,7 +108,7 @@ void Summary::add(const PointRow& row) {
 void Summary::addEdge(const PointRow& edge) {
   std::string line = "  right-of-way edge at " + where(edge.asked.x, edge.asked.y) + ": ";
   if (!hasMagneticField(edge.field)) {
-    line += "no field: " + pointClause(edge.field);
+    line += "no field: " + pointClause(edge.field, phrases_);
   } else {
     line += "resultant " + resultantText(edge.field.resultantMg, microteslaFirst_) + ", maximum field " +
             fieldText(edge.field.maxMg, microteslaFirst_) + ", " + ratioPercent(edge.field.limitRatio) +
@@ -193,7 +200,8 @@ void Summary::addElectric(const PointRow& row) {
     }
     ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : inside_);
     if (listed_.size() < kListedWithoutField) {
-      listed_.push_back("  no electric field at " + where(row.asked.x, row.asked.y) + ": " + electricClause(f));
+      listed_.push_back("  no electric field at " + where(row.asked.x, row.asked.y) + ": " +
+                        electricClause(f, phrases_));
     }
     return;
   }
@@ -230,7 +238,7 @@ std::string Summary::gridText() const {
 
 std::string Summary::electricEdge(const PointField& edge) const {
   if (edge.electric != ElectricStatus::Ok) {
-    return "; no electric field: " + electricClause(edge);
+    return "; no electric field: " + electricClause(edge, phrases_);
   }
   return "; electric field " + kvText(edge.eResultantKvM) + ", maximum " + kvText(edge.eMaxKvM) + ", " +
          electricRatioPercent(edge.eLimitRatio) + " of the electric limit";

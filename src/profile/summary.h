@@ -41,10 +41,12 @@ struct GridSummaryRule {
 class Summary {
  public:
   // microteslaFirst: the magnetic field in µT with mG beside it (--b-unit uT).
-  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, bool microteslaFirst = false);
+  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases = slotPhrases(),
+          bool microteslaFirst = false);
   // The summary of a grid: its highest values by the rule, and its points
   // without an electric field counted rather than listed.
-  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, GridSummaryRule rule, bool microteslaFirst = false);
+  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, GridSummaryRule rule,
+          bool microteslaFirst = false);
 
   void add(const PointRow& row);
   // The field at a right-of-way edge, in the order the edges were given.
@@ -58,8 +60,8 @@ class Summary {
  private:
   struct Place {
     AskedLength x, y;
-    float value = 0;  // in mG
-    float ratio = 0;  // over the limit
+    double value = 0;  // in mG
+    double ratio = 0;  // over the limit
   };
 
   [[nodiscard]] std::string where(const AskedLength& x, const AskedLength& y) const;
@@ -67,6 +69,7 @@ class Summary {
   ExposureLimit limit_;
   LimitOn limitOn_;
   Unit unit_;
+  ConductorPhrases phrases_;
   bool microteslaFirst_ = false;
   std::size_t points_ = 0;
   std::size_t inside_ = 0;

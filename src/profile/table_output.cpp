@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "profile/figures.h"
 #include "profile/output.h"
 #include "values/report_values.h"
+#include "values/shortest_number.h"
 
 namespace quorvel::profile {
 
@@ -23,7 +25,9 @@ struct TableColumn {
 };
 
 std::string resultantMg(const PointRow& r) { return fixedOrExponent(hundredths(ext(r.field.resultantMg)), 2); }
-std::string resultantUt(const PointRow& r) { return fixedOrExponent(microtesla(r.field.resultantMg), 3); }
+std::string resultantUt(const PointRow& r) {
+  return fixedOrExponent(microtesla(static_cast<float>(r.field.resultantMg)), 3);
+}
 std::string maxMg(const PointRow& r) { return fixedOrExponent(r.field.maxMg, 2); }
 std::string minMg(const PointRow& r) { return fixedOrExponent(r.field.minMg, 2); }
 std::string ratio(const PointRow& r) { return fixedOrExponent(r.field.limitRatio, 6); }
@@ -36,9 +40,10 @@ std::string eRatio(const PointRow& r) { return fixedOrExponent(r.field.eLimitRat
 
 class TableWriter : public RowWriter {
  public:
-  TableWriter(TextSink sink, Unit unit, LimitOn limitOn)
+  TableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases)
       : sink_(std::move(sink)),
         unit_(unit),
+        phrases_(std::move(phrases)),
         columns_{{{"resultant (mG)", resultantMg},
                   {"resultant (µT)", resultantUt},
                   {"max (mG)", maxMg},
@@ -66,13 +71,13 @@ class TableWriter : public RowWriter {
     std::string line =
         cell(fixedOrExponent(row.asked.x.in(unit_), 2), unit) + cell(fixedOrExponent(row.asked.y.in(unit_), 2), unit);
     if (!hasMagneticField(row.field)) {
-      line += "  no field: " + pointClause(row.field);
+      line += "  no field: " + pointClause(row.field, phrases_);
     } else {
       for (const TableColumn& column : columns_) {
         line += cell(column.figure(row), column.heading);
       }
       if (row.field.electric != ElectricStatus::Ok) {
-        line += "  no electric field: " + electricClause(row.field);
+        line += "  no electric field: " + electricClause(row.field, phrases_);
       } else {
         for (const TableColumn& column : electricColumns_) {
           line += cell(column.figure(row), column.heading);
@@ -101,6 +106,7 @@ class TableWriter : public RowWriter {
 
   TextSink sink_;
   Unit unit_;
+  ConductorPhrases phrases_;
   std::array<TableColumn, 5> columns_;
   std::array<TableColumn, 4> electricColumns_;
 };
@@ -108,25 +114,50 @@ class TableWriter : public RowWriter {
 // The electric field's columns of the CSV, each with its comma.
 constexpr std::string_view kElectricHeader = "e_resultant_kV_m,e_max_kV_m,e_min_kV_m,e_limit_ratio,";
 
-// Writes the electric cells of a row: its values (double precision, 9
-// significant digits), NaN where the point has no field at all, nothing
-// between the commas below the ground. Returns the characters written.
-int electricCells(const PointField& f, char* text, std::size_t size) {
+// The text of a number: for the pole's singles and the electric field
+// beside them, 9 significant digits, as they have always been written; for
+// a section, the fewest digits that read back to the same double.
+std::string numberText(double value, CsvDigits digits) {
+  if (digits == CsvDigits::RoundTrip) {
+    return std::isnan(value) ? "NaN" : shortest(value);
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+// The electric cells of a row: its values, NaN where the point has no
+// field at all, nothing between the commas below the ground.
+std::string electricCells(const PointField& f, CsvDigits digits) {
   switch (f.electric) {
     case ElectricStatus::Ok:
-      return std::snprintf(text, size, "%.9g,%.9g,%.9g,%.9g,", f.eResultantKvM, f.eMaxKvM, f.eMinKvM, f.eLimitRatio);
+      return numberText(f.eResultantKvM, digits) + "," + numberText(f.eMaxKvM, digits) + "," +
+             numberText(f.eMinKvM, digits) + "," + numberText(f.eLimitRatio, digits) + ",";
     case ElectricStatus::BelowGround:
-      return std::snprintf(text, size, ",,,,");
+      return ",,,,";
     case ElectricStatus::NotSolved:
     case ElectricStatus::InsideConductor:
       break;
   }
-  return std::snprintf(text, size, "NaN,NaN,NaN,NaN,");
+  return "NaN,NaN,NaN,NaN,";
+}
+
+// A text cell, quoted when it must be.
+std::string textCell(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    return text;
+  }
+  std::string quoted = "\"";
+  for (const char c : text) {
+    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  }
+  return quoted + "\"";
 }
 
 class CsvWriter : public RowWriter {
  public:
-  CsvWriter(TextSink sink, Unit unit) : sink_(std::move(sink)), unit_(unit) {}
+  CsvWriter(TextSink sink, Unit unit, CsvConductors conductors)
+      : sink_(std::move(sink)), unit_(unit), conductors_(std::move(conductors)) {}
 
   void begin() override {
     const std::string unit = unitText(unit_);
@@ -135,39 +166,49 @@ class CsvWriter : public RowWriter {
   }
 
   void write(const PointRow& row) override {
-    char text[256];
+    const CsvDigits digits = conductors_.digits;
     const PointField& f = row.field;
-    int length = std::snprintf(text, sizeof text, "%.9g,%.9g,", row.asked.x.in(unit_), row.asked.y.in(unit_));
+    std::string text =
+        numberText(row.asked.x.in(unit_), digits) + "," + numberText(row.asked.y.in(unit_), digits) + ",";
     if (hasMagneticField(f)) {
-      length +=
-          std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%.9g,%.9g,%.9g,%.9g,%.9g",
-                        static_cast<double>(f.resultantMg), static_cast<double>(f.resultantUt),
-                        static_cast<double>(f.maxMg), static_cast<double>(f.minMg), static_cast<double>(f.limitRatio));
+      text += numberText(f.resultantMg, digits) + "," + numberText(f.resultantUt, digits) + "," +
+              numberText(f.maxMg, digits) + "," + numberText(f.minMg, digits) + "," + numberText(f.limitRatio, digits);
     } else {
-      length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "NaN,NaN,NaN,NaN,NaN");
+      text += "NaN,NaN,NaN,NaN,NaN";
     }
-    length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ",%d,", rowSlot(f));
-    length += electricCells(f, text + length, sizeof text - static_cast<std::size_t>(length));
-    std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%s\n",
-                  std::string(rowStatusWord(f)).c_str());
+    text += "," + conductorCell(rowConductor(f)) + ",";
+    text += electricCells(f, digits);
+    text += rowStatusWord(f);
+    text += "\n";
     sink_(text);
   }
 
   void end(const Summary&) override {}
 
  private:
+  // The conductor's name, or its number when the run names none; 0 for
+  // none.
+  std::string conductorCell(int conductor) const {
+    const auto index = static_cast<std::size_t>(conductor - 1);
+    if (conductor >= 1 && index < conductors_.names.size()) {
+      return textCell(conductors_.names[index]);
+    }
+    return std::to_string(conductor);
+  }
+
   TextSink sink_;
   Unit unit_;
+  CsvConductors conductors_;
 };
 
 }  // namespace
 
-std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn) {
-  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn);
+std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases) {
+  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn, std::move(phrases));
 }
 
-std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit) {
-  return std::make_unique<CsvWriter>(std::move(sink), unit);
+std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors) {
+  return std::make_unique<CsvWriter>(std::move(sink), unit, std::move(conductors));
 }
 
 }  // namespace quorvel::profile

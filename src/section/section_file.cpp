@@ -89,7 +89,7 @@ class RowReader {
     throw SectionError(fileName_ + ":" + std::to_string(line_) + ": column " + std::string(spec.name) + ": " + what);
   }
 
-  double number(const ColumnSpec& spec, const std::string& cell) const {
+  [[nodiscard]] double number(const ColumnSpec& spec, const std::string& cell) const {
     const std::optional<double> value = finiteNumber(cell);
     if (!value) {
       refuse(spec, quotedText(cell) + " is not a number");
@@ -97,7 +97,7 @@ class RowReader {
     return *value;
   }
 
-  double length(const HeaderColumn& column, const std::string& cell) const {
+  [[nodiscard]] double length(const HeaderColumn& column, const std::string& cell) const {
     const std::optional<TypedLength> value = typedLength(cell, column.unit);
     if (!value) {
       refuse(*column.spec,
@@ -106,7 +106,7 @@ class RowReader {
     return value->meters();
   }
 
-  double notNegative(const ColumnSpec& spec, const std::string& cell, double value) const {
+  [[nodiscard]] double notNegative(const ColumnSpec& spec, const std::string& cell, double value) const {
     if (value < 0) {
       refuse(spec, quotedText(cell) + " must not be negative");
     }
@@ -115,7 +115,7 @@ class RowReader {
 
   // A diameter: above 0, and, for a bare number in meters, not so wide
   // that it must have been meant in millimeters.
-  double diameter(const HeaderColumn& column, const std::string& cell) const {
+  [[nodiscard]] double diameter(const HeaderColumn& column, const std::string& cell) const {
     const double meters = length(column, cell);
     if (!(meters > 0)) {
       refuse(*column.spec, quotedText(cell) + " must be above 0");
@@ -128,7 +128,7 @@ class RowReader {
     return meters;
   }
 
-  int bundle(const ColumnSpec& spec, const std::string& cell) const {
+  [[nodiscard]] int bundle(const ColumnSpec& spec, const std::string& cell) const {
     const double value = number(spec, cell);
     if (value != std::floor(value) || value < 1 || value > kMostSubconductors) {
       refuse(spec, quotedText(cell) + " is not a whole number of subconductors from 1 to " +
@@ -137,7 +137,7 @@ class RowReader {
     return static_cast<int>(value);
   }
 
-  bool yesOrNo(const ColumnSpec& spec, const std::string& cell) const {
+  [[nodiscard]] bool yesOrNo(const ColumnSpec& spec, const std::string& cell) const {
     const std::string word = lowered(cell);
     if (word == "yes" || word == "y" || word == "true" || word == "1") {
       return true;

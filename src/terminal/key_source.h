@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "console/key.h"
 #include "terminal/key_decoder.h"
@@ -19,7 +20,7 @@ class KeySource {
   using EventHandler = std::function<void(TerminalSession::Event)>;
 
   KeySource(int inputFd, KeyDecoder decoder, TerminalSession& session)
-      : fd_(inputFd), decoder_(decoder), session_(session) {}
+      : fd_(inputFd), decoder_(std::move(decoder)), session_(session) {}
 
   // Whether a key can be had without waiting for more input.
   [[nodiscard]] bool keyReady();

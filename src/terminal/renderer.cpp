@@ -55,7 +55,7 @@ std::size_t moveCost(const EscapeWriter& from, OutputCharset charset, int column
 }  // namespace
 
 Renderer::Renderer(OutputCharset charset, int columns, int rows, TerminalCapabilities capabilities)
-    : charset_(charset), capabilities_(capabilities), columns_(1), rows_(1) {
+    : charset_(charset), capabilities_(capabilities) {
   resize(columns, rows);
 }
 

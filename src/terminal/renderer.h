@@ -105,8 +105,8 @@ class Renderer {
 
   OutputCharset charset_;
   TerminalCapabilities capabilities_;
-  int columns_;
-  int rows_;
+  int columns_ = 1;
+  int rows_ = 1;
   int offset_ = 0;  // 1 when the frame surrounds the screen
   bool full_ = true;
   std::array<Screen::Row, kScreenRows> sent_{};

@@ -6,13 +6,6 @@
 
 namespace quorvel {
 
-namespace {
-
-// The single-precision 1E-05 that keeps a typed coordinate off exactly zero.
-constexpr float kPointOffset = 1E-05F;
-
-}  // namespace
-
 std::string lengthReplyText(std::string_view item, Unit& unit) {
   if (!item.empty()) {
     switch (item.back()) {

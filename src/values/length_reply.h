@@ -17,6 +17,9 @@ namespace quorvel {
 // then feet, and given back as its number text, in meters.
 [[nodiscard]] std::string lengthReplyText(std::string_view item, Unit& unit);
 
+// The single-precision 1E-05 that keeps a typed coordinate off exactly zero.
+inline constexpr float kPointOffset = 1E-05F;
+
 // A coordinate of the observation point from the meter text the length
 // entry returns: its numeric reading plus the single-precision 1E-05, added in
 // double precision and rounded once to single, so no point is exactly 0.

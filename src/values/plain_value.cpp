@@ -1,5 +1,7 @@
 #include "values/plain_value.h"
 
+#include <string>
+
 #include "model/line_model.h"
 #include "model/precision.h"
 #include "values/length_reply.h"
@@ -12,17 +14,59 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The text without its unit suffix, or nothing when it is not a plain
-// number followed by at most one suffix.
-std::optional<std::string_view> lengthNumber(std::string_view text) {
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A length text split into its number text and the unit of its suffix.
+struct LengthParts {
+  std::string_view number;
+  LengthUnit unit = LengthUnit::Meters;
+};
+
+// The parts of a plain number followed by at most one unit (blanks allowed
+// between them), or nothing.
+std::optional<LengthParts> lengthParts(std::string_view text) {
   text = trimmed(text);
-  if (unitSuffix(text) != 0) {
-    text.remove_suffix(1);
+  std::size_t end = text.size();
+  while (end > 0 && isLetter(text[end - 1])) {
+    --end;
   }
-  if (!isPlainNumber(text)) {
+  LengthParts parts;
+  if (end < text.size()) {
+    const std::optional<LengthUnit> unit = lengthUnitNamed(text.substr(end));
+    if (!unit) {
+      return std::nullopt;
+    }
+    parts.unit = *unit;
+  }
+  parts.number = trimmed(text.substr(0, end));
+  if (!isPlainNumber(parts.number)) {
     return std::nullopt;
   }
-  return text;
+  return parts;
+}
+
+// The reply the length entry would be given for a length in meters or feet.
+std::string replyOf(const LengthParts& parts) {
+  return std::string(parts.number) + (parts.unit == LengthUnit::Feet ? "f" : "");
+}
+
+// A length in cm, mm or in as meters in the extended format. The number has
+// 53 bits and 254 has 8, so the product is exact and the only rounding
+// before the store is the division's.
+Extended extendedMeters(double number, LengthUnit unit) {
+  const Extended value = number;
+  switch (unit) {
+    case LengthUnit::Centimeters:
+      return value / 100;
+    case LengthUnit::Millimeters:
+      return value / 1000;
+    case LengthUnit::Inches:
+      return value * 254 / 10000;
+    case LengthUnit::Meters:
+    case LengthUnit::Feet:
+      break;
+  }
+  return value * static_cast<Extended>(metersPer(unit));
 }
 
 }  // namespace
@@ -93,46 +137,57 @@ std::optional<std::string_view> numberRefusal(std::string_view text) {
 }
 
 std::optional<std::string_view> lengthRefusal(std::string_view text) {
-  const auto number = lengthNumber(text);
-  if (!number) {
-    return "is not a length (a number, optionally followed by f or m)";
+  const std::optional<LengthParts> parts = lengthParts(text);
+  if (!parts) {
+    return kNotALength;
   }
-  return numberRefusal(*number);
+  return numberRefusal(parts->number);
 }
 
-char unitSuffix(std::string_view text) {
-  text = trimmed(text);
-  if (text.empty()) {
-    return 0;
+std::optional<TypedLength> typedLengthOf(std::string_view text) {
+  const std::optional<LengthParts> parts = lengthParts(text);
+  if (!parts) {
+    return std::nullopt;
   }
-  switch (text.back()) {
-    case 'f':
-    case 'F':
-      return 'f';
-    case 'm':
-    case 'M':
-      return 'm';
-    default:
-      return 0;
+  const std::optional<double> number = plainValue(parts->number);
+  if (!number) {
+    return std::nullopt;
   }
+  return TypedLength{*number, parts->unit};
+}
+
+std::optional<std::string_view> lengthNumberText(std::string_view text) {
+  const std::optional<LengthParts> parts = lengthParts(text);
+  if (!parts) {
+    return std::nullopt;
+  }
+  return parts->number;
 }
 
 std::optional<float> lengthMeters(std::string_view text) {
-  const auto number = lengthNumber(text);
-  if (!number || !plainValue(*number)) {
+  const std::optional<LengthParts> parts = lengthParts(text);
+  const std::optional<double> number = parts ? plainValue(parts->number) : std::nullopt;
+  if (!number) {
     return std::nullopt;
   }
-  Unit unit = Unit::Meters;
-  return toSingle(numericValue(lengthReplyText(trimmed(text), unit)));
+  if (isReplyUnit(parts->unit)) {
+    Unit unit = Unit::Meters;
+    return toSingle(numericValue(lengthReplyText(replyOf(*parts), unit)));
+  }
+  return toSingle(extendedMeters(*number, parts->unit));
 }
 
 std::optional<float> coordinate(std::string_view text) {
-  const auto number = lengthNumber(text);
-  if (!number || !plainValue(*number)) {
+  const std::optional<LengthParts> parts = lengthParts(text);
+  const std::optional<double> number = parts ? plainValue(parts->number) : std::nullopt;
+  if (!number) {
     return std::nullopt;
   }
-  Unit unit = Unit::Meters;
-  return coordinateFrom(lengthReplyText(trimmed(text), unit));
+  if (isReplyUnit(parts->unit)) {
+    Unit unit = Unit::Meters;
+    return coordinateFrom(lengthReplyText(replyOf(*parts), unit));
+  }
+  return toSingle(extendedMeters(*number, parts->unit) + ext(kPointOffset));
 }
 
 }  // namespace quorvel

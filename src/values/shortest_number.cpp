@@ -10,7 +10,7 @@ std::string shortest(double value) {
   }
   char text[32];
   const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
+  return {text, written.ptr};
 }
 
 }  // namespace quorvel

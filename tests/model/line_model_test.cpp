@@ -29,13 +29,25 @@ TEST(LineModel, DefaultsMatchTheStandardPole) {
   }
 }
 
-TEST(LineModel, GlobalValuesStartAsSingles) {
+// Whether a single is the one nearest to an exact value: neither of its
+// neighbours is closer.
+bool isNearestSingle(float single, long double exact) {
+  const long double distance = std::fabs(single - exact);
+  return distance <= std::fabs(std::nextafter(single, 2 * single) - exact) &&
+         distance <= std::fabs(std::nextafter(single, 0.0F) - exact);
+}
+
+TEST(LineModel, TheConstantsAreTheSinglesNearestTheirExactValues) {
+  EXPECT_TRUE(isNearestSingle(kPeakFactor, std::sqrt(2.0L)));
+  EXPECT_TRUE(isNearestSingle(kDegToRad, 3.14159265358979323846264338327950288L / 180));
+  EXPECT_TRUE(isNearestSingle(kFeetToMeters, 0.3048L));
+  // A wrong neighbour is told apart.
+  EXPECT_FALSE(isNearestSingle(std::nextafter(kPeakFactor, 2.0F), std::sqrt(2.0L)));
+}
+
+TEST(LineModel, StartsInMeters) {
   LineModel line;
   line.loadDefaults();
-  EXPECT_EQ(kPeakFactor, static_cast<float>(std::sqrt(2.0)));
-  EXPECT_EQ(kPeakFactor, 1.41421354F);
-  EXPECT_EQ(kDegToRad, static_cast<float>(M_PI / 180));
-  EXPECT_NE(kDegToRad, 0.01745329F) << "the shorter literal is the next lower single";
   EXPECT_EQ(unitLabel(line.unit), "meters");
   EXPECT_EQ(unitFactor(line.unit), 1.0F);
   EXPECT_EQ(line.unit, Unit::Meters);

@@ -8,7 +8,8 @@
 
 // The shipped documents: both manual pages render without a single groff
 // warning and name every option their program takes, and the bash
-// completion offers exactly the options of quorvel-profile --help.
+// completion offers exactly the options of each program's --help and the
+// values each option takes.
 
 namespace quorvel::package {
 namespace {
@@ -56,18 +57,36 @@ TEST_P(ManualPage, NamesEveryOptionOfTheProgramsHelp) {
   }
 }
 
+TEST(ProfileManualPage, NamesBothFieldsAndSectionFiles) {
+  const std::string page = fileText(kSource + "/doc/quorvel-profile.1");
+  const std::size_t name = page.find(".SH NAME\n");
+  ASSERT_NE(name, std::string::npos);
+  const std::string nameLine = page.substr(page.find('\n', name) + 1, page.find('\n', page.find('\n', name) + 1));
+  EXPECT_NE(nameLine.find("magnetic and electric fields"), std::string::npos) << nameLine;
+  EXPECT_NE(page.find("section file with\n.B \\-\\-section\n.IR FILE"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Documents, ManualPage,
                          ::testing::Values(ManPage{"Quorvel", "doc/quorvel.1", QUORVEL_BINARY},
                                            ManPage{"QuorvelProfile", "doc/quorvel-profile.1", QUORVEL_PROFILE_BINARY}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The words that the completion offers for a command line being typed.
-std::set<std::string> completions(const std::string& words) {
-  const ShellRun run =
-      runShell("bash -c " + shellQuoted("source " + shellQuoted(kSource + "/completions/quorvel-profile") +
-                                        "; COMP_WORDS=(quorvel-profile " + words +
-                                        "); COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ));"
-                                        " _quorvel_profile; printf '%s\\n' \"${COMPREPLY[@]}\""));
+// The words that the bash completion offers for a command line being typed:
+// the completion file is sourced as bash-completion does, and the function
+// it registers for the program is called as bash calls it. `words` follow
+// the program's path in COMP_WORDS, split as bash splits them ('=' is a
+// word of its own), the last being the one under the cursor.
+std::set<std::string> completions(const std::string& program, const std::string& words) {
+  const std::string name = program.substr(program.rfind('/') + 1);
+  const std::string script = "source " + shellQuoted(kSource + "/completions/quorvel") + "; function=$(complete -p " +
+                             name + " | sed -n 's/.* -F \\([^ ]*\\) .*/\\1/p')" + "; COMP_WORDS=(" +
+                             shellQuoted(program) + " " + words +
+                             "); COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))"
+                             "; \"$function\" " +
+                             name +
+                             " \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD - 1]}\""
+                             "; printf '%s\\n' \"${COMPREPLY[@]}\"";
+  const ShellRun run = runShell("cd " + shellQuoted(kSource) + " && bash -c " + shellQuoted(script));
   std::set<std::string> offered;
   std::string line;
   for (const char c : run.out) {
@@ -83,23 +102,79 @@ std::set<std::string> completions(const std::string& words) {
   return offered;
 }
 
-TEST(BashCompletion, OffersExactlyTheOptionsOfTheHelp) {
-  const ShellRun help = runShell(shellQuoted(QUORVEL_PROFILE_BINARY) + " --help </dev/null");
-  EXPECT_EQ(completions("--"), longOptions(help.out));
+struct Program {
+  const char* name;
+  const char* binary;
+};
+
+class BashCompletionOf : public ::testing::TestWithParam<Program> {};
+
+TEST_P(BashCompletionOf, OffersExactlyTheOptionsOfTheHelp) {
+  const ShellRun help = runShell(shellQuoted(GetParam().binary) + " --help </dev/null");
+  ASSERT_FALSE(longOptions(help.out).empty());
+  EXPECT_EQ(completions(GetParam().binary, "--"), longOptions(help.out));
 }
 
-TEST(BashCompletion, CompletesTheNamedLimitsAndTheFieldsOfASlot) {
-  EXPECT_EQ(completions("--limit o"), std::set<std::string>{"occupational"});
-  // The neutral takes its place and its conductor, not a voltage.
-  EXPECT_EQ(completions("--set 10"),
-            (std::set<std::string>{"10.arm=", "10.height=", "10.diameter=", "10.bundle=", "10.bundle-diameter="}));
-  EXPECT_EQ(completions("--set 11"), (std::set<std::string>{"11.arm=", "11.height="}));
-  EXPECT_EQ(completions("--set 4.k"), std::set<std::string>{"4.kv="});
-  EXPECT_EQ(completions("--frequency ''"), (std::set<std::string>{"50", "60"}));
-  EXPECT_EQ(completions("--field e"), (std::set<std::string>{"e-resultant", "e-max"}));
-  EXPECT_EQ(completions("--set 4.p"), std::set<std::string>{"4.phase="});
-  EXPECT_EQ(completions("--at ''"), std::set<std::string>{});
+INSTANTIATE_TEST_SUITE_P(Programs, BashCompletionOf,
+                         ::testing::Values(Program{"Quorvel", QUORVEL_BINARY},
+                                           Program{"QuorvelProfile", QUORVEL_PROFILE_BINARY}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CompletionCase {
+  const char* name;
+  const char* binary;
+  const char* words;
+  std::set<std::string> offered;
+};
+
+void PrintTo(const CompletionCase& c, std::ostream* out) { *out << c.name; }
+
+class BashCompletion : public ::testing::TestWithParam<CompletionCase> {};
+
+TEST_P(BashCompletion, OffersTheWordsThatFitWhereTheCursorIs) {
+  EXPECT_EQ(completions(GetParam().binary, GetParam().words), GetParam().offered);
 }
+
+// The files offered come from the source folder, where the completion runs.
+const std::set<std::string> kManualPages{"doc/quorvel.1", "doc/quorvel-profile.1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BashCompletion,
+    ::testing::Values(
+        CompletionCase{"AnOptionFromItsStart", QUORVEL_PROFILE_BINARY, "--limit-", {"--limit-on"}},
+        CompletionCase{"TheNamedLimits", QUORVEL_PROFILE_BINARY, "--limit o", {"occupational"}},
+        CompletionCase{"TheNamedLimitsAfterAnEquals", QUORVEL_PROFILE_BINARY, "--limit =", {"public", "occupational"}},
+        CompletionCase{"ANamedLimitStartedAfterAnEquals", QUORVEL_PROFILE_BINARY, "--limit = p", {"public"}},
+        // With '=' not breaking words the whole word is replaced.
+        CompletionCase{"ANamedLimitInOneWord", QUORVEL_PROFILE_BINARY, "--limit=p", {"--limit=public"}},
+        CompletionCase{"TheUnitsAfterAnEquals", QUORVEL_PROFILE_BINARY, "--units =", {"m", "ft"}},
+        CompletionCase{"TheFieldsAfterAnEquals", QUORVEL_PROFILE_BINARY, "--field = e", {"e-resultant", "e-max"}},
+        CompletionCase{"TheFrequencies", QUORVEL_PROFILE_BINARY, "--frequency ''", {"50", "60"}},
+        CompletionCase{"AfterAnAbbreviatedOption", QUORVEL_PROFILE_BINARY, "--freq = ''", {"50", "60"}},
+        CompletionCase{"NothingAfterAnAmbiguousAbbreviation", QUORVEL_PROFILE_BINARY, "--lim = ''", {}},
+        CompletionCase{"FilesAfterThePole", QUORVEL_PROFILE_BINARY, "--pole doc/quorvel", kManualPages},
+        CompletionCase{"FilesAfterThePoleAndAnEquals", QUORVEL_PROFILE_BINARY, "--pole = doc/quorvel", kManualPages},
+        CompletionCase{
+            "FilesAfterThePictureAndAnEquals", QUORVEL_PROFILE_BINARY, "--svg = doc/quorvel.", {"doc/quorvel.1"}},
+        CompletionCase{"TheFieldsOfATransmissionSlot", QUORVEL_PROFILE_BINARY, "--set 4.k", {"4.kv="}},
+        // The neutral takes its place and its conductor, not a voltage.
+        CompletionCase{"TheFieldsOfTheNeutral",
+                       QUORVEL_PROFILE_BINARY,
+                       "--set = 10",
+                       {"10.arm=", "10.height=", "10.diameter=", "10.bundle=", "10.bundle-diameter="}},
+        CompletionCase{"TheFieldsOfTheUndergroundCable", QUORVEL_PROFILE_BINARY, "--set 11", {"11.arm=", "11.height="}},
+        CompletionCase{"NothingForTheValueOfAField", QUORVEL_PROFILE_BINARY, "--set 4.kv = ''", {}},
+        CompletionCase{"NothingForAPoint", QUORVEL_PROFILE_BINARY, "--at ''", {}},
+        CompletionCase{"NothingAfterAnOptionThatTakesNoValue", QUORVEL_PROFILE_BINARY, "--csv = ''", {}},
+        CompletionCase{"OptionsAfterAnOptionThatTakesNoValue",
+                       QUORVEL_PROFILE_BINARY,
+                       "--csv --p",
+                       {"--pdf", "--plot", "--png", "--pole"}},
+        CompletionCase{"TheOptionsOfTheInteractiveProgram", QUORVEL_BINARY, "--p", {"--pole"}},
+        CompletionCase{"FilesAfterTheInteractiveProgramsPole", QUORVEL_BINARY, "--pole = doc/quorvel", kManualPages},
+        CompletionCase{"FilesAfterSave", QUORVEL_BINARY, "--save doc/quorvel-", {"doc/quorvel-profile.1"}},
+        CompletionCase{"NothingAfterAnOptionTheProgramLacks", QUORVEL_BINARY, "--limit = ''", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvel::package

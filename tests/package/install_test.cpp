@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "package/elf_sections.h"
 #include "package/shell_run.h"
 
-// `cmake --install` of this build into a temporary DESTDIR: every file lands
-// in its usual place under the prefix, and the installed programs run.
+// `make install` of this build into a temporary DESTDIR, and the Debian
+// package that `make package` builds: every file lands in its usual place
+// under the prefix, the programs are stripped, the README's pictures lie
+// where its links point, and the installed programs run.
 
 namespace quorvel::package {
 namespace {
+
+const std::string kSource = QUORVEL_SOURCE_DIR;
+const std::vector<std::string> kPrograms{"quorvel", "quorvel-profile"};
 
 bool isFile(const std::string& path) {
   struct stat info {};
@@ -23,8 +30,11 @@ class InstallIntoDestdir : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     stage_ = makeScratchDirectory();
-    installRun_ = runShell("DESTDIR=" + shellQuoted(stage_) + " " + shellQuoted(QUORVEL_CMAKE_COMMAND) + " --install " +
-                           shellQuoted(QUORVEL_BUILD_DIR) + " --prefix /opt/quorvel");
+    // The build is there already: make is told not to bring it up to date
+    // (-o all), nor to join the job server of a make that runs the tests.
+    installRun_ = runShell("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -o all -C " + shellQuoted(kSource) +
+                           " install BUILD=" + shellQuoted(QUORVEL_BUILD_DIR) + " DESTDIR=" + shellQuoted(stage_) +
+                           " PREFIX=/opt/quorvel");
   }
   static void TearDownTestSuite() { (void)runShell("rm -rf " + shellQuoted(stage_)); }
 
@@ -41,18 +51,63 @@ TEST_F(InstallIntoDestdir, PutsEveryFileInItsUsualPlaceUnderThePrefix) {
   ASSERT_EQ(installRun_.status, 0) << installRun_.err;
   EXPECT_TRUE(isExecutable(staged("bin/quorvel")));
   EXPECT_TRUE(isExecutable(staged("bin/quorvel-profile")));
-  for (const char* file : {"share/man/man1/quorvel.1", "share/man/man1/quorvel-profile.1",
-                           "share/bash-completion/completions/quorvel-profile", "share/doc/quorvel/README.md",
-                           "share/doc/quorvel/LICENSE", "share/doc/quorvel/CHANGELOG.md"}) {
+  for (const char* file :
+       {"share/man/man1/quorvel.1", "share/man/man1/quorvel-profile.1", "share/bash-completion/completions/quorvel",
+        "share/bash-completion/completions/quorvel-profile", "share/doc/quorvel/README.md", "share/doc/quorvel/LICENSE",
+        "share/doc/quorvel/CHANGELOG.md"}) {
     EXPECT_TRUE(isFile(staged(file))) << file;
   }
   // Nothing is written outside DESTDIR: the prefix is the only thing in it.
   EXPECT_EQ(runShell("ls -A " + shellQuoted(stage_)).out, "opt\n");
 }
 
+TEST_F(InstallIntoDestdir, InstallsBothProgramsStrippedOfTheSymbolsTheBuildKeeps) {
+  ASSERT_EQ(installRun_.status, 0) << installRun_.err;
+  for (const std::string& program : kPrograms) {
+    const std::set<std::string> built = elfSectionNames(std::string(QUORVEL_BUILD_DIR) + "/" + program);
+    EXPECT_TRUE(built.contains(".symtab")) << program << " as built";
+    const std::set<std::string> installed = elfSectionNames(staged("bin/" + program));
+    EXPECT_TRUE(installed.contains(".text")) << program;
+    EXPECT_FALSE(installed.contains(".symtab")) << program;
+    EXPECT_FALSE(installed.contains(".debug_info")) << program;
+  }
+}
+
+// Every relative link of a Markdown text (not a web address or an anchor).
+std::vector<std::string> relativeLinks(const std::string& markdown) {
+  std::vector<std::string> links;
+  const std::regex link(R"(\]\(([^)#][^)]*)\))");
+  for (auto match = std::sregex_iterator(markdown.begin(), markdown.end(), link); match != std::sregex_iterator();
+       ++match) {
+    if ((*match)[1].str().find("://") == std::string::npos) {
+      links.push_back((*match)[1]);
+    }
+  }
+  return links;
+}
+
+TEST_F(InstallIntoDestdir, EveryRelativeLinkOfTheInstalledReadmeFindsItsFile) {
+  ASSERT_EQ(installRun_.status, 0) << installRun_.err;
+  const std::vector<std::string> links = relativeLinks(fileText(staged("share/doc/quorvel/README.md")));
+  ASSERT_FALSE(links.empty());
+  for (const std::string& link : links) {
+    EXPECT_TRUE(isFile(staged("share/doc/quorvel/" + link))) << link;
+    EXPECT_EQ(fileText(staged("share/doc/quorvel/" + link)), fileText(kSource + "/" + link)) << link;
+  }
+}
+
+TEST_F(InstallIntoDestdir, InstallsTheOneCompletionFileUnderTheNameOfEachProgram) {
+  ASSERT_EQ(installRun_.status, 0) << installRun_.err;
+  for (const std::string& program : kPrograms) {
+    EXPECT_EQ(fileText(staged("share/bash-completion/completions/" + program)),
+              fileText(kSource + "/completions/quorvel"))
+        << program;
+  }
+}
+
 TEST_F(InstallIntoDestdir, BothInstalledProgramsGiveTheProjectVersionAndTheLicence) {
   ASSERT_EQ(installRun_.status, 0) << installRun_.err;
-  for (const std::string program : {"quorvel", "quorvel-profile"}) {
+  for (const std::string& program : kPrograms) {
     const ShellRun run = runShell(shellQuoted(staged("bin/" + program)) + " --version </dev/null");
     EXPECT_EQ(run.status, 0) << program;
     EXPECT_EQ(run.err, "") << program;
@@ -66,6 +121,62 @@ TEST_F(InstallIntoDestdir, TheInstalledLicenceIsTheMitLicenceOfTheQuorvelAuthors
   ASSERT_EQ(installRun_.status, 0) << installRun_.err;
   const std::string licence = fileText(staged("share/doc/quorvel/LICENSE"));
   EXPECT_TRUE(licence.starts_with("MIT License\n\nCopyright (c) the Quorvel authors\n")) << licence;
+}
+
+// The package that `make package` builds, made by CPack into a scratch
+// folder and unpacked there.
+class DebianPackage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = makeScratchDirectory();
+    const std::string deb = scratch_ + "/quorvel.deb";
+    buildRun_ = runShell("cpack -G DEB --config " + shellQuoted(std::string(QUORVEL_BUILD_DIR) + "/CPackConfig.cmake") +
+                         " -B " + shellQuoted(scratch_ + "/out") + " >/dev/null && mv " + shellQuoted(scratch_) +
+                         "/out/*.deb " + shellQuoted(deb) + " && dpkg-deb -x " + shellQuoted(deb) + " " +
+                         shellQuoted(scratch_ + "/root"));
+    description_ = runShell("dpkg-deb -f " + shellQuoted(deb) + " Description").out;
+  }
+  static void TearDownTestSuite() { (void)runShell("rm -rf " + shellQuoted(scratch_)); }
+
+  static std::string unpacked(const std::string& path) { return scratch_ + "/root/usr/" + path; }
+
+  static std::string scratch_;
+  static ShellRun buildRun_;
+  static std::string description_;
+};
+
+std::string DebianPackage::scratch_;
+ShellRun DebianPackage::buildRun_;
+std::string DebianPackage::description_;
+
+TEST_F(DebianPackage, HoldsBothProgramsStripped) {
+  ASSERT_EQ(buildRun_.status, 0) << buildRun_.err;
+  for (const std::string& program : kPrograms) {
+    const std::set<std::string> sections = elfSectionNames(unpacked("bin/" + program));
+    EXPECT_TRUE(sections.contains(".text")) << program;
+    EXPECT_FALSE(sections.contains(".symtab")) << program;
+    EXPECT_FALSE(sections.contains(".debug_info")) << program;
+  }
+}
+
+TEST_F(DebianPackage, HoldsTheReadmesPicturesAndBothCompletions) {
+  ASSERT_EQ(buildRun_.status, 0) << buildRun_.err;
+  for (const std::string& link : relativeLinks(fileText(unpacked("share/doc/quorvel/README.md")))) {
+    EXPECT_TRUE(isFile(unpacked("share/doc/quorvel/" + link))) << link;
+  }
+  for (const std::string& program : kPrograms) {
+    EXPECT_TRUE(isFile(unpacked("share/bash-completion/completions/" + program))) << program;
+  }
+}
+
+TEST_F(DebianPackage, DescribesBothFieldsAndSectionFiles) {
+  ASSERT_EQ(buildRun_.status, 0) << buildRun_.err;
+  // The summary line, then the long description below it.
+  const std::string summary = description_.substr(0, description_.find('\n'));
+  const std::string details = description_.substr(summary.size());
+  EXPECT_EQ(summary, "Magnetic and electric fields of power-line conductors");
+  EXPECT_NE(details.find("magnetic and the electric field"), std::string::npos) << details;
+  EXPECT_NE(details.find("section file"), std::string::npos) << details;
 }
 
 }  // namespace

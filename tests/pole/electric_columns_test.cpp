@@ -108,10 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TheShieldedCable", 11, ElectricSlotField::Diameter, "10mm",
                     "the underground cable (slot 11) is shielded: it has no electric field above ground to set"},
         RefusedCase{"DiameterZero", 1, ElectricSlotField::Diameter, "0mm", "\"0mm\" is not a diameter above zero"},
-        RefusedCase{"DiameterUnknownUnit", 1, ElectricSlotField::Diameter, "3cm",
-                    "\"3cm\" is not a diameter (a number, optionally followed by m, f, mm or in)"},
-        RefusedCase{"DiameterBlankBeforeUnit", 1, ElectricSlotField::Diameter, "3 mm",
-                    "\"3 mm\" is not a diameter (a number, optionally followed by m, f, mm or in)"},
+        RefusedCase{"DiameterUnknownUnit", 1, ElectricSlotField::Diameter, "3yd",
+                    "\"3yd\" is not a diameter (a number, optionally followed by m, cm, mm, ft or in)"},
+        RefusedCase{"DiameterTwoUnits", 1, ElectricSlotField::Diameter, "3mmin",
+                    "\"3mmin\" is not a diameter (a number, optionally followed by m, cm, mm, ft or in)"},
+        RefusedCase{"DiameterMeantInMillimeters", 1, ElectricSlotField::Diameter, "28.1",
+                    "\"28.1\" is 28.1 m, too wide for a conductor (at most 0.2 m): did you mean 28.1mm?"},
+        RefusedCase{"DiameterInMetersMeantInMillimeters", 4, ElectricSlotField::Diameter, "18.30m",
+                    "\"18.30m\" is 18.3 m, too wide for a conductor (at most 0.2 m): did you mean 18.30mm?"},
+        RefusedCase{"DiameterMeantInCentimeters", 1, ElectricSlotField::Diameter, "2.8",
+                    "\"2.8\" is 2.8 m, too wide for a conductor (at most 0.2 m): did you mean 2.8mm?"},
+        RefusedCase{"DiameterInCentimetersMeantInMillimeters", 1, ElectricSlotField::Diameter, "28.1cm",
+                    "\"28.1cm\" is 0.281 m, too wide for a conductor (at most 0.2 m): did you mean 28.1mm?"},
+        RefusedCase{"DiameterInFeetMeantInInches", 1, ElectricSlotField::Diameter, "2ft",
+                    "\"2ft\" is 0.6096 m, too wide for a conductor (at most 0.2 m): did you mean 2in?"},
+        RefusedCase{"DiameterTooLargeInAnyUnit", 1, ElectricSlotField::Diameter, "600",
+                    "\"600\" is 600 m, too wide for a conductor (at most 0.2 m)"},
+        RefusedCase{"DiameterInMillimetersTooLarge", 1, ElectricSlotField::Diameter, "600mm",
+                    "\"600mm\" is 0.6 m, too wide for a conductor (at most 0.2 m)"},
+        RefusedCase{"BundleDiameterMeantInMillimeters", 1, ElectricSlotField::BundleDiameter, "450",
+                    "\"450\" is 450 m, too wide for a bundle (at most 5 m): did you mean 450mm?"},
         RefusedCase{"BundleDiameterNegative", 1, ElectricSlotField::BundleDiameter, "-1in",
                     "\"-1in\" is a negative diameter"},
         RefusedCase{"BundleOfNone", 1, ElectricSlotField::Bundle, "0",
@@ -121,6 +137,33 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"BundleTooLarge", 1, ElectricSlotField::Bundle, "17",
                     "\"17\" is not a whole number of subconductors from 1 to 16"}),
     [](const auto& info) { return info.param.name; });
+
+struct DiameterCase {
+  std::string text;
+  ElectricSlotField field;
+  double meters;
+};
+
+class AcceptedDiameter : public ::testing::TestWithParam<DiameterCase> {};
+
+TEST_P(AcceptedDiameter, IsReadInItsUnit) {
+  const DiameterCase& c = GetParam();
+  ElectricTable table = defaultElectricTable();
+  setElectricSlotField(table, 1, c.field, c.text);
+  EXPECT_DOUBLE_EQ(c.field == ElectricSlotField::Diameter ? table[1].diameterM : table[1].bundleDiameterM, c.meters)
+      << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, AcceptedDiameter,
+                         ::testing::Values(DiameterCase{"28.1mm", ElectricSlotField::Diameter, 0.0281},
+                                           DiameterCase{"2.81cm", ElectricSlotField::Diameter, 0.0281},
+                                           DiameterCase{"3 mm", ElectricSlotField::Diameter, 0.003},
+                                           DiameterCase{"1.108IN", ElectricSlotField::Diameter, 1.108 * 0.0254},
+                                           DiameterCase{"0.1ft", ElectricSlotField::Diameter, 0.03048},
+                                           DiameterCase{"0.1F", ElectricSlotField::Diameter, 0.03048},
+                                           DiameterCase{"0.2", ElectricSlotField::Diameter, 0.2},
+                                           DiameterCase{"18in", ElectricSlotField::BundleDiameter, 0.4572},
+                                           DiameterCase{"5m", ElectricSlotField::BundleDiameter, 5}));
 
 TEST(ElectricColumns, FollowHeightAndAnyLeadingPartOfThemMayBeGiven) {
   ConductorTable table = defaults();
@@ -152,7 +195,7 @@ TEST(ElectricColumns, AreCheckedButNotKeptByTheReaderWithoutAnElectricTable) {
   std::istringstream good("1 - 50 - - 230 30mm\n");
   readPoleFile(good, "my.pole", table);
   EXPECT_EQ(table[1].amps, 50);
-  std::istringstream bad("1 - 50 - - 230 30cm\n");
+  std::istringstream bad("1 - 50 - - 230 30yd\n");
   EXPECT_THROW(readPoleFile(bad, "my.pole", table), PoleError);
 }
 

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "my.pole:1: amps: \"1\\02\" is not a number"},
                       EscapeCase{"InvalidUtf8InALength", "7 - - 1\xff -\n",
                                  "my.pole:1: arm: \"1\\xff\" is not a length (a number, "
-                                 "optionally followed by f or m)"},
+                                 "optionally followed by m, cm, mm, ft or in)"},
                       EscapeCase{"ControlInTheSlot",
                                  "\x1b"
                                  "7 - - - -\n",

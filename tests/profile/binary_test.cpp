@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "profile/options.h"
 #include "support/test_names.h"
 
 // The built program, run as a user runs it: what it writes to standard
@@ -70,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, RefusedRun,
                                            "--grid 0:10:1,0:5:1 --svg /tmp", "--grid 0:10:1,0:5:1 --map --field e",
                                            "--grid 0:10:1,0:5:1 --map --levels 1,0,5",
                                            "--grid 0:10:1,0:5:1 --log --map", "--grid 0:10:1,0:5:1 --map --csv",
-                                           "--at 0,1 --svg map.svg"),
+                                           "--at 0,1 --svg map.svg",
+                                           // Slips.
+                                           "--set 1.diameter=28.1 --at 0,1", "--set 7.phase=120.5 --at 0,1"),
                          [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
 TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
@@ -101,9 +107,41 @@ TEST(ProfileBinary, ReadsThePoleFromStandardInput) {
   EXPECT_TRUE(outcome.out.ends_with(",ok\n")) << outcome.out;
 }
 
-TEST(ProfileBinary, SaysWhyAPoleFileCannotBeOpened) {
-  const Outcome outcome = run("--pole /nonexistent/pole --at 0,1", "C.UTF-8", "2>&1 >/dev/null");
-  EXPECT_EQ(outcome.out, "quorvel-profile: --pole /nonexistent/pole: cannot be opened: No such file or directory\n");
+struct UnreadablePole {
+  const char* name;
+  const char* arguments;
+  const char* message;
+};
+
+class UnreadablePoleFile : public ::testing::TestWithParam<UnreadablePole> {};
+
+// Standard input is a pole file like any other: a folder, or closed, is
+// refused as one that cannot be opened.
+TEST_P(UnreadablePoleFile, IsRefusedWithStatusTwoAndWhy) {
+  const Outcome outcome = run(std::string("--at 0,1 ") + GetParam().arguments, "C.UTF-8", "2>&1 >/dev/null");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, std::string("quorvel-profile: ") + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poles, UnreadablePoleFile,
+    ::testing::Values(
+        UnreadablePole{"Missing", "--pole /nonexistent/pole",
+                       "--pole /nonexistent/pole: cannot be opened: No such file or directory"},
+        UnreadablePole{"AFolder", "--pole /", "--pole /: cannot be opened: Is a directory"},
+        UnreadablePole{"StandardInputAFolder", "--pole - </", "--pole -: cannot be opened: Is a directory"},
+        UnreadablePole{"StandardInputClosed", "--pole - <&-", "--pole -: cannot be opened: standard input is closed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An overhead conductor at the ground is named on standard error; the run
+// goes on.
+TEST(ProfileBinary, WarnsOfAConductorAtTheGroundAndGoesOn) {
+  const Outcome outcome = run("--set 7.height=0 --at 0,1 --csv", "C.UTF-8", "2>&1 >/dev/null");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out,
+            "quorvel-profile: warning: the left distribution conductor (slot 7) is at or below the ground (height 0 "
+            "m): its magnetic field is counted, it takes no part in the electric field\n");
+  EXPECT_EQ(run("--set 7.height=0 --at 0,1 --csv").out.find("x_m,"), 0U) << "the output is written";
 }
 
 // A full disk: one line saying so, and status 1.
@@ -147,6 +185,21 @@ TEST(ProfileBinary, DrawsTheMapInPlainCharactersOutOfATerminal) {
   EXPECT_EQ(ascii.status, 0);
   EXPECT_TRUE(std::all_of(ascii.out.begin(), ascii.out.end(), [](char c) { return (c & 0x80) == 0; })) << ascii.out;
   EXPECT_NE(ascii.out.find("@@ >=2000 mG 200 uT"), std::string::npos) << ascii.out;
+}
+
+// The options --help shows are the options of the parser's table, no more
+// and no fewer.
+TEST(ProfileBinary, HelpShowsExactlyTheOptionsOfTheTable) {
+  const Outcome help = run("--help");
+  ASSERT_EQ(help.status, 0);
+  std::set<std::string> shown;
+  const std::regex option("--[a-z][a-z-]*");
+  for (auto match = std::sregex_iterator(help.out.begin(), help.out.end(), option); match != std::sregex_iterator();
+       ++match) {
+    shown.insert(match->str());
+  }
+  const std::vector<std::string> names = quorvel::profile::optionNames();
+  EXPECT_EQ(shown, std::set<std::string>(names.begin(), names.end()));
 }
 
 TEST(ProfileBinary, AnswersHelpAndVersion) {

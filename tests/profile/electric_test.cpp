@@ -19,6 +19,7 @@
 namespace quorvel::profile {
 namespace {
 
+using testing::ErrorCase;
 using testing::errorOf;
 using testing::fieldsOf;
 using testing::linesOf;
@@ -122,14 +123,6 @@ TEST(ElectricSets, EveryVoltageZeroGivesNoFieldAnywhere) {
             "  electric margin: the highest electric field is 0% of the electric limit, 4.167 kV/m below it");
 }
 
-struct ErrorCase {
-  std::string name;
-  std::vector<std::string> args;
-  std::string message;
-};
-
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
-
 class RefusedElectric : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(RefusedElectric, NamesTheOptionAndTheReason) {
@@ -147,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--set", "11.bundle=2"},
                   "--set 11.bundle=2: the underground cable (slot 11) is shielded: it has no electric field above "
                   "ground to set"},
-        ErrorCase{"DiameterInCentimeters",
-                  {"--set", "4.diameter=3cm"},
-                  "--set 4.diameter=3cm: \"3cm\" is not a diameter (a number, optionally followed by m, f, mm or "
-                  "in)"},
+        ErrorCase{"DiameterInYards",
+                  {"--set", "4.diameter=3yd"},
+                  "--set 4.diameter=3yd: \"3yd\" is not a diameter (a number, optionally followed by m, cm, mm, ft "
+                  "or in)"},
         ErrorCase{"BundleWithoutItsDiameter",
                   {"--set", "4.bundle=2"},
                   "refused table: the upper right transmission conductor has a bundle without subconductors or whose "
@@ -232,11 +225,11 @@ TEST(InsideAConductor, IsNamedForTheElectricField) {
     const PointField f = fieldsOf(run).at(0);
     ASSERT_EQ(f.status, PointStatus::Ok) << at;
     EXPECT_EQ(f.electric, ElectricStatus::InsideConductor) << at;
-    EXPECT_EQ(f.electricSlot, slot) << at;
+    EXPECT_EQ(f.electricConductor, slot) << at;
     const std::vector<std::string> lines = linesOf(outputOf(run));
     ASSERT_EQ(lines.size(), 2U);
     EXPECT_TRUE(lines[1].ends_with("," + std::to_string(slot) + ",NaN,NaN,NaN,NaN,inside-conductor")) << lines[1];
-    EXPECT_EQ(electricClause(f), "the point lies inside the " + std::string(conductorName(slot)));
+    EXPECT_EQ(electricClause(f, slotPhrases()), "the point lies inside the " + std::string(conductorName(slot)));
   }
 }
 

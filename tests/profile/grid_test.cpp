@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -371,7 +372,7 @@ TEST_F(PictureFiles, MarkEveryConductorWithWhatMakesTheFieldShown) {
   const std::string electric = text("electric.svg");
   EXPECT_THAT(magnetic, ::testing::HasSubstr(">1: 120\u00b0, 0 A<"));
   EXPECT_THAT(magnetic, ::testing::HasSubstr(">7: 120\u00b0, 35 A<"));
-  EXPECT_THAT(magnetic, ::testing::HasSubstr(">10: neutral<"));
+  EXPECT_THAT(magnetic, ::testing::HasSubstr(">10: neutral, "));
   EXPECT_THAT(electric, ::testing::HasSubstr(">1: 115 kV<"));
   EXPECT_THAT(electric, ::testing::HasSubstr(">7: 12.47 kV<"));
   EXPECT_THAT(electric, ::testing::Not(::testing::HasSubstr(" A<")));
@@ -387,6 +388,19 @@ std::pair<unsigned, unsigned> pngSize(const std::string& png) {
     return value;
   };
   return png.rfind("\x89PNG\r\n\x1a\n", 0) == 0 ? std::pair{word(16), word(20)} : std::pair{0U, 0U};
+}
+
+// A section's conductors are labelled by their names, and the title names
+// the section file by its base name.
+TEST_F(PictureFiles, LabelASectionsConductorsByTheirNames) {
+  ASSERT_EQ(run("--section " + std::string(QUORVEL_SOURCE_DIR) +
+                "/doc/examples/two-lines.csv --grid -20:20:0.5,0:30:0.5 --svg section.svg"),
+            0)
+      << text("err.txt");
+  const std::string svg = text("section.svg");
+  EXPECT_THAT(svg, ::testing::HasSubstr(">A1: 0\u00b0, 600 A<"));
+  EXPECT_THAT(svg, ::testing::HasSubstr(">resultant (mG), section two-lines.csv; heights 0 m to 30 m<"));
+  EXPECT_THAT(svg, ::testing::HasSubstr("x across it as the section gives it"));
 }
 
 // --size is the PNG's pixels at --dpi; the PDF's page is that size at that
@@ -413,6 +427,16 @@ TEST_F(PictureFiles, WritesThePngAndPdfAtTheSizeAndDensityAsked) {
   EXPECT_EQ(text("err.txt"), "quorvel-profile: --dpi 1200: expected pixels per inch from 24 to 600 (96, 192, 300)\n");
 }
 
+// "-" sends one picture alone to standard output, byte for byte, while the
+// others go to their files; two pictures cannot both go there.
+TEST_F(PictureFiles, SendsThePictureNamedDashToStandardOutput) {
+  ASSERT_EQ(run("--from -30 --to 30 --step 0.5 --png - --svg chart.svg"), 0) << text("err.txt");
+  EXPECT_EQ(pngSize(text("out.txt")), (std::pair{900U, 480U}));
+  EXPECT_TRUE(parsesAsXml(text("chart.svg")));
+  EXPECT_EQ(run("--from -30 --to 30 --step 0.5 --png - --pdf -"), 2);
+  EXPECT_EQ(text("err.txt"), "quorvel-profile: --pdf -: standard output carries one picture only\n");
+}
+
 TEST_F(PictureFiles, LeavesTheOldFileWholeWhenThePictureCannotBeWritten) {
   std::ofstream(folder_ + "/picture.svg") << "the old picture";
   // A file size limit of one block: the picture's writes fail (EFBIG).
@@ -436,6 +460,73 @@ TEST_F(PictureFiles, RefusesAFolderThatDoesNotExistBeforeWritingAnything) {
   EXPECT_EQ(text("err.txt"),
             "quorvel-profile: --svg missing/picture.svg: cannot be written: No such file or directory\n");
 }
+
+TEST_F(PictureFiles, ThroughASymbolicLinkReplacesItsTargetAndKeepsTheTargetsMode) {
+  std::ofstream(folder_ + "/target.svg") << "the old picture";
+  std::filesystem::permissions(folder_ + "/target.svg",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink("target.svg", folder_ + "/link.svg");
+  EXPECT_EQ(run("--grid -10:10:1,0:10:1 --svg link.svg"), 0) << text("err.txt");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ + "/link.svg"));
+  EXPECT_TRUE(parsesAsXml(text("target.svg")));
+  EXPECT_EQ(std::filesystem::status(folder_ + "/target.svg").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "link.svg", "out.txt", "target.svg"}));
+}
+
+// "-" is standard output: the picture alone, byte for byte the file's.
+TEST_F(PictureFiles, ADashIsStandardOutput) {
+  for (const char* points : {"--grid -10:10:1,0:10:1", "--from -10 --to 10 --step 1"}) {
+    ASSERT_EQ(run(std::string(points) + " --svg picture.svg"), 0) << text("err.txt");
+    const std::string file = text("picture.svg");
+    ASSERT_EQ(run(std::string(points) + " --svg -"), 0) << text("err.txt");
+    EXPECT_EQ(text("out.txt"), file) << points;
+    EXPECT_TRUE(parsesAsXml(text("out.txt"))) << points;
+    EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "picture.svg"}));
+  }
+  EXPECT_EQ(run("--grid -10:10:1,0:10:1 --svg - --csv"), 2);
+  EXPECT_EQ(text("err.txt"),
+            "quorvel-profile: --svg -: standard output carries the picture: --csv, --plot and --map cannot be given "
+            "too\n");
+}
+
+class PictureSignals : public PictureFiles, public ::testing::WithParamInterface<int> {};
+
+// The signal comes while the picture is being written (its temporary file
+// has contents): the program ends by it, and no temporary file is left.
+TEST_P(PictureSignals, LeaveNoTemporaryFileBehind) {
+  std::ofstream(folder_ + "/picture.svg") << "the old picture";
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string command = "cd " + folder_ + " && exec " + QUORVEL_PROFILE_BINARY +
+                                " --grid -30:30:0.1,0:25:0.1 --svg picture.svg >out.txt 2>err.txt";
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool seen = false;
+  for (int poll = 0; poll < 20000 && !seen; ++poll) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      std::error_code missing;
+      if (entry.path().filename().string().starts_with("picture.svg.") &&
+          std::filesystem::file_size(entry.path(), missing) > 0) {
+        seen = true;
+      }
+    }
+    if (!seen) {
+      usleep(1000);
+    }
+  }
+  kill(child, GetParam());
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(seen) << "the temporary file was never seen with contents";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+  EXPECT_EQ(text("picture.svg"), "the old picture");
+  EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "picture.svg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, PictureSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return "Signal" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace quorvel::profile

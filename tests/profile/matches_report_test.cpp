@@ -97,7 +97,7 @@ TEST_P(ProfileResultant, EqualsTheMeanOfTheInteractiveReport) {
   }
   std::vector<std::string> expected;
   for (const PointField& f : fields) {
-    ASSERT_EQ(f.status, PointStatus::Ok) << pointClause(f);
+    ASSERT_EQ(f.status, PointStatus::Ok) << pointClause(f, slotPhrases());
     expected.push_back(closingLine(f));
   }
   EXPECT_EQ(interactive.means, expected);

@@ -10,16 +10,9 @@
 namespace quorvel::profile {
 namespace {
 
+using testing::ErrorCase;
 using testing::errorOf;
 using testing::runOf;
-
-struct ErrorCase {
-  std::string name;
-  std::vector<std::string> args;
-  std::string message;
-};
-
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedCommandLine : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -45,9 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BeyondTheSingleRange",
                   {"--set", "7.amps=3.4028236e38", "--at", "0,1"},
                   "--set 7.amps=3.4028236e38: \"3.4028236e38\" is beyond the single-precision range"},
-        ErrorCase{"LengthWithAWordUnit",
-                  {"--set", "1.arm=80ft", "--at", "0,1"},
-                  "--set 1.arm=80ft: \"80ft\" is not a length (a number, optionally followed by f or m)"},
+        ErrorCase{"LengthWithAnUnknownUnit",
+                  {"--set", "1.arm=80yd", "--at", "0,1"},
+                  "--set 1.arm=80yd: \"80yd\" is not a length (a number, optionally followed by m, cm, mm, ft or in)"},
         ErrorCase{"UnbalancedTransmission",
                   {"--set", "4.phase=0", "--at", "0,1"},
                   "refused table: the right transmission (slots 4-6) phases 0, 0, 120 are not a balanced triple "
@@ -56,15 +49,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--set", "8.phase=120", "--at", "0,1"},
                   "refused table: the distribution (slots 7-9) phases 120, 120, 240 are neither a balanced triple "
                   "(m-120, m, m+120) nor have two phases at 0"},
-        // 119.9 is stored as 119, as the dialogue stores a distribution phase.
-        ErrorCase{"FlooredDistributionPhase",
+        // The dialogue would store 119.9 as 119: a command line refuses it
+        // rather than cut it.
+        ErrorCase{"FractionalDistributionPhase",
                   {"--set", "7.phase=119.9", "--at", "0,1"},
-                  "refused table: the distribution (slots 7-9) phases 119, 0, 240 are neither a balanced triple "
-                  "(m-120, m, m+120) nor have two phases at 0"},
+                  "--set 7.phase=119.9: \"119.9\" is not a whole number of degrees, as a distribution phase (slots 7 "
+                  "to 9) must be"},
+        ErrorCase{"DiameterMeantInMillimeters",
+                  {"--set", "1.diameter=28.1", "--at", "0,1"},
+                  "--set 1.diameter=28.1: \"28.1\" is 28.1 m, too wide for a conductor (at most 0.2 m): did you mean "
+                  "28.1mm?"},
+        ErrorCase{"ProfileInMixedMetricUnits",
+                  {"--from", "-10", "--to", "10", "--step", "50cm"},
+                  "--from -10: --from, --to and --step must be in the same unit"},
         ErrorCase{"PointWithoutComma", {"--at", "5"}, "--at 5: expected X,Y, for example 24.38,1 or 80f,6f"},
         ErrorCase{"PointNotALength",
                   {"--at", "5,x"},
-                  "--at 5,x: X and Y must be lengths (a number, optionally followed by f or m)"},
+                  "--at 5,x: X and Y must be lengths (a number, optionally followed by m, cm, mm, ft or in)"},
         ErrorCase{"ProfileWithoutStep",
                   {"--from", "-10", "--to", "10"},
                   "--step: missing: a lateral profile needs --from, --to and --step"},
@@ -159,10 +160,23 @@ TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
   EXPECT_EQ(line.form, OutputForm::Csv);
 }
 
-TEST(CommandLine, ListsEveryOptionOnce) {
+// Each option of the table is taken by its full name, also where that name
+// begins another's (--limit and --limit-on): a refusal, if any, is of a
+// missing value or of the run, never of the name.
+TEST(CommandLine, TakesEveryOptionOfItsTableByItsFullName) {
   const std::vector<std::string> names = optionNames();
+  ASSERT_FALSE(names.empty());
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-  EXPECT_EQ(names.size(), 29U);
+  for (const std::string& name : names) {
+    std::string refusal;
+    try {
+      (void)parseCommandLine({name});
+    } catch (const ProfileError& refused) {
+      refusal = refused.what();
+    }
+    EXPECT_EQ(refusal.find("unknown option"), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find("ambiguous"), std::string::npos) << refusal;
+  }
 }
 
 struct UnitCase {
@@ -175,17 +189,33 @@ void PrintTo(const UnitCase& c, std::ostream* out) { *out << c.name; }
 
 class ShownUnit : public ::testing::TestWithParam<UnitCase> {};
 
-TEST_P(ShownUnit, FollowsTheLastSuffixedLengthUnlessChosen) { EXPECT_EQ(runOf(GetParam().args).unit, GetParam().unit); }
+TEST_P(ShownUnit, IsFeetWhenEveryLengthIsInFeetUnlessChosen) {
+  EXPECT_EQ(runOf(GetParam().args).unit, GetParam().unit);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, ShownUnit,
-    ::testing::Values(UnitCase{"NoSuffix", {"--at", "24,1"}, Unit::Meters},
-                      UnitCase{"FeetPoint", {"--at", "80f,6f"}, Unit::Feet},
-                      UnitCase{"LastIsMeters", {"--at", "80f,2m"}, Unit::Meters},
-                      UnitCase{"UnsuffixedAfterFeet", {"--at", "80f,6f", "--at", "1,1"}, Unit::Feet},
-                      UnitCase{"SetArmInFeet", {"--at", "1m,1", "--set", "1.arm=-8f"}, Unit::Feet},
-                      UnitCase{"ProfileInFeet", {"--from", "-10f", "--to", "10f", "--step", "1f"}, Unit::Feet},
-                      UnitCase{"Chosen", {"--at", "80f,6f", "--units", "m"}, Unit::Meters}),
+    ::testing::Values(
+        UnitCase{"NoSuffix", {"--at", "24,1"}, Unit::Meters}, UnitCase{"FeetPoint", {"--at", "80f,6f"}, Unit::Feet},
+        UnitCase{"FeetWrittenFt", {"--at", "80ft,6FT"}, Unit::Feet},
+        UnitCase{"FeetThenMeters", {"--at", "3f,1m"}, Unit::Meters},
+        UnitCase{"MetersThenFeet", {"--at", "1m,3f"}, Unit::Meters},
+        UnitCase{"UnsuffixedAfterFeet", {"--at", "80f,6f", "--at", "1,1"}, Unit::Meters},
+        UnitCase{"UnsuffixedBeforeFeet", {"--at", "1,1", "--at", "80f,6f"}, Unit::Meters},
+        UnitCase{"SetArmInFeetBesidePointsInMeters", {"--at", "1m,1", "--set", "1.arm=-8f"}, Unit::Meters},
+        UnitCase{"SetArmInMetersBesidePointsInFeet", {"--set", "1.arm=-2.4", "--at", "8f,3f"}, Unit::Meters},
+        UnitCase{"EveryLengthInFeet",
+                 {"--set", "1.arm=-8f", "--from", "-10f", "--to", "10f", "--step", "1f", "--height", "3f", "--row",
+                  "-5f,5f", "--radius", "0.1ft"},
+                 Unit::Feet},
+        UnitCase{"HeightInMetersBesideAProfileInFeet",
+                 {"--from", "-10f", "--to", "10f", "--step", "1f", "--height", "1"},
+                 Unit::Meters},
+        UnitCase{"GridInFeet", {"--grid", "-10f:10f:5f,1f:6f:5f"}, Unit::Feet},
+        UnitCase{"InchesAreNotFeet", {"--at", "36in,6f"}, Unit::Meters},
+        UnitCase{"DiametersDoNotCount", {"--at", "80f,6f", "--set", "1.diameter=1.108in"}, Unit::Feet},
+        UnitCase{"Chosen", {"--at", "80f,6f", "--units", "m"}, Unit::Meters},
+        UnitCase{"ChosenFeet", {"--at", "24,1", "--units", "ft"}, Unit::Feet}),
     [](const auto& info) { return info.param.name; });
 
 struct PoleFileCase {

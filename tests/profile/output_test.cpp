@@ -43,14 +43,14 @@ TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigit
   EXPECT_EQ(cells[0], "80");
   EXPECT_EQ(cells[1], "6");
   const PointField& f = fields[0];
-  const std::vector<float> stored{f.resultantMg, f.resultantUt, f.maxMg, f.minMg, f.limitRatio};
+  const std::vector<double> stored{f.resultantMg, f.resultantUt, f.maxMg, f.minMg, f.limitRatio};
   for (std::size_t i = 0; i < stored.size(); ++i) {
     EXPECT_EQ(std::stof(cells[2 + i]), stored[i]) << cells[2 + i];
     char nine[32];
     std::snprintf(nine, sizeof nine, "%.9g", static_cast<double>(stored[i]));
     EXPECT_EQ(cells[2 + i], nine);
   }
-  EXPECT_EQ(f.limitRatio, f.resultantMg / 250);  // the resultant by default
+  EXPECT_EQ(f.limitRatio, static_cast<float>(f.resultantMg / 250));  // the resultant by default
   EXPECT_EQ(cells[7], "0");
   EXPECT_EQ(cells[12], "ok");
 }
@@ -66,7 +66,7 @@ TEST(CsvOutput, ConvertsTheCoordinatesAsAskedForToTheChosenUnit) {
 TEST(CsvOutput, ChecksTheMaximumFieldWhenAsked) {
   const ProfileRun run = runOf({"--at", "0,1", "--limit", "5mG", "--limit-on", "max"});
   const PointField f = fieldsOf(run).at(0);
-  EXPECT_EQ(f.limitRatio, f.maxMg / 5);
+  EXPECT_EQ(f.limitRatio, static_cast<float>(f.maxMg / 5));
 }
 
 struct ConductorCase {
@@ -87,7 +87,7 @@ TEST_P(PointOnAConductor, HasItsStatusAndNamesTheConductor) {
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_EQ(lines.size(), 2U);
   EXPECT_EQ(lines[1], GetParam().csvRow);
-  EXPECT_EQ(pointClause(fieldsOf(run).at(0)), GetParam().clause);
+  EXPECT_EQ(pointClause(fieldsOf(run).at(0), slotPhrases()), GetParam().clause);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, PointOnAConductor,

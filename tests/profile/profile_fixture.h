@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,12 +27,11 @@ inline ProfileRun runOf(const std::vector<std::string>& args,
 }
 
 inline std::vector<PointRow> rowsOf(const ProfileRun& run) {
-  PointSolver solver(run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric),
-                     run.settings);
+  const RunSolver solver = runSolver(run);
   std::vector<PointRow> rows;
   for (std::size_t i = 0; i < run.points.size(); ++i) {
     const AskedPoint asked = run.points.at(i);
-    rows.push_back({asked, solver.solve(asked.solved)});
+    rows.push_back({asked, solver.solve(asked)});
   }
   return rows;
 }
@@ -52,6 +52,15 @@ inline std::string outputOf(const ProfileRun& run, bool unicode = true) {
   computeProfile(run, *writer, nullptr);
   return text;
 }
+
+// A command line that is refused, and the message it is refused with.
+struct ErrorCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+inline void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 // The refusal of a run prepared from these words, or "(accepted)".
 inline std::string errorOf(const std::vector<std::string>& args,

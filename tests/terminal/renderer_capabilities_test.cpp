@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "console/cp437.h"
@@ -100,25 +102,42 @@ void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << kind.name; }
 
 std::string nameOf(const ::testing::TestParamInfo<TerminalKind>& info) { return info.param.name; }
 
-// The bytes of every update of the run on this terminal, checking each.
-std::vector<std::string> drawRun(const TerminalKind& kind) {
+// A run drawn on one kind of terminal: the bytes of every update, and each
+// way the terminal, once it has read an update, differs from the screen it
+// is to show ("wait 3: row 2 column 5 differs"; none when it shows each).
+struct DrawnRun {
+  std::vector<std::string> updates;
+  std::vector<std::string> differences;
+};
+
+DrawnRun drawRun(const TerminalKind& kind) {
   const int offset = kind.columns >= kColumns + 2 && kind.rows >= kScreenRows + 2 ? 1 : 0;
   Renderer renderer(OutputCharset::Utf8, kind.columns, kind.rows, kind.capabilities);
   const auto erase = kind.capabilities.backgroundColourErase ? VirtualTerminal::Erase::CurrentBackground
                                                              : VirtualTerminal::Erase::DefaultBackground;
   VirtualTerminal terminal(kind.columns, kind.rows, erase);
-  std::vector<std::string> updates;
+  DrawnRun run;
   for (const Screen& screen : runScreens()) {
-    updates.push_back(renderer.update(screen));
-    const std::size_t wait = updates.size();
-    EXPECT_TRUE(terminal.feed(updates.back())) << "wait " << wait;
-    EXPECT_TRUE(looksLike(terminal, screen, offset, kind.capabilities.colours)) << "wait " << wait;
-    EXPECT_TRUE(frameAndOutside(terminal, screen.border, offset, kind.columns, kind.rows, kind.capabilities.colours))
-        << "wait " << wait;
-    EXPECT_FALSE(terminal.regionSet()) << "wait " << wait;
-    EXPECT_EQ(terminal.cursorRow(), screen.cursor.row + offset) << "wait " << wait;
+    run.updates.push_back(renderer.update(screen));
+    const std::string wait = "wait " + std::to_string(run.updates.size()) + ": ";
+    const auto note = [&](const ::testing::AssertionResult& result) {
+      if (!result) {
+        run.differences.push_back(wait + result.message());
+      }
+    };
+    if (!terminal.feed(run.updates.back())) {
+      run.differences.push_back(wait + "the terminal cannot read the update");
+    }
+    note(looksLike(terminal, screen, offset, kind.capabilities.colours));
+    note(frameAndOutside(terminal, screen.border, offset, kind.columns, kind.rows, kind.capabilities.colours));
+    if (terminal.regionSet()) {
+      run.differences.push_back(wait + "a scroll region is left set");
+    }
+    if (terminal.cursorRow() != screen.cursor.row + offset) {
+      run.differences.push_back(wait + "the cursor is in row " + std::to_string(terminal.cursorRow()));
+    }
   }
-  return updates;
+  return run;
 }
 
 std::size_t totalBytes(const std::vector<std::string>& updates) {
@@ -156,11 +175,17 @@ constexpr TerminalCapabilities kNoColourErasing{true, ColourDepth::None};
 
 class RendererOnTerminal : public ::testing::TestWithParam<TerminalKind> {};
 
-TEST_P(RendererOnTerminal, ShowsEveryScreenOfARunAsTheTerminalCan) { (void)drawRun(GetParam()); }
+TEST_P(RendererOnTerminal, ShowsEveryScreenOfARunAsTheTerminalCan) {
+  const DrawnRun run = drawRun(GetParam());
+  ASSERT_GT(runScreens().size(), 5U);
+  EXPECT_EQ(run.updates.size(), runScreens().size());
+  EXPECT_EQ(run.differences, std::vector<std::string>{});
+}
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RendererOnTerminal,
                          ::testing::Values(TerminalKind{"Sixteen80x25", kSixteen, 80, 25},
                                            TerminalKind{"SixteenErasing80x25", kSixteenErasing, 80, 25},
+                                           TerminalKind{"Sixteen100x30", kSixteen, 100, 30},
                                            TerminalKind{"SixteenErasing100x30", kSixteenErasing, 100, 30},
                                            TerminalKind{"SixteenErasing81x26", kSixteenErasing, 81, 26},
                                            TerminalKind{"Eight80x25", kEight, 80, 25},
@@ -186,8 +211,8 @@ class RendererErasing : public ::testing::TestWithParam<ErasingCase> {};
 
 TEST_P(RendererErasing, SendsFewerBytesWhereTheTerminalErasesInTheBackground) {
   const ErasingCase& c = GetParam();
-  const std::vector<std::string> written = drawRun({"writing", c.writing, c.columns, c.rows});
-  const std::vector<std::string> erased = drawRun({"erasing", c.erasing, c.columns, c.rows});
+  const std::vector<std::string> written = drawRun({"writing", c.writing, c.columns, c.rows}).updates;
+  const std::vector<std::string> erased = drawRun({"erasing", c.erasing, c.columns, c.rows}).updates;
   EXPECT_FALSE(erases(written));
   EXPECT_TRUE(erases(erased));
   EXPECT_LT(totalBytes(erased) * 10, totalBytes(written) * 9) << totalBytes(erased) << " " << totalBytes(written);
@@ -220,7 +245,7 @@ TEST(RendererErasing, ClearsInTheScreensBackgroundOnlyWhereTheScreenFillsTheTerm
 
 TEST(RendererColours, SendsNoColourAtAllWithoutColours) {
   for (const TerminalKind& kind : {TerminalKind{"", kNoColour, 80, 25}, TerminalKind{"", kNoColourErasing, 100, 30}}) {
-    const std::vector<std::string> updates = drawRun(kind);
+    const std::vector<std::string> updates = drawRun(kind).updates;
     for (const std::string& parameters : sgrParameters(updates)) {
       EXPECT_EQ(parameters, "0");
     }
@@ -231,7 +256,7 @@ TEST(RendererColours, SendsNoColourAtAllWithoutColours) {
 }
 
 TEST(RendererColours, SendsTheBrightColoursAsBoldWithEight) {
-  const std::vector<std::string> updates = drawRun({"", kEight, 100, 30});
+  const std::vector<std::string> updates = drawRun({"", kEight, 100, 30}).updates;
   bool bold = false;
   for (const std::string& parameters : sgrParameters(updates)) {
     for (const std::regex part("[0-9]+");

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "profile/section_output.h"
+#include "profile_fixture.h"
+#include "section/section_writer.h"
+
+namespace quorvel::profile {
+namespace {
+
+using testing::errorOf;
+using testing::fieldsOf;
+using testing::linesOf;
+using testing::outputOf;
+using testing::runOf;
+
+// Two lines on one right of way, in feet: a 230 kV double circuit of twin
+// bundles with two shield wires, and a 69 kV single circuit beside it.
+const std::string kRightOfWay =
+    "# two lines on one right of way\n"
+    "name,circuit,x_ft,y_ft,amps,phase,kv,diameter_in,bundle,bundle_diameter_in\n"
+    "A1,west,-32,55,600,0,230,1.108,2,18\n"
+    "B1,west,-32,75,600,-120,230,1.108,2,18\n"
+    "C1,west,-32,95,600,120,230,1.108,2,18\n"
+    "A2,east,-8,55,600,0,230,1.108,2,18\n"
+    "B2,east,-8,75,600,-120,230,1.108,2,18\n"
+    "C2,east,-8,95,600,120,230,1.108,2,18\n"
+    "SW1,,-32,115,,,0,0.5,,\n"
+    "SW2,,-8,115,,,0,0.5,,\n"
+    "a,north,40,40,250,0,69,0.721,,\n"
+    "b,north,52,40,250,-120,69,0.721,,\n"
+    "c,north,64,40,250,120,69,0.721,,\n";
+
+// The pole's points are solved 1E-05 m off the point typed, as the
+// interactive program stores a coordinate; a section's at the point itself,
+// so the two agree to about 1E-05 m over the distance to the nearest
+// conductor.
+TEST(Sections, ThePoleWrittenAsASectionGivesThePolesFields) {
+  const std::vector<std::string> at{"--at",   "24.38,1", "--at",       "-12,1", "--at",
+                                    "3f,15f", "--set",   "7.amps=300", "--set", "8.amps=120"};
+  ProfileRun pole = runOf(at);
+  pole.writeSection.reset();
+  const std::string written = section::sectionText(pole.conductors.set);
+  std::vector<std::string> args{"--section", "pole.csv"};
+  args.insert(args.end(), at.begin(), at.begin() + 6);
+  const ProfileRun asSection = runOf(args, {{"pole.csv", written}});
+  const std::vector<PointField> want = fieldsOf(pole);
+  const std::vector<PointField> got = fieldsOf(asSection);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(got[i].status, PointStatus::Ok);
+    EXPECT_NEAR(got[i].resultantMg, want[i].resultantMg, 2e-5 * want[i].resultantMg) << i;
+    EXPECT_NEAR(got[i].maxMg, want[i].maxMg, 2e-5 * want[i].resultantMg) << i;
+    EXPECT_NEAR(got[i].eResultantKvM, want[i].eResultantKvM, 2e-5 * want[i].eResultantKvM) << i;
+  }
+}
+
+TEST(Sections, SourcesAddAndThePoleTakesPartOnlyWhenAsked) {
+  const std::vector<std::pair<std::string, std::string>> files{{"row.csv", kRightOfWay}};
+  const ProfileRun alone = runOf({"--section", "row.csv", "--at", "0,1"}, files);
+  EXPECT_EQ(alone.conductors.set.size(), 11U);
+  const ProfileRun twice = runOf({"--section", "row.csv", "--set", "7.amps=50", "--at", "100,1"}, files);
+  ASSERT_EQ(twice.conductors.set.size(), 22U);
+  EXPECT_EQ(twice.conductors.set[11].name, "pole-1");
+  // Far from both, the magnetic fields of the sources add as phasors: the
+  // pole alone and the section alone bound the sum.
+  const double both = fieldsOf(twice)[0].resultantMg;
+  const double section = fieldsOf(runOf({"--section", "row.csv", "--at", "100,1"}, files))[0].resultantMg;
+  const double pole = fieldsOf(runOf({"--set", "7.amps=50", "--at", "100,1"}))[0].resultantMg;
+  EXPECT_LE(both, section + pole + 1e-9);
+  EXPECT_GE(both, std::fabs(section - pole) - 1e-6);
+}
+
+TEST(Sections, TheCsvNamesConductorsAndWritesRoundTripDigits) {
+  const std::vector<std::pair<std::string, std::string>> files{
+      {"s.csv", "name,x,y,amps,kv,diameter\n\"A, 1\",0,10,100,0,20mm\n,3,10,50,0,20mm\n"}};
+  const ProfileRun run =
+      runOf({"--section", "s.csv", "--at", "0,10", "--at", "3,10.005", "--at", "1,1", "--csv"}, files);
+  const std::vector<std::string> lines = linesOf(outputOf(run));
+  ASSERT_EQ(lines.size(), 4U);
+  EXPECT_TRUE(lines[1].find(",\"A, 1\",") != std::string::npos) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with("inside-conductor")) << lines[1];
+  EXPECT_TRUE(lines[2].find(",2,") != std::string::npos) << lines[2];
+  // Every digit of the double.
+  const std::vector<PointField> fields = fieldsOf(run);
+  const std::string resultant = lines[3].substr(4, lines[3].find(',', 4) - 4);
+  EXPECT_EQ(std::stod(resultant), fields[2].resultantMg) << lines[3];
+  EXPECT_GT(resultant.size(), 12U) << "more digits than a single holds";
+}
+
+TEST(Sections, TheTableAndTheSummaryNameTheConductor) {
+  const ProfileRun run =
+      runOf({"--section", "s.csv", "--at", "0,10"}, {{"s.csv", "name,x,y,diameter\nsky wire,0,10,20mm\n"}});
+  const std::string text = outputOf(run);
+  EXPECT_NE(text.find("no field: the point lies inside conductor \"sky wire\""), std::string::npos) << text;
+}
+
+TEST(Sections, WriteSectionReadsBackToTheSameFields) {
+  const std::vector<std::pair<std::string, std::string>> files{{"row.csv", kRightOfWay}};
+  const ProfileRun run = runOf(
+      {"--section", "row.csv", "--set", "9.amps=80", "--from", "-30", "--to", "30", "--step", "7.5", "--csv"}, files);
+  const std::string written = section::sectionText(run.conductors.set);
+  const ProfileRun again =
+      runOf({"--section", "w.csv", "--from", "-30", "--to", "30", "--step", "7.5", "--csv"}, {{"w.csv", written}});
+  EXPECT_EQ(outputOf(again), outputOf(run));
+}
+
+struct Refusal {
+  const char* what;
+  std::vector<std::string> args;
+  std::string text;
+  std::string message;
+};
+
+class SectionRefusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(SectionRefusals, NameTheFileAndLine) {
+  EXPECT_EQ(errorOf(GetParam().args, {{"s.csv", GetParam().text}}), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, SectionRefusals,
+    ::testing::Values(
+        Refusal{"missing",
+                {"--section", "none.csv", "--at", "0,1"},
+                "",
+                "--section none.csv: cannot be opened: No such file or directory"},
+        Refusal{"bad cell",
+                {"--section", "s.csv", "--at", "0,1"},
+                "x,y\n1,high\n",
+                "s.csv:2: column y: \"high\" is not a length (a number, optionally followed by m, cm, mm, ft or in)"},
+        Refusal{"at a pole conductor",
+                {"--section", "s.csv", "--set", "7.amps=1", "--at", "0,1"},
+                "name,x,y,diameter\nclash,-1.0668,9.144,20mm\n",
+                "s.csv:2: the middle distribution conductor touches or overlaps conductor \"clash\" (columns x, y, "
+                "diameter)"},
+        Refusal{"no points",
+                {"--section", "s.csv"},
+                "x,y,diameter\n0,10,20mm\n",
+                "no points: give --at X,Y or --from, --to and --step (see --help)"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      }
+      return name;
+    });
+
+}  // namespace
+}  // namespace quorvel::profile
+
+namespace quorvel::profile {
+namespace {
+
+// The README's worked file is the one these tests use.
+TEST(Sections, TheReadmeExampleIsTheRightOfWayOfTheseTests) {
+  std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/doc/examples/two-lines.csv");
+  ASSERT_TRUE(in);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string wanted = kRightOfWay.substr(kRightOfWay.find("\nname,"));
+  EXPECT_NE(text.find(wanted), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvel::profile
