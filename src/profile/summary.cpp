@@ -20,7 +20,7 @@ std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
 // For the pole the value is a single, which converts exactly. With
 // --b-unit uT the microtesla come first and the mG in brackets.
 std::string resultantText(double mg, bool microteslaFirst) {
-  const std::string inMg = fixedOrExponent(hundredths(ext(mg)), 2) + " mG";
+  const std::string inMg = fixedOrExponent(hundredths(static_cast<Extended>(mg)), 2) + " mG";
   const std::string inUt = fixedOrExponent(microtesla(static_cast<float>(mg)), 3) + " µT";
   return microteslaFirst ? inUt + " (" + inMg + ")" : inMg + " (" + inUt + ")";
 }
