@@ -8,10 +8,10 @@
 #include "engine/prepared_section.h"
 #include "section/conductor_phrase.h"
 #include "section/csv_records.h"
+#include "values/diameter_slip.h"
 #include "values/escaped_text.h"
 #include "values/length_units.h"
 #include "values/plain_value.h"
-#include "values/shortest_number.h"
 
 namespace quorvel::section {
 
@@ -39,8 +39,6 @@ constexpr std::array<ColumnSpec, 11> kColumns{{
     {"shielded", Column::Shielded, false},
 }};
 
-// A subconductor wider than this, in meters, is taken for a slip of unit.
-constexpr double kWidestConductorM = 0.2;
 constexpr int kMostSubconductors = 100;
 
 std::string lowered(std::string_view text) {
@@ -113,17 +111,18 @@ class RowReader {
     return value;
   }
 
-  // A diameter: above 0, and, for a bare number in meters, not so wide
-  // that it must have been meant in millimeters.
+  // A diameter: above 0, and not so wide that it must have been meant in
+  // a smaller unit.
   [[nodiscard]] double diameter(const HeaderColumn& column, const std::string& cell) const {
     const double meters = length(column, cell);
     if (!(meters > 0)) {
       refuse(*column.spec, quotedText(cell) + " must be above 0");
     }
-    const TypedLength typed = *typedLength(cell, column.unit);
-    if (column.spec->column == Column::Diameter && typed.unit == LengthUnit::Meters && meters > kWidestConductorM) {
-      refuse(*column.spec, quotedText(cell) + " is " + shortest(meters) +
-                               " m, too wide for a conductor: did you mean " + shortest(typed.value) + "mm?");
+    const bool one = column.spec->column == Column::Diameter;
+    if (const std::optional<std::string> slip =
+            diameterSlip(cell, *typedLength(cell, column.unit), one ? kLargestDiameterM : kLargestBundleDiameterM,
+                         one ? "conductor" : "bundle")) {
+      refuse(*column.spec, *slip);
     }
     return meters;
   }
