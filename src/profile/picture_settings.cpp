@@ -80,7 +80,7 @@ std::string baseName(const std::string& path) {
 }
 
 // "resultant (mG), pole.txt with 7.amps=300; heights 0 m to 30 m", or
-// "resultant (mG), section two-lines.csv; heights 0 m to 30 m".
+// "resultant (mG), two-lines.csv; heights 0 m to 40 m".
 std::string titleOf(const CommandLine& line, const ProfileRun& run) {
   std::string pole = line.poleFile
                          ? (*line.poleFile == "-" ? std::string(kStandardInputName) : baseName(*line.poleFile))
@@ -88,12 +88,12 @@ std::string titleOf(const CommandLine& line, const ProfileRun& run) {
   for (std::size_t i = 0; i < line.sets.size(); ++i) {
     pole += (i == 0 ? " with " : ", ") + line.sets[i];
   }
-  if (!line.sections.empty()) {
-    std::string sections = line.sections.size() == 1 ? "section " : "sections ";
-    for (std::size_t i = 0; i < line.sections.size(); ++i) {
-      const std::string& name = line.sections[i];
-      sections += (i == 0 ? "" : ", ") + (name == "-" ? std::string(kStandardInputName) : baseName(name));
-    }
+  // Section files by their base names, then the pole when it takes part.
+  std::string sections;
+  for (const std::string& file : line.sections) {
+    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
+  }
+  if (!sections.empty()) {
     pole = line.poleAmongSections ? sections + " and the " + pole : sections;
   }
   const PointSource& points = run.points;
