@@ -24,7 +24,9 @@ struct TableColumn {
   std::string (*figure)(const PointRow& row);
 };
 
-std::string resultantMg(const PointRow& r) { return fixedOrExponent(hundredths(ext(r.field.resultantMg)), 2); }
+std::string resultantMg(const PointRow& r) {
+  return fixedOrExponent(hundredths(ext(static_cast<float>(r.field.resultantMg))), 2);
+}
 std::string resultantUt(const PointRow& r) {
   return fixedOrExponent(microtesla(static_cast<float>(r.field.resultantMg)), 3);
 }
@@ -188,7 +190,7 @@ class CsvWriter : public RowWriter {
  private:
   // The conductor's name, or its number when the run names none; 0 for
   // none.
-  std::string conductorCell(int conductor) const {
+  [[nodiscard]] std::string conductorCell(int conductor) const {
     const auto index = static_cast<std::size_t>(conductor - 1);
     if (conductor >= 1 && index < conductors_.names.size()) {
       return textCell(conductors_.names[index]);
