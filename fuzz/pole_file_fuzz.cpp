@@ -1,7 +1,9 @@
 // Arbitrary bytes as a pole file: the reader must end, and either refuse
 // them in one printable line naming the file, or leave a table that the
 // writer writes and the reader reads back to the same table, field for
-// field. A refused phase check is one printable line too.
+// field. A refused phase check is one printable line too. Kept as it was
+// read, the file is given back byte for byte when nothing changed, and with
+// its first conductor's values moved it reads back to the moved table.
 
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +80,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ConductorTable& carried = computed(slot) ? fresh : table;
     check(back[slot].phaseDeg == carried[slot].phaseDeg && back[slot].amps == carried[slot].amps);
     check(back[slot].armM == table[slot].armM && back[slot].heightM == table[slot].heightM);
+  }
+
+  std::istringstream keptIn(text);
+  const quorvel::KeptPoleFile kept = quorvel::readKeptPoleFile(keptIn, "fuzz.pole", defaults());
+  check(quorvel::keptPoleFileText(kept, kept.table) == kept.text);
+  ConductorTable moved = kept.table;
+  for (int slot = 1; slot <= quorvel::kSlotCount; ++slot) {
+    if (!computed(slot)) {
+      moved[slot].amps = 123.5F;
+    }
+    moved[slot].heightM = 7.25F;
+  }
+  std::istringstream movedIn(quorvel::keptPoleFileText(kept, moved));
+  ConductorTable movedBack = defaults();
+  try {
+    (void)quorvel::readPoleFile(movedIn, "moved.pole", movedBack);
+  } catch (const quorvel::PoleError&) {
+    __builtin_trap();  // a kept file with values changed is refused
+  }
+  for (int slot = 1; slot <= quorvel::kSlotCount; ++slot) {
+    check(movedBack[slot].heightM == 7.25F && (computed(slot) || movedBack[slot].amps == 123.5F));
   }
   return 0;
 }

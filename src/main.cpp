@@ -3,9 +3,11 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -17,11 +19,11 @@
 #include "pole/ground_check.h"
 #include "pole/pole_error.h"
 #include "pole/pole_file_store.h"
+#include "pole/pole_file_writer.h"
 #include "terminal/charset.h"
 #include "terminal/escape_delay.h"
 #include "terminal/fd_io.h"
 #include "terminal/key_source.h"
-#include "terminal/signals_held.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_session.h"
@@ -58,19 +60,37 @@ Options:
   --pole FILE  start with the table of a pole file, the format quorvel-profile
                reads (slots not in it keep their defaults)
   --save FILE  write the table to FILE, in that format, when the run ends by
-               Q, the end of the input or Ctrl+C at a reply; the same FILE as
-               --pole keeps a pole between runs
+               Q, the end of piped input or Ctrl+C at a reply (not when the
+               terminal goes away): the file --pole read with only the
+               changed values changed (its comments and electric columns
+               kept), else the whole table; the same FILE as --pole keeps a
+               pole between runs
   --help       print this help and exit
   --version    print the version and the licence and exit
 
-Exit status: 0 Q or the end of the input, 130 Ctrl+C at a reply or SIGINT,
-129 SIGHUP, 143 SIGTERM, 141 a closed output pipe, 1 any other read or write
-error, a closed standard input, output or error, or a pole that cannot be
-saved (a run that ended with 130 keeps it), 2 a refused argument or pole file.
+Exit status: 0 Q or the end of piped input, 130 Ctrl+C at a reply or SIGINT,
+129 SIGHUP or a terminal that went away, 143 SIGTERM, 141 a closed output
+pipe, 128+N any other signal N that ends it (the terminal handed back first),
+1 any other read or write error, a closed standard input, output or error, or
+a pole that cannot be saved (a run that ended with 130 keeps it), 2 a refused
+argument or pole file.
 
 Environment: ESCDELAY, the milliseconds a lone ESC waits for the rest of a
 key's sequence (100 by default, at most 1000).
 )";
+
+// Writes the text of --help or --version; a failure is one line on
+// standard error and status 1.
+int answerWith(const std::string& text) {
+  errno = 0;
+  const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+  if (!written) {
+    const int reason = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "quorvel: cannot write the output: %s\n", std::strerror(reason));
+    return kFailure;
+  }
+  return 0;
+}
 
 // Answers --help, --version and refused arguments. Gives the exit status
 // when the program should not start.
@@ -81,11 +101,9 @@ std::optional<int> answerArguments(const quorvel::CommandLine& line) {
   }
   switch (line.request) {
     case quorvel::CommandLine::Request::Help:
-      std::fputs(kHelp, stdout);
-      return std::fflush(stdout) == 0 ? 0 : kFailure;
+      return answerWith(kHelp);
     case quorvel::CommandLine::Request::Version:
-      std::printf("quorvel %s\n%s", quorvel::kVersion, quorvel::kLicenceLines);
-      return std::fflush(stdout) == 0 ? 0 : kFailure;
+      return answerWith(std::string("quorvel ") + quorvel::kVersion + "\n" + quorvel::kLicenceLines);
     case quorvel::CommandLine::Request::Run:
       break;
   }
@@ -118,20 +136,21 @@ RunEnd runQuorvel(const std::optional<quorvel::ConductorTable>& pole) {
   if (outputIsTerminal) {
     device = std::make_unique<quorvel::TerminalDevice>(kOutput, charset, keys, session, *terminal.capabilities);
   } else {
-    device = std::make_unique<quorvel::TranscriptDevice>(kOutput, keys);
+    const auto output = isatty(kOutput) == 1 ? quorvel::Peer::Terminal : quorvel::Peer::Other;
+    device = std::make_unique<quorvel::TranscriptDevice>(kOutput, keys, output);
   }
   quorvel::Program program(*device, pole);
   const int status = program.run();
   return {status, program.line().table};
 }
 
-// Saves the table a run left, once the terminal is handed back. A failure
-// is one line, and a run that ended well then ends with status 1; a run
-// already ending in failure or by Ctrl+C keeps its status.
-int saveAtEnd(const std::string& path, const RunEnd& end) {
-  const quorvel::SignalsHeld held;  // no signal leaves the temporary file behind
+// Saves the table a run left, once the terminal is handed back: the pole
+// file read with the values the run changed, or the whole table when none
+// was read. A failure is one line, and a run that ended well then ends with
+// status 1; a run already ending in failure or by Ctrl+C keeps its status.
+int saveAtEnd(const std::string& path, const std::optional<quorvel::KeptPoleFile>& read, const RunEnd& end) {
   try {
-    quorvel::savePoleFile(path, end.table);
+    quorvel::savePoleFile(path, read ? quorvel::keptPoleFileText(*read, end.table) : quorvel::poleFileText(end.table));
   } catch (const quorvel::PoleError& failed) {
     std::fprintf(stderr, "quorvel: %s\n", failed.what());
     return end.status == 0 ? kFailure : end.status;
@@ -149,10 +168,12 @@ int main(int argc, char** argv) {
   try {
     // Before anything opens a file, the pole file included.
     quorvel::requireStandardStreams();
+    std::optional<quorvel::KeptPoleFile> read;
     std::optional<quorvel::ConductorTable> pole;
     try {
       if (line.poleFile) {
-        pole = quorvel::loadPoleFile(*line.poleFile);
+        read = quorvel::keepPoleFile(*line.poleFile);
+        pole = read->table;
         for (const std::string& below : quorvel::conductorsAtOrBelowGround(*pole, quorvel::Unit::Meters)) {
           std::fprintf(stderr, "quorvel: warning: %s\n", below.c_str());
         }
@@ -167,7 +188,7 @@ int main(int argc, char** argv) {
       return kRefused;
     }
     const RunEnd end = runQuorvel(pole);
-    return line.saveFile ? saveAtEnd(*line.saveFile, end) : end.status;
+    return line.saveFile ? saveAtEnd(*line.saveFile, read, end) : end.status;
   } catch (const std::exception& fault) {
     // The session is gone by now: the terminal is back as it was.
     std::fprintf(stderr, "quorvel: %s\n", fault.what());

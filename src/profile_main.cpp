@@ -16,13 +16,14 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <iostream>
+#include <istream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/descriptor_input.h"
 #include "model/line_model.h"
 #include "profile/map_look.h"
 #include "profile/options.h"
@@ -117,7 +118,8 @@ Cross-section map and pictures:
   --map                   the grid as a heat map in the terminal, with a legend
   --svg FILE              an SVG picture: the contour map of a grid, or the
                             chart of a profile (only the summary goes to
-                            standard output unless --csv, --plot or --map)
+                            standard output unless --csv, --plot or --map;
+                            "-": the picture alone to standard output)
   --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
                             (for the electric field in kV/m or each with kV/m
                             or V/m; default: a 1-2-5 series spanning the field)
@@ -145,9 +147,30 @@ std::string helpText() {
   return help;
 }
 
+// Standard input as a stream whose read errors show: a folder, or a
+// terminal gone, is refused as a pole file that cannot be read.
+class StandardInputStream : public std::istream {
+ public:
+  StandardInputStream() : std::istream(&buffer_) {}
+
+ private:
+  quorvel::DescriptorInput buffer_{STDIN_FILENO};
+};
+
+// Whether standard input was open when the program started, before
+// anything could open a file in its place.
+bool gStandardInputOpen = true;
+
 quorvel::profile::OpenedFile openFile(const std::string& name) {
   if (name == "-") {
-    return {std::make_unique<std::istream>(std::cin.rdbuf()), ""};
+    struct stat status {};
+    if (!gStandardInputOpen || fstat(STDIN_FILENO, &status) != 0) {
+      return {nullptr, "standard input is closed"};
+    }
+    if (S_ISDIR(status.st_mode)) {
+      return {nullptr, std::strerror(EISDIR)};
+    }
+    return {std::make_unique<StandardInputStream>(), ""};
   }
   struct stat status {};
   if (stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
@@ -250,6 +273,13 @@ class StandardOutput {
     }
   }
 
+  // Bytes as they are, as a picture is written.
+  void writeRaw(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+      fail();
+    }
+  }
+
   void finish() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
       fail();
@@ -301,7 +331,8 @@ int runProfile(const std::vector<std::string>& args) {
   }
   run.pictures.look = mapLook();
   const std::unique_ptr<RowWriter> writer = writerFor(
-      run, [&out](std::string_view text) { out.write(text); }, utf8);
+      run, [&out](std::string_view text) { out.write(text); }, utf8,
+      [&out](std::string_view bytes) { out.writeRaw(bytes); });
   computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
   out.finish();
   return 0;
@@ -310,6 +341,7 @@ int runProfile(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gStandardInputOpen = quorvel::isOpenDescriptor(STDIN_FILENO);
   try {
     return runProfile(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const quorvel::profile::ProfileError& refused) {

@@ -38,6 +38,17 @@ enum class NamedKey : std::uint8_t {
   F10,
   F11,
   F12,
+  // Keys that give no character and have no job of their own here, which
+  // read as code 0 like the ones above.
+  Begin,  // keypad 5 with NumLock off
+  F13,
+  F14,
+  F15,
+  F16,  // also Menu on PC keyboards
+  F17,
+  F18,
+  F19,
+  F20,
 };
 
 struct Key {

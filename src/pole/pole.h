@@ -59,6 +59,25 @@ PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTab
 // The same, keeping the electric columns in `electric`.
 PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTable& table, ElectricTable& electric);
 
+// A pole file as it was read, kept so that a save can give it back with
+// only the values that changed changed: every byte of it, the table it gave
+// and where each value of its conductor lines stands in the text.
+struct KeptPoleFile {
+  // A value's place in `text`.
+  struct Span {
+    std::size_t begin = 0;
+    std::size_t size = 0;
+  };
+  PoleFileLines lines;
+  ConductorTable table;
+  std::string text;
+  // By slot, for the slots the file gives: PHASE, AMPS, ARM and HEIGHT.
+  std::array<std::array<Span, 4>, kSlotCount + 1> values{};
+};
+
+// Reads a pole file as readPoleFile does, onto `start`, and keeps it.
+[[nodiscard]] KeptPoleFile readKeptPoleFile(std::istream& in, std::string_view name, const ConductorTable& start);
+
 // Why the phase dialogue would refuse a table read from a pole file, as
 // "NAME:LINE: reason" with the line of the conductor at fault (in the
 // refused group, the one whose phase the other two do not agree with), or

@@ -73,7 +73,7 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
 }
 
 // Applies one conductor line to the table. Throws PoleError with the
-// reason alone.
+// reason alone. `words` are views into the line.
 int applyConductorLine(const std::vector<std::string_view>& words, const PoleFileLines& lines, ConductorTable& table,
                        ElectricTable& electric) {
   const std::size_t fewest = kValueColumns.size() + 1;
@@ -116,16 +116,10 @@ int applyConductorLine(const std::vector<std::string_view>& words, const PoleFil
   return *slot;
 }
 
-}  // namespace
-
-PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTable& table) {
-  // The electric columns are checked as the profile program checks them, so
-  // that both programs take the same files, and then let go.
-  ElectricTable electric = defaultElectricTable();
-  return readPoleFile(in, name, table, electric);
-}
-
-PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTable& table, ElectricTable& electric) {
+// Reads the file into the tables; keeps its text and the places of its
+// values in `kept` when there is one.
+PoleFileLines readLines(std::istream& in, std::string_view name, ConductorTable& table, ElectricTable& electric,
+                        KeptPoleFile* kept) {
   PoleFileLines lines;
   lines.name = name;
   const std::string shownName = escapedText(name);
@@ -137,6 +131,16 @@ PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTab
       break;
     }
     ++lineNumber;
+    // Where the line starts in the kept text, and how much of its start
+    // (a byte-order mark) is not in `line` below.
+    const std::size_t lineStart = kept != nullptr ? kept->text.size() : 0;
+    std::size_t dropped = 0;
+    if (kept != nullptr) {
+      kept->text += line;
+      if (!in.eof()) {
+        kept->text += '\n';
+      }
+    }
     const auto refuse = [&](const std::string& reason) {
       std::string message = shownName;
       message += ":" + std::to_string(lineNumber) + ": ";
@@ -148,6 +152,7 @@ PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTab
     }
     if (lineNumber == 1 && line.starts_with(kByteOrderMark)) {
       line.erase(0, kByteOrderMark.size());
+      dropped = kByteOrderMark.size();
     }
     const std::vector<std::string_view> words = wordsOf(line);
     if (words.empty()) {
@@ -156,6 +161,13 @@ PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTab
     try {
       const int slot = applyConductorLine(words, lines, table, electric);
       lines.ofSlot.at(static_cast<std::size_t>(slot)) = lineNumber;
+      if (kept != nullptr) {
+        for (std::size_t column = 0; column < kValueColumns.size(); ++column) {
+          const std::string_view value = words.at(column + 1);
+          kept->values.at(static_cast<std::size_t>(slot)).at(column) = {
+              lineStart + dropped + static_cast<std::size_t>(value.data() - line.data()), value.size()};
+        }
+      }
     } catch (const PoleError& refused) {
       refuse(refused.what());
     }
@@ -169,6 +181,27 @@ PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTab
     throw PoleError(message);
   }
   return lines;
+}
+
+}  // namespace
+
+PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTable& table) {
+  // The electric columns are checked as the profile program checks them, so
+  // that both programs take the same files, and then let go.
+  ElectricTable electric = defaultElectricTable();
+  return readPoleFile(in, name, table, electric);
+}
+
+PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTable& table, ElectricTable& electric) {
+  return readLines(in, name, table, electric, nullptr);
+}
+
+KeptPoleFile readKeptPoleFile(std::istream& in, std::string_view name, const ConductorTable& start) {
+  KeptPoleFile kept;
+  kept.table = start;
+  ElectricTable electric = defaultElectricTable();
+  kept.lines = readLines(in, name, kept.table, electric, &kept);
+  return kept;
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/electric_field.h"
@@ -114,6 +115,9 @@ struct ProfileRun {
   std::optional<PreparedSection> section;
   std::optional<std::string> writeSection;  // the file they are written to
 };
+
+// The file name that stands for standard output ("--svg -").
+inline constexpr std::string_view kStandardOutputName = "-";
 
 [[nodiscard]] ProfileRun prepareRun(const CommandLine& commandLine, const FileOpener& open);
 

@@ -1,34 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <string>
-#include <string_view>
 
-// A picture written to a named file whole or not at all: the text goes to a
-// temporary file beside it (NAME.XXXXXX), which is renamed into place once
-// it is on disk. Until then the named file keeps what it held, and a file
-// that is never committed leaves nothing behind.
+#include "files/safe_write.h"
+
+// A picture written to a named file, whole or not at all, through
+// writeFileSafely: until the picture is whole the named file keeps what it
+// held, and nothing is left beside it.
 
 namespace quorvel::profile {
 
-class PictureFile {
- public:
-  // Creates the temporary file. Throws ProfileError "OPTION NAME: cannot be
-  // written: REASON" when it cannot.
-  explicit PictureFile(std::string path, std::string option = "--svg");
-  PictureFile(const PictureFile&) = delete;
-  PictureFile& operator=(const PictureFile&) = delete;
-  // Removes the temporary file unless it was committed.
-  ~PictureFile();
+// Checked when the run begins, before any point is solved. Throws
+// ProfileError "--svg NAME: cannot be written: REASON" when the file could
+// not be written (it is not a regular file, or no file can be made in its
+// folder).
+void checkPictureFile(const std::string& path);
 
-  // Writes the text, puts it on disk and renames it into place. Throws
-  // std::runtime_error "cannot write NAME: REASON" when any step fails.
-  void commit(std::string_view text);
-
- private:
-  std::string path_;
-  std::string option_;
-  std::string temporary_;
-  int fd_ = -1;
-};
+// Writes what `contents` writes to the file. Throws std::runtime_error
+// "cannot write NAME: REASON" when it cannot.
+void writePictureFile(const std::string& path, const std::function<void(FileSink&)>& contents);
 
 }  // namespace quorvel::profile

@@ -157,17 +157,22 @@ class SummaryWriter : public RowWriter {
   TextSink sink_;
 };
 
+// The SVG picture of the run, to its file or, for "-", to standard output
+// in place of any other output.
 class SvgFileWriter : public RowWriter {
  public:
-  SvgFileWriter(std::unique_ptr<RowWriter> inner, const ProfileRun& run)
-      : inner_(std::move(inner)), run_(run), path_(*run.pictures.svgFile) {
+  SvgFileWriter(std::unique_ptr<RowWriter> inner, const ProfileRun& run, TextSink output)
+      : inner_(std::move(inner)), run_(run), path_(*run.pictures.svgFile), output_(std::move(output)) {
     if (run.points.isGrid()) {
       values_.emplace(run);
     }
   }
 
   void begin() override {
-    file_ = std::make_unique<PictureFile>(path_);
+    if (output_) {
+      return;
+    }
+    checkPictureFile(path_);
     inner_->begin();
   }
 
@@ -180,12 +185,17 @@ class SvgFileWriter : public RowWriter {
       curves_.resultant.push_back(ok ? row.field.resultantMg : std::numeric_limits<double>::quiet_NaN());
       curves_.maximum.push_back(ok ? row.field.maxMg : std::numeric_limits<double>::quiet_NaN());
     }
-    inner_->write(row);
+    if (!output_) {
+      inner_->write(row);
+    }
   }
 
   void end(const Summary& summary) override {
-    file_->commit(picture());
-    file_.reset();
+    if (output_) {
+      output_(picture());
+      return;
+    }
+    writePictureFile(path_, [this](FileSink& file) { file.write(picture()); });
     inner_->end(summary);
   }
 
@@ -215,7 +225,7 @@ class SvgFileWriter : public RowWriter {
   std::unique_ptr<RowWriter> inner_;
   const ProfileRun& run_;
   std::string path_;
-  std::unique_ptr<PictureFile> file_;
+  TextSink output_;
   std::optional<GridValues> values_;
   pictures::ProfileCurves curves_;
 };
@@ -229,7 +239,11 @@ std::unique_ptr<RowWriter> mapWriter(TextSink sink, const ProfileRun& run, bool 
 std::unique_ptr<RowWriter> summaryWriter(TextSink sink) { return std::make_unique<SummaryWriter>(std::move(sink)); }
 
 std::unique_ptr<RowWriter> withSvgFile(std::unique_ptr<RowWriter> inner, const ProfileRun& run) {
-  return std::make_unique<SvgFileWriter>(std::move(inner), run);
+  return std::make_unique<SvgFileWriter>(std::move(inner), run, nullptr);
+}
+
+std::unique_ptr<RowWriter> svgOutputWriter(TextSink output, const ProfileRun& run) {
+  return std::make_unique<SvgFileWriter>(nullptr, run, std::move(output));
 }
 
 }  // namespace quorvel::profile

@@ -23,4 +23,8 @@ namespace quorvel::profile {
 // cannot be) and is put in place, whole, before the inner writer ends.
 [[nodiscard]] std::unique_ptr<RowWriter> withSvgFile(std::unique_ptr<RowWriter> inner, const ProfileRun& run);
 
+// The SVG picture of the run alone, written into `output` when the last row
+// is in: for "--svg -", the picture on standard output.
+[[nodiscard]] std::unique_ptr<RowWriter> svgOutputWriter(TextSink output, const ProfileRun& run);
+
 }  // namespace quorvel::profile

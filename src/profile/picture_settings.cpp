@@ -111,6 +111,9 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
     if (!grid && !run.points.spansX()) {
       refuse("--svg", *asked.svg, "the profile must lie at two or more distances X");
     }
+    if (*asked.svg == kStandardOutputName && run.form != OutputForm::Table) {
+      refuse("--svg", *asked.svg, "standard output carries the picture: --csv, --plot and --map cannot be given too");
+    }
     run.pictures.svgFile = asked.svg;
     if (run.form == OutputForm::Table) {
       run.form = OutputForm::Summary;

@@ -72,7 +72,10 @@ RunSolver runSolver(const ProfileRun& run) {
       run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric), run.settings));
 }
 
-std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode) {
+std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode, TextSink pictureOutput) {
+  if (run.pictures.svgFile == kStandardOutputName) {
+    return svgOutputWriter(pictureOutput ? std::move(pictureOutput) : std::move(sink), run);
+  }
   std::unique_ptr<RowWriter> writer;
   switch (run.form) {
     case OutputForm::Csv:

@@ -23,11 +23,15 @@ inline constexpr std::size_t kPointsPerProgress = 1024;
 // The least share of a run's points worth a thread of its own.
 inline constexpr std::size_t kPointsPerThread = 16384;
 
-// The writer of the run's output form.
 // The solver of the run's points: its section's, or the pole's.
 [[nodiscard]] RunSolver runSolver(const ProfileRun& run);
 
-[[nodiscard]] std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode);
+// The writer of the run's output form. A picture asked for as "-" goes to
+// `pictureOutput` (standard output as it is, the locale's changes of `sink`
+// left aside), or to `sink` when that is not given, in place of any other
+// output.
+[[nodiscard]] std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode,
+                                                   TextSink pictureOutput = nullptr);
 
 void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress);
 

@@ -1,6 +1,7 @@
 #include "profile/section_output.h"
 
-#include "profile/picture_file.h"
+#include "files/safe_write.h"
+#include "profile/profile_error.h"
 #include "section/section_writer.h"
 
 namespace quorvel::profile {
@@ -9,8 +10,12 @@ void writeSectionFile(const ProfileRun& run) {
   if (!run.writeSection) {
     return;
   }
-  PictureFile file(*run.writeSection, "--write-section");
-  file.commit(section::sectionText(run.conductors.set));
+  const std::string text = section::sectionText(run.conductors.set);
+  try {
+    writeFileSafely(*run.writeSection, [&text](FileSink& sink) { sink.write(text); });
+  } catch (const FileWriteError& failed) {
+    throw ProfileError("--write-section " + *run.writeSection + ": cannot be written: " + failed.what());
+  }
 }
 
 }  // namespace quorvel::profile

@@ -17,7 +17,7 @@ std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
 // a µT.
 // For the pole the value is a single, which converts exactly.
 std::string resultantText(double mg) {
-  return fixedOrExponent(hundredths(ext(static_cast<float>(mg))), 2) + " mG (" +
+  return fixedOrExponent(hundredths(static_cast<Extended>(mg)), 2) + " mG (" +
          fixedOrExponent(microtesla(static_cast<float>(mg)), 3) + " µT)";
 }
 

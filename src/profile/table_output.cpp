@@ -25,7 +25,7 @@ struct TableColumn {
 };
 
 std::string resultantMg(const PointRow& r) {
-  return fixedOrExponent(hundredths(ext(static_cast<float>(r.field.resultantMg))), 2);
+  return fixedOrExponent(hundredths(static_cast<Extended>(r.field.resultantMg)), 2);
 }
 std::string resultantUt(const PointRow& r) {
   return fixedOrExponent(microtesla(static_cast<float>(r.field.resultantMg)), 3);

@@ -49,11 +49,13 @@ using ModifierBit = Entry<int, Modifiers>;
 
 // The keys a final letter names in both the CSI and the SS3 forms (xterm,
 // tmux, screen, VT100 application mode): ESC [ A, ESC O A, ESC [ 1 ; 5 A.
+// Keypad 5 with NumLock off is E there, and G on the Linux console and
+// PuTTY.
 constexpr std::array kLetterKeys{
-    FinalKey{'A', NamedKey::Up},   FinalKey{'B', NamedKey::Down}, FinalKey{'C', NamedKey::Right},
-    FinalKey{'D', NamedKey::Left}, FinalKey{'H', NamedKey::Home}, FinalKey{'F', NamedKey::End},
-    FinalKey{'P', NamedKey::F1},   FinalKey{'Q', NamedKey::F2},   FinalKey{'R', NamedKey::F3},
-    FinalKey{'S', NamedKey::F4},
+    FinalKey{'A', NamedKey::Up},   FinalKey{'B', NamedKey::Down},  FinalKey{'C', NamedKey::Right},
+    FinalKey{'D', NamedKey::Left}, FinalKey{'H', NamedKey::Home},  FinalKey{'F', NamedKey::End},
+    FinalKey{'P', NamedKey::F1},   FinalKey{'Q', NamedKey::F2},    FinalKey{'R', NamedKey::F3},
+    FinalKey{'S', NamedKey::F4},   FinalKey{'E', NamedKey::Begin}, FinalKey{'G', NamedKey::Begin},
 };
 
 // rxvt's lower-case arrows: Shift with ESC [, Ctrl with ESC O.
@@ -65,6 +67,8 @@ constexpr std::array kRxvtArrows{
 };
 
 // The VT220 numbered keys, ESC [ n ~ (xterm, tmux, rxvt, the Linux console).
+// The gaps (9, 10, 16, 22, 27, 30) are sent by no key. F13 to F20 come from
+// VT220 and rxvt keyboards and the Linux console; 29 is also the PC Menu key.
 constexpr std::array kNumberedKeys{
     NumberKey{1, NamedKey::Home},   NumberKey{7, NamedKey::Home},     NumberKey{2, NamedKey::Insert},
     NumberKey{3, NamedKey::Delete}, NumberKey{4, NamedKey::End},      NumberKey{8, NamedKey::End},
@@ -72,7 +76,10 @@ constexpr std::array kNumberedKeys{
     NumberKey{12, NamedKey::F2},    NumberKey{13, NamedKey::F3},      NumberKey{14, NamedKey::F4},
     NumberKey{15, NamedKey::F5},    NumberKey{17, NamedKey::F6},      NumberKey{18, NamedKey::F7},
     NumberKey{19, NamedKey::F8},    NumberKey{20, NamedKey::F9},      NumberKey{21, NamedKey::F10},
-    NumberKey{23, NamedKey::F11},   NumberKey{24, NamedKey::F12},
+    NumberKey{23, NamedKey::F11},   NumberKey{24, NamedKey::F12},     NumberKey{25, NamedKey::F13},
+    NumberKey{26, NamedKey::F14},   NumberKey{28, NamedKey::F15},     NumberKey{29, NamedKey::F16},
+    NumberKey{31, NamedKey::F17},   NumberKey{32, NamedKey::F18},     NumberKey{33, NamedKey::F19},
+    NumberKey{34, NamedKey::F20},
 };
 
 // The final bytes of the numbered keys and the modifiers each adds: '~'

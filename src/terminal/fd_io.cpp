@@ -11,7 +11,7 @@
 
 namespace quorvel {
 
-void writeAll(int fd, std::string_view bytes) {
+void writeAll(int fd, std::string_view bytes, Peer peer) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written >= 0) {
@@ -30,17 +30,26 @@ void writeAll(int fd, std::string_view bytes) {
       // Reached only when SIGPIPE was blocked or ignored by the parent.
       TerminalSession::endBySignal(SIGPIPE);
     }
+    if (errno == EIO && peer == Peer::Terminal) {
+      TerminalSession::endBySignal(SIGHUP);
+    }
     throw TerminalFault(std::string("cannot write the output: ") + std::strerror(errno));
   }
 }
 
-long readSome(int fd, char* buffer, std::size_t capacity) {
+long readSome(int fd, char* buffer, std::size_t capacity, Peer peer) {
   const ssize_t count = read(fd, buffer, capacity);
+  if (count == 0 && peer == Peer::Terminal) {
+    TerminalSession::endBySignal(SIGHUP);
+  }
   if (count >= 0) {
     return static_cast<long>(count);
   }
   if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
     return -1;
+  }
+  if (errno == EIO && peer == Peer::Terminal) {
+    TerminalSession::endBySignal(SIGHUP);
   }
   throw TerminalFault(std::string("cannot read the input: ") + std::strerror(errno));
 }

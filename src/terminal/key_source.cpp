@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "terminal/fd_io.h"
 
@@ -13,6 +15,9 @@ namespace quorvel {
 namespace {
 
 constexpr std::size_t kReadSize = 4096;
+// How often a program waiting in the background asks whether the terminal
+// has been given back.
+constexpr std::chrono::milliseconds kBackgroundCheck{50};
 
 void deliver(const std::vector<TerminalSession::Event>& events, const KeySource::EventHandler& onEvent) {
   for (TerminalSession::Event event : events) {
@@ -44,9 +49,14 @@ Key KeySource::next(const EventHandler& onEvent) {
       }
       return key;
     }
-    std::array<pollfd, 2> fds{pollfd{fd_, POLLIN, 0}, pollfd{session_.eventFd(), POLLIN, 0}};
+    // In the background of a shell that holds the terminal a read would stop
+    // the program: only the session's events are waited for then, and now
+    // and then whether the terminal has been given back.
+    const bool background = !session_.holdsTerminal();
+    const bool readsInput = !session_.holdsInputTerminal() || !background;
+    std::array<pollfd, 2> fds{pollfd{readsInput ? fd_ : -1, POLLIN, 0}, pollfd{session_.eventFd(), POLLIN, 0}};
     const nfds_t count = session_.eventFd() >= 0 ? 2 : 1;
-    const auto wait = decoder_.escapeWait();
+    const auto wait = background ? std::optional(kBackgroundCheck) : decoder_.escapeWait();
     const int ready = poll(fds.data(), count, wait ? static_cast<int>(wait->count()) : -1);
     if (ready < 0) {
       if (errno == EINTR || errno == EAGAIN) {
@@ -55,14 +65,18 @@ Key KeySource::next(const EventHandler& onEvent) {
       throw TerminalFault(std::string("cannot wait for input: ") + std::strerror(errno));
     }
     if (ready == 0) {
-      decoder_.waitExpired();
+      if (background) {
+        session_.takeIfGivenBack();
+      } else {
+        decoder_.waitExpired();
+      }
       continue;
     }
     if (count == 2 && fds[1].revents != 0) {
       deliver(session_.takeEvents(), onEvent);
     }
     // A hang-up or an error shows on the next read, as its end or its error.
-    if (fds[0].revents != 0) {
+    if (readsInput && fds[0].revents != 0) {
       readInput();
     }
   }
@@ -70,7 +84,8 @@ Key KeySource::next(const EventHandler& onEvent) {
 
 void KeySource::readInput() {
   std::array<char, kReadSize> buffer{};
-  const long count = readSome(fd_, buffer.data(), buffer.size());
+  const long count =
+      readSome(fd_, buffer.data(), buffer.size(), session_.holdsInputTerminal() ? Peer::Terminal : Peer::Other);
   if (count > 0) {
     decoder_.push(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
   } else if (count == 0) {

@@ -22,9 +22,12 @@ void TerminalDevice::measure() {
 }
 
 void TerminalDevice::draw(const Screen& screen) {
+  if (!session_.holdsTerminal()) {
+    return;  // in the background: the whole screen is drawn once it is back
+  }
   const std::string bytes = renderer_.update(screen);
   if (!bytes.empty()) {
-    writeAll(fd_, bytes);
+    writeAll(fd_, bytes, Peer::Terminal);
   }
   session_.noteCursorInsideRow(screen.cursor.column != 1 || screen.cursor.lineFull);
 }
@@ -44,7 +47,11 @@ Key TerminalDevice::waitKey(const Screen& screen) {
   });
 }
 
-void TerminalDevice::bell() { writeAll(fd_, "\a"); }
+void TerminalDevice::bell() {
+  if (session_.holdsTerminal()) {
+    writeAll(fd_, "\a", Peer::Terminal);
+  }
+}
 
 void TerminalDevice::finish(const Screen& screen) {
   // The last screen; the hand-back then moves a cursor left inside a row

@@ -28,12 +28,22 @@ constexpr char kContinued = 'C';
 // reset homes the cursor. Octal escapes: a hex one would take the 7 or 8.
 constexpr char kHandBack[] = "\0337\033[r\0338\033[0m\033[?25h";
 
-constexpr std::array<int, 10> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE,
-                                                SIGSEGV, SIGBUS, SIGFPE, SIGILL,  SIGABRT};
-// A signal the parent had ignored stays ignored: a job started in the
-// background of a shell without job control must not die of the Ctrl+C
-// meant for the foreground.
-constexpr std::array<int, 4> kIgnorableSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTSTP};
+// The signals from outside whose default action ends the process (the
+// real-time ones besides). A signal the parent had ignored stays ignored: a
+// job started in the background of a shell without job control must not die
+// of the Ctrl+C meant for the foreground, nor one under nohup of the hang-up.
+constexpr std::array kOutsideEndingSignals = {
+    SIGTERM,   SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGPROF, SIGIO, SIGVTALRM,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// The faults, raised by the program's own run: caught whatever the parent
+// set, since ignoring a real fault does not keep the process alive.
+constexpr std::array kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // What the signal handlers work on. A signal handler can reach nothing but
 // process-wide data, so this record of the terminal's state is the one
@@ -49,6 +59,9 @@ struct HandlerState {
   volatile sig_atomic_t active = 0;  // a session exists
   volatile sig_atomic_t taken = 0;   // the terminal is in our modes
   volatile sig_atomic_t cursorInsideRow = 0;
+  volatile sig_atomic_t continues = 0;  // continues taken, so a stop can see one that came
+  volatile sig_atomic_t stopping = 0;   // the stop handler runs: a continue only counts
+  sigset_t handled{};                   // every signal the session handles
 };
 
 HandlerState state;
@@ -70,11 +83,42 @@ void take() noexcept {
   }
 }
 
+// Whether the terminal's foreground is this process's group, or no job
+// control applies to it. A job continued while its shell holds the
+// terminal (after `bg`, or a continue from outside once the shell saw the
+// stop) is in the background.
+bool inForeground() noexcept {
+  const int fd = state.inputFd >= 0 ? state.inputFd : state.outputFd;
+  if (fd < 0) {
+    return true;
+  }
+  const pid_t owner = tcgetpgrp(fd);
+  return owner < 0 || owner == getpgrp();
+}
+
+// After a continue: takes the terminal again when it is ours. In the
+// background the terminal stays the shell's, untouched (a change of modes
+// there would only stop the program again for terminal output), until `fg`
+// gives it back.
+void takeAgain() noexcept {
+  if (state.active != 0 && inForeground()) {
+    take();
+  }
+}
+
+// In the background the terminal is the shell's, its modes and its screen:
+// nothing is handed back there (a change of modes would stop the program
+// for terminal output, and the modes are not ours to set).
 void handBack() noexcept {
   if (state.taken == 0) {
     return;
   }
   const int savedErrno = errno;
+  if (!inForeground()) {
+    state.taken = 0;
+    errno = savedErrno;
+    return;
+  }
   if (state.inputFd >= 0) {
     tcsetattr(state.inputFd, TCSADRAIN, &state.saved);
   }
@@ -89,22 +133,22 @@ void handBack() noexcept {
   errno = savedErrno;
 }
 
-sigset_t handledSet() noexcept {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : TerminalSession::kHandledSignals) {
-    sigaddset(&set, signal);
+sigset_t handledSet() noexcept { return state.handled; }
+
+std::vector<int> outsideEndingSignals() {
+  std::vector<int> signals(kOutsideEndingSignals.begin(), kOutsideEndingSignals.end());
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    signals.push_back(signal);
   }
-  return set;
+  return signals;
 }
 
-bool isEnding(int signal) {
-  return std::find(kEndingSignals.begin(), kEndingSignals.end(), signal) != kEndingSignals.end();
+bool isOutsideEnding(int signal) {
+  return std::find(kOutsideEndingSignals.begin(), kOutsideEndingSignals.end(), signal) != kOutsideEndingSignals.end() ||
+         (signal >= SIGRTMIN && signal <= SIGRTMAX);
 }
 
-bool isIgnorable(int signal) {
-  return std::find(kIgnorableSignals.begin(), kIgnorableSignals.end(), signal) != kIgnorableSignals.end();
-}
+bool isIgnorable(int signal) { return isOutsideEnding(signal) || signal == SIGTSTP; }
 
 void install(int signal, void (*handler)(int), int flags, const sigset_t& mask) noexcept {
   struct sigaction action {};
@@ -128,43 +172,62 @@ void changeMask(int how, int signal) noexcept {
   sigprocmask(how, &set, nullptr);
 }
 
+void onEndingSignal(int signal) { TerminalSession::endBySignal(signal); }
+
+void onStop(int signal);
+
+// The stop handler runs with every handled signal blocked: no ending signal
+// cuts a hand-back in two, and a continue that comes meanwhile waits,
+// pending, where the handler can see it.
+void installStopHandler() noexcept { install(SIGTSTP, onStop, SA_RESTART, handledSet()); }
+
 bool isPending(int signal) noexcept {
   sigset_t pending;
   sigemptyset(&pending);
   return sigpending(&pending) == 0 && sigismember(&pending, signal) == 1;
 }
 
-void onEndingSignal(int signal) { TerminalSession::endBySignal(signal); }
+// Drops a pending signal without acting on it, as an ignored signal is.
+void discardPending(int signal) noexcept {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(signal, &ignore, nullptr);
+}
 
-void onStop(int signal);
-
-// The stop and continue handlers run with every handled signal blocked:
-// neither runs inside the other, and no ending signal cuts a hand-back or a
-// take in two.
-void installStopHandler() noexcept { install(SIGTSTP, onStop, SA_RESTART, handledSet()); }
-
+// A continue that comes after the stop cancels it, as the kernel cancels a
+// pending stop. One may come at any point of the handler: before the check
+// below it is pending; after it, SIGCONT is let through and its handler
+// counts it; after the stop is raised, it discards the stop itself. The
+// raise would discard a pending continue, which is why none may be pending
+// then. The terminal is taken again only at the end, so that it is never
+// raw while the program might stop.
 void onStop(int) {
   const int savedErrno = errno;
+  state.stopping = 1;
   handBack();
-  // A continue that came while this handler ran (blocked until it ends)
-  // cancels the stop, as a continue cancels a pending stop.
   if (!isPending(SIGCONT)) {
+    const sig_atomic_t continuesBefore = state.continues;
+    changeMask(SIG_UNBLOCK, SIGCONT);
     // Stopped by the default action, so that the parent sees a stop by
     // SIGTSTP, and so that in a process group nobody could resume (one
     // started straight from a terminal emulator or tmux) the kernel
     // discards the stop and the program goes on at once.
     setDefault(SIGTSTP);
-    raise(SIGTSTP);                    // pending: blocked in this handler
-    changeMask(SIG_UNBLOCK, SIGTSTP);  // taken now: stopped until continued
-    // Running again. A stop landing before the next line stops the process
-    // as it stands, the terminal handed back; after it, a stop waits for
-    // this handler to end and then runs it again.
-    changeMask(SIG_BLOCK, SIGTSTP);
+    raise(SIGTSTP);  // pending: blocked in this handler
+    if (state.continues != continuesBefore) {
+      discardPending(SIGTSTP);
+    } else {
+      changeMask(SIG_UNBLOCK, SIGTSTP);  // taken now: stopped until continued
+      // Running again. A stop landing before the next line stops the
+      // process as it stands, the terminal handed back; after it, a stop
+      // waits for this handler to end and then runs it again.
+      changeMask(SIG_BLOCK, SIGTSTP);
+    }
     installStopHandler();
   }
-  if (state.active != 0) {
-    take();
-  }
+  state.stopping = 0;
+  takeAgain();
   notify(kContinued);
   errno = savedErrno;
 }
@@ -174,14 +237,22 @@ void onStop(int) {
 // meanwhile, and the screen certainly was.
 void onContinue(int) {
   const int savedErrno = errno;
-  if (state.active != 0) {
-    take();
+  state.continues = state.continues + 1;
+  if (state.stopping == 0) {
+    takeAgain();
   }
   notify(kContinued);
   errno = savedErrno;
 }
 
 void onResize(int) { notify(kResized); }
+
+// A read of the terminal from the background: the shell took the terminal
+// after the stop that this run's continue ended (a moment too late for the
+// continue to see it). The terminal is the shell's until `fg`; the read
+// fails with EINTR instead of stopping the program, which then waits for
+// the continue that comes with `fg`.
+void onBackgroundRead(int) { state.taken = 0; }
 
 void restoreAtExit() { handBack(); }
 
@@ -207,6 +278,11 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) {
     throw std::logic_error("the terminal already has an owner in this run");
   }
   // What the session sets up is never seen half done by a handler.
+  const std::vector<int> signals = handledSignals();
+  sigemptyset(&state.handled);
+  for (int signal : signals) {
+    sigaddset(&state.handled, signal);
+  }
   const SignalsHeld held(handledSet());
   state.inputFd = inputFd;
   state.outputFd = outputFd;
@@ -235,20 +311,23 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) {
     atexitRegistered = true;
   }
   const sigset_t handled = handledSet();
-  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
-    const int signal = kHandledSignals[i];
-    sigaction(signal, nullptr, &previousActions_[i]);
-    if (isIgnorable(signal) && previousActions_[i].sa_handler == SIG_IGN) {
+  for (int signal : signals) {
+    struct sigaction previous {};
+    sigaction(signal, nullptr, &previous);
+    previousActions_.emplace_back(signal, previous);
+    if (isIgnorable(signal) && previous.sa_handler == SIG_IGN) {
       continue;
     }
-    if (isEnding(signal)) {
-      install(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER, handled);
-    } else if (signal == SIGTSTP) {
+    if (signal == SIGTSTP) {
       installStopHandler();
     } else if (signal == SIGCONT) {
       install(SIGCONT, onContinue, SA_RESTART, handled);
-    } else {
+    } else if (signal == SIGWINCH) {
       install(signal, onResize, SA_RESTART, handled);
+    } else if (signal == SIGTTIN) {
+      install(signal, onBackgroundRead, 0, handled);
+    } else {
+      install(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER, handled);
     }
   }
   state.active = 1;
@@ -261,9 +340,10 @@ TerminalSession::~TerminalSession() {
   const SignalsHeld held(handledSet());
   state.active = 0;
   handBack();
-  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
-    sigaction(kHandledSignals[i], &previousActions_[i], nullptr);
+  for (const auto& [signal, previous] : previousActions_) {
+    sigaction(signal, &previous, nullptr);
   }
+  previousActions_.clear();
   const int pipeRead = state.pipeRead;
   const int pipeWrite = state.pipeWrite;
   state.pipeRead = state.pipeWrite = -1;
@@ -272,6 +352,23 @@ TerminalSession::~TerminalSession() {
     close(pipeWrite);
   }
   state.inputFd = state.outputFd = -1;
+}
+
+std::vector<int> TerminalSession::handledSignals() {
+  std::vector<int> signals = outsideEndingSignals();
+  signals.insert(signals.end(), kFaultSignals.begin(), kFaultSignals.end());
+  signals.insert(signals.end(), {SIGTSTP, SIGCONT, SIGWINCH, SIGTTIN});
+  return signals;
+}
+
+bool TerminalSession::holdsTerminal() const { return state.taken != 0; }
+
+void TerminalSession::takeIfGivenBack() {
+  const SignalsHeld held(handledSet());
+  if (state.active != 0 && state.taken == 0 && inForeground()) {
+    take();
+    notify(kContinued);
+  }
 }
 
 int TerminalSession::eventFd() const { return state.pipeRead; }

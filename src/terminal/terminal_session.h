@@ -2,6 +2,7 @@
 
 #include <array>
 #include <csignal>
+#include <utility>
 #include <vector>
 
 // The one owner of the user's terminal for the run; a second one while it
@@ -12,20 +13,23 @@
 // keys), and its destructor hands the terminal back and puts back the
 // signal actions it found. Every other way out goes through the same
 // restore routine, which uses only async-signal-safe calls: the atexit
-// hook, and the handlers of the signals that end the program (SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT, SIGPIPE and the fatal faults), which restore and
-// then raise the signal again with its default action, so the parent sees
-// the program end by that signal.
+// hook, and the handlers of every signal whose default action ends the
+// process (SIGTERM, SIGHUP, SIGINT, SIGALRM, SIGXCPU, the real-time
+// signals, the faults and the rest), which restore and then raise the
+// signal again with its default action, so the parent sees the program end
+// by that signal.
 //
 // Stopping: the SIGTSTP handler hands the terminal back, stops the process
 // with the default action, and once continued takes the terminal again and
-// asks for a redraw. The stop and continue handlers block each other and
-// the ending signals, and a stop that arrives while the handler runs waits
-// for it to finish, so whatever the order and timing of stops and
-// continues, a stopped program has left the terminal as it found it and a
-// running one holds it raw. SIGWINCH and SIGCONT are reported through a
-// self-pipe that the input loop polls, so the screen is redrawn from the
-// main line of the program and never from a handler.
+// asks for a redraw. A continue is never lost: whenever it comes, before
+// the stop takes effect or after, the program goes on, so whatever the
+// order and timing of stops and continues, a stopped program has left the
+// terminal as it found it and one whose last signal was a continue runs. It
+// holds the terminal raw unless a job-control shell took the terminal while
+// it was stopped: then it waits in the background, without touching the
+// terminal, until `fg` gives it back. SIGWINCH and SIGCONT are reported
+// through a self-pipe that the input loop polls, so the screen is redrawn
+// from the main line of the program and never from a handler.
 
 namespace quorvel {
 
@@ -49,6 +53,15 @@ class TerminalSession {
 
   // Whether keys come from the terminal this session holds in raw mode.
   [[nodiscard]] bool holdsInputTerminal() const;
+  // Whether the terminal is in the session's modes now: not while the
+  // program runs in the background of a shell that holds the terminal, where
+  // it neither reads nor draws until it is brought back.
+  [[nodiscard]] bool holdsTerminal() const;
+  // From the background: takes the terminal, with a Continued event, if it
+  // has been given back meanwhile. A shell's `fg` of a job it knows to be
+  // running gives the terminal without a signal, so this is asked now and
+  // then while the program waits in the background.
+  void takeIfGivenBack();
   // Suspends the program as the terminal's own suspend key does, with
   // SIGTSTP to the process group: returns once the program runs again (at
   // once when nothing can stop it), the terminal taken again and a
@@ -66,13 +79,14 @@ class TerminalSession {
   // default action.
   [[noreturn]] static void endBySignal(int signal) noexcept;
 
-  // Every signal whose action the session sets.
-  static constexpr std::array<int, 13> kHandledSignals = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS,
-                                                          SIGFPE,  SIGILL, SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
+  // Every signal whose action the session sets: each whose default action
+  // ends the process, and the stop, continue, resize and background-read
+  // signals.
+  [[nodiscard]] static std::vector<int> handledSignals();
 
  private:
   // The actions found at start, put back at the end.
-  std::array<struct sigaction, kHandledSignals.size()> previousActions_{};
+  std::vector<std::pair<int, struct sigaction>> previousActions_;
 };
 
 }  // namespace quorvel

@@ -19,7 +19,7 @@ void TranscriptDevice::append(const std::string& text) {
 
 void TranscriptDevice::flush() {
   if (!pending_.empty()) {
-    writeAll(fd_, pending_);
+    writeAll(fd_, pending_, output_);
     pending_.clear();
   }
 }

@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadKeyCase{Key::character('q'), 'q'}, ReadKeyCase{Key::character(Key::kEnter), '\r'},
                       ReadKeyCase{Key::character(Key::kEscape), '\x1b'}, ReadKeyCase{Key::character(3), '\x03'},
                       ReadKeyCase{Key::named(NamedKey::F1), '\0'}, ReadKeyCase{Key::named(NamedKey::Up), '\0'},
+                      ReadKeyCase{Key::named(NamedKey::Begin), '\0'}, ReadKeyCase{Key::named(NamedKey::F16), '\0'},
                       ReadKeyCase{Key::alted('x'), '\0'}, ReadKeyCase{Key::unmappable(), '\0'}),
     [](const auto& info) { return ::quorvel::testing::nameOf(info.param.key); });
 

@@ -89,5 +89,16 @@ TEST(CommandLineThroughAPipe, AnswersOnStandardOutputAndRefusesOnStandardError) 
             "quorvel: unknown argument '--colour'\n" + std::string(kUsage) + "\n");
 }
 
+// A full disk: the help or the version is not written, and one line says so.
+TEST(CommandLineThroughAPipe, AnAnswerThatCannotBeWrittenSaysWhyWithStatusOne) {
+  for (const char* option : {"--help", "--version"}) {
+    int status = -1;
+    EXPECT_EQ(runCommand({"sh", "-c", "\"$0\" \"$1\" 2>&1 >/dev/full", QUORVEL_BINARY, option}, &status),
+              "quorvel: cannot write the output: No space left on device\n")
+        << option;
+    EXPECT_EQ(status, 1) << option;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::e2e

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -211,18 +212,44 @@ TEST(TerminalThatGoesAway, EndsTheProgramByItsHangup) {
   EXPECT_TRUE(tmux.waitForProgramGone(5s));
 }
 
-// The same without the hang-up signal: the program runs in a session of its
-// own, so the closed terminal shows only as the end of its input.
-TEST(TerminalThatGoesAway, WithoutTheSignalEndsAtTheEndOfInputWithStatusZero) {
-  TmuxSession tmux(
-      {.command = "pane=$(tty); setsid sh -c '\"$QUORVEL\" 2> err; echo $? > program-status' < \"$pane\" & wait"});
+// Without the hang-up signal the closed terminal shows only as the end of
+// its input, POLLHUP, and EIO on writes; that is a hang-up all the same:
+// status 129, and nothing saved. Either the program runs in a session of its
+// own, which the terminal's end does not signal, or its launcher ignores
+// SIGHUP, which the program then inherits.
+struct UnsignalledHangUp {
+  const char* name;
+  const char* command;
+};
+
+void PrintTo(const UnsignalledHangUp& c, std::ostream* out) { *out << c.name; }
+
+class TerminalThatGoesAwayUnsignalled : public ::testing::TestWithParam<UnsignalledHangUp> {};
+
+TEST_P(TerminalThatGoesAwayUnsignalled, EndsAsByTheHangUpAndSavesNothing) {
+  TmuxSession tmux({.command = GetParam().command});
   atTheMenu(tmux);
   tmux.sendText("x");
   ASSERT_TRUE(tmux.waitForInputMark()) << tmux.screenText();
+  tmux.sendText("5");
+  ASSERT_TRUE(tmux.waitForText(":? 5")) << tmux.screenText();
   tmux.hangUp();
-  EXPECT_EQ(waitForFile(tmux, "program-status"), "0\n");
-  EXPECT_EQ(tmux.fileText("err"), "");
+  EXPECT_EQ(waitForFile(tmux, "program-status"), "129\n");
+  // Ended by the signal, of which the shell may say "Hangup"; the program
+  // itself has nothing to say.
+  EXPECT_EQ(tmux.fileText("err").find("quorvel"), std::string::npos) << tmux.fileText("err");
+  EXPECT_FALSE(std::filesystem::exists(tmux.directory() + "/kept.pole"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Launchers, TerminalThatGoesAwayUnsignalled,
+    ::testing::Values(UnsignalledHangUp{"InASessionOfItsOwn",
+                                        "pane=$(tty); setsid sh -c '\"$QUORVEL\" --save kept.pole 2> err; "
+                                        "echo $? > program-status' < \"$pane\" > \"$pane\" & wait"},
+                      UnsignalledHangUp{"UnderALauncherThatIgnoresSighup",
+                                        "trap '' HUP; \"$QUORVEL\" --save kept.pole 2> err; "
+                                        "echo $? > program-status"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvel::e2e

@@ -11,8 +11,11 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/terminal_modes.h"
 #include "e2e/tmux_session.h"
@@ -60,12 +63,54 @@ class Job {
   void signal(int number) const { kill(pid_, number); }
   // 'T' when stopped, 'S' or 'R' when running.
   [[nodiscard]] char state() const {
+    const std::vector<std::string> fields = statFields();
+    return fields.empty() || fields[0].empty() ? '?' : fields[0][0];
+  }
+  // The fields of /proc/PID/stat from the state on: state, ppid, pgrp,
+  // session, tty, tpgid, ...
+  [[nodiscard]] std::vector<std::string> statFields() const {
     std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
     const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');
-    return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+    std::vector<std::string> fields;
+    if (close == std::string::npos) {
+      return fields;
+    }
+    std::istringstream words(text.substr(close + 1));
+    std::string word;
+    while (words >> word) {
+      fields.push_back(word);
+    }
+    return fields;
   }
   [[nodiscard]] bool raw() const { return hasMode(runCommand({"stty", "-a", "-F", tmux_.paneTty()}), "-icanon"); }
+  // Whether the terminal's foreground process group is the job's.
+  [[nodiscard]] bool inForeground() const {
+    const std::vector<std::string> fields = statFields();
+    return fields.size() > 5 && fields[2] == fields[5];  // pgrp and tpgid, after the state
+  }
+  // Waits until the job has run, and kept the same foreground, on a few
+  // reads in a row over some tens of milliseconds; false if it was seen
+  // stopped on any of them or never settled.
+  [[nodiscard]] bool runsSettled() const {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    int agreeing = 0;
+    bool lastForeground = false;
+    while (Clock::now() < deadline) {
+      const char now = state();
+      if (now == 'T') {
+        return false;
+      }
+      const bool foreground = inForeground();
+      agreeing = agreeing > 0 && foreground == lastForeground ? agreeing + 1 : 1;
+      lastForeground = foreground;
+      if (agreeing >= 8) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
   // Waits until the job is in a state the rule allows, the same on a few
   // reads in a row: stopped with the terminal as it was found, or waiting
   // with it raw. Returns that state, or '?'.
@@ -167,6 +212,9 @@ TEST(StopsAndContinues, InAnyOrderAndTimingLeaveTheTerminalAsTheJobsStateNeedsIt
     }
     const char state = job.settled();
     ASSERT_NE(state, '?') << "round " << round << ": state " << job.state() << ", raw " << job.raw();
+    if (round % 2 == 0) {
+      ASSERT_EQ(state, 'S') << "round " << round << ": the last signal was a continue";
+    }
     if (state == 'T') {
       scribble(tmux);
       job.signal(SIGCONT);
@@ -178,6 +226,55 @@ TEST(StopsAndContinues, InAnyOrderAndTimingLeaveTheTerminalAsTheJobsStateNeedsIt
   job.signal(SIGTERM);
   EXPECT_EQ(tmux.waitForStatus(), 143);
   expectModesHandedBack(tmux);
+}
+
+// Under an interactive shell, which takes the terminal back whenever it sees
+// its foreground job stop: stops, pauses of 0 to 9 ms, sometimes a second
+// stop, then a continue. The program must then run, never stopped again.
+// Either the continue came before the shell took the terminal, and the
+// program holds it raw with its screen redrawn, or the shell holds it, the
+// program waits in the background, and `fg` brings it back raw and redrawn.
+TEST(StopsAndContinues, UnderAnInteractiveShellEndRunningAndFgBringsTheScreenBack) {
+  TmuxSession tmux({.command = "HOME=$PWD HISTFILE=$PWD/history PS1='$ ' exec bash --norc --noprofile -i"});
+  ASSERT_TRUE(tmux.waitForText("$")) << tmux.screenText();
+  tmux.sendText("sh -c 'echo $$ > job-pid.tmp; mv job-pid.tmp job-pid; exec \"$QUORVEL\"'");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
+  const Job job(tmux);
+  ASSERT_GT(job.pid(), 0);
+  tmux.sendText("x");
+  ASSERT_TRUE(tmux.waitForInputMark()) << tmux.screenText();
+  const std::vector<std::string> atTheReply = tmux.screen();
+  std::mt19937 random(80);
+  for (int trial = 0; trial < 80; ++trial) {
+    job.signal(SIGTSTP);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 10000));
+    if (random() % 3 == 0) {
+      job.signal(SIGTSTP);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 10000));
+    }
+    job.signal(SIGCONT);
+    ASSERT_TRUE(job.runsSettled()) << "trial " << trial << ": state " << job.state() << "\n" << tmux.screenText();
+    if (!job.inForeground()) {
+      tmux.sendText("fg");
+      tmux.sendKeys({"Enter"});
+      ASSERT_TRUE(tmux.waitFor([&](const std::vector<std::string>&) { return job.inForeground(); }))
+          << "trial " << trial << "\n"
+          << tmux.screenText();
+    }
+    std::string difference;
+    ASSERT_TRUE(tmux.waitForScreen(atTheReply, &difference)) << "trial " << trial << "\n" << difference;
+    ASSERT_TRUE(job.raw()) << "trial " << trial;
+    ASSERT_TRUE(job.runsSettled()) << "trial " << trial << ": state " << job.state();
+  }
+  // Still at the reply: the typing goes on.
+  tmux.sendText("7");
+  EXPECT_TRUE(tmux.waitForText(":? 7")) << tmux.screenText();
+  job.signal(SIGTERM);
+  ASSERT_TRUE(tmux.waitForText("$")) << tmux.screenText();
+  tmux.sendText("exit");
+  tmux.sendKeys({"Enter"});
+  EXPECT_EQ(tmux.waitForStatus(), 143);
 }
 
 }  // namespace

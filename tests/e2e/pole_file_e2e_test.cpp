@@ -15,6 +15,7 @@
 #include "pole/pole.h"
 #include "pole/pole_file_writer.h"
 #include "support/expected_text.h"
+#include "values/plain_value.h"
 
 // A pole file at both ends of a run in a real terminal: --pole starts with
 // its table (or refuses it before the screen is touched), --save writes the
@@ -30,14 +31,19 @@ using ::quorvel::testing::Rows;
 // The left circuit at 300 A with feet lengths, the underground cable moved.
 const char* const kPoleText = "1 100 300 -8f 70f\n2 -20 300 -8f 57.5f\n3 220 300 -8f 45f\n11 - - 1.5 -2\n";
 
-// The shell command that writes kPoleText to `name`, then runs `program`.
-std::string withPoleFile(const std::string& name, const std::string& program) {
-  std::string text = kPoleText;
+// The shell command that writes `text` (no quote or percent sign in it) to
+// `name`, then runs `program`.
+std::string withFile(const std::string& name, const std::string& text, const std::string& program) {
   std::string escaped;
   for (char c : text) {
-    escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    escaped += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
   }
   return "printf '" + escaped + "' > " + name + " && " + program;
+}
+
+// The same with kPoleText.
+std::string withPoleFile(const std::string& name, const std::string& program) {
+  return withFile(name, kPoleText, program);
 }
 
 ConductorTable tableAfterReading(const std::string& text) {
@@ -134,7 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "quorvel: p:2: the right transmission (slots 4-6) phases 240, 90, 120 are not a balanced triple "
                     "(m-120, m, m+120)"},
         RefusedCase{"SaveIntoAMissingFolder", "\"$QUORVEL\" --save gone/out.pole",
-                    "quorvel: cannot save the pole to gone/out.pole: No such file or directory"}),
+                    "quorvel: cannot save the pole to gone/out.pole: No such file or directory"},
+        // A folder it may not write into (as another user when the test
+        // runs as root, whom no permission stops).
+        RefusedCase{"SaveIntoAFolderItCannotWrite",
+                    "chmod 755 . && mkdir ro && chmod 555 ro && $(test \"$(id -u)\" = 0 && echo setpriv "
+                    "--reuid=65534 --regid=65534 --clear-groups) \"$QUORVEL\" --save ro/out.pole",
+                    "quorvel: cannot save the pole to ro/out.pole: Permission denied"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PoleFileInATerminal, SaveAfterQWritesTheTableTheRunLeft) {
@@ -182,9 +194,56 @@ TEST(PoleFileInATerminal, CtrlCAtAReplySavesToo) {
   ASSERT_EQ(tmux.waitForStatus(), 130) << tmux.screenText();
 
   const std::string saved = tmux.fileText("my.pole");
-  EXPECT_EQ(saved, poleFileText(tableAfterReading(kPoleText)));
-  EXPECT_NE(saved.find("\n10      -      -"), std::string::npos) << saved;
+  EXPECT_EQ(saved, kPoleText);
   EXPECT_EQ(leftBeside(tmux, "my.pole"), std::vector<std::string>{});
+}
+
+// The file read is given back with only the value the run changed: its
+// comments, blank line, electric columns and order stay, and it reads again
+// to the table the run left.
+TEST(PoleFileInATerminal, SaveGivesBackTheFileReadWithOnlyTheChangedValue) {
+  const std::string file = "# my pole\n1 120 300 -8f 70f 230 1.108in 2 18in  # twin\n\n7 - 50 - -  # distribution\n";
+  TmuxSession tmux({.command = withFile("my.pole", file, "exec \"$QUORVEL\" --pole my.pole --save my.pole")});
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
+  tmux.sendText("a");
+  ASSERT_TRUE(tmux.waitForText(::quorvel::testing::kAdjustPrompt)) << tmux.screenText();
+  tmux.sendText("H");
+  std::vector<std::string> heights(kSlotCount, "");
+  heights[0] = "0.01";
+  answer(tmux, heights);
+  ASSERT_TRUE(tmux.waitFor([](const Rows& rows) {
+    return std::count(rows.begin(), rows.end(), ::quorvel::testing::kAdjustPrompt) == 2;
+  })) << tmux.screenText();
+  tmux.sendText("e");
+  ASSERT_TRUE(tmux.waitForText("  Upper left     Phase 120°   Amps 300.00    Arm  -2.44    Height   0.01"))
+      << tmux.screenText();
+  tmux.sendText("q");
+  ASSERT_EQ(tmux.waitForStatus(), 0) << tmux.screenText();
+
+  const std::string saved = tmux.fileText("my.pole");
+  EXPECT_EQ(saved, "# my pole\n1 120 300 -8f 0.01 230 1.108in 2 18in  # twin\n\n7 - 50 - -  # distribution\n");
+  EXPECT_EQ(leftBeside(tmux, "my.pole"), std::vector<std::string>{});
+  EXPECT_EQ(tableAfterReading(saved)[1].heightM, *lengthMeters("0.01"));
+}
+
+// Read once, a saved file reads again the same way: a second run that
+// changes nothing leaves it byte for byte.
+TEST(PoleFileInATerminal, ARunThatChangesNothingLeavesTheFileAsItWas) {
+  const std::string file = "1 - 100 -2 10.00 - 5mm\r\n2 - 100 -2 10.02 - 5mm # 2 cm apart\r\n";
+  TmuxSession tmux({.command = withFile("my.pole", file, "exec \"$QUORVEL\" --pole my.pole --save my.pole")});
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
+  tmux.sendText("x");
+  answer(tmux, {"1", "1"});
+  ASSERT_TRUE(tmux.waitForText("Any key continues")) << tmux.screenText();
+  tmux.sendText(" ");
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
+  tmux.sendText("q");
+  ASSERT_EQ(tmux.waitForStatus(), 0) << tmux.screenText();
+  EXPECT_EQ(tmux.fileText("my.pole"), file);
+  // With their own 5 mm diameters the two conductors do not touch.
+  int status = -1;
+  (void)runCommand({QUORVEL_PROFILE_BINARY, "--pole", tmux.directory() + "/my.pole", "--at", "5,1"}, &status);
+  EXPECT_EQ(status, 0);
 }
 
 struct LostFolderCase {

@@ -68,12 +68,6 @@ class PoleFileStore : public ::testing::Test {
 
 using testing::defaults;
 
-mode_t modeOf(const std::string& path) {
-  struct stat found {};
-  stat(path.c_str(), &found);
-  return found.st_mode & 07777;
-}
-
 TEST_F(PoleFileStore, LoadsTheFileOntoTheDefaultTable) {
   write("my.pole", "1 - 100 8f -\n7 - 50 - -\n");
   const ConductorTable table = loadPoleFile(path("my.pole"));
@@ -99,35 +93,22 @@ TEST_F(PoleFileStore, AFileThatCannotBeOpenedOrReadSaysWhy) {
             path("folder") + ": cannot be read: Is a directory");
 }
 
-TEST_F(PoleFileStore, SavesTheTableAndLeavesNoTemporaryFile) {
+TEST_F(PoleFileStore, SavesTheTextAndLeavesNoTemporaryFile) {
   ConductorTable table = defaults();
   table[3].amps = 123.456F;
-  savePoleFile(path("saved.pole"), table);
+  savePoleFile(path("saved.pole"), poleFileText(table));
   EXPECT_EQ(names(), std::vector<std::string>{"saved.pole"});
   EXPECT_EQ(read("saved.pole"), poleFileText(table));
   EXPECT_EQ(loadPoleFile(path("saved.pole"))[3].amps, 123.456F);
 }
 
-TEST_F(PoleFileStore, ANewFileHasThePermissionsTheUmaskLeavesAndAReplacedOneKeepsItsOwn) {
-  const mode_t previous = umask(027);
-  savePoleFile(path("new.pole"), defaults());
-  umask(previous);
-  EXPECT_EQ(modeOf(path("new.pole")), 0640U);
-
-  write("kept.pole", "old\n");
-  chmod(path("kept.pole").c_str(), 0604);
-  savePoleFile(path("kept.pole"), defaults());
-  EXPECT_EQ(modeOf(path("kept.pole")), 0604U);
-  EXPECT_EQ(read("kept.pole"), poleFileText(defaults()));
-}
-
-TEST_F(PoleFileStore, ASymbolicLinkIsFollowedAndKept) {
-  write("target.pole", "old\n");
-  fs::create_symlink("target.pole", path("link.pole"));
-  savePoleFile(path("link.pole"), defaults());
-  EXPECT_TRUE(fs::is_symlink(path("link.pole")));
-  EXPECT_EQ(read("target.pole"), poleFileText(defaults()));
-  EXPECT_EQ(names(), (std::vector<std::string>{"link.pole", "target.pole"}));
+TEST_F(PoleFileStore, KeepsTheFileItReadForTheSave) {
+  const std::string text = "# mine\n1 - 100 -2 10.00 - 5mm  # twin\n\n2 - 100 -2 10.02 - 5mm\n";
+  write("my.pole", text);
+  const KeptPoleFile kept = keepPoleFile(path("my.pole"));
+  EXPECT_EQ(kept.text, text);
+  EXPECT_EQ(kept.table[2].heightM, 10.02F);
+  EXPECT_EQ(kept.lines.ofSlot[2], 4);
 }
 
 TEST_F(PoleFileStore, WhatCannotBeSavedIsRefusedBeforeAndAtTheSaveAlike) {
@@ -139,7 +120,7 @@ TEST_F(PoleFileStore, WhatCannotBeSavedIsRefusedBeforeAndAtTheSaveAlike) {
     EXPECT_EQ(saveRefusal(target), failure);
     // clang 14 cannot capture a structured binding in a lambda: the path
     // goes in as a copy of its own.
-    EXPECT_EQ(failureOf([&, saved = target] { savePoleFile(saved, defaults()); }), failure);
+    EXPECT_EQ(failureOf([&, saved = target] { savePoleFile(saved, poleFileText(defaults())); }), failure);
   }
   EXPECT_EQ(names(), std::vector<std::string>{"folder"});
   EXPECT_TRUE(fs::is_empty(path("folder")));

@@ -107,10 +107,31 @@ TEST(ProfileBinary, ReadsThePoleFromStandardInput) {
   EXPECT_TRUE(outcome.out.ends_with(",ok\n")) << outcome.out;
 }
 
-TEST(ProfileBinary, SaysWhyAPoleFileCannotBeOpened) {
-  const Outcome outcome = run("--pole /nonexistent/pole --at 0,1", "C.UTF-8", "2>&1 >/dev/null");
-  EXPECT_EQ(outcome.out, "quorvel-profile: --pole /nonexistent/pole: cannot be opened: No such file or directory\n");
+struct UnreadablePole {
+  const char* name;
+  const char* arguments;
+  const char* message;
+};
+
+class UnreadablePoleFile : public ::testing::TestWithParam<UnreadablePole> {};
+
+// Standard input is a pole file like any other: a folder, or closed, is
+// refused as one that cannot be opened.
+TEST_P(UnreadablePoleFile, IsRefusedWithStatusTwoAndWhy) {
+  const Outcome outcome = run(std::string("--at 0,1 ") + GetParam().arguments, "C.UTF-8", "2>&1 >/dev/null");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, std::string("quorvel-profile: ") + GetParam().message + "\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Poles, UnreadablePoleFile,
+    ::testing::Values(
+        UnreadablePole{"Missing", "--pole /nonexistent/pole",
+                       "--pole /nonexistent/pole: cannot be opened: No such file or directory"},
+        UnreadablePole{"AFolder", "--pole /", "--pole /: cannot be opened: Is a directory"},
+        UnreadablePole{"StandardInputAFolder", "--pole - </", "--pole -: cannot be opened: Is a directory"},
+        UnreadablePole{"StandardInputClosed", "--pole - <&-", "--pole -: cannot be opened: standard input is closed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An overhead conductor at the ground is named on standard error; the run
 // goes on.

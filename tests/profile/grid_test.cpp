@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -324,6 +325,73 @@ TEST_F(PictureFiles, RefusesAFolderThatDoesNotExistBeforeWritingAnything) {
   EXPECT_EQ(text("err.txt"),
             "quorvel-profile: --svg missing/picture.svg: cannot be written: No such file or directory\n");
 }
+
+TEST_F(PictureFiles, ThroughASymbolicLinkReplacesItsTargetAndKeepsTheTargetsMode) {
+  std::ofstream(folder_ + "/target.svg") << "the old picture";
+  std::filesystem::permissions(folder_ + "/target.svg",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink("target.svg", folder_ + "/link.svg");
+  EXPECT_EQ(run("--grid -10:10:1,0:10:1 --svg link.svg"), 0) << text("err.txt");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ + "/link.svg"));
+  EXPECT_TRUE(parsesAsXml(text("target.svg")));
+  EXPECT_EQ(std::filesystem::status(folder_ + "/target.svg").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "link.svg", "out.txt", "target.svg"}));
+}
+
+// "-" is standard output: the picture alone, byte for byte the file's.
+TEST_F(PictureFiles, ADashIsStandardOutput) {
+  for (const char* points : {"--grid -10:10:1,0:10:1", "--from -10 --to 10 --step 1"}) {
+    ASSERT_EQ(run(std::string(points) + " --svg picture.svg"), 0) << text("err.txt");
+    const std::string file = text("picture.svg");
+    ASSERT_EQ(run(std::string(points) + " --svg -"), 0) << text("err.txt");
+    EXPECT_EQ(text("out.txt"), file) << points;
+    EXPECT_TRUE(parsesAsXml(text("out.txt"))) << points;
+    EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "picture.svg"}));
+  }
+  EXPECT_EQ(run("--grid -10:10:1,0:10:1 --svg - --csv"), 2);
+  EXPECT_EQ(text("err.txt"),
+            "quorvel-profile: --svg -: standard output carries the picture: --csv, --plot and --map cannot be given "
+            "too\n");
+}
+
+class PictureSignals : public PictureFiles, public ::testing::WithParamInterface<int> {};
+
+// The signal comes while the picture is being written (its temporary file
+// has contents): the program ends by it, and no temporary file is left.
+TEST_P(PictureSignals, LeaveNoTemporaryFileBehind) {
+  std::ofstream(folder_ + "/picture.svg") << "the old picture";
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string command = "cd " + folder_ + " && exec " + QUORVEL_PROFILE_BINARY +
+                                " --grid -30:30:0.1,0:25:0.1 --svg picture.svg >out.txt 2>err.txt";
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool seen = false;
+  for (int poll = 0; poll < 20000 && !seen; ++poll) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      std::error_code missing;
+      if (entry.path().filename().string().starts_with("picture.svg.") &&
+          std::filesystem::file_size(entry.path(), missing) > 0) {
+        seen = true;
+      }
+    }
+    if (!seen) {
+      usleep(1000);
+    }
+  }
+  kill(child, GetParam());
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(seen) << "the temporary file was never seen with contents";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+  EXPECT_EQ(text("picture.svg"), "the old picture");
+  EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "picture.svg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, PictureSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return "Signal" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace quorvel::profile

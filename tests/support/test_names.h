@@ -91,7 +91,8 @@ inline std::string nameOf(const Key& key) {
     case Key::Kind::Named: {
       static constexpr const char* kNames[] = {"None",     "Up",     "Down",   "Left", "Right", "Home", "End", "PageUp",
                                                "PageDown", "Insert", "Delete", "F1",   "F2",    "F3",   "F4",  "F5",
-                                               "F6",       "F7",     "F8",     "F9",   "F10",   "F11",  "F12"};
+                                               "F6",       "F7",     "F8",     "F9",   "F10",   "F11",  "F12", "Begin",
+                                               "F13",      "F14",    "F15",    "F16",  "F17",   "F18",  "F19", "F20"};
       std::string name = kNames[static_cast<int>(key.name)];
       return std::string(key.ctrl ? "Ctrl" : "") + (key.alt ? "Alt" : "") + (key.shift ? "Shift" : "") + name;
     }

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -183,6 +184,9 @@ TEST(JobControl, StopsRacingContinuesLeaveTheTerminalAsTheStateNeedsIt) {
     }
     const char state = child.settled();
     ASSERT_NE(state, '?') << "round " << round << ": state " << child.state() << ", raw " << child.raw();
+    if (round % 3 != 2) {
+      ASSERT_EQ(state, 'S') << "round " << round << ": the last signal was a continue";
+    }
     if (state == 'T') {
       kill(child.pid(), SIGCONT);
       ASSERT_EQ(child.settled(), 'S') << "round " << round;
@@ -190,6 +194,31 @@ TEST(JobControl, StopsRacingContinuesLeaveTheTerminalAsTheStateNeedsIt) {
   }
   // Still waiting for keys, and redrawn after the last continue.
   EXPECT_NE(child.reports().find('C'), std::string::npos);
+  child.type("z");
+  EXPECT_EQ(child.nextReport(), 'z');
+}
+
+// Whatever stops came first and however long apart, the continue that comes
+// last leaves the program running, raw, and asked to redraw.
+TEST(JobControl, AContinueAfterStopsAndPausesOfAnyLengthLeavesItRunningRawAndRedrawn) {
+  SessionChild child;
+  expectReady(child);
+  std::mt19937 random(22);
+  for (int trial = 0; trial < 80; ++trial) {
+    (void)child.reports();
+    kill(child.pid(), SIGTSTP);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 10000));
+    if (random() % 3 == 0) {
+      kill(child.pid(), SIGTSTP);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+    }
+    kill(child.pid(), SIGCONT);
+    ASSERT_EQ(child.settled(), 'S') << "trial " << trial << ": state " << child.state() << ", raw " << child.raw();
+    char report = 0;
+    while ((report = child.nextReport()) != 0 && report != 'C') {
+    }
+    ASSERT_EQ(report, 'C') << "trial " << trial;
+  }
   child.type("z");
   EXPECT_EQ(child.nextReport(), 'z');
 }

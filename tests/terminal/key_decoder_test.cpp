@@ -162,13 +162,26 @@ INSTANTIATE_TEST_SUITE_P(
                      Key::named(NamedKey::Home, true, false, true)}},
         DecoderCase{"Vt220FunctionKeys",
                     {esc + "[11~", esc + "[14~", esc + "[18~"},
-                    {Key::named(NamedKey::F1), Key::named(NamedKey::F4), Key::named(NamedKey::F7)}}),
+                    {Key::named(NamedKey::F1), Key::named(NamedKey::F4), Key::named(NamedKey::F7)}},
+        DecoderCase{
+            "Vt220F13ToF20AndMenu",
+            {esc + "[25~", esc + "[26~", esc + "[28~", esc + "[29~", esc + "[31~", esc + "[34~", esc + "[25;2~"},
+            {Key::named(NamedKey::F13), Key::named(NamedKey::F14), Key::named(NamedKey::F15), Key::named(NamedKey::F16),
+             Key::named(NamedKey::F17), Key::named(NamedKey::F20), shifted(Key::named(NamedKey::F13))}},
+        DecoderCase{"KeypadFiveWithoutNumLock",
+                    {esc + "[E", esc + "OE", esc + "[1;5E", esc + "[1;2E", esc + "[G"},
+                    {Key::named(NamedKey::Begin), Key::named(NamedKey::Begin), ctrl(NamedKey::Begin),
+                     shifted(Key::named(NamedKey::Begin)), Key::named(NamedKey::Begin)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Garbage, TerminalBytes,
     ::testing::Values(
         DecoderCase{"UnknownSequenceGivesNoKey", {esc + "[99~x"}, {Key::character('x')}},
+        DecoderCase{"NumberNoKeySendsGivesNoKey",
+                    {esc + "[16~" + esc + "[27~" + esc + "[30~" + esc + "[35~x"},
+                    {Key::character('x')}},
+        DecoderCase{"PasteMarksGiveNoKey", {esc + "[200~y" + esc + "[201~"}, {Key::character('y')}},
         DecoderCase{"MouseReportGivesNoKey", {esc + "[<0;10;5Mx"}, {Key::character('x')}},
         DecoderCase{
             "OverlongSequenceIsDroppedWhole", {esc + "[" + std::string(200, '1') + "~y"}, {Key::character('y')}},
