@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pole/pole_error.h"
+#include "values/diameter_slip.h"
 #include "values/escaped_text.h"
 #include "values/length_units.h"
 #include "values/plain_value.h"
@@ -28,51 +29,11 @@ constexpr std::array<NamedField, 4> kFields{{
 
 constexpr std::string_view kNotADiameter = " is not a diameter (a number, optionally followed by m, cm, mm, ft or in)";
 
-// The largest diameter taken for one conductor (the thickest conductors
-// strung are about 0.06 m across; a section file takes the same) and for the
-// circle of a bundle (about 1.5 m for the widest): a larger one is a number
-// typed in a smaller unit than it is read in, most often millimeters read as
-// meters.
-constexpr double kLargestDiameterM = 0.2;
-constexpr double kLargestBundleDiameterM = 5;
-
-// The units a number too large in `unit` may have been meant in, in the
-// order they are offered.
-std::vector<LengthUnit> smallerUnits(LengthUnit unit) {
-  switch (unit) {
-    case LengthUnit::Meters:
-      return {LengthUnit::Millimeters, LengthUnit::Centimeters};
-    case LengthUnit::Centimeters:
-      return {LengthUnit::Millimeters};
-    case LengthUnit::Feet:
-      return {LengthUnit::Inches};
-    case LengthUnit::Millimeters:
-    case LengthUnit::Inches:
-      break;
-  }
-  return {};
-}
-
-// Refuses a diameter above `largest`, offering the number in the first
-// smaller unit that makes it one of `largest` or less.
+// Refuses a diameter too wide to be meant in the unit it is read in.
 void requirePlausible(std::string_view value, double largest, std::string_view what) {
-  const TypedLength typed = *typedLengthOf(value);
-  const double meters = typed.meters();
-  if (meters <= largest) {
-    return;
+  if (const std::optional<std::string> slip = diameterSlip(value, *typedLengthOf(value), largest, what)) {
+    throw PoleError(*slip);
   }
-  char sizes[64];
-  std::snprintf(sizes, sizeof sizes, " is %g m, too wide for a", meters);
-  std::string reason = quotedText(value) + sizes + " " + std::string(what);
-  std::snprintf(sizes, sizeof sizes, " (at most %g m)", largest);
-  reason += sizes;
-  for (const LengthUnit unit : smallerUnits(typed.unit)) {
-    if (typed.value * metersPer(unit) <= largest) {
-      reason += ": did you mean " + std::string(*lengthNumberText(value)) + std::string(unitSymbol(unit)) + "?";
-      break;
-    }
-  }
-  throw PoleError(reason);
 }
 
 double numberOf(std::string_view value) {

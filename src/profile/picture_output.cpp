@@ -44,6 +44,20 @@ double limitOf(const ProfileRun& run) {
 std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
   const bool electric = run.pictures.field->electric;
   std::vector<pictures::ConductorMark> marks;
+  if (run.section) {
+    // A section's conductors by their names: every one that carries
+    // current, or, for the electric field, every one above the ground that
+    // takes part in it.
+    for (const Conductor& c : run.conductors.set) {
+      const bool takesPart = electric ? c.yM > 0 && !c.shielded : c.amps != 0;
+      if (!takesPart) {
+        continue;
+      }
+      const std::string value = electric ? formatted("%g kV", c.kvLineToLine) : formatted("%g A", c.amps);
+      marks.push_back({c.xM, c.yM, c.name + ": " + value});
+    }
+    return marks;
+  }
   for (int slot = 1; slot < kSlotCount; ++slot) {
     const ConductorSlot& c = run.pole[slot];
     const bool neutral = slot == kNeutralSlot;

@@ -56,12 +56,21 @@ std::string lengthText(double value, Unit unit) {
   return text;
 }
 
-// "default pole with 7.amps=300; heights 0 m to 30 m".
+// "default pole with 7.amps=300; heights 0 m to 30 m", "two-lines.csv;
+// heights 0 m to 40 m".
 std::string titleOf(const CommandLine& line, const ProfileRun& run) {
   std::string pole = line.poleFile ? (*line.poleFile == "-" ? std::string(kStandardInputName) : *line.poleFile)
                                    : std::string("default pole");
   for (std::size_t i = 0; i < line.sets.size(); ++i) {
     pole += (i == 0 ? " with " : ", ") + line.sets[i];
+  }
+  // Section files by their names, then the pole when it takes part.
+  std::string sections;
+  for (const std::string& file : line.sections) {
+    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : file);
+  }
+  if (!sections.empty()) {
+    pole = line.poleAmongSections ? sections + " and the " + pole : sections;
   }
   const PointSource& points = run.points;
   std::string place;

@@ -8,10 +8,10 @@
 #include "engine/prepared_section.h"
 #include "section/conductor_phrase.h"
 #include "section/csv_records.h"
+#include "values/diameter_slip.h"
 #include "values/escaped_text.h"
 #include "values/length_units.h"
 #include "values/plain_value.h"
-#include "values/shortest_number.h"
 
 namespace quorvel::section {
 
@@ -39,8 +39,6 @@ constexpr std::array<ColumnSpec, 11> kColumns{{
     {"shielded", Column::Shielded, false},
 }};
 
-// A subconductor wider than this, in meters, is taken for a slip of unit.
-constexpr double kWidestConductorM = 0.2;
 constexpr int kMostSubconductors = 100;
 
 std::string lowered(std::string_view text) {
@@ -89,6 +87,17 @@ class RowReader {
     throw SectionError(fileName_ + ":" + std::to_string(line_) + ": column " + std::string(spec.name) + ": " + what);
   }
 
+  // A text cell: printable UTF-8 (escapedText changes nothing in it but
+  // its backslashes), so that a name can be shown anywhere as it stands.
+  [[nodiscard]] std::string text(const ColumnSpec& spec, const std::string& cell) const {
+    std::string withoutBackslashes = cell;
+    std::erase(withoutBackslashes, '\\');
+    if (escapedText(withoutBackslashes) != withoutBackslashes) {
+      refuse(spec, quotedText(cell) + " is not printable UTF-8 text");
+    }
+    return cell;
+  }
+
   [[nodiscard]] double number(const ColumnSpec& spec, const std::string& cell) const {
     const std::optional<double> value = finiteNumber(cell);
     if (!value) {
@@ -113,17 +122,18 @@ class RowReader {
     return value;
   }
 
-  // A diameter: above 0, and, for a bare number in meters, not so wide
-  // that it must have been meant in millimeters.
+  // A diameter: above 0, and not so wide that it must have been meant in
+  // a smaller unit.
   [[nodiscard]] double diameter(const HeaderColumn& column, const std::string& cell) const {
     const double meters = length(column, cell);
     if (!(meters > 0)) {
       refuse(*column.spec, quotedText(cell) + " must be above 0");
     }
-    const TypedLength typed = *typedLength(cell, column.unit);
-    if (column.spec->column == Column::Diameter && typed.unit == LengthUnit::Meters && meters > kWidestConductorM) {
-      refuse(*column.spec, quotedText(cell) + " is " + shortest(meters) +
-                               " m, too wide for a conductor: did you mean " + shortest(typed.value) + "mm?");
+    const bool one = column.spec->column == Column::Diameter;
+    if (const std::optional<std::string> slip =
+            diameterSlip(cell, *typedLength(cell, column.unit), one ? kLargestDiameterM : kLargestBundleDiameterM,
+                         one ? "conductor" : "bundle")) {
+      refuse(*column.spec, *slip);
     }
     return meters;
   }
@@ -167,10 +177,10 @@ Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& 
     given[static_cast<std::size_t>(spec.column)] = true;
     switch (spec.column) {
       case Column::Name:
-        c.name = cell;
+        c.name = reader.text(spec, cell);
         break;
       case Column::Circuit:
-        c.circuit = cell;
+        c.circuit = reader.text(spec, cell);
         break;
       case Column::X:
         c.xM = reader.length(column, cell);

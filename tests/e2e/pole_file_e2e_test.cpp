@@ -246,6 +246,21 @@ TEST(PoleFileInATerminal, ARunThatChangesNothingLeavesTheFileAsItWas) {
   EXPECT_EQ(status, 0);
 }
 
+// SIGTERM in the middle of the save (strace sends it as the written
+// temporary file is synced): the program ends by it, the file keeps what it
+// held and no temporary file is left.
+TEST(PoleFileInATerminal, ASignalDuringTheSaveLeavesTheOldFileAndNoTemporaryOne) {
+  TmuxSession tmux({.command = withPoleFile("my.pole",
+                                            "exec strace -f -o /dev/null -e trace=fsync -e "
+                                            "inject=fsync:signal=SIGTERM:when=1 \"$QUORVEL\" --save my.pole")});
+  ASSERT_TRUE(tmux.waitForText(kMenuPrompt)) << tmux.screenText();
+  tmux.sendText("q");
+  ASSERT_EQ(tmux.waitForStatus(), 143) << tmux.screenText();
+  EXPECT_EQ(tmux.fileText("my.pole"), kPoleText);
+  EXPECT_EQ(leftBeside(tmux, "my.pole"), std::vector<std::string>{});
+  expectModesHandedBack(tmux);
+}
+
 struct LostFolderCase {
   const char* name;
   std::vector<std::string> ending;

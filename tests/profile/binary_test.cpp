@@ -61,23 +61,41 @@ TEST_P(RefusedRun, SaysWhyInOneLine) {
   EXPECT_TRUE(outcome.out.ends_with("\n")) << outcome.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, RefusedRun,
-                         ::testing::Values("--bogus", "--at 1", "--set 4.phase=7 --at 0,1", "--at 0,1 --limit 3kV",
-                                           "--pole /nonexistent/pole --at 0,1", "--csv --plot --at 0,1",
-                                           "--at 0,1 --at 1,1 --limit 5mG --limit 6mG", "--at 0,1 -- --csv",
-                                           "--pole - --at 0,1 <<< '12 - - - -'",
-                                           // The grid and its pictures.
-                                           "--grid 0:10:0,0:5:1", "--grid 0:10:1,0:5:-1", "--grid 0:10:1,5:0:1",
-                                           "--grid 0:1000:0.1,0:1000:0.1", "--grid 0:10:1f,0:5:1", "--grid 0:10:1",
-                                           "--grid 0:10:1,0:5:1 --at 0,1", "--map --at 0,1",
-                                           "--grid 0:10:1,0:5:1 --svg /nonexistent/folder/map.svg",
-                                           "--grid 0:10:1,0:5:1 --svg /tmp", "--grid 0:10:1,0:5:1 --map --field e",
-                                           "--grid 0:10:1,0:5:1 --map --levels 1,0,5",
-                                           "--grid 0:10:1,0:5:1 --log --map", "--grid 0:10:1,0:5:1 --map --csv",
-                                           "--at 0,1 --svg map.svg",
-                                           // Slips.
-                                           "--set 1.diameter=28.1 --at 0,1", "--set 7.phase=120.5 --at 0,1"),
-                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RefusedRun,
+    ::testing::Values("--bogus", "--at 1", "--set 4.phase=7 --at 0,1", "--at 0,1 --limit 3kV",
+                      "--pole /nonexistent/pole --at 0,1", "--csv --plot --at 0,1",
+                      "--at 0,1 --at 1,1 --limit 5mG --limit 6mG", "--at 0,1 -- --csv",
+                      "--pole - --at 0,1 <<< '12 - - - -'",
+                      // The grid and its pictures.
+                      "--grid 0:10:0,0:5:1", "--grid 0:10:1,0:5:-1", "--grid 0:10:1,5:0:1",
+                      "--grid 0:1000:0.1,0:1000:0.1", "--grid 0:10:1f,0:5:1", "--grid 0:10:1",
+                      "--grid 0:10:1,0:5:1 --at 0,1", "--map --at 0,1",
+                      "--grid 0:10:1,0:5:1 --svg /nonexistent/folder/map.svg", "--grid 0:10:1,0:5:1 --svg /tmp",
+                      "--grid 0:10:1,0:5:1 --map --field e", "--grid 0:10:1,0:5:1 --map --levels 1,0,5",
+                      "--grid 0:10:1,0:5:1 --log --map", "--grid 0:10:1,0:5:1 --map --csv", "--at 0,1 --svg map.svg",
+                      // Slips.
+                      "--set 1.diameter=28.1 --at 0,1", "--set 7.phase=120.5 --at 0,1",
+                      // Section files.
+                      "--section /nonexistent.csv --at 0,1", "--section / --at 0,1",
+                      "--section - --at 0,1 <<< 'x,y' '1,high'", "--section - --at 0,1 <<< 'x,y,diameter' '0,10,28.1'",
+                      "--section - --write-section /nonexistent/w.csv <<< 'x,y' '0,-1'"),
+    [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
+
+// A section file from standard input, its conductors written back to a
+// file and that file read again: the same rows.
+TEST(ProfileBinary, ReadsASectionFromStandardInputAndWritesItBack) {
+  const std::string written = ::testing::TempDir() + "/written-section.csv";
+  const Outcome first = run("--section - --write-section " + written +
+                            " --at 0,1 --at 3,1 --csv <<< 'name,x,y,amps,kv,diameter_mm' 'A,0,10,400,69,20' "
+                            "'B,3,10,400,69,20'");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_NE(first.out.find(",ok\n"), std::string::npos) << first.out;
+  const Outcome again = run("--section " + written + " --at 0,1 --at 3,1 --csv");
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, first.out);
+  std::remove(written.c_str());
+}
 
 TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
   const Outcome outcome = run("--csv --from -1 --to 1 --step 1 --height 1");
@@ -130,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "--pole /nonexistent/pole: cannot be opened: No such file or directory"},
         UnreadablePole{"AFolder", "--pole /", "--pole /: cannot be opened: Is a directory"},
         UnreadablePole{"StandardInputAFolder", "--pole - </", "--pole -: cannot be opened: Is a directory"},
-        UnreadablePole{"StandardInputClosed", "--pole - <&-", "--pole -: cannot be opened: standard input is closed"}),
+        UnreadablePole{"StandardInputClosed", "--pole - <&-", "--pole -: cannot be opened: standard input is closed"},
+        // Open for writing only: every read fails.
+        UnreadablePole{"StandardInputUnreadable", "--pole - 0>/dev/null",
+                       "standard input: cannot be read: Bad file descriptor"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An overhead conductor at the ground is named on standard error; the run

@@ -355,43 +355,29 @@ TEST_F(PictureFiles, ADashIsStandardOutput) {
             "too\n");
 }
 
-class PictureSignals : public PictureFiles, public ::testing::WithParamInterface<int> {};
+struct PictureSignal {
+  const char* name;
+  int number;
+};
 
-// The signal comes while the picture is being written (its temporary file
-// has contents): the program ends by it, and no temporary file is left.
+class PictureSignals : public PictureFiles, public ::testing::WithParamInterface<PictureSignal> {};
+
+// The signal comes in the middle of writing the picture: strace sends it as
+// the temporary file, written, is synced, before it is renamed. The program
+// ends by it, the old picture stays and no temporary file is left.
 TEST_P(PictureSignals, LeaveNoTemporaryFileBehind) {
   std::ofstream(folder_ + "/picture.svg") << "the old picture";
-  const pid_t child = fork();
-  if (child == 0) {
-    const std::string command = "cd " + folder_ + " && exec " + QUORVEL_PROFILE_BINARY +
-                                " --grid -30:30:0.1,0:25:0.1 --svg picture.svg >out.txt 2>err.txt";
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  bool seen = false;
-  for (int poll = 0; poll < 20000 && !seen; ++poll) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-      std::error_code missing;
-      if (entry.path().filename().string().starts_with("picture.svg.") &&
-          std::filesystem::file_size(entry.path(), missing) > 0) {
-        seen = true;
-      }
-    }
-    if (!seen) {
-      usleep(1000);
-    }
-  }
-  kill(child, GetParam());
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(seen) << "the temporary file was never seen with contents";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+  const std::string strace =
+      std::string("strace -f -o /dev/null -e trace=fsync -e inject=fsync:signal=") + GetParam().name + ":when=1 env ";
+  EXPECT_EQ(run("--grid -10:10:1,0:10:1 --svg picture.svg", strace), 128 + GetParam().number) << text("err.txt");
   EXPECT_EQ(text("picture.svg"), "the old picture");
   EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "picture.svg"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, PictureSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& info) { return "Signal" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Endings, PictureSignals,
+                         ::testing::Values(PictureSignal{"SIGINT", SIGINT}, PictureSignal{"SIGTERM", SIGTERM},
+                                           PictureSignal{"SIGHUP", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvel::profile

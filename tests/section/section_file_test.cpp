@@ -121,7 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"negative current", kHeader + "A,0,10,-1,0,0.02,,\n",
                 "s.csv:2: column amps: \"-1\" must not be negative"},
         BadFile{"diameter in meters", kHeader + "A,0,10,1,115,28.1,,\n",
-                "s.csv:2: column diameter: \"28.1\" is 28.1 m, too wide for a conductor: did you mean 28.1mm?"},
+                "s.csv:2: column diameter: \"28.1\" is 28.1 m, too wide for a conductor (at most 0.2 m): did you mean "
+                "28.1mm?"},
+        BadFile{"bundle diameter in meters", kHeader + "A,0,10,1,115,0.02,2,457\n",
+                "s.csv:2: column bundle_diameter: \"457\" is 457 m, too wide for a bundle (at most 5 m): did you "
+                "mean 457mm?"},
+        BadFile{"diameter in centimeters", "x,y,diameter_cm\n0,10,28.1\n",
+                "s.csv:2: column diameter: \"28.1\" is 0.281 m, too wide for a conductor (at most 0.2 m): did you "
+                "mean 28.1mm?"},
+        BadFile{"a control character in a name", "name,x,y\n\"a\x1b[2Jb\",1,-1\n",
+                "s.csv:2: column name: \"a\\x1b[2Jb\" is not printable UTF-8 text"},
+        BadFile{"invalid UTF-8 in a circuit", "circuit,x,y\nA\xff,1,-1\n",
+                "s.csv:2: column circuit: \"A\\xff\" is not printable UTF-8 text"},
         BadFile{"zero diameter", kHeader + "A,0,10,1,115,0mm,,\n", "s.csv:2: column diameter: \"0mm\" must be above 0"},
         BadFile{"half a subconductor", kHeader + "A,0,10,1,115,0.02,2.5,0.4\n",
                 "s.csv:2: column bundle: \"2.5\" is not a whole number of subconductors from 1 to 100"},

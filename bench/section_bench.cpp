@@ -1,0 +1,139 @@
+// Any cross-section: the cost of a point grows with the conductors, and the
+// one-off solve of the charges.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <variant>
+#include <vector>
+
+#include "against_minimal_loop.h"
+#include "engine/prepared_section.h"
+
+namespace {
+
+using quorvel::Conductor;
+using quorvel::PreparedSection;
+
+struct Point {
+  double x;
+  double y;
+};
+
+// n conductors on a lattice 60 m wide from 8 m up, a third of them twin
+// bundles, at 230 kV or grounded.
+std::vector<Conductor> lattice(int n) {
+  std::vector<Conductor> conductors;
+  const int columns = static_cast<int>(std::ceil(std::sqrt(n)));
+  for (int i = 0; i < n; ++i) {
+    Conductor c;
+    c.xM = -30 + 60.0 * (i % columns) / columns;
+    c.yM = 8 + 40.0 * (i / columns) / columns;
+    c.amps = 500 + i % 7 * 100;
+    c.phaseDeg = (i % 3) * 120.0;
+    c.kvLineToLine = i % 5 == 0 ? 0 : 230;
+    c.diameterM = 0.02;
+    c.subconductors = i % 3 == 0 ? 2 : 1;
+    c.bundleDiameterM = c.subconductors > 1 ? 0.1 : 0;
+    conductors.push_back(c);
+  }
+  return conductors;
+}
+
+std::vector<Point> pointsAcross() {
+  std::vector<Point> points;
+  for (int i = 0; i < 1000; ++i) {
+    points.push_back({-50 + 0.1 * i, 1});
+  }
+  return points;
+}
+
+PreparedSection prepared(const std::vector<Conductor>& conductors) {
+  return std::get<PreparedSection>(PreparedSection::prepare(conductors, 0.01));
+}
+
+// The least a point needs: for each conductor its distance, the inside
+// test, the magnetic phasors and the charge and image terms of the electric
+// field, then the two ellipses' resultants.
+struct Minimal {
+  std::vector<double> x, y, bRe, bIm, qRe, qIm, insideSq;
+
+  explicit Minimal(const std::vector<Conductor>& conductors) {
+    for (const Conductor& c : conductors) {
+      x.push_back(c.xM);
+      y.push_back(c.yM);
+      const double phase = c.phaseDeg * std::numbers::pi / 180;
+      bRe.push_back(2 * c.amps * std::cos(phase));
+      bIm.push_back(2 * c.amps * std::sin(phase));
+      qRe.push_back(c.kvLineToLine * std::cos(phase));
+      qIm.push_back(c.kvLineToLine * std::sin(phase));
+      insideSq.push_back(0.0001);
+    }
+  }
+
+  [[nodiscard]] double at(const Point& p) const {
+    double bxRe = 0, bxIm = 0, byRe = 0, byIm = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double dx = p.x - x[i];
+      const double dy = y[i] - p.y;
+      const double d2 = dx * dx + dy * dy;
+      if (d2 <= insideSq[i]) {
+        return 0;
+      }
+      const double inv = 1 / d2;
+      bxRe += bRe[i] * dy * inv;
+      bxIm += bIm[i] * dy * inv;
+      byRe += bRe[i] * dx * inv;
+      byIm += bIm[i] * dx * inv;
+    }
+    double exRe = 0, exIm = 0, eyRe = 0, eyIm = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double dx = p.x - x[i];
+      const double direct = p.y - y[i];
+      const double directSq = dx * dx + direct * direct;
+      if (directSq < insideSq[i]) {
+        return 0;
+      }
+      const double image = p.y + y[i];
+      const double imageSq = dx * dx + image * image;
+      const double inv = 1 / (directSq * imageSq);
+      const double gx = dx * imageSq * inv - dx * directSq * inv;
+      const double gy = direct * imageSq * inv - image * directSq * inv;
+      exRe += qRe[i] * gx;
+      exIm += qIm[i] * gx;
+      eyRe += qRe[i] * gy;
+      eyIm += qIm[i] * gy;
+    }
+    return std::sqrt(bxRe * bxRe + bxIm * bxIm + byRe * byRe + byIm * byIm) +
+           std::sqrt(exRe * exRe + exIm * exIm + eyRe * eyRe + eyIm * eyIm);
+  }
+};
+
+// Both fields at a point of a section of n conductors, beside the minimal
+// loop; the cost per conductor shows the growth is linear.
+void BM_SectionPointAgainstMinimalLoop(benchmark::State& state) {
+  const std::vector<Conductor> conductors = lattice(static_cast<int>(state.range(0)));
+  const PreparedSection section = prepared(conductors);
+  const Minimal minimal(conductors);
+  quorvel::bench::timeAgainstMinimalLoop(
+      state, pointsAcross(),
+      [&section](const Point& p) {
+        const quorvel::SectionField f = section.at(p.x, p.y);
+        const auto* e = std::get_if<quorvel::ElectricField>(&f.electric);
+        return f.magnetic.resultant + (e != nullptr ? e->resultantKvM : 0);
+      },
+      [&minimal](const Point& p) { return minimal.at(p); });
+  state.counters["ns_per_point_per_conductor"] = state.counters["ns_per_point"] / static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SectionPointAgainstMinimalLoop)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime();
+
+// Preparing a section: the potential coefficients and the charges.
+void BM_SectionPrepare(benchmark::State& state) {
+  const std::vector<Conductor> conductors = lattice(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PreparedSection::prepare(conductors, 0.01));
+  }
+}
+BENCHMARK(BM_SectionPrepare)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
