@@ -156,6 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"FilesAfterThePoleAndAnEquals", QUORVEL_PROFILE_BINARY, "--pole = doc/quorvel", kManualPages},
         CompletionCase{
             "FilesAfterThePictureAndAnEquals", QUORVEL_PROFILE_BINARY, "--svg = doc/quorvel.", {"doc/quorvel.1"}},
+        CompletionCase{"FilesAfterASectionAndAnEquals", QUORVEL_PROFILE_BINARY, "--section = doc/quorvel",
+                       kManualPages},
+        CompletionCase{
+            "FilesAfterTheSectionWritten", QUORVEL_PROFILE_BINARY, "--write-s = doc/quorvel.", {"doc/quorvel.1"}},
         CompletionCase{"TheFieldsOfATransmissionSlot", QUORVEL_PROFILE_BINARY, "--set 4.k", {"4.kv="}},
         // The neutral takes its place and its conductor, not a voltage.
         CompletionCase{"TheFieldsOfTheNeutral",
