@@ -130,14 +130,29 @@ Cross-section map and pictures:
                             chart of a profile (only the summary goes to
                             standard output unless --csv, --plot or --map;
                             "-": the picture alone to standard output)
+  --png FILE, --pdf FILE  the same picture as a PNG image or a PDF page; any
+                            of the three may be given together (one of them
+                            "-")
+  --size WxH              the picture's size in pixels, 320x240 at least
+                            (default 900x480 for a chart; 900 wide for a map,
+                            as high as it needs)
+  --dpi N                 pixels per inch, 24 to 600 (default 96): a
+                            PNG at --dpi 192 is twice as sharp with the same
+                            layout; the PDF page is the size at this density
   --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
                             (for the electric field in kV/m or each with kV/m
                             or V/m; default: a 1-2-5 series spanning the field;
                             at most 100 levels)
-  --field FIELD           the field the map and the contour map show:
-                          resultant (default), max, or the electric field's
-                          e-resultant or e-max (in kV/m, with its limit)
+  --field FIELD           the field the map and the pictures show: resultant
+                          (default), max, or the electric field's e-resultant
+                          or e-max (in kV/m, with its limit); a profile's
+                          chart shows the resultant and maximum of that field
   --log                   the profile chart on a logarithmic scale
+  --b-unit mG|uT          the unit of the magnetic field in the map, the
+                          pictures and the summary (default mG)
+  --clearance D           a grid's summary gives its highest values over the
+                          points at least D from every conductor's surface
+                          (default 1 m), and apart those at --height's 1 m
   --help, --version
 
 Options may be abbreviated while unambiguous; "--" ends them.
@@ -354,10 +369,12 @@ class StandardOutput {
 quorvel::profile::MapLook mapLook() {
   winsize size{};
   const bool terminal = isatty(STDOUT_FILENO) == 1;
-  const int columns = terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  const bool sized = terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0;
+  const int columns = sized ? size.ws_col : 0;
   return {
       quorvel::profile::colourModeFor(terminal, std::getenv("NO_COLOR"), std::getenv("TERM"), std::getenv("COLORTERM")),
-      quorvel::profile::mapWidthFor(columns, std::getenv("COLUMNS"))};
+      quorvel::profile::mapWidthFor(columns, std::getenv("COLUMNS")), sized ? size.ws_row : 0,
+      [](const std::string& note) { std::fprintf(stderr, "quorvel-profile: %s\n", note.c_str()); }};
 }
 
 int runProfile(const std::vector<std::string>& args) {

@@ -140,6 +140,20 @@ class ChunkWorkers {
   std::vector<std::thread> workers_;  // last: started once the rest is set up
 };
 
+// Every conductor of the pole with the radius of its surface (a bundle's:
+// to the outer edge of its subconductors), for the grid summary's clearance.
+GridSummaryRule gridSummaryRule(const ProfileRun& run) {
+  GridSummaryRule rule;
+  rule.clearance = run.clearance;
+  rule.clearanceM = run.clearance.in(Unit::Meters);
+  rule.height = run.height;
+  for (const Conductor& c : run.conductors.set) {
+    const double radius = c.diameterM / 2 + (c.subconductors > 1 ? c.bundleDiameterM / 2 : 0);
+    rule.conductors.push_back({c.xM, c.yM, radius});
+  }
+  return rule;
+}
+
 }  // namespace
 
 // The pole's runs name a conductor by its slot, a section's by its name.
@@ -163,8 +177,9 @@ RunSolver runSolver(const ProfileRun& run) {
 }
 
 std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode, TextSink pictureOutput) {
-  if (run.pictures.svgFile == kStandardOutputName) {
-    return svgOutputWriter(pictureOutput ? std::move(pictureOutput) : std::move(sink), run);
+  if (std::any_of(run.pictures.files.begin(), run.pictures.files.end(),
+                  [](const PictureTarget& t) { return t.path == kStandardOutputName; })) {
+    return pictureOutputWriter(pictureOutput ? std::move(pictureOutput) : std::move(sink), run);
   }
   std::unique_ptr<RowWriter> writer;
   switch (run.form) {
@@ -184,15 +199,18 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn, run.conductors.phrases);
       break;
   }
-  if (run.pictures.svgFile) {
-    writer = withSvgFile(std::move(writer), run);
+  if (!run.pictures.files.empty()) {
+    writer = withPictureFiles(std::move(writer), run);
   }
   return writer;
 }
 
 RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
   const RunSolver solver = runSolver(run);
-  Summary summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases);
+  Summary summary = run.points.isGrid()
+                        ? Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases,
+                                  gridSummaryRule(run), run.microtesla)
+                        : Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases, run.microtesla);
   if (run.check) {
     summary.nameStretches();
   }

@@ -87,6 +87,17 @@ class RowReader {
     throw SectionError(fileName_ + ":" + std::to_string(line_) + ": column " + std::string(spec.name) + ": " + what);
   }
 
+  // A text cell: printable UTF-8 (escapedText changes nothing in it but
+  // its backslashes), so that a name can be shown anywhere as it stands.
+  [[nodiscard]] std::string text(const ColumnSpec& spec, const std::string& cell) const {
+    std::string withoutBackslashes = cell;
+    std::erase(withoutBackslashes, '\\');
+    if (escapedText(withoutBackslashes) != withoutBackslashes) {
+      refuse(spec, quotedText(cell) + " is not printable UTF-8 text");
+    }
+    return cell;
+  }
+
   [[nodiscard]] double number(const ColumnSpec& spec, const std::string& cell) const {
     const std::optional<double> value = finiteNumber(cell);
     if (!value) {
@@ -166,10 +177,10 @@ Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& 
     given[static_cast<std::size_t>(spec.column)] = true;
     switch (spec.column) {
       case Column::Name:
-        c.name = cell;
+        c.name = reader.text(spec, cell);
         break;
       case Column::Circuit:
-        c.circuit = cell;
+        c.circuit = reader.text(spec, cell);
         break;
       case Column::X:
         c.xM = reader.length(column, cell);

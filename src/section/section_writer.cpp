@@ -36,7 +36,7 @@ std::string sectionText(std::span<const Conductor> conductors) {
     text += cellOf(c.name) + "," + cellOf(c.circuit) + "," + shortest(c.xM) + "," + shortest(c.yM) + "," +
             shortest(c.amps) + "," + shortest(c.phaseDeg) + "," + shortest(c.kvLineToLine) + "," +
             (c.diameterM > 0 ? shortest(c.diameterM) : "") + "," + std::to_string(c.subconductors) + "," +
-            (c.subconductors > 1 ? shortest(c.bundleDiameterM) : "");
+            (c.bundleDiameterM > 0 ? shortest(c.bundleDiameterM) : "");
     if (anyShielded) {
       text += c.shielded ? ",yes" : ",no";
     }

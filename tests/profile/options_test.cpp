@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MissingPoleFile",
                   {"--pole", "nowhere.pole", "--at", "0,1"},
                   "--pole nowhere.pole: cannot be opened: No such file or directory"},
-        ErrorCase{"AmbiguousPrefix", {"--p", "x"}, "--p: ambiguous: --pole or --plot (see --help)"},
+        ErrorCase{"AmbiguousPrefix", {"--p", "x"}, "--p: ambiguous: --pole or --plot or --png or --pdf (see --help)"},
         ErrorCase{"ValueToAFlag", {"--csv=yes"}, "--csv: takes no value"},
         ErrorCase{"UnknownShortOption", {"-x"}, "-x: unknown option (see --help)"},
         ErrorCase{"ArgumentAfterTheOptions", {"--at", "0,1", "--", "--csv"}, "--csv: unexpected argument (see --help)"},

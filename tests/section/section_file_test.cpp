@@ -129,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"diameter in centimeters", "x,y,diameter_cm\n0,10,28.1\n",
                 "s.csv:2: column diameter: \"28.1\" is 0.281 m, too wide for a conductor (at most 0.2 m): did you "
                 "mean 28.1mm?"},
+        BadFile{"a control character in a name", "name,x,y\n\"a\x1b[2Jb\",1,-1\n",
+                "s.csv:2: column name: \"a\\x1b[2Jb\" is not printable UTF-8 text"},
+        BadFile{"invalid UTF-8 in a circuit", "circuit,x,y\nA\xff,1,-1\n",
+                "s.csv:2: column circuit: \"A\\xff\" is not printable UTF-8 text"},
         BadFile{"zero diameter", kHeader + "A,0,10,1,115,0mm,,\n", "s.csv:2: column diameter: \"0mm\" must be above 0"},
         BadFile{"half a subconductor", kHeader + "A,0,10,1,115,0.02,2.5,0.4\n",
                 "s.csv:2: column bundle: \"2.5\" is not a whole number of subconductors from 1 to 100"},

@@ -61,6 +61,12 @@ TEST(HangUp, EndsBySighupEvenWhenTheLauncherIgnoresIt) {
         readOnce(Peer::Terminal);
       },
       ::testing::KilledBySignal(SIGHUP), "");
+  EXPECT_EXIT(
+      {
+        signal(SIGHUP, SIG_IGN);
+        writeOnce(Peer::Terminal);
+      },
+      ::testing::KilledBySignal(SIGHUP), "");
 }
 
 TEST(HangUp, TheSameFailuresOfWhatIsNoTerminalAreNoHangUp) {
