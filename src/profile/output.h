@@ -81,18 +81,25 @@ struct PlotSize {
   int height = 16;  // rows of the plotting area
 };
 
+// The unit the chart shows the magnetic field in.
+struct PlotUnit {
+  std::string_view label = "mG";
+  double perMilligauss = 1;
+};
+
 // A chart of the maximum field (bars) and the resultant (a mark) along X,
 // in `unit`, with labelled axes, a legend and the limit line when the limit
 // falls within the chart. Unicode block characters and box drawing when
 // `unicode`, plain ASCII otherwise. Throws ProfileError when the points do
 // not span two or more distances X.
 [[nodiscard]] std::string plotText(const std::vector<PointRow>& rows, const ExposureLimit& limit, Unit unit,
-                                   PlotSize size, bool unicode);
+                                   PlotSize size, bool unicode, PlotUnit shown = {});
 
 // The chart of the points, whose X in `unit` spans `span` (lowest,
 // highest), then the summary. It keeps what each column of the chart needs
 // of the rows as they come, and draws the chart when the last is in.
 [[nodiscard]] std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit,
-                                                    std::pair<double, double> span, PlotSize size, bool unicode);
+                                                    std::pair<double, double> span, PlotSize size, bool unicode,
+                                                    PlotUnit shown = {});
 
 }  // namespace quorvel::profile

@@ -195,16 +195,16 @@ class ChartColumns {
   std::size_t count_ = 0;
 };
 
-Sample sampleOf(const PointRow& row, Unit unit) {
+Sample sampleOf(const PointRow& row, Unit unit, PlotUnit shown) {
   const bool hasField = hasMagneticField(row.field);
-  return Sample{row.asked.x.in(unit), hasField, quantity(Quantity::Resultant).value(row.field),
-                quantity(Quantity::Max).value(row.field)};
+  return Sample{row.asked.x.in(unit), hasField, quantity(Quantity::Resultant).value(row.field) * shown.perMilligauss,
+                quantity(Quantity::Max).value(row.field) * shown.perMilligauss};
 }
 
 void refuseOneDistance() { throw ProfileError("--plot: the points must lie at two or more distances X"); }
 
 std::string chartOf(const ChartColumns& kept, double left, double right, const ExposureLimit& limit, Unit unit,
-                    PlotSize size, bool unicode) {
+                    PlotSize size, bool unicode, PlotUnit shown) {
   const Glyphs& g = glyphsFor(unicode);
   if (!(right > left)) {
     refuseOneDistance();
@@ -220,7 +220,7 @@ std::string chartOf(const ChartColumns& kept, double left, double right, const E
   const auto cell = [&](int row, int column) -> std::string& {
     return grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
   };
-  const double limitMg = limit.milligauss;
+  const double limitMg = limit.milligauss * shown.perMilligauss;
   const bool limitShown = limitMg <= top;
   const int limitRow = limitShown ? rowOf(limitMg / top, height) : 0;
   for (int c = 0; c < width; ++c) {
@@ -243,7 +243,7 @@ std::string chartOf(const ChartColumns& kept, double left, double right, const E
   }
 
   constexpr int kLabelWidth = 9;
-  std::string text = std::string(kLabelWidth, ' ') + " field (mG)\n";
+  std::string text = std::string(kLabelWidth, ' ') + " field (" + std::string(shown.label) + ")\n";
   for (int row = height - 1; row >= 0; --row) {
     // Labels at the top, the middle and the bottom of the scale, each on the
     // row that holds its value; the bottom one sits on the X axis line.
@@ -297,9 +297,9 @@ std::string chartOf(const ChartColumns& kept, double left, double right, const E
           "), distance from the pole centre\n";
   text += std::string(kLabelWidth + 1, ' ') + (unicode ? "█" : "#") + " maximum field  " + g.mark + " resultant";
   if (limitShown) {
-    text += "  " + g.limit + " limit " + number(limitMg) + " mG";
+    text += "  " + g.limit + " limit " + number(limitMg) + " " + std::string(shown.label);
   } else {
-    text += "  (limit " + number(limitMg) + " mG, above the chart)";
+    text += "  (limit " + number(limitMg) + " " + std::string(shown.label) + ", above the chart)";
   }
   text += "\n";
   return text;
@@ -307,19 +307,21 @@ std::string chartOf(const ChartColumns& kept, double left, double right, const E
 
 class PlotWriter : public RowWriter {
  public:
-  PlotWriter(TextSink sink, ExposureLimit limit, Unit unit, std::pair<double, double> span, PlotSize size, bool unicode)
+  PlotWriter(TextSink sink, ExposureLimit limit, Unit unit, std::pair<double, double> span, PlotSize size, bool unicode,
+             PlotUnit shown)
       : sink_(std::move(sink)),
         limit_(std::move(limit)),
         unit_(unit),
         span_(span),
         size_(size),
         unicode_(unicode),
+        shown_(shown),
         kept_(span.first, span.second, size.width) {}
 
   void begin() override {}
-  void write(const PointRow& row) override { kept_.add(sampleOf(row, unit_)); }
+  void write(const PointRow& row) override { kept_.add(sampleOf(row, unit_, shown_)); }
   void end(const Summary& summary) override {
-    sink_(chartOf(kept_, span_.first, span_.second, limit_, unit_, size_, unicode_));
+    sink_(chartOf(kept_, span_.first, span_.second, limit_, unit_, size_, unicode_, shown_));
     sink_(summary.text());
   }
 
@@ -330,13 +332,14 @@ class PlotWriter : public RowWriter {
   std::pair<double, double> span_;
   PlotSize size_;
   bool unicode_;
+  PlotUnit shown_;
   ChartColumns kept_;
 };
 
 }  // namespace
 
 std::string plotText(const std::vector<PointRow>& rows, const ExposureLimit& limit, Unit unit, PlotSize size,
-                     bool unicode) {
+                     bool unicode, PlotUnit shown) {
   double left = std::numeric_limits<double>::infinity();
   double right = -std::numeric_limits<double>::infinity();
   for (const PointRow& row : rows) {
@@ -348,14 +351,14 @@ std::string plotText(const std::vector<PointRow>& rows, const ExposureLimit& lim
   }
   ChartColumns kept(left, right, size.width);
   for (const PointRow& row : rows) {
-    kept.add(sampleOf(row, unit));
+    kept.add(sampleOf(row, unit, shown));
   }
-  return chartOf(kept, left, right, limit, unit, size, unicode);
+  return chartOf(kept, left, right, limit, unit, size, unicode, shown);
 }
 
 std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit,
-                                      std::pair<double, double> span, PlotSize size, bool unicode) {
-  return std::make_unique<PlotWriter>(std::move(sink), limit, unit, span, size, unicode);
+                                      std::pair<double, double> span, PlotSize size, bool unicode, PlotUnit shown) {
+  return std::make_unique<PlotWriter>(std::move(sink), limit, unit, span, size, unicode, shown);
 }
 
 }  // namespace quorvel::profile

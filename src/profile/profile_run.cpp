@@ -187,7 +187,8 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       writer = csvWriter(std::move(sink), run.unit, csvConductors(run));
       break;
     case OutputForm::Plot:
-      writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit), PlotSize{}, unicode);
+      writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit), PlotSize{}, unicode,
+                          run.microtesla ? PlotUnit{"µT", 0.1} : PlotUnit{});
       break;
     case OutputForm::Map:
       writer = mapWriter(std::move(sink), run, unicode);

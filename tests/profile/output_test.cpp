@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "profile/exceeded_stretches.h"
@@ -353,6 +354,32 @@ TEST(Plot, LeavesALimitFarAboveTheChartOffIt) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "          # maximum field  * resultant  (limit 1e+30 mG, above the chart)");
   EXPECT_EQ(lines[1], "   1e-29 +*");
+}
+
+TEST(Plot, ScalesTheFieldAndTheLimitToTheUnitShown) {
+  const ExposureLimit limit{5, "5 mG"};
+  const std::vector<std::string> lines =
+      linesOf(plotText(twoPoints(), limit, Unit::Meters, PlotSize{10, 4}, true, PlotUnit{"µT", 0.1}));
+  ASSERT_EQ(lines.size(), 9U);
+  EXPECT_EQ(lines[0], "          field (µT)");
+  EXPECT_EQ(lines[1], "       1 ┤•");
+  EXPECT_EQ(lines[2], "     0.5 ┤▃•••••••──");
+  EXPECT_EQ(lines[8], "          █ maximum field  • resultant  ─ limit 0.5 µT");
+}
+
+// --b-unit uT reaches the chart a run writes, its limit with it.
+TEST(Plot, TakesTheMagneticUnitOfTheRun) {
+  for (const auto& [unitArgument, axis, limitText] :
+       {std::tuple{"mG", "field (mG)", "(limit 2000 mG, above the chart)"},
+        std::tuple{"uT", "field (µT)", "(limit 200 µT, above the chart)"}}) {
+    const ProfileRun run = runOf({"--from", "0", "--to", "30", "--step", "5", "--plot", "--b-unit", unitArgument});
+    std::string text;
+    const std::unique_ptr<RowWriter> writer = writerFor(
+        run, [&](std::string_view piece) { text += piece; }, true);
+    computeProfile(run, *writer, nullptr);
+    EXPECT_NE(text.find(axis), std::string::npos) << text;
+    EXPECT_NE(text.find(limitText), std::string::npos) << text;
+  }
 }
 
 TEST(Plot, NeedsTwoDistances) {
