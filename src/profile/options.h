@@ -11,6 +11,7 @@
 
 #include "engine/electric_field.h"
 #include "engine/electric_slots.h"
+#include "engine/induced_currents.h"
 #include "engine/prepared_section.h"
 #include "model/line_model.h"
 #include "profile/file_opener.h"
@@ -57,6 +58,8 @@ struct CommandLine {
   std::optional<std::string> from, to, step, height, row, radius, units, limitOn;
   std::vector<std::string> limits;  // a level and a value, or one value of each field
   std::optional<std::string> frequency;
+  std::optional<std::string> earthResistivity;  // ohm-m
+  bool conductorReport = false;                 // --conductors
   OutputForm form = OutputForm::Table;
   // The lengths typed (the points, the profile, the grid, --height, --row,
   // --radius and the arms and heights of --set), and how many of them carry
@@ -114,6 +117,10 @@ struct ProfileRun {
   RunConductors conductors;
   std::optional<PreparedSection> section;
   std::optional<std::string> writeSection;  // the file they are written to
+  // The earth the grounded wires' currents are induced through, and
+  // whether the conductors are shown instead of points.
+  EarthReturn earth;
+  bool conductorReport = false;
 };
 
 // The file name that stands for standard output ("--svg -").

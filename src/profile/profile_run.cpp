@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "profile/grounded_wires.h"
 #include "profile/picture_output.h"
 #include "profile/summary.h"
 
@@ -103,6 +104,9 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
 void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
   const RunSolver solver = runSolver(run);
   Summary summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases);
+  for (std::string& line : inducedCurrentLines(run.conductors)) {
+    summary.addNote(std::move(line));
+  }
   writer.begin();
   const std::size_t total = run.points.size();
   const unsigned threads = threadsFor(run, total);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "profile/limits.h"
@@ -25,6 +26,9 @@ class Summary {
   void add(const PointRow& row);
   // The field at a right-of-way edge, in the order the edges were given.
   void addEdge(const PointRow& edge);
+
+  // A line shown after the count of points, such as an induced current.
+  void addNote(std::string line) { notes_.push_back(std::move(line)); }
 
   [[nodiscard]] std::string text() const;
 
@@ -51,6 +55,7 @@ class Summary {
   std::optional<Place> highestResultant_;
   std::optional<Place> highestMax_;
   std::vector<std::string> edges_;
+  std::vector<std::string> notes_;
 
   // The electric field, double precision, in kV/m.
   struct ElectricPlace {

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
-  const CommandLine line = parseCommandLine({"--fro=-30", "--to", "-10", "--st=5", "--limit=250mG", "--c", "--"});
+  const CommandLine line = parseCommandLine({"--fro=-30", "--to", "-10", "--st=5", "--limit=250mG", "--cs", "--"});
   EXPECT_EQ(line.from, "-30");
   EXPECT_EQ(line.to, "-10");
   EXPECT_EQ(line.step, "5");
