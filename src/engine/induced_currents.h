@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <numbers>
 #include <span>
 
 #include "engine/conductor.h"
@@ -30,7 +31,8 @@
 
 namespace quorvel {
 
-inline constexpr double kVacuumPermeability = 1.25663706212e-6;  // H/m
+// H/m, as the magnetic field takes it (2 I / d mG).
+inline constexpr double kVacuumPermeability = 4e-7 * std::numbers::pi;
 
 struct EarthReturn {
   double resistivityOhmM = 100;
