@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "profile/options.h"
+#include "profile_fixture.h"
 #include "support/test_names.h"
 
 // The built program, run as a user runs it: what it writes to standard
@@ -63,23 +64,26 @@ TEST_P(RefusedRun, SaysWhyInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, RefusedRun,
-    ::testing::Values("--bogus", "--at 1", "--set 4.phase=7 --at 0,1", "--at 0,1 --limit 3kV",
-                      "--pole /nonexistent/pole --at 0,1", "--csv --plot --at 0,1",
-                      "--at 0,1 --at 1,1 --limit 5mG --limit 6mG", "--at 0,1 -- --csv",
-                      "--pole - --at 0,1 <<< '12 - - - -'",
-                      // The grid and its pictures.
-                      "--grid 0:10:0,0:5:1", "--grid 0:10:1,0:5:-1", "--grid 0:10:1,5:0:1",
-                      "--grid 0:1000:0.1,0:1000:0.1", "--grid 0:10:1f,0:5:1", "--grid 0:10:1",
-                      "--grid 0:10:1,0:5:1 --at 0,1", "--map --at 0,1",
-                      "--grid 0:10:1,0:5:1 --svg /nonexistent/folder/map.svg", "--grid 0:10:1,0:5:1 --svg /tmp",
-                      "--grid 0:10:1,0:5:1 --map --field e", "--grid 0:10:1,0:5:1 --map --levels 1,0,5",
-                      "--grid 0:10:1,0:5:1 --log --map", "--grid 0:10:1,0:5:1 --map --csv", "--at 0,1 --svg map.svg",
-                      // Slips.
-                      "--set 1.diameter=28.1 --at 0,1", "--set 7.phase=120.5 --at 0,1",
-                      // Section files.
-                      "--section /nonexistent.csv --at 0,1", "--section / --at 0,1",
-                      "--section - --at 0,1 <<< 'x,y' '1,high'", "--section - --at 0,1 <<< 'x,y,diameter' '0,10,28.1'",
-                      "--section - --write-section /nonexistent/w.csv <<< 'x,y' '0,-1'"),
+    ::testing::Values(
+        "--bogus", "--at 1", "--set 4.phase=7 --at 0,1", "--at 0,1 --limit 3kV", "--pole /nonexistent/pole --at 0,1",
+        "--csv --plot --at 0,1", "--at 0,1 --at 1,1 --limit 5mG --limit 6mG", "--at 0,1 -- --csv",
+        "--pole - --at 0,1 <<< '12 - - - -'",
+        // The grid and its pictures.
+        "--grid 0:10:0,0:5:1", "--grid 0:10:1,0:5:-1", "--grid 0:10:1,5:0:1", "--grid 0:1000:0.1,0:1000:0.1",
+        "--grid 0:10:1f,0:5:1", "--grid 0:10:1", "--grid 0:10:1,0:5:1 --at 0,1", "--map --at 0,1",
+        "--grid 0:10:1,0:5:1 --svg /nonexistent/folder/map.svg", "--grid 0:10:1,0:5:1 --svg /tmp",
+        "--grid 0:10:1,0:5:1 --map --field e", "--grid 0:10:1,0:5:1 --map --levels 1,0,5",
+        "--grid 0:10:1,0:5:1 --log --map", "--grid 0:10:1,0:5:1 --map --csv", "--at 0,1 --svg map.svg",
+        // Slips.
+        "--set 1.diameter=28.1 --at 0,1", "--set 7.phase=120.5 --at 0,1",
+        // Section files.
+        "--section /nonexistent.csv --at 0,1", "--section / --at 0,1", "--section - --at 0,1 <<< 'x,y' '1,high'",
+        "--section - --at 0,1 <<< 'x,y,diameter' '0,10,28.1'",
+        "--section - --write-section /nonexistent/w.csv <<< 'x,y' '0,-1'",
+        // Grounded wires.
+        "--section - --at 0,1 --earth-resistivity -1 <<< 'x,y,amps,kv,diameter_mm' '0,10,400,69,20'",
+        "--section - --at 0,1 <<< 'x,y,diameter_mm,resistance_ohm_km' '0,10,10,0.5'",
+        "--section - --at 0,1 <<< 'x,y,diameter_mm,resistance_ohm_km,gmr_mm' '0,10,10,0.5,6'", "--conductors --at 0,1"),
     [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
 // A section file from standard input, its conductors written back to a
@@ -95,6 +99,20 @@ TEST(ProfileBinary, ReadsASectionFromStandardInputAndWritesItBack) {
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.out, first.out);
   std::remove(written.c_str());
+}
+
+// --conductors writes the conductors, not points, and needs none.
+TEST(ProfileBinary, WritesOneRowPerConductor) {
+  const Outcome outcome =
+      run("--section - --conductors --csv <<< 'name,x,y,amps,kv,diameter_mm,resistance_ohm_km,gmr_mm' "
+          "'A,0,10,400,69,20,,' 'SW,0,14,,0,10,0.5,4'");
+  EXPECT_EQ(outcome.status, 0);
+  const std::vector<std::string> rows = ::quorvel::profile::testing::linesOf(outcome.out);
+  ASSERT_EQ(rows.size(), 3U) << outcome.out;
+  EXPECT_EQ(rows[0], "conductor,amps,phase,max_gradient_kV_cm,average_gradient_kV_cm");
+  EXPECT_TRUE(rows[1].starts_with("A,400,0,")) << rows[1];
+  EXPECT_TRUE(rows[2].starts_with("SW,")) << rows[2];
+  EXPECT_FALSE(rows[2].starts_with("SW,0,")) << rows[2];
 }
 
 TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
