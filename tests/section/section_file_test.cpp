@@ -143,10 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"no conductor", "# c\nx,y\n", "s.csv:2: no conductor: the file has no row"},
         BadFile{"unknown column", "x,y,amp\n1,2,3\n",
                 "s.csv:1: unknown column \"amp\" (the columns are name, circuit, x, y, amps, phase, kv, diameter, "
-                "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in _m, _cm, _mm, _ft or _in)"},
+                "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
+                "_m, _cm, _mm, _ft or _in)"},
         BadFile{"unit on a number column", "x,y,amps_ft\n1,2,3\n",
                 "s.csv:1: unknown column \"amps_ft\" (the columns are name, circuit, x, y, amps, phase, kv, diameter, "
-                "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in _m, _cm, _mm, _ft or _in)"},
+                "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
+                "_m, _cm, _mm, _ft or _in)"},
         BadFile{"missing y", "name,x\nA,1\n", "s.csv:1: missing column y (x and y are required)"},
         BadFile{"twice", "x,y,x_ft\n1,2,3\n", "s.csv:1: column x is given twice"},
         BadFile{"not a number", kHeader + "A,0,10,lots,0,0.02,,\n", "s.csv:2: column amps: \"lots\" is not a number"},
