@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <string>
@@ -64,26 +66,31 @@ TEST_P(RefusedRun, SaysWhyInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, RefusedRun,
-    ::testing::Values(
-        "--bogus", "--at 1", "--set 4.phase=7 --at 0,1", "--at 0,1 --limit 3kV", "--pole /nonexistent/pole --at 0,1",
-        "--csv --plot --at 0,1", "--at 0,1 --at 1,1 --limit 5mG --limit 6mG", "--at 0,1 -- --csv",
-        "--pole - --at 0,1 <<< '12 - - - -'",
-        // The grid and its pictures.
-        "--grid 0:10:0,0:5:1", "--grid 0:10:1,0:5:-1", "--grid 0:10:1,5:0:1", "--grid 0:1000:0.1,0:1000:0.1",
-        "--grid 0:10:1f,0:5:1", "--grid 0:10:1", "--grid 0:10:1,0:5:1 --at 0,1", "--map --at 0,1",
-        "--grid 0:10:1,0:5:1 --svg /nonexistent/folder/map.svg", "--grid 0:10:1,0:5:1 --svg /tmp",
-        "--grid 0:10:1,0:5:1 --map --field e", "--grid 0:10:1,0:5:1 --map --levels 1,0,5",
-        "--grid 0:10:1,0:5:1 --log --map", "--grid 0:10:1,0:5:1 --map --csv", "--at 0,1 --svg map.svg",
-        // Slips.
-        "--set 1.diameter=28.1 --at 0,1", "--set 7.phase=120.5 --at 0,1",
-        // Section files.
-        "--section /nonexistent.csv --at 0,1", "--section / --at 0,1", "--section - --at 0,1 <<< 'x,y' '1,high'",
-        "--section - --at 0,1 <<< 'x,y,diameter' '0,10,28.1'",
-        "--section - --write-section /nonexistent/w.csv <<< 'x,y' '0,-1'",
-        // Grounded wires.
-        "--section - --at 0,1 --earth-resistivity -1 <<< 'x,y,amps,kv,diameter_mm' '0,10,400,69,20'",
-        "--section - --at 0,1 <<< 'x,y,diameter_mm,resistance_ohm_km' '0,10,10,0.5'",
-        "--section - --at 0,1 <<< 'x,y,diameter_mm,resistance_ohm_km,gmr_mm' '0,10,10,0.5,6'", "--conductors --at 0,1"),
+    ::testing::Values("--bogus", "--at 1", "--set 4.phase=7 --at 0,1", "--at 0,1 --limit 3kV",
+                      "--pole /nonexistent/pole --at 0,1", "--csv --plot --at 0,1",
+                      "--at 0,1 --at 1,1 --limit 5mG --limit 6mG", "--at 0,1 -- --csv",
+                      "--pole - --at 0,1 <<< '12 - - - -'",
+                      // The grid and its pictures.
+                      "--grid 0:10:0,0:5:1", "--grid 0:10:1,0:5:-1", "--grid 0:10:1,5:0:1",
+                      "--grid 0:1000:0.1,0:1000:0.1 --map", "--grid 0:10:1f,0:5:1", "--grid 0:10:1",
+                      "--grid 0:10:1,0:5:1 --at 0,1", "--map --at 0,1",
+                      "--grid 0:10:1,0:5:1 --svg /nonexistent/folder/map.svg", "--grid 0:10:1,0:5:1 --svg /tmp",
+                      "--grid 0:10:1,0:5:1 --map --field e", "--grid 0:10:1,0:5:1 --map --levels 1,0,5",
+                      "--grid 0:10:1,0:5:1 --log --map", "--grid 0:10:1,0:5:1 --map --csv", "--at 0,1 --svg map.svg",
+                      // Slips.
+                      "--set 1.diameter=28.1 --at 0,1", "--set 7.phase=120.5 --at 0,1",
+                      // Section files.
+                      "--section /nonexistent.csv --at 0,1", "--section / --at 0,1",
+                      "--section - --at 0,1 <<< 'x,y' '1,high'", "--section - --at 0,1 <<< 'x,y,diameter' '0,10,28.1'",
+                      "--section - --write-section /nonexistent/w.csv <<< 'x,y' '0,-1'"),
+    [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(
+    GroundedWires, RefusedRun,
+    ::testing::Values("--section - --at 0,1 --earth-resistivity -1 <<< 'x,y,amps,kv,diameter_mm' '0,10,400,69,20'",
+                      "--section - --at 0,1 <<< 'x,y,diameter_mm,resistance_ohm_km' '0,10,10,0.5'",
+                      "--section - --at 0,1 <<< 'x,y,diameter_mm,resistance_ohm_km,gmr_mm' '0,10,10,0.5,6'",
+                      "--conductors --at 0,1"),
     [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
 // A section file from standard input, its conductors written back to a
@@ -123,6 +130,40 @@ TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
                               "e_resultant_kV_m,e_max_kV_m,e_min_kV_m,e_limit_ratio,status\n"))
       << outcome.out;
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4);
+}
+
+// --check: status 3 when either field exceeds its limit at some point, 0
+// when neither does (and without --check whatever the field).
+struct CheckCase {
+  std::string arguments;
+  int status;
+};
+
+class ProfileCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ProfileCheck, EndsWithTheStatusOfTheLimit) {
+  const Outcome outcome = run(GetParam().arguments);
+  EXPECT_EQ(outcome.status, GetParam().status) << outcome.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ProfileCheck,
+                         ::testing::Values(CheckCase{"--check --from -30 --to 30 --step 1 --limit 3mG", 3},
+                                           CheckCase{"--check --from -30 --to 30 --step 1 --limit 0.2kV/m", 3},
+                                           CheckCase{"--check --grid -30:30:1,0:20:1 --csv --limit 3mG", 3},
+                                           CheckCase{"--check --from -30 --to 30 --step 1", 0},
+                                           CheckCase{"--check --at 100,1 --limit 3mG", 0},
+                                           CheckCase{"--from -30 --to 30 --step 1 --limit 3mG", 0}),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param.arguments); });
+
+TEST(ProfileBinary, WritesTheCsvRowsBesideAnSvgChart) {
+  char folder[] = "/tmp/quorvel-svg-csv-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string picture = std::string(folder) + "/chart.svg";
+  const Outcome outcome = run("--csv --from -1 --to 1 --step 1 --svg " + picture);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4) << outcome.out;
+  EXPECT_EQ(std::remove(picture.c_str()), 0);
+  rmdir(folder);
 }
 
 TEST(ProfileBinary, LeavesTheElectricColumnsOfAPointBelowTheGroundEmpty) {
