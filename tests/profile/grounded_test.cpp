@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,30 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+}  // namespace
+}  // namespace quorvel::profile
+
+namespace quorvel::profile {
+namespace {
+
+// The README's shield-wire example: its file, run with --conductors, gives
+// the table it shows.
+TEST(GroundedWires, TheReadmeExampleIsWhatTheProgramPrints) {
+  std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in);
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string cat = "$ cat shield.csv\n";
+  const std::string command = "$ quorvel-profile --section shield.csv --conductors\n";
+  const std::size_t fileAt = readme.find(cat);
+  const std::size_t commandAt = readme.find(command);
+  ASSERT_NE(fileAt, std::string::npos);
+  ASSERT_NE(commandAt, std::string::npos);
+  const std::string file = readme.substr(fileAt + cat.size(), commandAt - fileAt - cat.size());
+  const std::size_t outputAt = commandAt + command.size();
+  const std::string shown = readme.substr(outputAt, readme.find("```", outputAt) - outputAt);
+  EXPECT_EQ(conductorReport(runOf({"--section", "shield.csv", "--conductors"}, {{"shield.csv", file}}), false), shown);
+}
 
 }  // namespace
 }  // namespace quorvel::profile
