@@ -112,7 +112,8 @@ Grounded wires and conductor surfaces:
                             amps and phase as used (induced ones as solved),
                             and its surface gradients, maximum and average,
                             in kV/cm RMS from its charge (a bundle's by the
-                            Markt-Mengele method); with --csv as CSV
+                            Markt-Mengele method), then the highest, RMS and
+                            peak; with --csv as CSV
 Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
   --from X1 --to X2 --step DX   a lateral profile from X1 to X2 (any number
                           of points up to 2^53)

@@ -1,6 +1,7 @@
 #include "profile/conductor_report.h"
 
 #include <algorithm>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -80,6 +81,19 @@ std::string conductorReport(const ProfileRun& run, bool csv) {
                       fixedOrExponent(set[i].phaseDeg, 2).c_str(), maxText.c_str(), averageText.c_str());
     text.erase(text.find_last_not_of(' ') + 1);
     text += "\n";
+  }
+  // The highest gradient of all, RMS and at its crest.
+  std::optional<std::size_t> highest;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    if (gradient[i] && (!highest || gradient[i]->maxKvCm > gradient[*highest]->maxKvCm)) {
+      highest = i;
+    }
+  }
+  if (highest) {
+    const double rms = gradient[*highest]->maxKvCm;
+    text += "\nhighest surface gradient: " + fixedOrExponent(rms, 3) + " kV/cm RMS (" +
+            fixedOrExponent(rms * std::numbers::sqrt2, 3) + " kV/cm peak) on " + run.conductors.phrases[*highest] +
+            "\n";
   }
   return text;
 }

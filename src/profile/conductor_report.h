@@ -11,8 +11,8 @@
 
 namespace quorvel::profile {
 
-// The rows as an aligned table, or as CSV with a header row and
-// round-trip digits.
+// The rows as an aligned table, with the highest gradient of all after
+// it (RMS and peak), or as CSV with a header row and round-trip digits.
 // Refuses --conductors beside points, --plot, --map or --svg: it shows the
 // conductors instead of them.
 void checkConductorReport(const CommandLine& line, const ProfileRun& run);

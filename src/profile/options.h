@@ -64,6 +64,7 @@ struct CommandLine {
   std::optional<std::string> frequency;
   std::optional<std::string> bUnit;      // mG or uT
   std::optional<std::string> clearance;  // a length
+  // Grounded wires and conductor surfaces.
   std::optional<std::string> earthResistivity;  // ohm-m
   bool conductorReport = false;                 // --conductors
   OutputForm form = OutputForm::Table;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -119,7 +121,9 @@ TEST(GroundedWires, TheSummaryNamesTheInducedCurrents) {
 TEST(GroundedWires, TheConductorTable) {
   const std::vector<std::string> rows =
       linesOf(conductorReport(runOf({"--section", "l.csv", "--conductors"}, {{"l.csv", kInduced}}), false));
-  ASSERT_EQ(rows.size(), 10U);
+  ASSERT_EQ(rows.size(), 12U);
+  EXPECT_EQ(rows[10], "");
+  EXPECT_TRUE(rows[11].starts_with("highest surface gradient: ")) << rows[11];
   EXPECT_EQ(rows[0], "conductor         amps        phase max_gradient_kV_cm average_gradient_kV_cm");
   EXPECT_TRUE(rows[1].starts_with("A1              600.00         0.00 ")) << rows[1];
   EXPECT_EQ(rows[9], "cable           300.00         0.00");
@@ -128,6 +132,15 @@ TEST(GroundedWires, TheConductorTable) {
   EXPECT_GT(std::stod(cells[1][3]), std::stod(cells[1][4]));
   EXPECT_EQ(cells[7][3], cells[7][4]);
   EXPECT_EQ(cells[9], (std::vector<std::string>{"cable", "300", "0", "", ""}));
+  std::size_t highest = 1;
+  for (std::size_t i = 1; i < 9; ++i) {
+    highest = std::stod(cells[i][3]) > std::stod(cells[highest][3]) ? i : highest;
+  }
+  char expected[128];
+  std::snprintf(expected, sizeof expected,
+                "highest surface gradient: %.3f kV/cm RMS (%.3f kV/cm peak) on conductor \"%s\"",
+                std::stod(cells[highest][3]), std::stod(cells[highest][3]) * std::sqrt(2.0), cells[highest][0].c_str());
+  EXPECT_EQ(rows[11], expected);
 }
 
 struct Refusal {
