@@ -2,7 +2,7 @@
 // the input is split at NUL bytes into words. Every refusal must be a
 // ProfileError with a one-line message; nothing else may escape, and the
 // points of an accepted run must be those it says it has (none only for a
-// run that writes a section file).
+// run that writes a section file or shows its conductors).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "profile/conductor_report.h"
 #include "profile/options.h"
 #include "profile/profile_error.h"
 
@@ -29,7 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ProfileRun run = prepareRun(line, [](const std::string&) {
       return OpenedFile{std::make_unique<std::istringstream>("7 - 50 - -\n11 - - 1.5 -2\n"), ""};
     });
-    // A run without points only writes its conductors as a section file.
+    // A run without points only writes its conductors as a section file
+    // or shows them, one row each under a header.
+    if (run.conductorReport) {
+      const std::string report = conductorReport(run, run.form == OutputForm::Csv);
+      if (!report.ends_with("\n") || run.points.size() != 0) {
+        __builtin_trap();
+      }
+      return 0;
+    }
     if (run.points.size() == 0) {
       if (!run.writeSection) {
         __builtin_trap();

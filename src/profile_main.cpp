@@ -29,6 +29,7 @@
 
 #include "files/descriptor_input.h"
 #include "model/line_model.h"
+#include "profile/conductor_report.h"
 #include "profile/map_look.h"
 #include "profile/options.h"
 #include "profile/profile_error.h"
@@ -90,7 +91,29 @@ centres), shielded (yes for a cable with no electric field). x and y are
 required; a blank cell takes the default. Lengths in m unless the column
 says (x_ft, diameter_mm: m, cm, mm, ft, in) or the cell does (12.5ft,
 28.1mm). Every conductor above the ground needs a diameter. At most 5000
-conductors; a section is solved in double precision.
+conductors; a section is solved in double precision. Two more columns serve
+the earth-return impedances: resistance_ohm_km or resistance_ohm_mi (each
+subconductor's AC resistance at the line's frequency) and gmr (each
+subconductor's geometric mean radius, a length). A grounded conductor (kv 0)
+with a resistance and a blank amps is a continuously grounded wire (a shield
+wire, a multigrounded neutral): its current is the one the other currents
+induce in it, solved for all such wires together and used in the magnetic
+field (the electric field keeps it at 0 V).
+Grounded wires and conductor surfaces:
+  --earth-resistivity RHO the earth's resistivity in ohm-m (default 100), at
+                            --frequency, for Carson's earth-return
+                            impedances. They are taken to the first terms of
+                            his series (the modified Carson equations: earth
+                            resistance w mu0/8, return depth De =
+                            658.9 sqrt(RHO/f) m), which hold for conductors
+                            at heights and distances well below De/10 (850 m
+                            at 100 ohm-m, 60 Hz)
+  --conductors            instead of points, one row per conductor: its name,
+                            amps and phase as used (induced ones as solved),
+                            and its surface gradients, maximum and average,
+                            in kV/cm RMS from its charge (a bundle's by the
+                            Markt-Mengele method), then the highest, RMS and
+                            peak; with --csv as CSV
 Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
   --from X1 --to X2 --step DX   a lateral profile from X1 to X2 (any number
                           of points up to 2^53)
@@ -398,6 +421,11 @@ int runProfile(const std::vector<std::string>& args) {
     std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
   }
   writeSectionFile(run);
+  if (run.conductorReport) {
+    out.write(conductorReport(run, run.form == OutputForm::Csv));
+    out.finish();
+    return 0;
+  }
   if (run.points.size() == 0) {
     return 0;
   }

@@ -23,6 +23,13 @@ struct Conductor {
   // A cable whose sheath keeps its electric field in: it carries current
   // but takes no part in the electric field, wherever it lies.
   bool shielded = false;
+  // For the earth-return impedances: each subconductor's AC resistance at
+  // the line's frequency and its geometric mean radius; 0 for none given.
+  double resistanceOhmKm = 0;
+  double gmrM = 0;
+  // A continuously grounded wire: its current (amps, phaseDeg) is the one
+  // the other conductors' currents induce in it (induced_currents.h).
+  bool induced = false;
 };
 
 // The most conductors a section may have: the electric field's charges are

@@ -12,7 +12,8 @@ using Kind = SectionProblem::Kind;
 
 bool allFinite(const Conductor& c) {
   return std::isfinite(c.xM) && std::isfinite(c.yM) && std::isfinite(c.amps) && std::isfinite(c.phaseDeg) &&
-         std::isfinite(c.kvLineToLine) && std::isfinite(c.diameterM) && std::isfinite(c.bundleDiameterM);
+         std::isfinite(c.kvLineToLine) && std::isfinite(c.diameterM) && std::isfinite(c.bundleDiameterM) &&
+         std::isfinite(c.resistanceOhmKm) && std::isfinite(c.gmrM);
 }
 
 bool takesPartInElectricField(const Conductor& c) { return !c.shielded && c.yM > 0; }
@@ -22,7 +23,8 @@ std::optional<Kind> problemOf(const Conductor& c) {
   if (!allFinite(c)) {
     return Kind::NotFinite;
   }
-  if (c.amps < 0 || c.kvLineToLine < 0 || c.diameterM < 0 || c.bundleDiameterM < 0) {
+  if (c.amps < 0 || c.kvLineToLine < 0 || c.diameterM < 0 || c.bundleDiameterM < 0 || c.resistanceOhmKm < 0 ||
+      c.gmrM < 0) {
     return Kind::NegativeValue;
   }
   if (c.subconductors < 1) {
@@ -34,6 +36,12 @@ std::optional<Kind> problemOf(const Conductor& c) {
   if (c.subconductors > 1 && c.diameterM > 0 &&
       !(c.bundleDiameterM * std::sin(std::numbers::pi / c.subconductors) > c.diameterM)) {
     return Kind::BadBundle;
+  }
+  if (c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && !(c.gmrM > 0)) {
+    return Kind::NoGmr;
+  }
+  if (c.diameterM > 0 && c.gmrM > c.diameterM / 2) {
+    return Kind::GmrBeyondRadius;
   }
   if (c.yM == 0 && c.kvLineToLine > 0 && !c.shielded) {
     return Kind::AtGround;
@@ -189,6 +197,12 @@ std::string describeSectionProblem(const SectionProblem& problem, const std::fun
       return one + " touches or overlaps " + name(problem.other) + " (columns x, y, diameter)";
     case Kind::Singular:
       return "the conductors' potential coefficients have no single solution";
+    case Kind::NoGmr:
+      return one +
+             " is grounded with a resistance (column resistance) but has no geometric mean radius (column gmr): its "
+             "earth-return impedance needs one";
+    case Kind::GmrBeyondRadius:
+      return one + " has a geometric mean radius (column gmr) larger than its radius (column diameter)";
   }
   return {};
 }

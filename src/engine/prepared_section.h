@@ -47,6 +47,8 @@ struct SectionProblem {
     SamePlace,         // two conductors at one place
     Overlapping,       // two conductors (or bundles) that touch or overlap
     Singular,          // the potential coefficients have no single solution
+    NoGmr,             // grounded, with a resistance but without a geometric mean radius
+    GmrBeyondRadius,   // a geometric mean radius larger than the conductor's radius
   };
   Kind kind = Kind::NoConductor;
   std::size_t conductor = 0;

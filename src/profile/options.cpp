@@ -10,7 +10,9 @@
 #include "pole/ground_check.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
+#include "profile/conductor_report.h"
 #include "profile/grid_points.h"
+#include "profile/grounded_wires.h"
 #include "profile/picture_settings.h"
 #include "profile/profile_error.h"
 #include "profile/run_conductors.h"
@@ -60,7 +62,10 @@ enum class OptionId {
   Frequency,
   // Any cross-section.
   Section,
-  WriteSection
+  WriteSection,
+  // Grounded wires and conductor surfaces.
+  EarthResistivity,
+  Conductors
 };
 
 // Every option: its name, whether it takes a value and whether it may be
@@ -109,6 +114,9 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     // Any cross-section.
     {"section", true, true, OptionId::Section},
     {"write-section", true, false, OptionId::WriteSection},
+    // Grounded wires and conductor surfaces.
+    {"earth-resistivity", true, false, OptionId::EarthResistivity},
+    {"conductors", false, false, OptionId::Conductors},
 });
 
 // getopt_long hands back each long option as this plus its index, clear of
@@ -194,6 +202,12 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       break;
     case OptionId::WriteSection:
       line.writeSection = value;
+      break;
+    case OptionId::EarthResistivity:
+      line.earthResistivity = value;
+      break;
+    case OptionId::Conductors:
+      line.conductorReport = true;
       break;
     case OptionId::Set:
       line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
@@ -614,10 +628,16 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   run.conductors = line.sections.empty()
                        ? poleRunConductors(run.pole, run.electric)
                        : sectionRunConductors(line.sections, line.poleAmongSections, run.pole, run.electric, open);
+  run.earth = earthReturn(line.earthResistivity, run.frequencyHz);
+  induceCurrents(run.conductors, run.earth);
   if (!line.sections.empty()) {
     run.section = preparedSection(run.conductors, static_cast<double>(run.settings.radiusM));
   }
-  if (run.points.size() == 0 && !run.writeSection) {
+  run.conductorReport = line.conductorReport;
+  if (run.conductorReport) {
+    checkConductorReport(line, run);
+  }
+  if (run.points.size() == 0 && !run.writeSection && !run.conductorReport) {
     throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
   }
   if (run.form == OutputForm::Plot) {

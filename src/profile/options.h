@@ -11,6 +11,7 @@
 
 #include "engine/electric_field.h"
 #include "engine/electric_slots.h"
+#include "engine/induced_currents.h"
 #include "engine/prepared_section.h"
 #include "model/line_model.h"
 #include "profile/file_opener.h"
@@ -63,6 +64,9 @@ struct CommandLine {
   std::optional<std::string> frequency;
   std::optional<std::string> bUnit;      // mG or uT
   std::optional<std::string> clearance;  // a length
+  // Grounded wires and conductor surfaces.
+  std::optional<std::string> earthResistivity;  // ohm-m
+  bool conductorReport = false;                 // --conductors
   OutputForm form = OutputForm::Table;
   bool check = false;  // the exit status tells whether a limit is exceeded
   // The lengths typed (the points, the profile, the grid, --height, --row,
@@ -137,6 +141,10 @@ struct ProfileRun {
   RunConductors conductors;
   std::optional<PreparedSection> section;
   std::optional<std::string> writeSection;  // the file they are written to
+  // The earth the grounded wires' currents are induced through, and
+  // whether the conductors are shown instead of points.
+  EarthReturn earth;
+  bool conductorReport = false;
 };
 
 // The file name that stands for standard output ("--svg -").

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "profile/grounded_wires.h"
 #include "profile/picture_output.h"
 #include "profile/summary.h"
 
@@ -214,6 +215,9 @@ RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const Progre
                         : Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases, run.microtesla);
   if (run.check) {
     summary.nameStretches();
+  }
+  for (std::string& line : inducedCurrentLines(run.conductors)) {
+    summary.addNote(std::move(line));
   }
   writer.begin();
   const std::size_t total = run.points.size();

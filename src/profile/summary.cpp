@@ -137,6 +137,9 @@ std::string Summary::text() const {
     text += formatted(", %zu below the ground", belowGround_);
   }
   text += "\n";
+  for (const std::string& line : notes_) {
+    text += line + "\n";
+  }
   for (const std::string& line : listed_) {
     text += line + "\n";
   }

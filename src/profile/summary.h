@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "profile/exceeded_stretches.h"
@@ -53,6 +54,9 @@ class Summary {
   // The field at a right-of-way edge, in the order the edges were given.
   void addEdge(const PointRow& edge);
 
+  // A line shown after the count of points, such as an induced current.
+  void addNote(std::string line) { notes_.push_back(std::move(line)); }
+
   [[nodiscard]] std::string text() const;
 
   // Has the text name every stretch of points where a field exceeds its
@@ -87,6 +91,7 @@ class Summary {
   std::optional<Place> highestResultant_;
   std::optional<Place> highestMax_;
   std::vector<std::string> edges_;
+  std::vector<std::string> notes_;
   ExceededStretches magneticOver_;
   ExceededStretches electricOver_;
   bool namesStretches_ = false;

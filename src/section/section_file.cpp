@@ -17,7 +17,7 @@ namespace quorvel::section {
 
 namespace {
 
-enum class Column { Name, Circuit, X, Y, Amps, Phase, Kv, Diameter, Bundle, BundleDiameter, Shielded };
+enum class Column { Name, Circuit, X, Y, Amps, Phase, Kv, Diameter, Bundle, BundleDiameter, Shielded, Resistance, Gmr };
 
 struct ColumnSpec {
   std::string_view name;
@@ -25,7 +25,7 @@ struct ColumnSpec {
   bool length;
 };
 
-constexpr std::array<ColumnSpec, 11> kColumns{{
+constexpr std::array<ColumnSpec, 13> kColumns{{
     {"name", Column::Name, false},
     {"circuit", Column::Circuit, false},
     {"x", Column::X, true},
@@ -37,7 +37,16 @@ constexpr std::array<ColumnSpec, 11> kColumns{{
     {"bundle", Column::Bundle, false},
     {"bundle_diameter", Column::BundleDiameter, true},
     {"shielded", Column::Shielded, false},
+    {"resistance", Column::Resistance, false},
+    {"gmr", Column::Gmr, true},
 }};
+
+// The units a resistance's column is named in, and what one is in ohm/km.
+struct ResistanceUnit {
+  std::string_view suffix;
+  double ohmKm;
+};
+constexpr std::array<ResistanceUnit, 2> kResistanceUnits{{{"ohm_km", 1}, {"ohm_mi", 1 / 1.609344}}};
 
 constexpr int kMostSubconductors = 100;
 
@@ -53,11 +62,20 @@ std::string lowered(std::string_view text) {
 struct HeaderColumn {
   const ColumnSpec* spec = nullptr;
   LengthUnit unit = LengthUnit::Meters;
+  double ohmKm = 1;  // what a resistance's bare number is in ohm/km
 };
 
 std::optional<HeaderColumn> headerColumn(std::string_view text) {
   const std::string name = lowered(text);
   for (const ColumnSpec& spec : kColumns) {
+    if (spec.column == Column::Resistance) {
+      for (const ResistanceUnit& unit : kResistanceUnits) {
+        if (name == std::string(spec.name) + "_" + std::string(unit.suffix)) {
+          return HeaderColumn{&spec, LengthUnit::Meters, unit.ohmKm};
+        }
+      }
+      continue;
+    }
     if (name == spec.name) {
       return HeaderColumn{&spec, LengthUnit::Meters};
     }
@@ -75,6 +93,9 @@ std::string columnList() {
   std::string list;
   for (const ColumnSpec& spec : kColumns) {
     list += (list.empty() ? "" : ", ") + std::string(spec.name);
+    if (spec.column == Column::Resistance) {
+      list += "_ohm_km (or _ohm_mi)";
+    }
   }
   return list;
 }
@@ -207,8 +228,20 @@ Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& 
       case Column::Shielded:
         c.shielded = reader.yesOrNo(spec, cell);
         break;
+      case Column::Resistance:
+        c.resistanceOhmKm = reader.notNegative(spec, cell, reader.number(spec, cell)) * column.ohmKm;
+        break;
+      case Column::Gmr:
+        c.gmrM = reader.length(column, cell);
+        if (!(c.gmrM > 0)) {
+          reader.refuse(spec, quotedText(cell) + " must be above 0");
+        }
+        break;
     }
   }
+  // A grounded wire with a resistance whose current is not given carries
+  // the current the others induce in it.
+  c.induced = c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && !given[static_cast<std::size_t>(Column::Amps)];
   for (const Column required : {Column::X, Column::Y}) {
     if (!given[static_cast<std::size_t>(required)]) {
       reader.refuse(kColumns[static_cast<std::size_t>(required)], "a value is needed");
@@ -223,6 +256,9 @@ std::vector<HeaderColumn> headerOf(const CsvRecord& record, const std::string& f
   std::array<bool, kColumns.size()> seen{};
   for (const std::string& cell : record.cells) {
     const std::optional<HeaderColumn> column = headerColumn(cell);
+    if (!column && lowered(cell) == "resistance") {
+      throw SectionError(where + "column resistance: the name says its unit: resistance_ohm_km or resistance_ohm_mi");
+    }
     if (!column) {
       throw SectionError(where + "unknown column " + quotedText(cell) + " (the columns are " + columnList() +
                          "; a length's name may end in _m, _cm, _mm, _ft or _in)");

@@ -21,9 +21,15 @@
 //   bundle               the number of subconductors (default 1)
 //   bundle_diameter      the circle through the subconductors' centres
 //   shielded             yes for a cable that gives no electric field
+//   resistance_ohm_km    each subconductor's AC resistance at the line's
+//   (or resistance_ohm_mi) frequency, for the earth-return impedances
+//   gmr                  each subconductor's geometric mean radius
+//
+// A grounded conductor (kv 0) with a resistance and a blank amps is a
+// continuously grounded wire whose current is induced (induced_currents.h).
 //
 // Lengths are meters unless the column's name ends in a unit (x_ft, y_m,
-// diameter_in, bundle_diameter_mm; m, cm, mm, ft, in) or the cell carries
+// diameter_in, bundle_diameter_mm, gmr_mm; m, cm, mm, ft, in) or the cell carries
 // one (12.5ft, 28.1mm). A blank cell takes the default.
 
 namespace quorvel::section {

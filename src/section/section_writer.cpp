@@ -30,15 +30,24 @@ std::string cellOf(const std::string& text) {
 std::string sectionText(std::span<const Conductor> conductors) {
   const bool anyShielded =
       std::any_of(conductors.begin(), conductors.end(), [](const Conductor& c) { return c.shielded; });
+  const bool anyEarthReturn = std::any_of(conductors.begin(), conductors.end(), [](const Conductor& c) {
+    return c.resistanceOhmKm > 0 || c.gmrM > 0 || c.induced;
+  });
   std::string text = "name,circuit,x,y,amps,phase,kv,diameter,bundle,bundle_diameter";
-  text += anyShielded ? ",shielded\n" : "\n";
+  text += anyShielded ? ",shielded" : "";
+  text += anyEarthReturn ? ",resistance_ohm_km,gmr\n" : "\n";
   for (const Conductor& c : conductors) {
     text += cellOf(c.name) + "," + cellOf(c.circuit) + "," + shortest(c.xM) + "," + shortest(c.yM) + "," +
-            shortest(c.amps) + "," + shortest(c.phaseDeg) + "," + shortest(c.kvLineToLine) + "," +
-            (c.diameterM > 0 ? shortest(c.diameterM) : "") + "," + std::to_string(c.subconductors) + "," +
-            (c.bundleDiameterM > 0 ? shortest(c.bundleDiameterM) : "");
+            // An induced current is left for the reader to induce again.
+            (c.induced ? "" : shortest(c.amps)) + "," + (c.induced ? "" : shortest(c.phaseDeg)) + "," +
+            shortest(c.kvLineToLine) + "," + (c.diameterM > 0 ? shortest(c.diameterM) : "") + "," +
+            std::to_string(c.subconductors) + "," + (c.bundleDiameterM > 0 ? shortest(c.bundleDiameterM) : "");
     if (anyShielded) {
       text += c.shielded ? ",yes" : ",no";
+    }
+    if (anyEarthReturn) {
+      text += "," + (c.resistanceOhmKm > 0 ? shortest(c.resistanceOhmKm) : std::string()) + "," +
+              (c.gmrM > 0 ? shortest(c.gmrM) : std::string());
     }
     text += "\n";
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "profile/options.h"
+#include "profile_fixture.h"
 #include "support/test_names.h"
 
 // The built program, run as a user runs it: what it writes to standard
@@ -84,6 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "--section - --write-section /nonexistent/w.csv <<< 'x,y' '0,-1'"),
     [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
+INSTANTIATE_TEST_SUITE_P(
+    GroundedWires, RefusedRun,
+    ::testing::Values("--section - --at 0,1 --earth-resistivity -1 <<< 'x,y,amps,kv,diameter_mm' '0,10,400,69,20'",
+                      "--section - --at 0,1 <<< 'x,y,diameter_mm,resistance_ohm_km' '0,10,10,0.5'",
+                      "--section - --at 0,1 <<< 'x,y,diameter_mm,resistance_ohm_km,gmr_mm' '0,10,10,0.5,6'",
+                      "--conductors --at 0,1"),
+    [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
+
 // A section file from standard input, its conductors written back to a
 // file and that file read again: the same rows.
 TEST(ProfileBinary, ReadsASectionFromStandardInputAndWritesItBack) {
@@ -97,6 +106,20 @@ TEST(ProfileBinary, ReadsASectionFromStandardInputAndWritesItBack) {
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.out, first.out);
   std::remove(written.c_str());
+}
+
+// --conductors writes the conductors, not points, and needs none.
+TEST(ProfileBinary, WritesOneRowPerConductor) {
+  const Outcome outcome =
+      run("--section - --conductors --csv <<< 'name,x,y,amps,kv,diameter_mm,resistance_ohm_km,gmr_mm' "
+          "'A,0,10,400,69,20,,' 'SW,0,14,,0,10,0.5,4'");
+  EXPECT_EQ(outcome.status, 0);
+  const std::vector<std::string> rows = ::quorvel::profile::testing::linesOf(outcome.out);
+  ASSERT_EQ(rows.size(), 3U) << outcome.out;
+  EXPECT_EQ(rows[0], "conductor,amps,phase,max_gradient_kV_cm,average_gradient_kV_cm");
+  EXPECT_TRUE(rows[1].starts_with("A,400,0,")) << rows[1];
+  EXPECT_TRUE(rows[2].starts_with("SW,")) << rows[2];
+  EXPECT_FALSE(rows[2].starts_with("SW,0,")) << rows[2];
 }
 
 TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {

@@ -80,6 +80,41 @@ TEST(SectionFile, WrittenTextReadsBackToTheSameConductors) {
   }
 }
 
+// A grounded wire with a resistance and no current is induced; one whose
+// current is given, or that is energised, is not. Resistance per mile is
+// kept per kilometre; the writer leaves an induced current blank, so the
+// written file induces it again.
+TEST(SectionFile, ResistanceAndGmrMarkTheInducedWires) {
+  const std::string text =
+      "name,x,y,amps,kv,diameter_in,resistance_ohm_mi,gmr_in\n"
+      "SW,0,20,,0,0.5,1.609344,0.2\n"
+      "N,0,8,12,0,0.5,1.609344,0.2\n"
+      "P,0,10,100,13.8,0.5,0.5,0.2\n"
+      "G,2,10,,0,0.5,,\n";
+  const SectionFile file = readSection(text, "f");
+  ASSERT_EQ(file.conductors.size(), 4U);
+  EXPECT_TRUE(file.conductors[0].induced);
+  EXPECT_DOUBLE_EQ(file.conductors[0].resistanceOhmKm, 1);
+  EXPECT_DOUBLE_EQ(file.conductors[0].gmrM, 0.2 * 0.0254);
+  EXPECT_FALSE(file.conductors[1].induced);
+  EXPECT_FALSE(file.conductors[2].induced);
+  EXPECT_FALSE(file.conductors[3].induced);
+  std::vector<Conductor> solved = file.conductors;
+  solved[0].amps = 7.5;  // as the run sets it
+  solved[0].phaseDeg = 170;
+  const SectionFile again = readSection(sectionText(solved), "w");
+  ASSERT_EQ(again.conductors.size(), 4U);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Conductor& want = file.conductors[i];
+    const Conductor& got = again.conductors[i];
+    EXPECT_EQ(got.induced, want.induced) << i;
+    EXPECT_EQ(got.amps, want.amps) << i;
+    EXPECT_EQ(got.phaseDeg, want.phaseDeg) << i;
+    EXPECT_EQ(got.resistanceOhmKm, want.resistanceOhmKm) << i;
+    EXPECT_EQ(got.gmrM, want.gmrM) << i;
+  }
+}
+
 struct BadFile {
   const char* what;
   std::string text;
@@ -98,6 +133,7 @@ TEST_P(BadFiles, AreRefusedInOneLineNamingTheLine) {
 }
 
 const std::string kHeader = "name,x,y,amps,kv,diameter,bundle,bundle_diameter\n";
+const std::string kEarthHeader = "name,x,y,amps,kv,diameter,resistance_ohm_km,gmr\n";
 
 INSTANTIATE_TEST_SUITE_P(
     SectionFile, BadFiles,
@@ -108,10 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"no conductor", "# c\nx,y\n", "s.csv:2: no conductor: the file has no row"},
         BadFile{"unknown column", "x,y,amp\n1,2,3\n",
                 "s.csv:1: unknown column \"amp\" (the columns are name, circuit, x, y, amps, phase, kv, diameter, "
-                "bundle, bundle_diameter, shielded; a length's name may end in _m, _cm, _mm, _ft or _in)"},
+                "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
+                "_m, _cm, _mm, _ft or _in)"},
         BadFile{"unit on a number column", "x,y,amps_ft\n1,2,3\n",
                 "s.csv:1: unknown column \"amps_ft\" (the columns are name, circuit, x, y, amps, phase, kv, diameter, "
-                "bundle, bundle_diameter, shielded; a length's name may end in _m, _cm, _mm, _ft or _in)"},
+                "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
+                "_m, _cm, _mm, _ft or _in)"},
         BadFile{"missing y", "name,x\nA,1\n", "s.csv:1: missing column y (x and y are required)"},
         BadFile{"twice", "x,y,x_ft\n1,2,3\n", "s.csv:1: column x is given twice"},
         BadFile{"not a number", kHeader + "A,0,10,lots,0,0.02,,\n", "s.csv:2: column amps: \"lots\" is not a number"},
@@ -150,6 +188,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.csv:2: the conductor is energised at height 0 (column y): it must be above or below the ground"},
         BadFile{"same place", kHeader + "A,0,10,1,115,0.02,,\nB,5,10,1,115,0.02,,\n\nC,0,10,1,115,0.02,,\n",
                 "s.csv:5: conductor \"C\" stands at the same place (columns x, y) as conductor \"A\" (line 2)"},
+        BadFile{"resistance without its unit", "x,y,resistance\n0,10,0.5\n",
+                "s.csv:1: column resistance: the name says its unit: resistance_ohm_km or resistance_ohm_mi"},
+        BadFile{"grounded wire with a resistance but no gmr", kEarthHeader + "SW,0,20,,0,9.5mm,2.5,\n",
+                "s.csv:2: conductor \"SW\" is grounded with a resistance (column resistance) but has no geometric "
+                "mean radius (column gmr): its earth-return impedance needs one"},
+        BadFile{"gmr beyond the radius", kEarthHeader + "SW,0,20,,0,9.5mm,2.5,4.8mm\n",
+                "s.csv:2: conductor \"SW\" has a geometric mean radius (column gmr) larger than its radius (column "
+                "diameter)"},
+        BadFile{"zero gmr", kEarthHeader + "SW,0,20,,0,9.5mm,2.5,0\n", "s.csv:2: column gmr: \"0\" must be above 0"},
+        BadFile{"negative resistance", kEarthHeader + "SW,0,20,,0,9.5mm,-2.5,3mm\n",
+                "s.csv:2: column resistance: \"-2.5\" must not be negative"},
         BadFile{"overlapping", kHeader + ",0,10,1,115,0.02,,\nB,0.01,10,1,115,0.02,,\n",
                 "s.csv:3: conductor \"B\" touches or overlaps the conductor of line 2 (columns x, y, diameter)"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return ::quorvel::testing::nameOf(info.param.what); });
