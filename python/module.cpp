@@ -122,9 +122,11 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
   const py::module_ numpy = py::module_::import("numpy");
   const py::tuple both = numpy.attr("broadcast_arrays")(numpy.attr("asarray")(x, "float64"),
                                                          numpy.attr("asarray")(y, "float64"));
+  const py::array xBroadcast = both[0];
+  std::vector<py::ssize_t> shape(xBroadcast.shape(), xBroadcast.shape() + xBroadcast.ndim());
+  // Views of the points in C order, copies only where they are not already.
   const Doubles xs = numpy.attr("ascontiguousarray")(both[0]);
   const Doubles ys = numpy.attr("ascontiguousarray")(both[1]);
-  std::vector<py::ssize_t> shape(xs.shape(), xs.shape() + xs.ndim());
   Fields f{Doubles(shape),   Doubles(shape),   Doubles(shape),   Doubles(shape),
            Complexes(shape), Complexes(shape), Complexes(shape), Complexes(shape),
            Doubles(shape),   Doubles(shape),   Doubles(shape),   Statuses(shape)};

@@ -48,6 +48,10 @@ SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<Conduc
   if (!(radiusM >= 0) || radiusM > 1e300) {
     throw SectionRefused("radius: must be a finite length not below 0");
   }
+  // The profile never prepares an empty set, and names no conductor for it.
+  if (conductors_.empty()) {
+    throw SectionRefused("refused conductors: " + describeSectionProblem({}, [](std::size_t) { return ""; }));
+  }
   try {
     prepared_ = std::make_shared<const PreparedSection>(
         profile::preparedSection(runConductors(conductors_, sources_), radiusM));
