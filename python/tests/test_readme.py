@@ -1,0 +1,17 @@
+"""The README's example session gives what it shows."""
+
+import doctest
+import os
+import re
+
+README = os.path.join(os.path.dirname(__file__), "..", "..", "README.md")
+
+
+def test_the_readme_example_runs_as_shown():
+    text = open(README, encoding="utf-8").read()
+    python = text[text.index("## Python: `import quorvel`"):]
+    example = re.search(r"```python\n(.*?)```", python, re.S).group(1)
+    test = doctest.DocTestParser().get_doctest(example, {}, "README", README, 0)
+    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+    runner.run(test)
+    assert runner.failures == 0 and runner.tries > 10
