@@ -157,9 +157,8 @@ void BM_SectionMillionPoints(benchmark::State& state) {
     benchmark::DoNotOptimize(eResultant.data());
     benchmark::ClobberMemory();
   }
-  state.counters["ns_per_point"] = benchmark::Counter(static_cast<double>(kSide) * kSide,
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert) ;
+  state.counters["ns_per_point"] = benchmark::Counter(
+      static_cast<double>(kSide) * kSide, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SectionMillionPoints)->Unit(benchmark::kMillisecond);
 

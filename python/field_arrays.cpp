@@ -38,9 +38,8 @@ void solveRange(const PreparedSection& section, const FieldArrays& a, std::size_
     if (at.status != SectionField::Status::Ok) {
       clearMagnetic(a, i);
       clearElectric(a, i);
-      a.status[i] = static_cast<std::int8_t>(at.status == SectionField::Status::InsideConductor
-                                                 ? PointStatus::InsideConductor
-                                                 : PointStatus::BeyondRange);
+      a.status[i] = static_cast<std::int8_t>(
+          at.status == SectionField::Status::InsideConductor ? PointStatus::InsideConductor : PointStatus::BeyondRange);
       continue;
     }
     a.resultantMg[i] = at.magnetic.resultant;

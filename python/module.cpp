@@ -37,15 +37,17 @@ struct Fields {
 
 // A per-conductor argument: one value for every conductor, or one each.
 std::vector<double> perConductor(const py::handle& values, const char* name, std::size_t count, double fallback) {
+  std::vector<double> each(count, fallback);
   if (values.is_none()) {
-    return std::vector<double>(count, fallback);
+    return each;
   }
   const Doubles array = Doubles::ensure(values);
   if (!array) {
     throw py::value_error(std::string(name) + ": expected numbers");
   }
   if (array.ndim() == 0) {
-    return std::vector<double>(count, array.data()[0]);
+    each.assign(count, array.data()[0]);
+    return each;
   }
   if (array.ndim() != 1 || static_cast<std::size_t>(array.size()) != count) {
     throw py::value_error(std::string(name) + ": " + std::to_string(array.size()) + " values for " +
@@ -55,13 +57,15 @@ std::vector<double> perConductor(const py::handle& values, const char* name, std
 }
 
 std::vector<std::string> perConductorText(const py::handle& values, const char* name, std::size_t count) {
+  std::vector<std::string> texts(count);
   if (values.is_none()) {
-    return std::vector<std::string>(count);
+    return texts;
   }
   if (py::isinstance<py::str>(values)) {
-    return std::vector<std::string>(count, values.cast<std::string>());
+    texts.assign(count, values.cast<std::string>());
+    return texts;
   }
-  std::vector<std::string> texts;
+  texts.clear();
   for (const py::handle item : values) {
     texts.push_back(py::str(item).cast<std::string>());
   }
@@ -80,7 +84,7 @@ SectionValue makeSection(const py::object& x, const py::object& y, const py::obj
   if (!xs || xs.ndim() > 1) {
     throw py::value_error("x: expected a sequence of numbers");
   }
-  const std::size_t n = static_cast<std::size_t>(xs.size());
+  const auto n = static_cast<std::size_t>(xs.size());
   const std::vector<double> xv = perConductor(x, "x", n, 0);
   const std::vector<double> yv = perConductor(y, "y", n, 0);
   const std::vector<double> ampsV = perConductor(amps, "amps", n, 0);
@@ -120,16 +124,15 @@ SectionValue makeSection(const py::object& x, const py::object& y, const py::obj
 
 Fields fieldsAt(const SectionValue& section, const py::object& x, const py::object& y, unsigned threads) {
   const py::module_ numpy = py::module_::import("numpy");
-  const py::tuple both = numpy.attr("broadcast_arrays")(numpy.attr("asarray")(x, "float64"),
-                                                         numpy.attr("asarray")(y, "float64"));
+  const py::tuple both =
+      numpy.attr("broadcast_arrays")(numpy.attr("asarray")(x, "float64"), numpy.attr("asarray")(y, "float64"));
   const py::array xBroadcast = both[0];
   std::vector<py::ssize_t> shape(xBroadcast.shape(), xBroadcast.shape() + xBroadcast.ndim());
   // Views of the points in C order, copies only where they are not already.
   const Doubles xs = numpy.attr("ascontiguousarray")(both[0]);
   const Doubles ys = numpy.attr("ascontiguousarray")(both[1]);
-  Fields f{Doubles(shape),   Doubles(shape),   Doubles(shape),   Doubles(shape),
-           Complexes(shape), Complexes(shape), Complexes(shape), Complexes(shape),
-           Doubles(shape),   Doubles(shape),   Doubles(shape),   Statuses(shape)};
+  Fields f{Doubles(shape),   Doubles(shape),   Doubles(shape), Doubles(shape), Complexes(shape), Complexes(shape),
+           Complexes(shape), Complexes(shape), Doubles(shape), Doubles(shape), Doubles(shape),   Statuses(shape)};
   quorvel::python::FieldArrays arrays;
   arrays.count = static_cast<std::size_t>(xs.size());
   arrays.x = xs.data();
@@ -230,7 +233,8 @@ x and y are numbers or arrays of any shape, broadcast together; every
 array of the result has the broadcast shape. threads=0 uses one thread per
 core for large inputs; give a number to use at most that many.)";
 
-constexpr const char* kFieldsClassDoc = R"(The fields at an array of points, each attribute an array of the points' shape.
+constexpr const char* kFieldsClassDoc =
+    R"(The fields at an array of points, each attribute an array of the points' shape.
 
 resultant_mG, max_mG, min_mG: the magnetic field's RMS resultant and the
   RMS semi-axes of its ellipse, mG; resultant_uT the resultant in uT.
@@ -244,7 +248,8 @@ status: int8, quorvel.OK, INSIDE_CONDUCTOR, NO_ELECTRIC_FIELD or
 
 PYBIND11_MODULE(quorvel, m) {
   m.doc() = kModuleDoc;
-  py::register_exception_translator([](std::exception_ptr p) {
+  // pybind11 hands the translator the exception by value.
+  py::register_exception_translator([](std::exception_ptr p) {  // NOLINT(performance-unnecessary-value-param)
     try {
       if (p) {
         std::rethrow_exception(p);
@@ -272,8 +277,7 @@ PYBIND11_MODULE(quorvel, m) {
       .def_readonly("e_min_kV_m", &Fields::eMinKvM, "RMS minor semi-axis of the electric field's ellipse, kV/m.")
       .def_readonly("status", &Fields::status, "What is known at each point (quorvel.OK, ...), int8.")
       .def_property_readonly(
-          "shape", [](const Fields& f) { return py::tuple(f.status.attr("shape")); },
-          "The points' shape.")
+          "shape", [](const Fields& f) { return py::tuple(f.status.attr("shape")); }, "The points' shape.")
       .def("__repr__", [](const Fields& f) {
         return "<quorvel.Fields of shape " + py::repr(f.status.attr("shape")).cast<std::string>() + ">";
       });
@@ -296,8 +300,7 @@ path=None gives the default table with the default electric values; a
 path reads that pole file onto it (its electric columns too). The
 conductors are named pole-1 to pole-11, each at x = -arm. Raises
 ValueError with the program's message for a refused file.)")
-      .def(
-          "fields", &fieldsAt, py::arg("x"), py::arg("y"), py::kw_only(), py::arg("threads") = 0U, kFieldsDoc)
+      .def("fields", &fieldsAt, py::arg("x"), py::arg("y"), py::kw_only(), py::arg("threads") = 0U, kFieldsDoc)
       .def("__len__", &SectionValue::size, "The number of conductors.")
       .def(
           "__add__", [](const SectionValue& a, const SectionValue& b) { return a + b; }, py::is_operator(),

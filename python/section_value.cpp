@@ -95,8 +95,8 @@ SectionValue readSectionFile(const std::string& path, double radiusM) {
   std::vector<ConductorSource> sources;
   for (std::size_t i = 0; i < file.conductors.size(); ++i) {
     const Conductor& c = file.conductors[i];
-    sources.push_back({c.name.empty() ? "" : section::conductorPhrase(c, ""),
-                       path + ":" + std::to_string(file.lines[i])});
+    sources.push_back(
+        {c.name.empty() ? "" : section::conductorPhrase(c, ""), path + ":" + std::to_string(file.lines[i])});
   }
   return {std::move(file.conductors), std::move(sources), radiusM};
 }
