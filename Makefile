@@ -61,13 +61,12 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 
 # The README's pictures, drawn by the built quorvel-profile: the contour map
 # of the default pole with 300 A in its left distribution conductor, and the
-# profile across it, as SVG and rendered to PNG.
+# profile across it, as SVG and PNG.
 pictures: all
-	$(BUILD)/quorvel-profile --set 7.amps=300 --grid -20:20:0.1,0:25:0.1 --svg doc/default-pole-map.svg >/dev/null
+	$(BUILD)/quorvel-profile --set 7.amps=300 --grid -20:20:0.1,-2:25:0.1 --svg doc/default-pole-map.svg \
+	  --png doc/default-pole-map.png >/dev/null
 	$(BUILD)/quorvel-profile --set 7.amps=300 --from -30 --to 30 --step 0.25 --row -15,15 --log \
-	  --svg doc/default-pole-profile.svg >/dev/null
-	rsvg-convert doc/default-pole-map.svg -o doc/default-pole-map.png
-	rsvg-convert doc/default-pole-profile.svg -o doc/default-pole-profile.png
+	  --svg doc/default-pole-profile.svg --png doc/default-pole-profile.png >/dev/null
 
 # clang-format and clang-tidy over the sources, as the code is kept, with
 # every message they give; `make format` rewrites the sources as

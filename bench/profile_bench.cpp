@@ -1,8 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -311,5 +314,48 @@ void BM_ProfilePointFromItsText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProfilePointFromItsText);
+
+// A CSV of 1,000,001 points, solved and written as the program writes it
+// (on the threads it takes, the text made beside the solve, into a sink
+// that counts the bytes), against the minimal loop's arithmetic alone over
+// the same points on one thread: "ratio" is the CSV's time over the
+// minimal loop's, "threads_used" the threads the run took.
+void BM_CsvOfAMillionPointsAgainstMinimalLoop(benchmark::State& state) {
+  using namespace quorvel::profile;
+  const ProfileRun run = prepareRun(parseCommandLine({"--from", "-50", "--to", "50", "--step", "0.0001", "--csv"}),
+                                    [](const std::string&) { return OpenedFile{}; });
+  const PreparedPole pole = quorvel::FieldSolver().preparePole(defaultPole(), quorvel::NeutralHistory{});
+  const MinimalElectric electric;
+  std::vector<ObservationPoint> points;
+  points.reserve(run.points.size());
+  for (std::size_t i = 0; i < run.points.size(); ++i) {
+    points.push_back(run.points.at(i).solved);
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration csvTime{};
+  Clock::duration leastTime{};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const std::unique_ptr<RowWriter> writer = writerFor(
+        run, [&bytes](std::string_view text) { bytes += text.size(); }, true);
+    (void)computeProfile(run, *writer, nullptr);
+    const Clock::time_point middle = Clock::now();
+    float sum = 0;
+    for (const ObservationPoint& p : points) {
+      sum += minimalPoint(pole, electric, p);
+    }
+    benchmark::DoNotOptimize(sum);
+    const Clock::time_point end = Clock::now();
+    csvTime += middle - start;
+    leastTime += end - middle;
+    state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.counters["points"] = static_cast<double>(points.size());
+  state.counters["ratio"] = static_cast<double>(csvTime.count()) / static_cast<double>(leastTime.count());
+  state.counters["threads_used"] = std::min<double>(std::max(1U, std::thread::hardware_concurrency()), kMostThreads);
+}
+BENCHMARK(BM_CsvOfAMillionPointsAgainstMinimalLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

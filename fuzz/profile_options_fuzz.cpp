@@ -1,7 +1,8 @@
 // Feeds command lines to the profile's option parser and run preparation:
 // the input is split at NUL bytes into words. Every refusal must be a
 // ProfileError with a one-line message; nothing else may escape, and the
-// points of an accepted run must be those it says it has.
+// points of an accepted run must be those it says it has (none only for a
+// run that writes a section file).
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ProfileRun run = prepareRun(line, [](const std::string&) {
       return OpenedFile{std::make_unique<std::istringstream>("7 - 50 - -\n11 - - 1.5 -2\n"), ""};
     });
-    if (run.points.size() == 0 || run.points.size() > kMostPoints) {
+    // A run without points only writes its conductors as a section file.
+    if (run.points.size() == 0) {
+      if (!run.writeSection) {
+        __builtin_trap();
+      }
+      return 0;
+    }
+    if (run.points.size() > kMostPoints) {
       __builtin_trap();
     }
     (void)run.points.at(0);

@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +41,7 @@ namespace {
 
 constexpr int kRefused = 2;
 constexpr int kFailure = 1;
+constexpr int kLimitExceeded = 3;
 
 constexpr const char* kHelp = R"(Usage: quorvel-profile [OPTION]...
 The magnetic and electric fields of the conductors on one pole, along a
@@ -87,7 +92,8 @@ says (x_ft, diameter_mm: m, cm, mm, ft, in) or the cell does (12.5ft,
 28.1mm). Every conductor above the ground needs a diameter. At most 5000
 conductors; a section is solved in double precision.
 Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
-  --from X1 --to X2 --step DX   a lateral profile from X1 to X2
+  --from X1 --to X2 --step DX   a lateral profile from X1 to X2 (any number
+                          of points up to 2^53)
   --height Y              the height of the profile and of --row (default 1 m)
   --at X,Y                one point; repeatable
   --row X1,X2             the right-of-way edges: the summary gives the field
@@ -106,6 +112,9 @@ Limits (given once, or twice: a level and a value, or one value per field):
                           4.17 and 8.33 kV/m; 50: 5 and 10 kV/m)
   --limit-on resultant|max  the field checked against the limit, for both
                           fields (default resultant)
+  --check                 end with status 3 when either field exceeds its
+                          limit at any point; the summary names every stretch
+                          where it does
 Output (an aligned table and a summary by default):
   --units m|ft            the unit of every length shown (default: ft when
                           every length typed is in feet, else m)
@@ -114,24 +123,41 @@ Output (an aligned table and a summary by default):
   --plot                  a chart of the resultant and maximum field along X
 Cross-section map and pictures:
   --grid X1:X2:DX,Y1:Y2:DY  every point of a grid, X1 to X2 by DX across and
-                          Y1 to Y2 by DY up (at most 25000000 points)
+                          Y1 to Y2 by DY up (at most 25000000 points for
+                          --map and --svg; any number for the table and --csv)
   --map                   the grid as a heat map in the terminal, with a legend
   --svg FILE              an SVG picture: the contour map of a grid, or the
                             chart of a profile (only the summary goes to
                             standard output unless --csv, --plot or --map;
                             "-": the picture alone to standard output)
+  --png FILE, --pdf FILE  the same picture as a PNG image or a PDF page; any
+                            of the three may be given together (one of them
+                            "-")
+  --size WxH              the picture's size in pixels, 320x240 at least
+                            (default 900x480 for a chart; 900 wide for a map,
+                            as high as it needs)
+  --dpi N                 pixels per inch, 24 to 600 (default 96): a
+                            PNG at --dpi 192 is twice as sharp with the same
+                            layout; the PDF page is the size at this density
   --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
                             (for the electric field in kV/m or each with kV/m
-                            or V/m; default: a 1-2-5 series spanning the field)
-  --field FIELD           the field the map and the contour map show:
-                          resultant (default), max, or the electric field's
-                          e-resultant or e-max (in kV/m, with its limit)
+                            or V/m; default: a 1-2-5 series spanning the field;
+                            at most 100 levels)
+  --field FIELD           the field the map and the pictures show: resultant
+                          (default), max, or the electric field's e-resultant
+                          or e-max (in kV/m, with its limit); a profile's
+                          chart shows the resultant and maximum of that field
   --log                   the profile chart on a logarithmic scale
+  --b-unit mG|uT          the unit of the magnetic field in the map, the
+                          pictures and the summary (default mG)
+  --clearance D           a grid's summary gives its highest values over the
+                          points at least D from every conductor's surface
+                          (default 1 m), and apart those at --height's 1 m
   --help, --version
 
 Options may be abbreviated while unambiguous; "--" ends them.
 Exit status: 0 done, 1 an output error, 2 a refused option, value, pole file
-or table.
+or table, 3 with --check: a limit is exceeded.
 )";
 
 std::string helpText() {
@@ -207,12 +233,49 @@ class WriteFailure : public std::runtime_error {
   explicit WriteFailure(const std::string& reason) : std::runtime_error(reason) {}
 };
 
+// Whether the progress bar is on the terminal, for the signal handler.
+std::atomic<bool> gBarShown{false};
+
+// The signals that end the program which the bar is taken off the terminal
+// for, and the actions found for them.
+constexpr std::array kBarSignals{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGALRM,
+                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+std::array<struct sigaction, NSIG> gFoundActions{};
+
+// Erases the bar, puts back the action found for the signal and sends it
+// again, which then takes effect. Async-signal-safe.
+extern "C" void eraseBarAndResend(int signal) {
+  const int saved = errno;
+  if (gBarShown.exchange(false)) {
+    static constexpr char kErase[] = "\r\033[K";
+    (void)!write(STDERR_FILENO, kErase, sizeof kErase - 1);
+  }
+  sigaction(signal, &gFoundActions[static_cast<std::size_t>(signal)], nullptr);
+  raise(signal);
+  errno = saved;
+}
+
 // The progress bar on standard error: shown only when that is a terminal
 // and the run looks like taking a second or more, redrawn in place at most
-// ten times a second, and erased when the run ends.
+// ten times a second, with the time left at the rate measured since the
+// run began, and erased when the run ends or a signal ends the program.
 class ProgressBar {
  public:
-  ProgressBar() : terminal_(isatty(STDERR_FILENO) == 1) {}
+  ProgressBar() : terminal_(isatty(STDERR_FILENO) == 1) {
+    if (!terminal_) {
+      return;
+    }
+    for (const int signal : kBarSignals) {
+      struct sigaction& found = gFoundActions[static_cast<std::size_t>(signal)];
+      if (sigaction(signal, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) {
+        continue;
+      }
+      struct sigaction action {};
+      action.sa_handler = eraseBarAndResend;
+      sigemptyset(&action.sa_mask);
+      sigaction(signal, &action, nullptr);
+    }
+  }
 
   void update(std::size_t done, std::size_t total) {
     if (!terminal_ || total == 0) {
@@ -225,22 +288,28 @@ class ProgressBar {
     const Clock::time_point now = Clock::now();
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     const double fraction = static_cast<double>(done) / static_cast<double>(total);
+    rate_.look(elapsed, done);
+    const std::optional<double> left = rate_.secondsLeft(total);
+    if (!left) {
+      return;
+    }
     if (!shown_ && !(elapsed >= kFirstLook && quorvel::profile::worthABar(fraction, elapsed))) {
       return;
     }
     if (shown_ && now - drawn_ < kRedraw) {
       return;
     }
-    const double left = elapsed / fraction - elapsed;
-    const std::string line = "\r" + quorvel::profile::progressLine(fraction, left, kBarWidth) + "\033[K";
+    const std::string line = "\r" + quorvel::profile::progressLine(fraction, *left, kBarWidth) + "\033[K";
     std::fputs(line.c_str(), stderr);
     shown_ = true;
+    gBarShown = true;
     drawn_ = now;
   }
 
   // Takes the bar off the terminal, as before a row is written to it.
   void erase() {
     if (shown_) {
+      gBarShown = false;
       std::fputs("\r\033[K", stderr);
       shown_ = false;
     }
@@ -256,6 +325,7 @@ class ProgressBar {
   bool shown_ = false;
   Clock::time_point start_ = Clock::now();
   Clock::time_point drawn_;
+  quorvel::profile::RateEstimate rate_;
 };
 
 // Standard output, every write checked.
@@ -299,10 +369,12 @@ class StandardOutput {
 quorvel::profile::MapLook mapLook() {
   winsize size{};
   const bool terminal = isatty(STDOUT_FILENO) == 1;
-  const int columns = terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  const bool sized = terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0;
+  const int columns = sized ? size.ws_col : 0;
   return {
       quorvel::profile::colourModeFor(terminal, std::getenv("NO_COLOR"), std::getenv("TERM"), std::getenv("COLORTERM")),
-      quorvel::profile::mapWidthFor(columns, std::getenv("COLUMNS"))};
+      quorvel::profile::mapWidthFor(columns, std::getenv("COLUMNS")), sized ? size.ws_row : 0,
+      [](const std::string& note) { std::fprintf(stderr, "quorvel-profile: %s\n", note.c_str()); }};
 }
 
 int runProfile(const std::vector<std::string>& args) {
@@ -333,9 +405,10 @@ int runProfile(const std::vector<std::string>& args) {
   const std::unique_ptr<RowWriter> writer = writerFor(
       run, [&out](std::string_view text) { out.write(text); }, utf8,
       [&out](std::string_view bytes) { out.writeRaw(bytes); });
-  computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
+  const RunOutcome outcome =
+      computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
   out.finish();
-  return 0;
+  return run.check && outcome.limitExceeded ? kLimitExceeded : 0;
 }
 
 }  // namespace

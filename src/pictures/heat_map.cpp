@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "pictures/colour_scale.h"
 #include "pictures/levels.h"
 
 namespace quorvel::pictures {
@@ -16,6 +15,11 @@ constexpr std::string_view kShades = " .:-=+*#%@";
 // The basic colours from darkest to brightest: blue, bright blue, cyan,
 // green, bright green, yellow, bright yellow, bright white.
 constexpr std::array<int, 8> kBasicRamp{4, 12, 6, 2, 10, 3, 11, 15};
+// Twelve colours of the xterm cube along the pictures' ramp, dark violet
+// through blue, teal and green to yellow, each apart from the next: the
+// cube's colour nearest to each level would give neighbouring levels the
+// same one.
+constexpr std::array<int, 12> kCubeRamp{53, 54, 61, 67, 31, 30, 36, 35, 71, 113, 149, 220};
 
 constexpr std::string_view kUpperHalf = "\u2580";
 constexpr std::string_view kLowerHalf = "\u2584";
@@ -29,21 +33,6 @@ struct Cell {
   int foreground = kNoColour;
   int background = kNoColour;
 };
-
-// The index of the xterm colour cube nearest to a colour.
-int cubeIndex(Rgb colour) {
-  auto level = [](std::uint8_t c) {
-    static constexpr std::array<int, 6> kSteps{0, 95, 135, 175, 215, 255};
-    int best = 0;
-    for (int k = 1; k < 6; ++k) {
-      if (std::abs(kSteps[static_cast<std::size_t>(k)] - c) < std::abs(kSteps[static_cast<std::size_t>(best)] - c)) {
-        best = k;
-      }
-    }
-    return best;
-  };
-  return 16 + 36 * level(colour.red) + 6 * level(colour.green) + level(colour.blue);
-}
 
 std::string sgrColour(ColourMode mode, int colour, bool background) {
   if (colour == kNoColour) {
@@ -102,9 +91,11 @@ std::size_t displayWidth(std::string_view text) {
 }
 
 // The map's points: the grid averaged over square blocks of points so that
-// the columns fit the width. Row 0 is the top.
+// the columns fill the width, when the grid is wider. A block is `scale`
+// points across and up, not always a whole number of them, so that one
+// point more than the width does not halve the map. Row 0 is the top.
 struct Samples {
-  std::size_t block = 1;
+  double scale = 1;
   std::size_t columns = 0;
   std::size_t rows = 0;
   std::vector<double> values;
@@ -112,25 +103,33 @@ struct Samples {
   [[nodiscard]] double at(std::size_t column, std::size_t row) const {
     return row < rows && column < columns ? values[row * columns + column] : std::nan("");
   }
+  // The sample that a point of the grid (counted from the left, and from
+  // the top) falls in.
+  [[nodiscard]] std::size_t of(std::size_t point) const {
+    return static_cast<std::size_t>(static_cast<double>(point) / scale);
+  }
+  // The first point of the grid in sample k.
+  [[nodiscard]] std::size_t firstPoint(std::size_t k) const {
+    return static_cast<std::size_t>(std::ceil(static_cast<double>(k) * scale - 1e-9));
+  }
 };
 
 Samples sample(const ValueGrid& grid, std::size_t width) {
   Samples s;
-  s.block = std::max<std::size_t>(1, (grid.columns() + width - 1) / std::max<std::size_t>(1, width));
-  s.columns = (grid.columns() + s.block - 1) / s.block;
-  s.rows = (grid.rows() + s.block - 1) / s.block;
+  width = std::max<std::size_t>(1, width);
+  s.scale = grid.columns() > width ? static_cast<double>(grid.columns()) / static_cast<double>(width) : 1;
+  s.columns = std::min(grid.columns(), width);
+  s.rows = s.of(grid.rows() - 1) + 1;
   s.values.assign(s.columns * s.rows, std::nan(""));
   for (std::size_t r = 0; r < s.rows; ++r) {
+    const std::size_t rowEnd = std::min(grid.rows(), s.firstPoint(r + 1));
     for (std::size_t c = 0; c < s.columns; ++c) {
+      const std::size_t columnEnd = std::min(grid.columns(), s.firstPoint(c + 1));
       double sum = 0;
       int count = 0;
-      for (std::size_t dr = 0; dr < s.block; ++dr) {
-        const std::size_t fromTop = r * s.block + dr;
-        if (fromTop >= grid.rows()) {
-          break;
-        }
+      for (std::size_t fromTop = s.firstPoint(r); fromTop < rowEnd; ++fromTop) {
         const std::size_t j = grid.rows() - 1 - fromTop;
-        for (std::size_t i = c * s.block; i < std::min(grid.columns(), (c + 1) * s.block); ++i) {
+        for (std::size_t i = s.firstPoint(c); i < columnEnd; ++i) {
           if (std::isfinite(grid.at(i, j))) {
             sum += grid.at(i, j);
             ++count;
@@ -209,7 +208,7 @@ class MapPainter {
     const double position = n == 1 ? 1.0 : static_cast<double>(b - 1) / static_cast<double>(n - 1);
     switch (options_.mode) {
       case ColourMode::colours256:
-        return cubeIndex(rampColour(LogColourScale(levels_.front(), levels_.back()).fraction(levels_[b - 1])));
+        return kCubeRamp[static_cast<std::size_t>(std::lround(position * (kCubeRamp.size() - 1)))];
       case ColourMode::colours16:
         return kBasicRamp[static_cast<std::size_t>(std::lround(position * (kBasicRamp.size() - 1)))];
       case ColourMode::plain:
@@ -277,7 +276,7 @@ class MapPainter {
     if (!j) {
       return std::nullopt;
     }
-    return (grid_.rows() - 1 - *j) / samples_.block;
+    return samples_.of(grid_.rows() - 1 - *j);
   }
 
   [[nodiscard]] std::optional<std::size_t> cellRowOfHeight(double y) const {
@@ -285,14 +284,14 @@ class MapPainter {
     if (!j) {
       return std::nullopt;
     }
-    const std::size_t sampleRow = (grid_.rows() - 1 - *j) / samples_.block;
+    const std::size_t sampleRow = samples_.of(grid_.rows() - 1 - *j);
     return pairs_ ? sampleRow / 2 : sampleRow;
   }
 
   [[nodiscard]] bool isConductorCell(std::size_t column, std::size_t row) const {
     return std::any_of(options_.conductors.begin(), options_.conductors.end(), [&](const ConductorMark& c) {
       const auto i = nearestIndex(grid_.xs(), c.x);
-      return i && *i / samples_.block == column && cellRowOfHeight(c.y) == std::optional<std::size_t>(row);
+      return i && samples_.of(*i) == column && cellRowOfHeight(c.y) == std::optional<std::size_t>(row);
     });
   }
 
@@ -407,7 +406,7 @@ class MapPainter {
 int distinctLevels(ColourMode mode) {
   switch (mode) {
     case ColourMode::colours256:
-      return 12;
+      return static_cast<int>(kCubeRamp.size());
     case ColourMode::colours16:
       return static_cast<int>(kBasicRamp.size());
     case ColourMode::plain:

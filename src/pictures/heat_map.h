@@ -11,8 +11,9 @@
 // one point, or two points one above the other with the half blocks U+2580
 // and U+2584 (upper in the foreground, lower in the background). When the
 // grid is wider than the terminal, each cell shows the mean of a square
-// block of points. The colours step through the levels on the logarithmic
-// scale; a point below the lowest level is left blank. Over the colours go
+// block of points, as many across as fill the width. The colours step
+// through the levels on the logarithmic scale, every level in a colour
+// apart from its neighbours'; a point below the lowest level is left blank. Over the colours go
 // the conductors, the ground line and the cells where the limit's contour
 // passes; below the map a legend gives each colour's level in mG and µT.
 //

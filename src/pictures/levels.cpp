@@ -84,3 +84,21 @@ std::string valueText(double value) {
 }
 
 }  // namespace quorvel::pictures
+
+namespace quorvel::pictures {
+
+std::string groupedText(double value) {
+  const std::string text = valueText(value);
+  const std::size_t sign = text.starts_with('-') ? 1 : 0;
+  const std::size_t point = std::min(text.find('.'), text.size());
+  std::string grouped = text.substr(0, sign);
+  for (std::size_t k = sign; k < point; ++k) {
+    if (k > sign && (point - k) % 3 == 0) {
+      grouped += ',';
+    }
+    grouped += text[k];
+  }
+  return grouped + text.substr(point);
+}
+
+}  // namespace quorvel::pictures

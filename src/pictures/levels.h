@@ -28,3 +28,11 @@ namespace quorvel::pictures {
 [[nodiscard]] std::string valueText(double value);
 
 }  // namespace quorvel::pictures
+
+namespace quorvel::pictures {
+
+// valueText with its thousands grouped by commas, as a report writes them
+// ("2,000", "12,500", "0.05").
+[[nodiscard]] std::string groupedText(double value);
+
+}  // namespace quorvel::pictures

@@ -22,12 +22,19 @@ struct ValueUnit {
   double secondFactor = 0.1;
 };
 
-// A conductor where it stands in the cross-section, meters, with the name a
-// picture writes beside it.
+// A conductor where it stands in the cross-section, meters, with what a
+// picture writes beside it: its name (a slot's number, or the name a
+// section gives it) and what it carries ("120°, 300 A"). One that carries
+// nothing is drawn hollow.
 struct ConductorMark {
   double x = 0;
   double y = 0;
   std::string name;
+  std::string detail;
+  bool carries = true;
+
+  // "7: 120°, 300 A", or the name alone.
+  [[nodiscard]] std::string label() const { return detail.empty() ? name : name + ": " + detail; }
 };
 
 }  // namespace quorvel::pictures

@@ -1,7 +1,6 @@
 #include "pictures/svg_writer.h"
 
 #include <cmath>
-#include <utility>
 
 #include "pictures/fixed_text.h"
 
@@ -20,6 +19,75 @@ std::string_view anchorName(TextAnchor anchor) {
       break;
   }
   return "start";
+}
+
+std::string paintAttributes(const Paint& paint) {
+  std::string a = "fill=\"" + (paint.fill ? hexText(*paint.fill) : std::string("none")) + "\"";
+  if (paint.fill && paint.evenOdd) {
+    a += " fill-rule=\"evenodd\"";
+  }
+  if (paint.stroke) {
+    a += " stroke=\"" + hexText(*paint.stroke) + "\" stroke-width=\"" + svgNumber(paint.strokeWidth) + "\"";
+    if (!paint.dash.empty()) {
+      a += " stroke-dasharray=\"";
+      for (std::size_t k = 0; k < paint.dash.size(); ++k) {
+        a += (k == 0 ? "" : " ") + svgNumber(paint.dash[k]);
+      }
+      a += "\"";
+    }
+    if (paint.roundJoins) {
+      a += " stroke-linejoin=\"round\"";
+    }
+  }
+  if (paint.opacity < 1) {
+    a += " opacity=\"" + svgNumber(paint.opacity) + "\"";
+  }
+  return a;
+}
+
+// One path data of all the polylines; points closer than a quarter of a
+// pixel to the last one written are dropped.
+std::string pathData(const std::vector<Polyline>& lines) {
+  std::string d;
+  for (const Polyline& line : lines) {
+    Point last = line.points.front();
+    d += 'M' + svgNumber(last.x) + ' ' + svgNumber(last.y);
+    for (std::size_t k = 1; k < line.points.size(); ++k) {
+      const Point& p = line.points[k];
+      const bool final = k + 1 == line.points.size();
+      if (!final && std::hypot(p.x - last.x, p.y - last.y) < 0.25) {
+        continue;
+      }
+      d += 'L' + svgNumber(p.x) + ' ' + svgNumber(p.y);
+      last = p;
+    }
+    if (line.closed) {
+      d += 'Z';
+    }
+  }
+  return d;
+}
+
+void writeText(std::string& out, const TextShape& t) {
+  const TextStyle& style = t.style;
+  std::string common = "x=\"" + svgNumber(t.at.x) + "\" y=\"" + svgNumber(t.at.y) + "\" font-family=\"" +
+                       std::string(kFontFamily) + "\" font-size=\"" + svgNumber(style.size) + "\" text-anchor=\"" +
+                       std::string(anchorName(style.anchor)) + "\"";
+  if (style.bold) {
+    common += " font-weight=\"bold\"";
+  }
+  if (style.rotate != 0) {
+    common +=
+        " transform=\"rotate(" + svgNumber(style.rotate) + " " + svgNumber(t.at.x) + " " + svgNumber(t.at.y) + ")\"";
+  }
+  const std::string escaped = xmlEscaped(t.content);
+  if (style.halo) {
+    // SVG 1.1 has no paint-order, so the outline is a second text beneath.
+    out += "<text " + common +
+           R"( fill="#ffffff" stroke="#ffffff" stroke-width="2.5" stroke-linejoin="round" opacity="0.8">)" + escaped +
+           "</text>\n";
+  }
+  out += "<text " + common + " fill=\"" + hexText(style.fill) + "\">" + escaped + "</text>\n";
 }
 
 }  // namespace
@@ -62,111 +130,31 @@ std::string xmlEscaped(std::string_view text) {
   return escaped;
 }
 
-double textWidth(std::string_view content, double size) {
-  double count = 0;
-  for (char c : content) {
-    // A UTF-8 continuation byte adds no letter.
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      count += 1;
+std::string svgDocument(const Drawing& drawing) {
+  const std::string w = svgNumber(drawing.width());
+  const std::string h = svgNumber(drawing.height());
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+  out += R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")" + w + "\" height=\"" + h +
+         "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  for (const Shape& shape : drawing.shapes()) {
+    if (const auto* r = std::get_if<RectShape>(&shape)) {
+      out += "<rect x=\"" + svgNumber(r->box.left) + "\" y=\"" + svgNumber(r->box.top) + "\" width=\"" +
+             svgNumber(r->box.right - r->box.left) + "\" height=\"" + svgNumber(r->box.bottom - r->box.top) + "\" " +
+             paintAttributes(r->paint) + "/>\n";
+    } else if (const auto* l = std::get_if<LineShape>(&shape)) {
+      out += "<line x1=\"" + svgNumber(l->from.x) + "\" y1=\"" + svgNumber(l->from.y) + "\" x2=\"" +
+             svgNumber(l->to.x) + "\" y2=\"" + svgNumber(l->to.y) + "\" " + paintAttributes(l->paint) + "/>\n";
+    } else if (const auto* c = std::get_if<CircleShape>(&shape)) {
+      out += "<circle cx=\"" + svgNumber(c->centre.x) + "\" cy=\"" + svgNumber(c->centre.y) + "\" r=\"" +
+             svgNumber(c->radius) + "\" " + paintAttributes(c->paint) + "/>\n";
+    } else if (const auto* p = std::get_if<PathShape>(&shape)) {
+      out += "<path d=\"" + pathData(p->lines) + "\" " + paintAttributes(p->paint) + "/>\n";
+    } else if (const auto* t = std::get_if<TextShape>(&shape)) {
+      writeText(out, *t);
     }
   }
-  return count * size * 0.6;
-}
-
-double fittedSize(std::string_view content, double size, double width) {
-  const double wide = textWidth(content, size);
-  return wide > width && wide > 0 ? size * width / wide : size;
-}
-
-SvgWriter::SvgWriter(double width, double height) {
-  const std::string w = svgNumber(width);
-  const std::string h = svgNumber(height);
-  out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
-  out_ += R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")" + w + "\" height=\"" + h +
-          "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
-  rect(0, 0, width, height, "fill=\"#ffffff\"");
-}
-
-void SvgWriter::rect(double x, double y, double width, double height, std::string_view attributes) {
-  out_ += "<rect x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" width=\"" + svgNumber(width) + "\" height=\"" +
-          svgNumber(height) + "\" ";
-  out_ += attributes;
-  out_ += "/>\n";
-}
-
-void SvgWriter::line(double x1, double y1, double x2, double y2, std::string_view attributes) {
-  out_ += "<line x1=\"" + svgNumber(x1) + "\" y1=\"" + svgNumber(y1) + "\" x2=\"" + svgNumber(x2) + "\" y2=\"" +
-          svgNumber(y2) + "\" ";
-  out_ += attributes;
-  out_ += "/>\n";
-}
-
-void SvgWriter::circle(double cx, double cy, double r, std::string_view attributes) {
-  out_ += "<circle cx=\"" + svgNumber(cx) + "\" cy=\"" + svgNumber(cy) + "\" r=\"" + svgNumber(r) + "\" ";
-  out_ += attributes;
-  out_ += "/>\n";
-}
-
-void SvgWriter::text(double x, double y, std::string_view content, const TextStyle& style) {
-  std::string common = "x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" font-family=\"" +
-                       std::string(kFontFamily) + "\" font-size=\"" + svgNumber(style.size) + "\" text-anchor=\"" +
-                       std::string(anchorName(style.anchor)) + "\"";
-  if (style.bold) {
-    common += " font-weight=\"bold\"";
-  }
-  if (style.rotate != 0) {
-    common += " transform=\"rotate(" + svgNumber(style.rotate) + " " + svgNumber(x) + " " + svgNumber(y) + ")\"";
-  }
-  const std::string escaped = xmlEscaped(content);
-  if (style.halo) {
-    // SVG 1.1 has no paint-order, so the outline is a second text beneath.
-    out_ += "<text " + common +
-            R"( fill="#ffffff" stroke="#ffffff" stroke-width="2.5" stroke-linejoin="round" opacity="0.8">)" + escaped +
-            "</text>\n";
-  }
-  out_ += "<text " + common + " fill=\"" + style.fill + "\">" + escaped + "</text>\n";
-}
-
-void SvgWriter::path(const std::vector<Polyline>& lines, std::string_view attributes) {
-  std::string d;
-  for (const Polyline& line : lines) {
-    if (line.points.empty()) {
-      continue;
-    }
-    Point last = line.points.front();
-    d += 'M' + svgNumber(last.x) + ' ' + svgNumber(last.y);
-    for (std::size_t k = 1; k < line.points.size(); ++k) {
-      const Point& p = line.points[k];
-      const bool final = k + 1 == line.points.size();
-      if (!final && std::hypot(p.x - last.x, p.y - last.y) < 0.25) {
-        continue;
-      }
-      d += 'L' + svgNumber(p.x) + ' ' + svgNumber(p.y);
-      last = p;
-    }
-    if (line.closed) {
-      d += 'Z';
-    }
-  }
-  if (d.empty()) {
-    return;
-  }
-  out_ += "<path d=\"" + d + "\" ";
-  out_ += attributes;
-  out_ += "/>\n";
-}
-
-void SvgWriter::openGroup(std::string_view attributes) {
-  out_ += "<g ";
-  out_ += attributes;
-  out_ += ">\n";
-}
-
-void SvgWriter::closeGroup() { out_ += "</g>\n"; }
-
-std::string SvgWriter::finish() {
-  out_ += "</svg>\n";
-  return std::move(out_);
+  out += "</svg>\n";
+  return out;
 }
 
 }  // namespace quorvel::pictures

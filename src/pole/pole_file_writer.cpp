@@ -172,6 +172,33 @@ std::string_view lineEnd(const std::string& text) {
 
 }  // namespace
 
+// A line that changed values made longer than a pole file may hold has its
+// comment moved onto a line of its own just before it, so that the file
+// reads back and keeps every word. (Only a line with a comment can have
+// grown past the limit: values are short.)
+std::string withinLineLimit(const std::string& text, std::string_view lineEnd) {
+  std::string kept;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string_view line(text.data() + from, end - from);
+    std::string_view body = line;
+    while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) {
+      body.remove_suffix(1);
+    }
+    const std::size_t hash = body.find('#');
+    if (body.size() > kLongestPoleFileLine && hash != std::string_view::npos) {
+      kept += std::string(body.substr(hash)) + std::string(lineEnd);
+      kept += std::string(body.substr(0, hash)) + std::string(line.substr(body.size()));
+    } else {
+      kept += line;
+    }
+    from = end;
+  }
+  return kept;
+}
+
 std::string keptPoleFileText(const KeptPoleFile& kept, const ConductorTable& table) {
   std::vector<Replacement> replacements;
   std::string added;
@@ -214,7 +241,7 @@ std::string keptPoleFileText(const KeptPoleFile& kept, const ConductorTable& tab
   if (!added.empty() && !text.empty() && text.back() != '\n') {
     text += lineEnd(kept.text);
   }
-  return text + added;
+  return withinLineLimit(text, lineEnd(kept.text)) + added;
 }
 
 std::string poleFileText(const ConductorTable& table) {

@@ -1,18 +1,43 @@
 #include "profile/figures.h"
 
+#include <array>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
 namespace quorvel::profile {
 
-std::string fixedOrExponent(double value, int decimals) {
-  char text[64];
-  const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  if (length > 0 && length <= kFigureWidth && static_cast<std::size_t>(length) < sizeof text) {
-    return text;
+namespace {
+
+// Room for any double in fixed form with the decimals of a figure.
+constexpr std::size_t kLongestFixed = 400;
+
+}  // namespace
+
+std::size_t appendFixedOrExponent(std::string& text, double value, int decimals) {
+  std::array<char, kLongestFixed> digits{};
+  char* const start = digits.data();
+  char* const limit = start + digits.size();
+  std::to_chars_result written = std::to_chars(start, limit, value, std::chars_format::fixed, decimals);
+  if (written.ec != std::errc{} || written.ptr - start > kFigureWidth) {
+    written = std::to_chars(start, limit, value, std::chars_format::scientific, 4);
   }
-  std::snprintf(text, sizeof text, "%.4e", value);
+  const auto length = static_cast<std::size_t>(written.ptr - start);
+  text.append(start, length);
+  return length;
+}
+
+std::string fixedOrExponent(double value, int decimals) {
+  std::string text;
+  appendFixedOrExponent(text, value, decimals);
   return text;
+}
+
+void appendSignificant(std::string& text, double value, int digits) {
+  std::array<char, 40> written{};
+  const std::to_chars_result end =
+      std::to_chars(written.data(), written.data() + written.size(), value, std::chars_format::general, digits);
+  text.append(written.data(), end.ptr);
 }
 
 std::string formatted(const char* format, ...) {

@@ -67,34 +67,18 @@ AxisPlan planAxis(const std::string& whole, const std::string& axisText, char na
   // As for a profile: within a millionth of a step of a whole count, the
   // last length is taken in.
   const double intervals = std::floor((last - first) / step + 1E-6);
-  if (intervals + 1 > static_cast<double>(kMostGridPoints)) {
-    refuse(whole, "gives more than " + std::to_string(kMostGridPoints) + " points");
+  if (intervals + 1 > static_cast<double>(kMostPoints)) {
+    refuse(whole, "gives more than " + std::to_string(kMostPoints) + " points");
   }
   return {first, step, static_cast<std::size_t>(intervals) + 1, units[0]};
 }
 
-// Each length as typing it would give it: 12 significant digits with the
-// unit's suffix, read back as a reply.
+// The axis, each length as typing it would give it: 12 significant digits
+// with the unit's suffix, read back as a reply.
 GridAxis axisOf(const std::string& whole, const AxisPlan& plan) {
-  GridAxis axis;
-  axis.values.reserve(plan.count);
-  axis.solved.reserve(plan.count);
-  for (std::size_t i = 0; i < plan.count; ++i) {
-    double value = plan.first + static_cast<double>(i) * plan.step;
-    // What is left of zero after the sum is binary noise, not a distance.
-    if (std::fabs(value) < plan.step * 1E-9) {
-      value = 0;
-    }
-    char text[40];
-    const std::string_view suffix = replySuffix(plan.unit);
-    std::snprintf(text, sizeof text, "%.12g%.*s", value, static_cast<int>(suffix.size()), suffix.data());
-    const std::optional<float> solved = coordinate(text);
-    const std::optional<AskedLength> asked = askedLength(text);
-    if (!solved || !asked) {
-      refuse(whole, "gives a point beyond the single range");
-    }
-    axis.values.push_back(*asked);
-    axis.solved.push_back(*solved);
+  const GridAxis axis{plan.first, plan.step, plan.count, plan.unit};
+  if (!endsWithinRange(axis)) {
+    refuse(whole, "gives a point beyond the single range");
   }
   return axis;
 }
@@ -108,8 +92,8 @@ PointSource gridPoints(const std::string& text) {
   }
   const AxisPlan across = planAxis(text, axes[0], 'X');
   const AxisPlan up = planAxis(text, axes[1], 'Y');
-  if (static_cast<double>(across.count) * static_cast<double>(up.count) > static_cast<double>(kMostGridPoints)) {
-    refuse(text, "gives more than " + std::to_string(kMostGridPoints) + " points");
+  if (static_cast<double>(across.count) * static_cast<double>(up.count) > static_cast<double>(kMostPoints)) {
+    refuse(text, "gives more than " + std::to_string(kMostPoints) + " points");
   }
   return PointSource::grid(axisOf(text, across), axisOf(text, up));
 }

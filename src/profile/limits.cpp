@@ -13,6 +13,10 @@ namespace quorvel::profile {
 
 namespace {
 
+// The highest field, in mG, whose ratio to a magnetic limit must be a
+// finite single: far above any field outside a conductor.
+constexpr float kHighestRatioField = 1E+09F;
+
 // ICNIRP 2010 reference levels for the magnetic flux density at 50 and
 // 60 Hz.
 constexpr double kPublicMicrotesla = 200;
@@ -109,6 +113,9 @@ LimitValue limitValue(std::string_view text) {
       }
       if (!(mg > 0)) {
         throw ProfileError(quoted + "is too small: it stores as 0 in single precision");
+      }
+      if (!std::isfinite(toSingle(ext(kHighestRatioField) / ext(mg)))) {
+        throw ProfileError(quoted + "is too small: the ratio of a field to it would be beyond the single range");
       }
       const double shown = mg;
       ExposureLimit magnetic;

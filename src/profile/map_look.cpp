@@ -39,4 +39,12 @@ int mapWidthFor(int terminalColumns, const char* columns) {
   return kDefaultWidth;
 }
 
+std::optional<std::string> tooSmallNote(std::size_t lines, int rows) {
+  if (rows <= 0 || lines <= static_cast<std::size_t>(rows)) {
+    return std::nullopt;
+  }
+  return "the map is " + std::to_string(lines) + " lines high and the terminal " + std::to_string(rows) +
+         ": scroll back for its top, or use a taller terminal or a coarser --grid";
+}
+
 }  // namespace quorvel::profile

@@ -42,13 +42,20 @@ enum class OptionId {
   LimitOn,
   Csv,
   Plot,
+  Check,
   // The cross-section map and the pictures.
   Grid,
   Map,
   Svg,
+  Png,
+  Pdf,
+  Size,
+  Dpi,
   Levels,
   Field,
   Log,
+  BUnit,
+  Clearance,
   // The electric field.
   Frequency,
   // Any cross-section.
@@ -81,13 +88,20 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"limit-on", true, false, OptionId::LimitOn},
     {"csv", false, false, OptionId::Csv},
     {"plot", false, false, OptionId::Plot},
+    {"check", false, false, OptionId::Check},
     // The cross-section map and the pictures.
     {"grid", true, false, OptionId::Grid},
     {"map", false, false, OptionId::Map},
     {"svg", true, false, OptionId::Svg},
+    {"png", true, false, OptionId::Png},
+    {"pdf", true, false, OptionId::Pdf},
+    {"size", true, false, OptionId::Size},
+    {"dpi", true, false, OptionId::Dpi},
     {"levels", true, false, OptionId::Levels},
     {"field", true, false, OptionId::Field},
     {"log", false, false, OptionId::Log},
+    {"b-unit", true, false, OptionId::BUnit},
+    {"clearance", true, false, OptionId::Clearance},
     {"help", false, false, OptionId::Help},
     {"version", false, false, OptionId::Version},
     // The electric field.
@@ -164,6 +178,9 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
   switch (id) {
     case OptionId::Help:
       line.help = true;
+      break;
+    case OptionId::Check:
+      line.check = true;
       break;
     case OptionId::Version:
       line.version = true;
@@ -248,6 +265,24 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       break;
     case OptionId::Svg:
       line.pictures.svg = value;
+      break;
+    case OptionId::Png:
+      line.pictures.png = value;
+      break;
+    case OptionId::Pdf:
+      line.pictures.pdf = value;
+      break;
+    case OptionId::Size:
+      line.pictures.size = value;
+      break;
+    case OptionId::Dpi:
+      line.pictures.dpi = value;
+      break;
+    case OptionId::BUnit:
+      line.bUnit = value;
+      break;
+    case OptionId::Clearance:
+      line.clearance = value;
       break;
     case OptionId::Levels:
       line.pictures.levels = value;
@@ -440,6 +475,7 @@ std::vector<std::string> profileReplies(const std::string& from, const std::stri
 ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   ProfileRun run;
   run.form = line.form;
+  run.check = line.check;
   LineModel defaults;
   defaults.loadDefaults();
   run.pole = defaults.table;
@@ -530,6 +566,16 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   }
   if (line.height && !lateral && !line.row) {
     refuse("--height", *line.height, "applies to a lateral profile (--from, --to, --step) and to --row only");
+  }
+  run.height = height;
+  if (line.clearance) {
+    if (!line.pictures.grid) {
+      refuse("--clearance", *line.clearance, "applies to the summary of a --grid");
+    }
+    run.clearance = lengthOf("--clearance", *line.clearance);
+    if (run.clearance.in(Unit::Meters) < 0) {
+      refuse("--clearance", *line.clearance, "must not be negative");
+    }
   }
   if (line.pictures.grid) {
     run.points = gridPoints(*line.pictures.grid);

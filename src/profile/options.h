@@ -36,8 +36,12 @@ enum class OutputForm { Table, Csv, Plot, Map, Summary };
 
 // What the cross-section map and the pictures are asked for, as typed.
 struct PictureRequest {
-  std::optional<std::string> grid;    // X1:X2:DX,Y1:Y2:DY
-  std::optional<std::string> svg;     // the picture's file
+  std::optional<std::string> grid;  // X1:X2:DX,Y1:Y2:DY
+  std::optional<std::string> svg;   // the pictures' files
+  std::optional<std::string> png;
+  std::optional<std::string> pdf;
+  std::optional<std::string> size;  // WxH, pixels
+  std::optional<std::string> dpi;
   std::optional<std::string> levels;  // a list in mG, or each with a unit
   std::optional<std::string> field;   // a name of picture_field.h
   bool logarithmic = false;
@@ -57,7 +61,10 @@ struct CommandLine {
   std::optional<std::string> from, to, step, height, row, radius, units, limitOn;
   std::vector<std::string> limits;  // a level and a value, or one value of each field
   std::optional<std::string> frequency;
+  std::optional<std::string> bUnit;      // mG or uT
+  std::optional<std::string> clearance;  // a length
   OutputForm form = OutputForm::Table;
+  bool check = false;  // the exit status tells whether a limit is exceeded
   // The lengths typed (the points, the profile, the grid, --height, --row,
   // --radius and the arms and heights of --set), and how many of them carry
   // the suffix for feet: without --units, lengths are shown in feet when
@@ -75,11 +82,23 @@ struct CommandLine {
 // A right-of-way edge: its X as typed, solved at the profile's height.
 using RowEdges = std::array<AskedPoint, 2>;
 
+enum class PictureFormat { svg, png, pdf };
+
+// A picture file asked for: its format, the option that named it and its
+// name.
+struct PictureTarget {
+  PictureFormat format = PictureFormat::svg;
+  std::string option;
+  std::string path;
+};
+
 // The pictures of a run, as checked.
 struct PictureSettings {
-  std::optional<std::string> svgFile;
+  std::vector<PictureTarget> files;
+  std::optional<std::array<int, 2>> size;  // --size, pixels of the picture at dpi
+  double dpi = 96;
   const PictureField* field = &defaultPictureField();
-  std::vector<double> levels;  // mG; empty for the 1-2-5 series spanning the data
+  std::vector<double> levels;  // in the field's own unit (mG, kV/m); empty for the 1-2-5 series
   bool logarithmic = false;
   std::string title;
   MapLook look;  // the program sets it from where the map is shown
@@ -93,7 +112,11 @@ struct ProfileRun {
   SolverSettings settings;
   Unit unit = Unit::Meters;  // of every length shown or written
   std::optional<RowEdges> row;
+  AskedLength height{1, Unit::Meters};     // of a profile, and the grid summary's row
+  AskedLength clearance{1, Unit::Meters};  // of the grid summary's highest values
+  bool microtesla = false;                 // --b-unit uT: the magnetic field shown in µT first
   OutputForm form = OutputForm::Table;
+  bool check = false;
   PictureSettings pictures;
   // The threads that solve a large run; 0 for one per core.
   unsigned threads = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "profile/limits.h"
@@ -35,7 +36,14 @@ class RowWriter {
   virtual ~RowWriter() = default;
 
   virtual void begin() = 0;
-  virtual void write(const PointRow& row) = 0;
+  // Appends the text of one row to `text`. Called for every row, in any
+  // order and from any thread, beside the solve: the writers whose output
+  // is a line per row make it here; the others make none.
+  virtual void rowText(const PointRow& /*row*/, std::string& /*text*/) const {}
+  // Each row, in order, for a writer that keeps what it needs of them.
+  virtual void write(const PointRow& /*row*/) {}
+  // The text rowText made of the rows handed to write since the last call.
+  virtual void writeText(std::string_view /*text*/) {}
   virtual void end(const Summary& summary) = 0;
 };
 
@@ -81,8 +89,10 @@ struct PlotSize {
 [[nodiscard]] std::string plotText(const std::vector<PointRow>& rows, const ExposureLimit& limit, Unit unit,
                                    PlotSize size, bool unicode);
 
-// The chart (drawn when the last row is in), then the summary.
-[[nodiscard]] std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit, PlotSize size,
-                                                    bool unicode);
+// The chart of the points, whose X in `unit` spans `span` (lowest,
+// highest), then the summary. It keeps what each column of the chart needs
+// of the rows as they come, and draws the chart when the last is in.
+[[nodiscard]] std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit,
+                                                    std::pair<double, double> span, PlotSize size, bool unicode);
 
 }  // namespace quorvel::profile

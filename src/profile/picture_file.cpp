@@ -7,9 +7,9 @@
 
 namespace quorvel::profile {
 
-void checkPictureFile(const std::string& path) {
+void checkPictureFile(const std::string& option, const std::string& path) {
   if (const std::optional<std::string> reason = writeRefusal(path)) {
-    throw ProfileError("--svg " + path + ": cannot be written: " + *reason);
+    throw ProfileError(option + " " + path + ": cannot be written: " + *reason);
   }
 }
 

@@ -12,10 +12,10 @@
 namespace quorvel::profile {
 
 // Checked when the run begins, before any point is solved. Throws
-// ProfileError "--svg NAME: cannot be written: REASON" when the file could
-// not be written (it is not a regular file, or no file can be made in its
-// folder).
-void checkPictureFile(const std::string& path);
+// ProfileError "OPTION NAME: cannot be written: REASON" (OPTION: the
+// option that named it) when the file could not be written (it is not a
+// regular file, or no file can be made in its folder).
+void checkPictureFile(const std::string& option, const std::string& path);
 
 // Writes what `contents` writes to the file. Throws std::runtime_error
 // "cannot write NAME: REASON" when it cannot.

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "pictures/grid_svg.h"
+#include "pictures/cairo_output.h"
+#include "pictures/contour_map.h"
 #include "pictures/heat_map.h"
-#include "pictures/profile_svg.h"
+#include "pictures/profile_chart.h"
+#include "pictures/svg_writer.h"
 #include "pictures/value_grid.h"
 #include "profile/figures.h"
 #include "profile/picture_file.h"
@@ -27,70 +29,99 @@ pictures::LengthUnit lengthUnit(Unit unit) {
   return unit == Unit::Feet ? pictures::LengthUnit{"ft", kFeetPerMeter} : pictures::LengthUnit{"m", 1};
 }
 
-pictures::ValueUnit valueUnit(const PictureField& field) {
-  return {std::string(field.unit), std::string(field.secondUnit), field.secondFactor};
+// The unit the field of a picture is shown in, and what a value in the
+// field's own unit (mG, kV/m) is multiplied by for it: --b-unit uT shows
+// the magnetic field in µT, with mG beside it where there is room.
+struct ShownUnit {
+  pictures::ValueUnit unit;
+  double factor = 1;
+};
+
+ShownUnit shownUnit(const ProfileRun& run) {
+  const PictureField& field = *run.pictures.field;
+  if (!field.electric && run.microtesla) {
+    return {{"\u00b5T", "mG", 1 / field.secondFactor}, field.secondFactor};
+  }
+  return {{std::string(field.unit), std::string(field.secondUnit), field.secondFactor}, 1};
 }
 
-// The limit in the unit of the field a grid picture shows.
+// The limit in the unit of the field a picture shows.
 double limitOf(const ProfileRun& run) {
-  return run.pictures.field->electric ? run.limit.electric.kvPerM : static_cast<double>(run.limit.milligauss);
+  const double limit =
+      run.pictures.field->electric ? run.limit.electric.kvPerM : static_cast<double>(run.limit.milligauss);
+  return limit * shownUnit(run).factor;
 }
 
-// The conductors that make the field shown. For the magnetic field: those
-// that carry current, and the neutral, which carries the return current,
-// each named by its slot and current. For the electric field: those at a
-// voltage, and the grounded neutral, each named by its slot and voltage;
-// the shielded underground cable makes none.
+std::vector<double> levelsOf(const ProfileRun& run) {
+  std::vector<double> levels = run.pictures.levels;
+  for (double& level : levels) {
+    level *= shownUnit(run).factor;
+  }
+  return levels;
+}
+
+// Every conductor in use, named by its slot on the pole or by its name in a
+// section, with what makes the field shown: for the magnetic field its
+// phase and current (hollow without current; the pole's neutral carries
+// the return current); for the electric field its voltage (hollow when
+// grounded or shielded).
 std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
   const bool electric = run.pictures.field->electric;
+  const bool pole = !run.section;
   std::vector<pictures::ConductorMark> marks;
-  if (run.section) {
-    // A section's conductors by their names: every one that carries
-    // current, or, for the electric field, every one above the ground that
-    // takes part in it.
-    for (const Conductor& c : run.conductors.set) {
-      const bool takesPart = electric ? c.yM > 0 && !c.shielded : c.amps != 0;
-      if (!takesPart) {
-        continue;
-      }
-      const std::string value = electric ? formatted("%g kV", c.kvLineToLine) : formatted("%g A", c.amps);
-      marks.push_back({c.xM, c.yM, c.name + ": " + value});
+  for (std::size_t i = 0; i < run.conductors.set.size(); ++i) {
+    const Conductor& c = run.conductors.set[i];
+    const int slot = static_cast<int>(i) + 1;
+    const std::string role = !pole                      ? ""
+                             : slot == kNeutralSlot     ? "neutral, "
+                             : slot == kUndergroundSlot ? "underground cable, "
+                                                        : "";
+    pictures::ConductorMark mark{c.xM, c.yM, pole ? std::to_string(slot) : c.name, "", true};
+    if (electric) {
+      mark.detail = role + (c.shielded            ? std::string("shielded")
+                            : c.kvLineToLine == 0 ? std::string("grounded")
+                                                  : formatted("%g kV", c.kvLineToLine));
+      mark.carries = !c.shielded && c.kvLineToLine != 0;
+    } else {
+      mark.detail = role + formatted("%g\u00b0, %g A", c.phaseDeg, c.amps);
+      mark.carries = c.amps != 0;
     }
-    return marks;
-  }
-  for (int slot = 1; slot < kSlotCount; ++slot) {
-    const ConductorSlot& c = run.pole[slot];
-    const bool neutral = slot == kNeutralSlot;
-    const double kv = run.electric[slot].kvLineToLine;
-    if (!neutral && (electric ? kv == 0 : c.amps == 0)) {
-      continue;
-    }
-    const std::string name = neutral    ? "10: neutral"
-                             : electric ? formatted("%d: %g kV", slot, kv)
-                                        : formatted("%d: %g A", slot, static_cast<double>(c.amps));
-    marks.push_back({-static_cast<double>(c.armM), static_cast<double>(c.heightM), name});
+    marks.push_back(std::move(mark));
   }
   return marks;
+}
+
+// The direction the cross-section is seen from. The pole's X is minus the
+// arm, so its left conductors, whose arms are negative, are on the right; a
+// section's X is its own.
+std::string viewNote(const ProfileRun& run) {
+  if (run.section) {
+    return "Seen looking along the line: x across it as the section gives it, height above the ground.";
+  }
+  return "Seen looking along the line, with its left side on the right: x as in the profile (x = -arm), "
+         "height above the ground.";
 }
 
 // The values of the chosen field over the grid, filled row by row.
 class GridValues {
  public:
-  explicit GridValues(const ProfileRun& run) : field_(*run.pictures.field) {
+  explicit GridValues(const ProfileRun& run) : field_(*run.pictures.field), factor_(shownUnit(run).factor) {
     std::vector<double> xs;
     std::vector<double> ys;
-    for (const AskedLength& x : run.points.gridColumns().values) {
-      xs.push_back(x.in(Unit::Meters));
+    const GridAxis& columns = run.points.gridColumns();
+    const GridAxis& rows = run.points.gridRows();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      xs.push_back(columns.value(i).in(Unit::Meters));
     }
-    for (const AskedLength& y : run.points.gridRows().values) {
-      ys.push_back(y.in(Unit::Meters));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ys.push_back(rows.value(i).in(Unit::Meters));
     }
     grid_ = pictures::ValueGrid(std::move(xs), std::move(ys));
   }
 
   void add(const PointRow& row) {
     const std::size_t across = grid_.columns();
-    grid_.at(next_ % across, next_ / across) = field_.value(row.field);
+    grid_.at(next_ % across, next_ / across) = field_.value(row.field) * factor_;
     ++next_;
   }
 
@@ -98,6 +129,7 @@ class GridValues {
 
  private:
   const PictureField& field_;
+  double factor_;
   pictures::ValueGrid grid_;
   std::size_t next_ = 0;
 };
@@ -105,23 +137,29 @@ class GridValues {
 class MapWriter : public RowWriter {
  public:
   MapWriter(TextSink sink, const ProfileRun& run, bool unicode)
-      : sink_(std::move(sink)), values_(run), unicode_(unicode) {
+      : sink_(std::move(sink)), values_(run), unicode_(unicode), look_(run.pictures.look) {
     options_.mode = run.pictures.look.mode;
     options_.halfBlocks = unicode;
     options_.width = run.pictures.look.width;
-    options_.levels = run.pictures.levels;
+    options_.levels = levelsOf(run);
     options_.limit = limitOf(run);
     options_.conductors = conductorMarks(run);
     options_.unit = lengthUnit(run.unit);
-    options_.valueUnit = valueUnit(*run.pictures.field);
+    options_.valueUnit = shownUnit(run).unit;
     title_ = run.pictures.title;
   }
 
   void begin() override {}
   void write(const PointRow& row) override { values_.add(row); }
   void end(const Summary& summary) override {
-    const std::string map = pictures::heatMap(values_.grid(), options_);
-    sink_(titleLines() + (unicode_ ? map : asciiMap(map)));
+    const std::string map = titleLines() + pictures::heatMap(values_.grid(), options_);
+    if (look_.note) {
+      if (const std::optional<std::string> note =
+              tooSmallNote(static_cast<std::size_t>(std::count(map.begin(), map.end(), '\n')), look_.rows)) {
+        look_.note(*note);
+      }
+    }
+    sink_(unicode_ ? map : asciiMap(map));
     sink_(summary.text());
   }
 
@@ -156,6 +194,7 @@ class MapWriter : public RowWriter {
   TextSink sink_;
   GridValues values_;
   bool unicode_;
+  const MapLook& look_;
   pictures::HeatMapOptions options_;
   std::string title_;
 };
@@ -171,22 +210,119 @@ class SummaryWriter : public RowWriter {
   TextSink sink_;
 };
 
-// The SVG picture of the run, to its file or, for "-", to standard output
-// in place of any other output.
-class SvgFileWriter : public RowWriter {
+// What the chart of a profile keeps of its curves: for each of a few
+// columns narrower than a pixel, the first and the last point, those with
+// the lowest and the highest value of each curve, and the first point
+// without a field (which breaks the curves), in the order they came. The
+// lines drawn through them look as the lines through every point would,
+// and a profile of a million points keeps no more than one of ten thousand.
+class ChartCurves {
  public:
-  SvgFileWriter(std::unique_ptr<RowWriter> inner, const ProfileRun& run, TextSink output)
-      : inner_(std::move(inner)), run_(run), path_(*run.pictures.svgFile), output_(std::move(output)) {
+  ChartCurves(std::pair<double, double> span, int columns)
+      : left_(span.first), width_(span.second - span.first), columns_(columns) {}
+
+  // The next point of the profile, from the lowest X to the highest.
+  void add(double x, double resultant, double maximum) {
+    const double place = width_ > 0 ? std::floor((x - left_) / width_ * columns_) : 0;
+    const long column = static_cast<long>(std::clamp(place, 0.0, static_cast<double>(columns_ - 1)));
+    if (column != column_) {
+      flush();
+      column_ = column;
+    }
+    const Kept point{x, resultant, maximum, count_++};
+    if (!first_) {
+      first_ = point;
+    }
+    last_ = point;
+    if (std::isnan(resultant)) {
+      if (!gap_) {
+        gap_ = point;
+      }
+      return;
+    }
+    const auto keep = [&point](std::optional<Kept>& kept, bool better) {
+      if (!kept || better) {
+        kept = point;
+      }
+    };
+    keep(lowestResultant_, lowestResultant_ && resultant < lowestResultant_->resultant);
+    keep(highestResultant_, highestResultant_ && resultant > highestResultant_->resultant);
+    keep(lowestMaximum_, lowestMaximum_ && maximum < lowestMaximum_->maximum);
+    keep(highestMaximum_, highestMaximum_ && maximum > highestMaximum_->maximum);
+  }
+
+  // Keeps what is left of the last column, once the last point is in.
+  void finish() { flush(); }
+
+  // The points kept of the curves, in the order they came.
+  struct Kept {
+    double x, resultant, maximum;
+    std::size_t order;
+  };
+  [[nodiscard]] const std::vector<Kept>& kept() const { return curves_; }
+
+ private:
+  void flush() {
+    std::array<std::optional<Kept>*, 7> roles{
+        &first_, &last_, &gap_, &lowestResultant_, &highestResultant_, &lowestMaximum_, &highestMaximum_};
+    std::vector<Kept> kept;
+    for (std::optional<Kept>* role : roles) {
+      if (*role && std::none_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.order == (*role)->order; })) {
+        kept.push_back(**role);
+      }
+      role->reset();
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.order < b.order; });
+    curves_.insert(curves_.end(), kept.begin(), kept.end());
+  }
+
+  double left_;
+  double width_;
+  int columns_;
+  long column_ = -1;
+  std::size_t count_ = 0;
+  std::optional<Kept> first_, last_, gap_, lowestResultant_, highestResultant_, lowestMaximum_, highestMaximum_;
+  std::vector<Kept> curves_;
+};
+
+// The columns the chart of a profile keeps its curves in: four to a pixel
+// of the picture's width.
+constexpr int kCurveColumnsPerPixel = 4;
+
+// The picture's layout size: --size at --dpi, as pixels at the drawing's
+// 96 per inch.
+std::optional<std::array<double, 2>> layoutSize(const ProfileRun& run) {
+  if (!run.pictures.size) {
+    return std::nullopt;
+  }
+  const double scale = pictures::kDrawingDpi / run.pictures.dpi;
+  return std::array<double, 2>{(*run.pictures.size)[0] * scale, (*run.pictures.size)[1] * scale};
+}
+
+// The pictures of the run, each to its file, or the one asked for as "-"
+// to standard output in place of any other output.
+class PictureFilesWriter : public RowWriter {
+ public:
+  PictureFilesWriter(std::unique_ptr<RowWriter> inner, const ProfileRun& run, TextSink output)
+      : inner_(std::move(inner)), run_(run), factor_(shownUnit(run).factor), output_(std::move(output)) {
     if (run.points.isGrid()) {
       values_.emplace(run);
+    } else {
+      const std::optional<std::array<double, 2>> size = layoutSize(run);
+      const double width = size ? (*size)[0] : pictures::ProfilePictureOptions{}.width;
+      curves_.emplace(run.points.spanX(Unit::Meters), static_cast<int>(width) * kCurveColumnsPerPixel);
     }
   }
 
   void begin() override {
+    for (const PictureTarget& target : run_.pictures.files) {
+      if (target.path != kStandardOutputName) {
+        checkPictureFile(target.option, target.path);
+      }
+    }
     if (output_) {
       return;
     }
-    checkPictureFile(path_);
     inner_->begin();
   }
 
@@ -194,54 +330,111 @@ class SvgFileWriter : public RowWriter {
     if (values_) {
       values_->add(row);
     } else {
-      const bool ok = row.field.status == PointStatus::Ok;
-      curves_.xs.push_back(row.asked.x.in(Unit::Meters));
-      curves_.resultant.push_back(ok ? row.field.resultantMg : std::numeric_limits<double>::quiet_NaN());
-      curves_.maximum.push_back(ok ? row.field.maxMg : std::numeric_limits<double>::quiet_NaN());
+      const PointField& f = row.field;
+      const bool electric = run_.pictures.field->electric;
+      const bool ok = electric ? f.electric == ElectricStatus::Ok : f.status == PointStatus::Ok;
+      constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+      curves_->add(row.asked.x.in(Unit::Meters), ok ? (electric ? f.eResultantKvM : f.resultantMg) * factor_ : kNone,
+                   ok ? (electric ? f.eMaxKvM : f.maxMg) * factor_ : kNone);
     }
     if (!output_) {
       inner_->write(row);
     }
   }
 
+  void rowText(const PointRow& row, std::string& text) const override {
+    if (!output_) {
+      inner_->rowText(row, text);
+    }
+  }
+
+  void writeText(std::string_view text) override {
+    if (!output_) {
+      inner_->writeText(text);
+    }
+  }
+
   void end(const Summary& summary) override {
+    if (curves_) {
+      curves_->finish();
+    }
+    const pictures::Drawing drawing = picture();
+    for (const PictureTarget& target : run_.pictures.files) {
+      const std::string bytes = encoded(drawing, target.format);
+      if (target.path == kStandardOutputName) {
+        output_(bytes);
+      } else {
+        writePictureFile(target.path, [&bytes](FileSink& file) { file.write(bytes); });
+      }
+    }
     if (output_) {
-      output_(picture());
       return;
     }
-    writePictureFile(path_, [this](FileSink& file) { file.write(picture()); });
     inner_->end(summary);
   }
 
  private:
-  [[nodiscard]] std::string picture() const {
+  [[nodiscard]] std::string encoded(const pictures::Drawing& drawing, PictureFormat format) const {
+    switch (format) {
+      case PictureFormat::png:
+        return pictures::pngImage(drawing, run_.pictures.dpi);
+      case PictureFormat::pdf:
+        return pictures::pdfDocument(drawing);
+      case PictureFormat::svg:
+        break;
+    }
+    return pictures::svgDocument(drawing);
+  }
+
+  [[nodiscard]] pictures::Drawing picture() const {
+    const std::optional<std::array<double, 2>> size = layoutSize(run_);
     if (values_) {
       pictures::GridPictureOptions options;
       options.title = run_.pictures.title;
-      options.levels = run_.pictures.levels;
+      options.levels = levelsOf(run_);
       options.limit = limitOf(run_);
       options.conductors = conductorMarks(run_);
       options.unit = lengthUnit(run_.unit);
-      options.valueUnit = valueUnit(*run_.pictures.field);
-      return pictures::gridSvg(values_->grid(), options);
+      options.valueUnit = shownUnit(run_).unit;
+      options.viewNote = viewNote(run_);
+      if (size) {
+        options.width = (*size)[0];
+        options.height = (*size)[1];
+      }
+      return pictures::contourMap(values_->grid(), options);
     }
     pictures::ProfilePictureOptions options;
     options.title = run_.pictures.title;
+    options.quantity = run_.pictures.field->electric ? "electric field" : "magnetic field";
     options.logarithmic = run_.pictures.logarithmic;
-    options.limit = run_.limit.milligauss;
+    options.limit = limitOf(run_);
     if (run_.row) {
       options.rightOfWay = std::pair{(*run_.row)[0].x.in(Unit::Meters), (*run_.row)[1].x.in(Unit::Meters)};
     }
     options.unit = lengthUnit(run_.unit);
-    return pictures::profileSvg(curves_, options);
+    options.valueUnit = shownUnit(run_).unit;
+    if (size) {
+      options.width = (*size)[0];
+      options.height = (*size)[1];
+    }
+    std::vector<double> xs;
+    std::vector<double> resultant;
+    std::vector<double> maximum;
+    for (const ChartCurves::Kept& k : curves_->kept()) {
+      xs.push_back(k.x);
+      resultant.push_back(k.resultant);
+      maximum.push_back(k.maximum);
+    }
+    const pictures::ProfileCurves curves{xs, {{"resultant", resultant}, {"maximum field", maximum}}};
+    return pictures::profileChart(curves, options);
   }
 
   std::unique_ptr<RowWriter> inner_;
   const ProfileRun& run_;
-  std::string path_;
+  double factor_;
   TextSink output_;
   std::optional<GridValues> values_;
-  pictures::ProfileCurves curves_;
+  std::optional<ChartCurves> curves_;
 };
 
 }  // namespace
@@ -252,12 +445,12 @@ std::unique_ptr<RowWriter> mapWriter(TextSink sink, const ProfileRun& run, bool 
 
 std::unique_ptr<RowWriter> summaryWriter(TextSink sink) { return std::make_unique<SummaryWriter>(std::move(sink)); }
 
-std::unique_ptr<RowWriter> withSvgFile(std::unique_ptr<RowWriter> inner, const ProfileRun& run) {
-  return std::make_unique<SvgFileWriter>(std::move(inner), run, nullptr);
+std::unique_ptr<RowWriter> withPictureFiles(std::unique_ptr<RowWriter> inner, const ProfileRun& run) {
+  return std::make_unique<PictureFilesWriter>(std::move(inner), run, nullptr);
 }
 
-std::unique_ptr<RowWriter> svgOutputWriter(TextSink output, const ProfileRun& run) {
-  return std::make_unique<SvgFileWriter>(nullptr, run, std::move(output));
+std::unique_ptr<RowWriter> pictureOutputWriter(TextSink output, const ProfileRun& run) {
+  return std::make_unique<PictureFilesWriter>(nullptr, run, std::move(output));
 }
 
 }  // namespace quorvel::profile

@@ -17,14 +17,16 @@ namespace quorvel::profile {
 // The summary alone.
 [[nodiscard]] std::unique_ptr<RowWriter> summaryWriter(TextSink sink);
 
-// Hands every row on to `inner` and writes the SVG picture of the run to
-// run.pictures.svgFile: the contour map of a grid, or the chart of a
-// profile. The file is opened when the run begins (a ProfileError when it
-// cannot be) and is put in place, whole, before the inner writer ends.
-[[nodiscard]] std::unique_ptr<RowWriter> withSvgFile(std::unique_ptr<RowWriter> inner, const ProfileRun& run);
+// Hands every row on to `inner` and writes the picture of the run to each
+// file of run.pictures.files, as SVG, PNG or PDF: the contour map of a
+// grid, or the chart of a profile. Every file is checked when the run
+// begins (a ProfileError when one cannot be written) and is put in place,
+// whole, through writeFileSafely before the inner writer ends.
+[[nodiscard]] std::unique_ptr<RowWriter> withPictureFiles(std::unique_ptr<RowWriter> inner, const ProfileRun& run);
 
-// The SVG picture of the run alone, written into `output` when the last row
-// is in: for "--svg -", the picture on standard output.
-[[nodiscard]] std::unique_ptr<RowWriter> svgOutputWriter(TextSink output, const ProfileRun& run);
+// The pictures of the run alone: the one asked for as "-" written into
+// `output` when the last row is in (the picture on standard output), any
+// others to their files.
+[[nodiscard]] std::unique_ptr<RowWriter> pictureOutputWriter(TextSink output, const ProfileRun& run);
 
 }  // namespace quorvel::profile

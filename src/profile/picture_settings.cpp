@@ -1,12 +1,16 @@
 #include "profile/picture_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
+#include "profile/figures.h"
+#include "profile/grid_points.h"
 #include "profile/profile_error.h"
 #include "values/plain_value.h"
 
@@ -50,24 +54,45 @@ double levelOf(std::string_view text, bool electric) {
   return level;
 }
 
+// A length as a person writes it: at most two decimals, none that are zero
+// ("1 m", "3.28 ft", "0.25 m").
 std::string lengthText(double value, Unit unit) {
   char text[48];
-  std::snprintf(text, sizeof text, "%.6g %s", value, unit == Unit::Feet ? "ft" : "m");
-  return text;
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string number = text;
+  while (number.find('.') != std::string::npos && (number.back() == '0' || number.back() == '.')) {
+    number.pop_back();
+  }
+  if (number == "-0") {
+    number = "0";
+  }
+  return number + (unit == Unit::Feet ? " ft" : " m");
 }
 
-// "default pole with 7.amps=300; heights 0 m to 30 m", "two-lines.csv;
-// heights 0 m to 40 m".
+// The last part of a path: the file's own name, not the folders it was
+// typed with.
+std::string baseName(const std::string& path) {
+  std::string name = path;
+  while (name.size() > 1 && name.back() == '/') {
+    name.pop_back();
+  }
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos || name.size() == 1 ? name : name.substr(slash + 1);
+}
+
+// "resultant (mG), pole.txt with 7.amps=300; heights 0 m to 30 m", or
+// "resultant (mG), two-lines.csv; heights 0 m to 40 m".
 std::string titleOf(const CommandLine& line, const ProfileRun& run) {
-  std::string pole = line.poleFile ? (*line.poleFile == "-" ? std::string(kStandardInputName) : *line.poleFile)
-                                   : std::string("default pole");
+  std::string pole = line.poleFile
+                         ? (*line.poleFile == "-" ? std::string(kStandardInputName) : baseName(*line.poleFile))
+                         : std::string("default pole");
   for (std::size_t i = 0; i < line.sets.size(); ++i) {
     pole += (i == 0 ? " with " : ", ") + line.sets[i];
   }
-  // Section files by their names, then the pole when it takes part.
+  // Section files by their base names, then the pole when it takes part.
   std::string sections;
   for (const std::string& file : line.sections) {
-    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : file);
+    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
   }
   if (!sections.empty()) {
     pole = line.poleAmongSections ? sections + " and the " + pole : sections;
@@ -76,15 +101,54 @@ std::string titleOf(const CommandLine& line, const ProfileRun& run) {
   std::string place;
   if (points.isGrid()) {
     const GridAxis& rows = points.gridRows();
-    place = "heights " + lengthText(rows.values.front().in(run.unit), run.unit) + " to " +
-            lengthText(rows.values.back().in(run.unit), run.unit);
+    place = "heights " + lengthText(rows.value(0).in(run.unit), run.unit) + " to " +
+            lengthText(rows.value(rows.size() - 1).in(run.unit), run.unit);
   } else {
     place = "height " + lengthText(points.at(0).y.in(run.unit), run.unit);
   }
-  const std::string shown =
-      points.isGrid() ? std::string(run.pictures.field->label) + " (" + std::string(run.pictures.field->unit) + ")"
-                      : std::string("resultant and maximum field (mG)");
-  return shown + ", " + pole + "; " + place;
+  const PictureField& field = *run.pictures.field;
+  const std::string unit = field.electric ? std::string(field.unit) : run.microtesla ? "µT" : "mG";
+  const std::string shown = points.isGrid()  ? std::string(field.label)
+                            : field.electric ? std::string("electric field, resultant and maximum")
+                                             : std::string("magnetic field, resultant and maximum");
+  return shown + " (" + unit + "), " + pole + "; " + place;
+}
+
+// The smallest picture that still has room for its legend and axes, and
+// the largest a PNG may be made.
+constexpr int kLeastWidth = 320;
+constexpr int kLeastHeight = 240;
+constexpr int kMostPixels = 10000;
+
+// --size WxH: two whole numbers of pixels.
+std::array<int, 2> sizeOf(const std::string& text) {
+  const std::size_t cross = text.find('x');
+  std::array<int, 2> size{};
+  for (int k = 0; k < 2; ++k) {
+    const std::string part = cross == std::string::npos ? std::string()
+                             : k == 0                   ? text.substr(0, cross)
+                                                        : text.substr(cross + 1);
+    const bool digits = !part.empty() && part.size() <= 5 &&
+                        std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int value = digits ? std::stoi(part) : 0;
+    const int least = k == 0 ? kLeastWidth : kLeastHeight;
+    if (value < least || value > kMostPixels) {
+      refuse("--size", text,
+             formatted("expected WIDTHxHEIGHT in pixels, %d to %d across and %d to %d up (900x480)", kLeastWidth,
+                       kMostPixels, kLeastHeight, kMostPixels));
+    }
+    size[static_cast<std::size_t>(k)] = value;
+  }
+  return size;
+}
+
+double dpiOf(const std::string& text) {
+  const std::optional<double> value = numberRefusal(text) ? std::nullopt : plainValue(text);
+  // At 600 the default chart's PNG is 5625 pixels across.
+  if (!value || !(*value >= 24 && *value <= 600)) {
+    refuse("--dpi", text, "expected pixels per inch from 24 to 600 (96, 192, 300)");
+  }
+  return *value;
 }
 
 }  // namespace
@@ -99,6 +163,9 @@ std::vector<double> levelsOf(const std::string& text, bool electric) {
     if (comma == std::string::npos) {
       return levels;
     }
+    if (levels.size() == kMostLevels) {
+      throw ProfileError("more than " + std::to_string(kMostLevels) + " levels");
+    }
     start = comma + 1;
   }
 }
@@ -110,32 +177,62 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
   if (map && !grid) {
     refuse("--map", "", "draws a grid: give --grid X1:X2:DX,Y1:Y2:DY");
   }
-  if (asked.svg) {
-    if (asked.svg->empty()) {
-      refuse("--svg", "", "the file name is empty");
+  const std::array<std::pair<const std::optional<std::string>*, PictureTarget>, 3> files{{
+      {&asked.svg, {PictureFormat::svg, "--svg", ""}},
+      {&asked.png, {PictureFormat::png, "--png", ""}},
+      {&asked.pdf, {PictureFormat::pdf, "--pdf", ""}},
+  }};
+  for (const auto& [path, target] : files) {
+    if (!*path) {
+      continue;
+    }
+    if ((*path)->empty()) {
+      refuse(target.option, "", "the file name is empty");
     }
     if (!grid && !run.points.isLateral()) {
-      refuse("--svg", *asked.svg, "draws a grid (--grid) or a lateral profile (--from, --to, --step)");
+      refuse(target.option, **path, "draws a grid (--grid) or a lateral profile (--from, --to, --step)");
     }
     if (!grid && !run.points.spansX()) {
-      refuse("--svg", *asked.svg, "the profile must lie at two or more distances X");
+      refuse(target.option, **path, "the profile must lie at two or more distances X");
     }
-    if (*asked.svg == kStandardOutputName && run.form != OutputForm::Table) {
-      refuse("--svg", *asked.svg, "standard output carries the picture: --csv, --plot and --map cannot be given too");
+    if (**path == kStandardOutputName && run.form != OutputForm::Table) {
+      refuse(target.option, **path, "standard output carries the picture: --csv, --plot and --map cannot be given too");
     }
-    run.pictures.svgFile = asked.svg;
-    if (run.form == OutputForm::Table) {
-      run.form = OutputForm::Summary;
+    if (**path == kStandardOutputName &&
+        std::any_of(run.pictures.files.begin(), run.pictures.files.end(),
+                    [](const PictureTarget& t) { return t.path == kStandardOutputName; })) {
+      refuse(target.option, **path, "standard output carries one picture only");
     }
+    run.pictures.files.push_back({target.format, target.option, **path});
   }
-  const bool gridPicture = grid && (map || asked.svg);
-  if ((map || (asked.svg && grid)) &&
-      (run.points.gridColumns().values.size() < 2 || run.points.gridRows().values.size() < 2)) {
+  const bool pictureFiles = !run.pictures.files.empty();
+  if (pictureFiles && run.form == OutputForm::Table) {
+    run.form = OutputForm::Summary;
+  }
+  if (asked.size) {
+    if (!pictureFiles) {
+      refuse("--size", *asked.size, "applies to --svg, --png and --pdf");
+    }
+    run.pictures.size = sizeOf(*asked.size);
+  }
+  if (asked.dpi) {
+    if (!pictureFiles) {
+      refuse("--dpi", *asked.dpi, "applies to --svg, --png and --pdf");
+    }
+    run.pictures.dpi = dpiOf(*asked.dpi);
+  }
+  const bool gridPicture = grid && (map || pictureFiles);
+  if (gridPicture && (run.points.gridColumns().size() < 2 || run.points.gridRows().size() < 2)) {
     refuse("--grid", *asked.grid, "a map needs two or more X and two or more Y");
   }
+  if (gridPicture && run.points.size() > kMostGridPoints) {
+    refuse("--grid", *asked.grid,
+           "a map or a picture holds at most " + std::to_string(kMostGridPoints) +
+               " points (--csv and the table take any number)");
+  }
   if (asked.field) {
-    if (!gridPicture) {
-      refuse("--field", *asked.field, "applies to --map and to --svg of a --grid");
+    if (!gridPicture && !pictureFiles) {
+      refuse("--field", *asked.field, "applies to --map and to the pictures (--svg, --png, --pdf)");
     }
     run.pictures.field = pictureFieldNamed(*asked.field);
     if (run.pictures.field == nullptr) {
@@ -144,7 +241,7 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
   }
   if (asked.levels) {
     if (!gridPicture) {
-      refuse("--levels", *asked.levels, "applies to --map and to --svg of a --grid");
+      refuse("--levels", *asked.levels, "applies to --map and to the pictures of a --grid");
     }
     try {
       run.pictures.levels = levelsOf(*asked.levels, run.pictures.field->electric);
@@ -153,12 +250,18 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
     }
   }
   if (asked.logarithmic) {
-    if (!asked.svg || grid) {
-      refuse("--log", "", "applies to the chart of a profile (--svg with --from, --to, --step)");
+    if (!pictureFiles || grid) {
+      refuse("--log", "", "applies to the chart of a profile (--svg, --png or --pdf with --from, --to, --step)");
     }
     run.pictures.logarithmic = true;
   }
-  if (map || asked.svg) {
+  if (line.bUnit) {
+    if (*line.bUnit != "mG" && *line.bUnit != "uT" && *line.bUnit != "µT") {
+      refuse("--b-unit", *line.bUnit, "expected mG or uT");
+    }
+    run.microtesla = *line.bUnit != "mG";
+  }
+  if (map || pictureFiles) {
     run.pictures.title = titleOf(line, run);
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,14 @@ namespace quorvel::profile {
 // naming the option.
 void preparePictures(const CommandLine& line, ProfileRun& run);
 
+// The most levels --levels may give: each is a contour traced over the
+// whole grid.
+inline constexpr std::size_t kMostLevels = 100;
+
 // The levels of --levels: values separated by commas, each in mG or with
 // the unit mG, uT or µT; for the electric field (`electric`), each in kV/m
-// or with the unit kV/m or V/m. Throws ProfileError with the reason.
+// or with the unit kV/m or V/m; at most kMostLevels of them. Throws
+// ProfileError with the reason.
 [[nodiscard]] std::vector<double> levelsOf(const std::string& text, bool electric = false);
 
 }  // namespace quorvel::profile

@@ -75,42 +75,124 @@ std::string number(double value) {
   return text;
 }
 
-std::vector<std::optional<ColumnValue>> columnValues(const std::vector<Sample>& samples, double left, double right,
-                                                     int width) {
-  std::vector<std::optional<ColumnValue>> columns(static_cast<std::size_t>(width));
-  const double span = (right - left) / width;
-  for (int c = 0; c < width; ++c) {
-    const double low = left + span * c;
-    const double high = low + span;
-    std::optional<ColumnValue>& column = columns[static_cast<std::size_t>(c)];
-    // The points within the column.
-    bool anyInside = false;
-    for (const Sample& s : samples) {
-      if (s.hasField && s.x >= low && (s.x < high || (c == width - 1 && s.x <= high))) {
-        anyInside = true;
-        column = ColumnValue{std::max(column ? column->resultant : 0, s.resultant),
-                             std::max(column ? column->max : 0, s.max)};
+// What the chart keeps of the points, column by column, as they come: the
+// highest values of the points within each column and, for a column that
+// none falls within, the points either side of its centre, between which
+// its value is the straight line. Among points at the same distance the
+// later one is the one before the centre and the earlier one after it, as
+// in the points sorted by distance, in the order given.
+class ChartColumns {
+ public:
+  ChartColumns(double left, double right, int width)
+      : left_(left), span_((right - left) / width), columns_(static_cast<std::size_t>(width)) {}
+
+  void add(const Sample& s) {
+    const int width = static_cast<int>(columns_.size());
+    if (s.hasField) {
+      highest_ = std::max(highest_, s.resultant);
+    }
+    const double estimate = std::floor((s.x - left_) / span_);
+    const int home = static_cast<int>(std::clamp(estimate, 0.0, static_cast<double>(width - 1)));
+    const Seen seen{s, count_++};
+    Column& column = columns_[static_cast<std::size_t>(home)];
+    const double centre = centreOf(home);
+    laterOf(column.rightmost, seen, true);
+    earlierOf(column.leftmost, seen);
+    if (s.x < centre) {
+      laterOf(column.beforeCentre, seen, true);
+    } else {
+      earlierOf(column.fromCentre, seen);
+      if (s.x == centre) {
+        laterOf(column.atCentre, seen, false);
+      } else {
+        earlierOf(column.afterCentre, seen);
       }
     }
-    if (anyInside) {
-      continue;
-    }
-    // Between two neighbouring points, both with a field.
-    const double centre = (low + high) / 2;
-    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
-      const Sample& a = samples[i];
-      const Sample& b = samples[i + 1];
-      if (a.x <= centre && b.x >= centre && b.x > a.x) {
-        if (a.hasField && b.hasField) {
-          const double t = (centre - a.x) / (b.x - a.x);
-          column = ColumnValue{a.resultant + t * (b.resultant - a.resultant), a.max + t * (b.max - a.max)};
-        }
-        break;
+    // The columns the point falls within, as low <= x < high tells them.
+    for (int c = std::max(0, home - 1); c <= std::min(width - 1, home + 1); ++c) {
+      const double low = left_ + span_ * c;
+      const double high = low + span_;
+      if (s.hasField && s.x >= low && (s.x < high || (c == width - 1 && s.x <= high))) {
+        std::optional<ColumnValue>& inside = columns_[static_cast<std::size_t>(c)].inside;
+        inside = ColumnValue{std::max(inside ? inside->resultant : 0, s.resultant),
+                             std::max(inside ? inside->max : 0, s.max)};
       }
     }
   }
-  return columns;
-}
+
+  [[nodiscard]] double highest() const { return highest_; }
+
+  [[nodiscard]] std::vector<std::optional<ColumnValue>> values() const {
+    const int width = static_cast<int>(columns_.size());
+    std::vector<std::optional<ColumnValue>> values(columns_.size());
+    for (int c = 0; c < width; ++c) {
+      const Column& column = columns_[static_cast<std::size_t>(c)];
+      if (column.inside) {
+        values[static_cast<std::size_t>(c)] = column.inside;
+        continue;
+      }
+      // The last point before the centre, or the last at it, and the first
+      // after it.
+      std::optional<Seen> before = column.beforeCentre;
+      for (int j = c - 1; !before && j >= 0; --j) {
+        before = columns_[static_cast<std::size_t>(j)].rightmost;
+      }
+      std::optional<Seen> after = column.fromCentre;
+      if (!before) {
+        before = column.atCentre;
+        after = column.afterCentre;
+      }
+      for (int j = c + 1; !after && j < width; ++j) {
+        after = columns_[static_cast<std::size_t>(j)].leftmost;
+      }
+      if (before && after && before->sample.hasField && after->sample.hasField) {
+        const Sample& a = before->sample;
+        const Sample& b = after->sample;
+        const double t = (centreOf(c) - a.x) / (b.x - a.x);
+        values[static_cast<std::size_t>(c)] =
+            ColumnValue{a.resultant + t * (b.resultant - a.resultant), a.max + t * (b.max - a.max)};
+      }
+    }
+    return values;
+  }
+
+ private:
+  struct Seen {
+    Sample sample;
+    std::size_t order;
+  };
+  struct Column {
+    std::optional<ColumnValue> inside;
+    std::optional<Seen> rightmost, leftmost;
+    std::optional<Seen> beforeCentre, fromCentre, atCentre, afterCentre;
+  };
+
+  // Keeps the point furthest right (the later one of two at the same
+  // distance when `laterWins`).
+  static void laterOf(std::optional<Seen>& kept, const Seen& seen, bool laterWins) {
+    if (!kept || seen.sample.x > kept->sample.x || (laterWins && seen.sample.x == kept->sample.x)) {
+      kept = seen;
+    }
+  }
+  // Keeps the point furthest left, the earlier one of two at the same
+  // distance.
+  static void earlierOf(std::optional<Seen>& kept, const Seen& seen) {
+    if (!kept || seen.sample.x < kept->sample.x) {
+      kept = seen;
+    }
+  }
+
+  [[nodiscard]] double centreOf(int c) const {
+    const double low = left_ + span_ * c;
+    return (low + (low + span_)) / 2;
+  }
+
+  double left_;
+  double span_;
+  std::vector<Column> columns_;
+  double highest_ = 0;
+  std::size_t count_ = 0;
+};
 
 Sample sampleOf(const PointRow& row, Unit unit) {
   const bool hasField = hasMagneticField(row.field);
@@ -118,26 +200,18 @@ Sample sampleOf(const PointRow& row, Unit unit) {
                 static_cast<double>(row.field.maxMg)};
 }
 
-std::string chartOf(std::vector<Sample> samples, const ExposureLimit& limit, Unit unit, PlotSize size, bool unicode) {
+void refuseOneDistance() { throw ProfileError("--plot: the points must lie at two or more distances X"); }
+
+std::string chartOf(const ChartColumns& kept, double left, double right, const ExposureLimit& limit, Unit unit,
+                    PlotSize size, bool unicode) {
   const Glyphs& g = glyphsFor(unicode);
-  double left = std::numeric_limits<double>::infinity();
-  double right = -std::numeric_limits<double>::infinity();
-  double highest = 0;
-  for (const Sample& s : samples) {
-    left = std::min(left, s.x);
-    right = std::max(right, s.x);
-    if (s.hasField) {
-      highest = std::max(highest, s.resultant);
-    }
-  }
-  std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.x < b.x; });
   if (!(right > left)) {
-    throw ProfileError("--plot: the points must lie at two or more distances X");
+    refuseOneDistance();
   }
-  const double top = niceCeiling(highest);
+  const double top = niceCeiling(kept.highest());
   const int width = size.width;
   const int height = size.height;
-  const std::vector<std::optional<ColumnValue>> columns = columnValues(samples, left, right, width);
+  const std::vector<std::optional<ColumnValue>> columns = kept.values();
 
   // The grid, bottom row 0; each cell holds one glyph.
   std::vector<std::vector<std::string>> grid(static_cast<std::size_t>(height),
@@ -232,13 +306,19 @@ std::string chartOf(std::vector<Sample> samples, const ExposureLimit& limit, Uni
 
 class PlotWriter : public RowWriter {
  public:
-  PlotWriter(TextSink sink, ExposureLimit limit, Unit unit, PlotSize size, bool unicode)
-      : sink_(std::move(sink)), limit_(std::move(limit)), unit_(unit), size_(size), unicode_(unicode) {}
+  PlotWriter(TextSink sink, ExposureLimit limit, Unit unit, std::pair<double, double> span, PlotSize size, bool unicode)
+      : sink_(std::move(sink)),
+        limit_(std::move(limit)),
+        unit_(unit),
+        span_(span),
+        size_(size),
+        unicode_(unicode),
+        kept_(span.first, span.second, size.width) {}
 
   void begin() override {}
-  void write(const PointRow& row) override { samples_.push_back(sampleOf(row, unit_)); }
+  void write(const PointRow& row) override { kept_.add(sampleOf(row, unit_)); }
   void end(const Summary& summary) override {
-    sink_(chartOf(std::move(samples_), limit_, unit_, size_, unicode_));
+    sink_(chartOf(kept_, span_.first, span_.second, limit_, unit_, size_, unicode_));
     sink_(summary.text());
   }
 
@@ -246,26 +326,35 @@ class PlotWriter : public RowWriter {
   TextSink sink_;
   ExposureLimit limit_;
   Unit unit_;
+  std::pair<double, double> span_;
   PlotSize size_;
   bool unicode_;
-  std::vector<Sample> samples_;
+  ChartColumns kept_;
 };
 
 }  // namespace
 
 std::string plotText(const std::vector<PointRow>& rows, const ExposureLimit& limit, Unit unit, PlotSize size,
                      bool unicode) {
-  std::vector<Sample> samples;
-  samples.reserve(rows.size());
+  double left = std::numeric_limits<double>::infinity();
+  double right = -std::numeric_limits<double>::infinity();
   for (const PointRow& row : rows) {
-    samples.push_back(sampleOf(row, unit));
+    left = std::min(left, row.asked.x.in(unit));
+    right = std::max(right, row.asked.x.in(unit));
   }
-  return chartOf(std::move(samples), limit, unit, size, unicode);
+  if (!(right > left)) {
+    refuseOneDistance();
+  }
+  ChartColumns kept(left, right, size.width);
+  for (const PointRow& row : rows) {
+    kept.add(sampleOf(row, unit));
+  }
+  return chartOf(kept, left, right, limit, unit, size, unicode);
 }
 
-std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit, PlotSize size,
-                                      bool unicode) {
-  return std::make_unique<PlotWriter>(std::move(sink), limit, unit, size, unicode);
+std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit,
+                                      std::pair<double, double> span, PlotSize size, bool unicode) {
+  return std::make_unique<PlotWriter>(std::move(sink), limit, unit, span, size, unicode);
 }
 
 }  // namespace quorvel::profile

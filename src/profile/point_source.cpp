@@ -1,13 +1,13 @@
 #include "profile/point_source.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include "profile/profile_error.h"
-#include "values/length_reply.h"
-#include "values/numeric_value.h"
+#include "values/computed_coordinate.h"
 #include "values/plain_value.h"
 
 namespace quorvel::profile {
@@ -20,10 +20,16 @@ constexpr double kExactFeetToMeters = 0.3048;
   throw ProfileError(option + " " + value + ": " + reason);
 }
 
-std::string numberIn(double value, std::string_view suffix) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.12g", value == 0 ? 0.0 : value);
-  return std::string(text) + std::string(suffix);
+// The significant digits a length of a profile or a grid is typed with.
+constexpr int kTypedDigits = 12;
+
+// Length i of the axis as its text would be typed: 12 significant digits
+// and the unit's suffix ("-29.9m", "80f", "250cm").
+std::string replyOf(const SteppedAxis& axis, std::size_t i) {
+  const std::string_view suffix = replySuffix(axis.unit);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.12g%.*s", axis.number(i), static_cast<int>(suffix.size()), suffix.data());
+  return text;
 }
 
 }  // namespace
@@ -35,6 +41,30 @@ double AskedLength::in(Unit shown) const {
     return value;
   }
   return shown == Unit::Meters ? value * kExactFeetToMeters : value / kExactFeetToMeters;
+}
+
+double SteppedAxis::number(std::size_t i) const {
+  double length = first + static_cast<double>(i) * step;
+  // What is left of zero after the sum is binary noise, not a distance.
+  if (std::fabs(length) < step * 1E-9) {
+    length = 0;
+  }
+  return roundedToDigits(length, kTypedDigits);
+}
+
+AskedLength SteppedAxis::value(std::size_t i) const {
+  const double typed = number(i);
+  if (isReplyUnit(unit)) {
+    return {typed, unit == LengthUnit::Feet ? Unit::Feet : Unit::Meters};
+  }
+  return {typed * metersPer(unit), Unit::Meters};
+}
+
+float SteppedAxis::solved(std::size_t i) const { return coordinateOfNumber(number(i), unit); }
+
+bool endsWithinRange(const SteppedAxis& axis) {
+  // The lengths run from the first to the last, so these two bound them all.
+  return axis.size() == 0 || (coordinate(replyOf(axis, 0)) && coordinate(replyOf(axis, axis.size() - 1)));
 }
 
 std::optional<AskedLength> askedLength(const std::string& text) {
@@ -77,16 +107,10 @@ PointSource PointSource::lateral(const std::string& from, const std::string& to,
   }
   PointSource source;
   source.lateral_ = true;
-  source.first_ = first;
-  source.delta_ = delta;
-  source.count_ = static_cast<std::size_t>(intervals) + 1;
-  source.unit_ = units[0];
+  source.lateralX_ = {first, delta, static_cast<std::size_t>(intervals) + 1, units[0]};
   source.height_ = heightPoint;
-  // The points run from the first to the last, so these two bound them all.
-  for (const std::size_t i : {std::size_t{0}, source.count_ - 1}) {
-    if (!coordinate(source.lateralReply(i))) {
-      refuse("--from", from, "gives a point beyond the single range");
-    }
+  if (!endsWithinRange(source.lateralX_)) {
+    refuse("--from", from, "gives a point beyond the single range");
   }
   return source;
 }
@@ -96,12 +120,12 @@ bool PointSource::spansX() const {
     return false;
   }
   if (isGrid()) {
-    return gridColumns_.values.size() > 1;
+    return gridColumns_.size() > 1;
   }
   // A profile's X only grows, so its ends tell.
   const float firstX = at(0).solved.x;
   if (lateral_) {
-    return at(count_ - 1).solved.x != firstX;
+    return lateralX_.solved(lateralX_.size() - 1) != firstX;
   }
   for (const AskedPoint& point : points_) {
     if (point.solved.x != firstX) {
@@ -111,43 +135,48 @@ bool PointSource::spansX() const {
   return false;
 }
 
-std::string PointSource::lateralReply(std::size_t i) const {
-  const double value = first_ + static_cast<double>(i) * delta_;
-  // What is left of zero after the sum is binary noise, not a distance.
-  return numberIn(std::fabs(value) < delta_ * 1E-9 ? 0 : value, replySuffix(unit_));
+std::pair<double, double> PointSource::spanX(Unit shown) const {
+  if (size() == 0) {
+    return {0, 0};
+  }
+  if (isGrid() || lateral_) {
+    // The lengths of an axis only grow.
+    const SteppedAxis& axis = isGrid() ? gridColumns_ : lateralX_;
+    return {axis.value(0).in(shown), axis.value(axis.size() - 1).in(shown)};
+  }
+  double lowest = points_.front().x.in(shown);
+  double highest = lowest;
+  for (const AskedPoint& point : points_) {
+    lowest = std::min(lowest, point.x.in(shown));
+    highest = std::max(highest, point.x.in(shown));
+  }
+  return {lowest, highest};
 }
+
+std::string PointSource::lateralReply(std::size_t i) const { return replyOf(lateralX_, i); }
 
 PointSource PointSource::grid(GridAxis columns, GridAxis rows) {
   PointSource source;
-  source.gridColumns_ = std::move(columns);
-  source.gridRows_ = std::move(rows);
+  source.gridColumns_ = columns;
+  source.gridRows_ = rows;
   return source;
 }
 
 AskedPoint PointSource::at(std::size_t i) const {
   if (isGrid()) {
-    const std::size_t across = gridColumns_.values.size();
+    const std::size_t across = gridColumns_.size();
     const std::size_t column = i % across;
     const std::size_t row = i / across;
     return AskedPoint{
-        gridColumns_.values[column], gridRows_.values[row], {gridColumns_.solved[column], gridRows_.solved[row]}};
+        gridColumns_.value(column), gridRows_.value(row), {gridColumns_.solved(column), gridRows_.solved(row)}};
   }
   if (!lateral_) {
     return points_[i];
   }
-  // The reply is a plain number with its suffix, checked for the first and
-  // the last point: it is read without the checks a typed text needs.
-  const std::string reply = lateralReply(i);
+  // Worked out from the numbers, checked for the first and the last point.
   AskedPoint point = height_;
-  const double number = numericValue(std::string_view(reply).substr(0, reply.size() - replySuffix(unit_).size()));
-  if (isReplyUnit(unit_)) {
-    point.x = {number, unit_ == LengthUnit::Feet ? Unit::Feet : Unit::Meters};
-    Unit unit = Unit::Meters;
-    point.solved.x = coordinateFrom(lengthReplyText(reply, unit));
-  } else {
-    point.x = {number * metersPer(unit_), Unit::Meters};
-    point.solved.x = *coordinate(reply);
-  }
+  point.x = lateralX_.value(i);
+  point.solved.x = lateralX_.solved(i);
   return point;
 }
 

@@ -35,12 +35,28 @@ struct AskedLength {
 // as a reply in that unit: "f" for feet, else the unit's symbol ("m", "cm").
 [[nodiscard]] std::string_view replySuffix(LengthUnit unit);
 
-// One axis of a grid: its lengths as typed, in order, and each as the
-// coordinate dialogue stores it.
-struct GridAxis {
-  std::vector<AskedLength> values;
-  std::vector<float> solved;
+// Lengths from `first` by `step`, `count` of them, in `unit`: a lateral
+// profile's X or an axis of a grid. Each is worked out when it is wanted,
+// as typing it with 12 significant digits would give it, so an axis of a
+// million lengths takes no more memory than one of ten.
+struct SteppedAxis {
+  double first = 0;
+  double step = 0;
+  std::size_t count = 0;
+  LengthUnit unit = LengthUnit::Meters;
+
+  [[nodiscard]] std::size_t size() const { return count; }
+  // The number of length i in the axis's unit, as typed.
+  [[nodiscard]] double number(std::size_t i) const;
+  // Length i as typed, and as the coordinate dialogue stores it.
+  [[nodiscard]] AskedLength value(std::size_t i) const;
+  [[nodiscard]] float solved(std::size_t i) const;
 };
+
+using GridAxis = SteppedAxis;
+
+// Whether every length of the axis, typed, lies within the single range.
+[[nodiscard]] bool endsWithinRange(const SteppedAxis& axis);
 
 struct AskedPoint {
   AskedLength x;
@@ -64,9 +80,9 @@ class PointSource {
 
   [[nodiscard]] std::size_t size() const {
     if (isGrid()) {
-      return gridColumns_.values.size() * gridRows_.values.size();
+      return gridColumns_.size() * gridRows_.size();
     }
-    return lateral_ ? count_ : points_.size();
+    return lateral_ ? lateralX_.size() : points_.size();
   }
 
   // Point i, each as typing its X and Y would give it.
@@ -75,6 +91,10 @@ class PointSource {
   // Whether the points stand at two or more distances X.
   [[nodiscard]] bool spansX() const;
 
+  // The lowest and the highest X of the points as asked for, in `shown`;
+  // (0, 0) without points.
+  [[nodiscard]] std::pair<double, double> spanX(Unit shown) const;
+
   // The X of point i of the profile as typed: 12 significant digits and the
   // unit's suffix ("-29.9m", "80f", "250cm").
   [[nodiscard]] std::string lateralReply(std::size_t i) const;
@@ -82,7 +102,7 @@ class PointSource {
   // A rectangular grid: every column at every row, row by row from the
   // lowest Y, each row from the lowest X (see grid_points.h).
   static PointSource grid(GridAxis columns, GridAxis rows);
-  [[nodiscard]] bool isGrid() const { return !gridColumns_.values.empty(); }
+  [[nodiscard]] bool isGrid() const { return gridColumns_.size() != 0; }
   [[nodiscard]] bool isLateral() const { return lateral_; }
   [[nodiscard]] const GridAxis& gridColumns() const { return gridColumns_; }
   [[nodiscard]] const GridAxis& gridRows() const { return gridRows_; }
@@ -90,15 +110,14 @@ class PointSource {
  private:
   std::vector<AskedPoint> points_;
   bool lateral_ = false;
-  double first_ = 0;
-  double delta_ = 0;
-  std::size_t count_ = 0;
-  LengthUnit unit_ = LengthUnit::Meters;  // of X1, X2 and DX
-  AskedPoint height_;                     // its y is the profile's height
+  SteppedAxis lateralX_;
+  AskedPoint height_;  // its y is the profile's height
   GridAxis gridColumns_;
   GridAxis gridRows_;
 };
 
-inline constexpr std::size_t kMostPoints = 1000000;
+// The most points a profile or a grid may have: every count up to it is a
+// whole number a double holds exactly, so point i is first + i x step.
+inline constexpr std::size_t kMostPoints = std::size_t{1} << 53;
 
 }  // namespace quorvel::profile

@@ -18,7 +18,8 @@ std::string printable(std::string_view text) {
     }
     if (c >= 0x80) {
       char32_t codePoint = 0;
-      if (const std::size_t length = utf8SequenceAt(text, at, codePoint); length != 0 && !isC1Control(codePoint)) {
+      if (const std::size_t length = utf8SequenceAt(text, at, codePoint);
+          length != 0 && !isEscapedCodePoint(codePoint)) {
         shown += text.substr(at, length);
         at += length;
         continue;

@@ -1,6 +1,10 @@
 #include "profile/profile_run.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -14,40 +18,140 @@ namespace {
 
 // The threads a run of `total` points is solved by.
 unsigned threadsFor(const ProfileRun& run, std::size_t total) {
-  if (total < kPointsPerThread * 2) {
+  if (total < kPointsPerChunk * 4) {
     return 1;
   }
   const unsigned wanted = run.threads != 0 ? run.threads : std::max(1U, std::thread::hardware_concurrency());
-  return static_cast<unsigned>(std::min<std::size_t>(wanted, total / kPointsPerThread));
+  return std::min(wanted, kMostThreads);
 }
 
-// Solves points [first, first + rows.size()) into rows, each thread a
-// contiguous share; every point is solved alone, so the rows are the same
-// whatever the number of threads.
-void solveBlock(const ProfileRun& run, const RunSolver& solver, std::size_t first, std::vector<PointRow>& rows,
-                unsigned threads) {
-  const auto solveRange = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-      rows[i].asked = run.points.at(first + i);
-      rows[i].field = solver.solve(rows[i].asked);
+// A chunk of consecutive points: their rows and the text the writer makes
+// of them.
+struct Chunk {
+  std::vector<PointRow> rows;
+  std::string text;
+  std::exception_ptr failure;
+  bool ready = false;
+};
+
+// Solves chunk `index` of the run and has the writer make its text.
+// Every point is solved alone, so the rows are the same whatever the
+// thread and the number of threads.
+void fillChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t index,
+               Chunk& chunk) {
+  const std::size_t first = index * kPointsPerChunk;
+  const std::size_t count = std::min(kPointsPerChunk, run.points.size() - first);
+  chunk.rows.resize(count);
+  chunk.text.clear();
+  try {
+    for (std::size_t i = 0; i < count; ++i) {
+      PointRow& row = chunk.rows[i];
+      row.asked = run.points.at(first + i);
+      row.field = solver.solve(row.asked);
+      writer.rowText(row, chunk.text);
     }
-  };
-  if (threads <= 1) {
-    solveRange(0, rows.size());
-    return;
+  } catch (...) {
+    chunk.failure = std::current_exception();
   }
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  const std::size_t share = (rows.size() + threads - 1) / threads;
-  for (unsigned t = 1; t < threads; ++t) {
-    const std::size_t from = std::min(rows.size(), t * share);
-    const std::size_t to = std::min(rows.size(), from + share);
-    workers.emplace_back(solveRange, from, to);
+}
+
+// The workers of a run: each claims the next chunk not yet claimed, as long
+// as fewer than kChunksHeld are held, and fills it in place; the thread that
+// made them takes the chunks in order with `take`. Ending (or leaving by an
+// exception) stops and joins every worker.
+class ChunkWorkers {
+ public:
+  ChunkWorkers(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t chunkCount,
+               unsigned threads)
+      : run_(run), solver_(solver), writer_(writer), chunkCount_(chunkCount), chunks_(kChunksHeld) {
+    workers_.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) {
+      workers_.emplace_back([this] { work(); });
+    }
   }
-  solveRange(0, std::min(rows.size(), share));
-  for (std::thread& worker : workers) {
-    worker.join();
+  ChunkWorkers(const ChunkWorkers&) = delete;
+  ChunkWorkers& operator=(const ChunkWorkers&) = delete;
+
+  ~ChunkWorkers() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    claimable_.notify_all();
+    for (std::thread& worker : workers_) {
+      worker.join();
+    }
   }
+
+  // Waits for chunk `index` (the one after the last taken), hands it to
+  // `use`, then frees its place.
+  template <typename Use>
+  void take(std::size_t index, Use use) {
+    Chunk& chunk = chunks_[index % kChunksHeld];
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      filled_.wait(lock, [&chunk] { return chunk.ready; });
+    }
+    if (chunk.failure) {
+      std::rethrow_exception(chunk.failure);
+    }
+    use(chunk);
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      chunk.ready = false;
+      ++taken_;
+    }
+    claimable_.notify_all();
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        claimable_.wait(lock, [this] { return stopping_ || next_ >= chunkCount_ || next_ < taken_ + kChunksHeld; });
+        if (stopping_ || next_ >= chunkCount_) {
+          return;
+        }
+        index = next_++;
+      }
+      Chunk& chunk = chunks_[index % kChunksHeld];
+      fillChunk(run_, solver_, writer_, index, chunk);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        chunk.ready = true;
+      }
+      filled_.notify_one();
+    }
+  }
+
+  const ProfileRun& run_;
+  const RunSolver& solver_;
+  const RowWriter& writer_;
+  const std::size_t chunkCount_;
+  std::vector<Chunk> chunks_;
+  std::mutex mutex_;
+  std::condition_variable claimable_;  // a chunk may be claimed, or the run stops
+  std::condition_variable filled_;     // a chunk is ready to be taken
+  std::size_t next_ = 0;               // the next chunk to claim
+  std::size_t taken_ = 0;              // the chunks taken so far
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;  // last: started once the rest is set up
+};
+
+// Every conductor of the pole with the radius of its surface (a bundle's:
+// to the outer edge of its subconductors), for the grid summary's clearance.
+GridSummaryRule gridSummaryRule(const ProfileRun& run) {
+  GridSummaryRule rule;
+  rule.clearance = run.clearance;
+  rule.clearanceM = run.clearance.in(Unit::Meters);
+  rule.height = run.height;
+  for (const Conductor& c : run.conductors.set) {
+    const double radius = c.diameterM / 2 + (c.subconductors > 1 ? c.bundleDiameterM / 2 : 0);
+    rule.conductors.push_back({c.xM, c.yM, radius});
+  }
+  return rule;
 }
 
 }  // namespace
@@ -73,8 +177,9 @@ RunSolver runSolver(const ProfileRun& run) {
 }
 
 std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode, TextSink pictureOutput) {
-  if (run.pictures.svgFile == kStandardOutputName) {
-    return svgOutputWriter(pictureOutput ? std::move(pictureOutput) : std::move(sink), run);
+  if (std::any_of(run.pictures.files.begin(), run.pictures.files.end(),
+                  [](const PictureTarget& t) { return t.path == kStandardOutputName; })) {
+    return pictureOutputWriter(pictureOutput ? std::move(pictureOutput) : std::move(sink), run);
   }
   std::unique_ptr<RowWriter> writer;
   switch (run.form) {
@@ -82,7 +187,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       writer = csvWriter(std::move(sink), run.unit, csvConductors(run));
       break;
     case OutputForm::Plot:
-      writer = plotWriter(std::move(sink), run.limit, run.unit, PlotSize{}, unicode);
+      writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit), PlotSize{}, unicode);
       break;
     case OutputForm::Map:
       writer = mapWriter(std::move(sink), run, unicode);
@@ -94,31 +199,52 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn, run.conductors.phrases);
       break;
   }
-  if (run.pictures.svgFile) {
-    writer = withSvgFile(std::move(writer), run);
+  if (!run.pictures.files.empty()) {
+    writer = withPictureFiles(std::move(writer), run);
   }
   return writer;
 }
 
-void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
+RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
   const RunSolver solver = runSolver(run);
-  Summary summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases);
+  Summary summary = run.points.isGrid()
+                        ? Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases,
+                                  gridSummaryRule(run), run.microtesla)
+                        : Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases, run.microtesla);
+  if (run.check) {
+    summary.nameStretches();
+  }
   writer.begin();
   const std::size_t total = run.points.size();
-  const unsigned threads = threadsFor(run, total);
-  // The points are solved a block at a time (by every thread at once for a
-  // large run) and handed on in order.
-  const std::size_t blockSize = threads <= 1 ? kPointsPerProgress : kPointsPerThread * threads;
-  std::vector<PointRow> block;
-  for (std::size_t first = 0; first < total; first += block.size()) {
-    if (progress) {
-      progress(first, total);
-    }
-    block.resize(std::min(blockSize, total - first));
-    solveBlock(run, solver, first, block, threads);
-    for (const PointRow& row : block) {
+  const std::size_t chunkCount = (total + kPointsPerChunk - 1) / kPointsPerChunk;
+  // The rows are counted and handed on in order, a chunk at a time.
+  const auto handOn = [&](const Chunk& chunk) {
+    for (const PointRow& row : chunk.rows) {
       summary.add(row);
       writer.write(row);
+    }
+    writer.writeText(chunk.text);
+  };
+  const unsigned threads = threadsFor(run, total);
+  if (threads <= 1) {
+    Chunk chunk;
+    for (std::size_t index = 0; index < chunkCount; ++index) {
+      if (progress) {
+        progress(index * kPointsPerChunk, total);
+      }
+      fillChunk(run, solver, writer, index, chunk);
+      if (chunk.failure) {
+        std::rethrow_exception(chunk.failure);
+      }
+      handOn(chunk);
+    }
+  } else {
+    ChunkWorkers workers(run, solver, writer, chunkCount, threads);
+    for (std::size_t index = 0; index < chunkCount; ++index) {
+      if (progress) {
+        progress(index * kPointsPerChunk, total);
+      }
+      workers.take(index, handOn);
     }
   }
   if (run.row) {
@@ -130,6 +256,7 @@ void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook
     progress(total, total);
   }
   writer.end(summary);
+  return {summary.limitExceeded()};
 }
 
 }  // namespace quorvel::profile

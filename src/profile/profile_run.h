@@ -10,18 +10,24 @@
 
 // A run from its prepared form to its last line: each point solved, handed
 // to the writer and counted in the summary as soon as it is computed, then
-// the right-of-way edges and the summary.
+// the right-of-way edges and the summary. A large run is solved on several
+// threads, which make the rows' text too; the rows are handed on in order,
+// so the output is the same on one thread as on many.
 
 namespace quorvel::profile {
 
 // Told now and then how many of the points are done.
 using ProgressHook = std::function<void(std::size_t done, std::size_t total)>;
 
-// How many points go by between two calls of the progress hook.
-inline constexpr std::size_t kPointsPerProgress = 1024;
+// A run goes by in chunks of consecutive points, each solved and made into
+// text by one thread; the progress hook is called between two chunks.
+inline constexpr std::size_t kPointsPerChunk = 256;
 
-// The least share of a run's points worth a thread of its own.
-inline constexpr std::size_t kPointsPerThread = 16384;
+// The most chunks a run holds at once, and the most threads it is solved
+// by, whatever the number of cores: a run's memory grows neither with its
+// points nor with the machine.
+inline constexpr std::size_t kChunksHeld = 32;
+inline constexpr unsigned kMostThreads = 16;
 
 // The solver of the run's points: its section's, or the pole's.
 [[nodiscard]] RunSolver runSolver(const ProfileRun& run);
@@ -33,6 +39,11 @@ inline constexpr std::size_t kPointsPerThread = 16384;
 [[nodiscard]] std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool unicode,
                                                    TextSink pictureOutput = nullptr);
 
-void computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress);
+// What a run found.
+struct RunOutcome {
+  bool limitExceeded = false;  // at one of the points, by either field
+};
+
+RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress);
 
 }  // namespace quorvel::profile

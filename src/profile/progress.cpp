@@ -30,4 +30,20 @@ std::string progressLine(double fraction, double secondsLeft, int width) {
 
 bool worthABar(double fraction, double elapsed) { return fraction > 0 && elapsed / fraction >= kLongRunSeconds; }
 
+void RateEstimate::look(double seconds, std::size_t done) {
+  if (!first_) {
+    first_ = Look{seconds, done};
+  }
+  last_ = Look{seconds, done};
+}
+
+std::optional<double> RateEstimate::secondsLeft(std::size_t total) const {
+  if (!first_ || !(last_->seconds > first_->seconds) || last_->done <= first_->done) {
+    return std::nullopt;
+  }
+  const double perPoint = (last_->seconds - first_->seconds) / static_cast<double>(last_->done - first_->done);
+  const std::size_t left = total > last_->done ? total - last_->done : 0;
+  return perPoint * static_cast<double>(left);
+}
+
 }  // namespace quorvel::profile

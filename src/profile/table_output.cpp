@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,27 +19,51 @@ namespace {
 
 std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
 
-// A column of the table: its heading and the figure of a row with a field.
+// A column of the table: its heading, the value of a row with a field and
+// the decimals it is shown with.
 struct TableColumn {
   std::string heading;
-  std::string (*figure)(const PointRow& row);
+  double (*value)(const PointRow& row);
+  int decimals;
 };
 
-std::string resultantMg(const PointRow& r) {
-  return fixedOrExponent(hundredths(static_cast<Extended>(r.field.resultantMg)), 2);
-}
-std::string resultantUt(const PointRow& r) {
-  return fixedOrExponent(microtesla(static_cast<float>(r.field.resultantMg)), 3);
-}
-std::string maxMg(const PointRow& r) { return fixedOrExponent(r.field.maxMg, 2); }
-std::string minMg(const PointRow& r) { return fixedOrExponent(r.field.minMg, 2); }
-std::string ratio(const PointRow& r) { return fixedOrExponent(r.field.limitRatio, 6); }
+double resultantMg(const PointRow& r) { return hundredths(static_cast<Extended>(r.field.resultantMg)); }
+double resultantUt(const PointRow& r) { return microtesla(static_cast<float>(r.field.resultantMg)); }
+double maxMg(const PointRow& r) { return r.field.maxMg; }
+double minMg(const PointRow& r) { return r.field.minMg; }
+double ratio(const PointRow& r) { return r.field.limitRatio; }
 
 // The electric field's columns, to the volt per meter.
-std::string eResultant(const PointRow& r) { return fixedOrExponent(r.field.eResultantKvM, 3); }
-std::string eMax(const PointRow& r) { return fixedOrExponent(r.field.eMaxKvM, 3); }
-std::string eMin(const PointRow& r) { return fixedOrExponent(r.field.eMinKvM, 3); }
-std::string eRatio(const PointRow& r) { return fixedOrExponent(r.field.eLimitRatio, 6); }
+double eResultant(const PointRow& r) { return r.field.eResultantKvM; }
+double eMax(const PointRow& r) { return r.field.eMaxKvM; }
+double eMin(const PointRow& r) { return r.field.eMinKvM; }
+double eRatio(const PointRow& r) { return r.field.eLimitRatio; }
+
+// The characters of a UTF-8 text.
+std::size_t visibleLength(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A column is two blanks and room for its heading or the widest figure,
+// whichever is wider, with the text right-aligned in it.
+std::size_t cellWidth(const std::string& heading) {
+  return 2 + std::max<std::size_t>(kFigureWidth, visibleLength(heading));
+}
+
+// Appends a text of `length` characters right-aligned in a column of
+// `width`, after at least two blanks.
+void appendCell(std::string& line, std::string_view text, std::size_t length, std::size_t width) {
+  line.append(width > length ? width - length : 2, ' ');
+  line.append(text);
+}
+
+// Appends a figure right-aligned in a column of `width`.
+void appendFigure(std::string& line, double value, int decimals, std::size_t width) {
+  std::string figure;
+  const std::size_t length = appendFixedOrExponent(figure, value, decimals);
+  appendCell(line, figure, length, width);
+}
 
 class TableWriter : public RowWriter {
  public:
@@ -46,102 +71,101 @@ class TableWriter : public RowWriter {
       : sink_(std::move(sink)),
         unit_(unit),
         phrases_(std::move(phrases)),
-        columns_{{{"resultant (mG)", resultantMg},
-                  {"resultant (µT)", resultantUt},
-                  {"max (mG)", maxMg},
-                  {"min (mG)", minMg},
-                  {limitOn == LimitOn::Max ? "max/limit" : "resultant/limit", ratio}}},
-        electricColumns_{{{"E (kV/m)", eResultant},
-                          {"E max (kV/m)", eMax},
-                          {"E min (kV/m)", eMin},
-                          {limitOn == LimitOn::Max ? "E max/limit" : "E/limit", eRatio}}} {}
+        columns_{{{"resultant (mG)", resultantMg, 2},
+                  {"resultant (µT)", resultantUt, 3},
+                  {"max (mG)", maxMg, 2},
+                  {"min (mG)", minMg, 2},
+                  {limitOn == LimitOn::Max ? "max/limit" : "resultant/limit", ratio, 6}}},
+        electricColumns_{{{"E (kV/m)", eResultant, 3},
+                          {"E max (kV/m)", eMax, 3},
+                          {"E min (kV/m)", eMin, 3},
+                          {limitOn == LimitOn::Max ? "E max/limit" : "E/limit", eRatio, 6}}},
+        coordinateWidth_(cellWidth("x (" + unitText(unit) + ")")) {}
 
   void begin() override {
     const std::string unit = " (" + unitText(unit_) + ")";
-    std::string line = cell("x" + unit, "x" + unit) + cell("y" + unit, "y" + unit);
+    std::string line;
+    for (const std::string& heading : {"x" + unit, "y" + unit}) {
+      appendCell(line, heading, visibleLength(heading), cellWidth(heading));
+    }
     for (const TableColumn& column : columns_) {
-      line += cell(column.heading, column.heading);
+      appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
     }
     for (const TableColumn& column : electricColumns_) {
-      line += cell(column.heading, column.heading);
+      appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
     }
     sink_(line + "\n");
   }
 
-  void write(const PointRow& row) override {
-    const std::string unit = "x (" + unitText(unit_) + ")";
-    std::string line =
-        cell(fixedOrExponent(row.asked.x.in(unit_), 2), unit) + cell(fixedOrExponent(row.asked.y.in(unit_), 2), unit);
+  void rowText(const PointRow& row, std::string& line) const override {
+    appendFigure(line, row.asked.x.in(unit_), 2, coordinateWidth_);
+    appendFigure(line, row.asked.y.in(unit_), 2, coordinateWidth_);
     if (!hasMagneticField(row.field)) {
       line += "  no field: " + pointClause(row.field, phrases_);
     } else {
       for (const TableColumn& column : columns_) {
-        line += cell(column.figure(row), column.heading);
+        appendFigure(line, column.value(row), column.decimals, cellWidth(column.heading));
       }
       if (row.field.electric != ElectricStatus::Ok) {
         line += "  no electric field: " + electricClause(row.field, phrases_);
       } else {
         for (const TableColumn& column : electricColumns_) {
-          line += cell(column.figure(row), column.heading);
+          appendFigure(line, column.value(row), column.decimals, cellWidth(column.heading));
         }
       }
     }
-    sink_(line + "\n");
+    line += '\n';
   }
+
+  void writeText(std::string_view text) override { sink_(text); }
 
   void end(const Summary& summary) override { sink_(summary.text()); }
 
  private:
-  // A column is two blanks and room for its heading or the widest figure,
-  // whichever is wider, with the text right-aligned in it.
-  static std::string cell(const std::string& text, const std::string& heading) {
-    const std::size_t width = 2 + std::max<std::size_t>(kFigureWidth, visibleLength(heading));
-    const std::size_t length = visibleLength(text);
-    return std::string(width > length ? width - length : 2, ' ') + text;
-  }
-
-  // The characters of a UTF-8 text.
-  static std::size_t visibleLength(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-  }
-
   TextSink sink_;
   Unit unit_;
   ConductorPhrases phrases_;
   std::array<TableColumn, 5> columns_;
   std::array<TableColumn, 4> electricColumns_;
+  std::size_t coordinateWidth_;
 };
 
 // The electric field's columns of the CSV, each with its comma.
 constexpr std::string_view kElectricHeader = "e_resultant_kV_m,e_max_kV_m,e_min_kV_m,e_limit_ratio,";
 
-// The text of a number: for the pole's singles and the electric field
-// beside them, 9 significant digits, as they have always been written; for
-// a section, the fewest digits that read back to the same double.
-std::string numberText(double value, CsvDigits digits) {
-  if (digits == CsvDigits::RoundTrip) {
-    return std::isnan(value) ? "NaN" : shortest(value);
+// The significant digits of a CSV value of the pole's runs.
+constexpr int kCsvDigits = 9;
+
+// Appends numbers to a CSV row, each followed by its comma: for the pole's
+// singles and the electric field beside them, 9 significant digits, as
+// they have always been written; for a section, the fewest digits that
+// read back to the same double.
+void appendNumbers(std::string& text, std::initializer_list<double> values, CsvDigits digits) {
+  for (const double value : values) {
+    if (digits == CsvDigits::RoundTrip) {
+      text += std::isnan(value) ? "NaN" : shortest(value);
+    } else {
+      appendSignificant(text, value, kCsvDigits);
+    }
+    text += ',';
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", value);
-  return text;
 }
 
-// The electric cells of a row: its values, NaN where the point has no
-// field at all, nothing between the commas below the ground.
-std::string electricCells(const PointField& f, CsvDigits digits) {
+// Appends the electric cells of a row: its values, NaN where the point has
+// no field at all, nothing between the commas below the ground.
+void appendElectricCells(std::string& text, const PointField& f, CsvDigits digits) {
   switch (f.electric) {
     case ElectricStatus::Ok:
-      return numberText(f.eResultantKvM, digits) + "," + numberText(f.eMaxKvM, digits) + "," +
-             numberText(f.eMinKvM, digits) + "," + numberText(f.eLimitRatio, digits) + ",";
+      appendNumbers(text, {f.eResultantKvM, f.eMaxKvM, f.eMinKvM, f.eLimitRatio}, digits);
+      return;
     case ElectricStatus::BelowGround:
-      return ",,,,";
+      text += ",,,,";
+      return;
     case ElectricStatus::NotSolved:
     case ElectricStatus::InsideConductor:
       break;
   }
-  return "NaN,NaN,NaN,NaN,";
+  text += "NaN,NaN,NaN,NaN,";
 }
 
 // A text cell, quoted when it must be.
@@ -167,35 +191,37 @@ class CsvWriter : public RowWriter {
           std::string(kElectricHeader) + "status\n");
   }
 
-  void write(const PointRow& row) override {
+  void rowText(const PointRow& row, std::string& text) const override {
     const CsvDigits digits = conductors_.digits;
     const PointField& f = row.field;
-    std::string text =
-        numberText(row.asked.x.in(unit_), digits) + "," + numberText(row.asked.y.in(unit_), digits) + ",";
+    appendNumbers(text, {row.asked.x.in(unit_), row.asked.y.in(unit_)}, digits);
     if (hasMagneticField(f)) {
-      text += numberText(f.resultantMg, digits) + "," + numberText(f.resultantUt, digits) + "," +
-              numberText(f.maxMg, digits) + "," + numberText(f.minMg, digits) + "," + numberText(f.limitRatio, digits);
+      appendNumbers(text, {f.resultantMg, f.resultantUt, f.maxMg, f.minMg, f.limitRatio}, digits);
     } else {
-      text += "NaN,NaN,NaN,NaN,NaN";
+      text += "NaN,NaN,NaN,NaN,NaN,";
     }
-    text += "," + conductorCell(rowConductor(f)) + ",";
-    text += electricCells(f, digits);
+    appendConductorCell(text, rowConductor(f));
+    appendElectricCells(text, f, digits);
     text += rowStatusWord(f);
-    text += "\n";
-    sink_(text);
+    text += '\n';
   }
+
+  void writeText(std::string_view text) override { sink_(text); }
 
   void end(const Summary&) override {}
 
  private:
-  // The conductor's name, or its number when the run names none; 0 for
-  // none.
-  [[nodiscard]] std::string conductorCell(int conductor) const {
+  // Appends the conductor's name, or its number when the run names none
+  // (0 for none), and its comma.
+  void appendConductorCell(std::string& text, int conductor) const {
     const auto index = static_cast<std::size_t>(conductor - 1);
     if (conductor >= 1 && index < conductors_.names.size()) {
-      return textCell(conductors_.names[index]);
+      text += textCell(conductors_.names[index]);
+    } else {
+      std::array<char, 16> digits{};
+      text.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), conductor).ptr);
     }
-    return std::to_string(conductor);
+    text += ',';
   }
 
   TextSink sink_;

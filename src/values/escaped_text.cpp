@@ -1,5 +1,7 @@
 #include "values/escaped_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace quorvel {
@@ -57,6 +59,31 @@ std::size_t utf8SequenceAt(std::string_view text, std::size_t at, char32_t& code
 
 bool isC1Control(char32_t codePoint) { return codePoint >= 0x80 && codePoint <= 0x9F; }
 
+namespace {
+
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+
+// Unicode's format characters (category Cf), and the line and paragraph
+// separators, in order.
+constexpr std::array<CodePointRange, 22> kFormatCharacters{{
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},         {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+    {0x0890, 0x0891},   {0x08E2, 0x08E2},         {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+    {0x2060, 0x2064},   {0x2066, 0x206F},         {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F},       {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F}, {0xFFFFFFFF, 0xFFFFFFFF},
+}};
+
+}  // namespace
+
+bool isFormatCharacter(char32_t codePoint) {
+  const auto* range = std::lower_bound(kFormatCharacters.begin(), kFormatCharacters.end(), codePoint,
+                                       [](const CodePointRange& r, char32_t c) { return r.last < c; });
+  return range != kFormatCharacters.end() && range->first <= codePoint;
+}
+
 std::string escapedText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -65,8 +92,9 @@ std::string escapedText(std::string_view text) {
     if (byte >= 0x80) {
       char32_t codePoint = 0;
       const std::size_t length = utf8SequenceAt(text, at, codePoint);
-      if (length == 0 || isC1Control(codePoint)) {
-        // A C1 control is shown as its bytes, as an invalid byte is.
+      if (length == 0 || isEscapedCodePoint(codePoint)) {
+        // A C1 control or a format character is shown as its bytes, as an
+        // invalid byte is.
         const std::size_t shown = length == 0 ? 1 : length;
         for (std::size_t i = 0; i < shown; ++i) {
           appendHex(out, static_cast<unsigned char>(text[at + i]));

@@ -18,10 +18,24 @@ namespace quorvel {
 // Whether the code point is one of the C1 controls, U+0080 to U+009F.
 [[nodiscard]] bool isC1Control(char32_t codePoint);
 
+// Whether the code point is an invisible format character (Unicode's
+// category Cf: the bidirectional controls U+202A to U+202E and U+2066 to
+// U+2069, the zero-width characters U+200B to U+200F, U+FEFF, the soft
+// hyphen, the tags, ...) or the line or paragraph separator U+2028,
+// U+2029: each can hide or reorder what a message shows.
+[[nodiscard]] bool isFormatCharacter(char32_t codePoint);
+
+// Whether a valid code point is written as an escape: a C1 control or a
+// format character.
+[[nodiscard]] inline bool isEscapedCodePoint(char32_t codePoint) {
+  return isC1Control(codePoint) || isFormatCharacter(codePoint);
+}
+
 // The text with every byte a terminal could act on, or that is not part of
 // valid UTF-8, written as an escape: "\0", "\t", "\n", "\r" and "\xNN" for
-// the other C0 controls, DEL, the C1 controls (U+0080 to U+009F) and any
-// byte outside a valid UTF-8 sequence; a backslash is written "\\" so that
+// the other C0 controls, DEL, each byte of a C1 control (U+0080 to U+009F)
+// or of a format character (isFormatCharacter) and any byte outside a
+// valid UTF-8 sequence; a backslash is written "\\" so that
 // an escape cannot be mistaken for text. Valid printable UTF-8 is kept.
 [[nodiscard]] std::string escapedText(std::string_view text);
 

@@ -4,6 +4,7 @@
 
 #include "model/line_model.h"
 #include "model/precision.h"
+#include "values/computed_coordinate.h"
 #include "values/length_reply.h"
 #include "values/numeric_value.h"
 #include "values/reply_item.h"
@@ -188,6 +189,13 @@ std::optional<float> coordinate(std::string_view text) {
     return coordinateFrom(lengthReplyText(replyOf(*parts), unit));
   }
   return toSingle(extendedMeters(*number, parts->unit) + ext(kPointOffset));
+}
+
+float coordinateOfNumber(double number, LengthUnit unit) {
+  if (isReplyUnit(unit)) {
+    return coordinateOfValue(number, unit == LengthUnit::Feet ? Unit::Feet : Unit::Meters);
+  }
+  return toSingle(extendedMeters(number, unit) + ext(kPointOffset));
 }
 
 }  // namespace quorvel

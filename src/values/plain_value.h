@@ -63,6 +63,10 @@ inline constexpr std::string_view kNotALength =
   return unit == LengthUnit::Meters || unit == LengthUnit::Feet;
 }
 
+// The coordinate `coordinate` gives the text of `number` in `unit` (a
+// finite number within the single range), worked out without the text.
+[[nodiscard]] float coordinateOfNumber(double number, LengthUnit unit);
+
 // The text without the blanks around it.
 [[nodiscard]] std::string_view trimmed(std::string_view text);
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,30 @@ TEST(ProfileMap, DrawsPlainCharactersWithNoColor) {
   const MapRun run = mapIn("TERM=xterm-256color NO_COLOR=1");
   EXPECT_EQ(run.styled.find("\033["), std::string::npos) << run.styled;
   EXPECT_TRUE(anyRowHas(run.rows, "@@ ≥")) << run.styled;
+}
+
+// A terminal shorter than the map: the map is still written whole, and one
+// line on standard error says so; a terminal tall enough gets no note.
+TEST(ProfileMap, SaysInOneLineWhenTheTerminalIsTooShortForIt) {
+  for (const int rows : {10, 70}) {
+    SCOPED_TRACE(rows);
+    const std::string notes = ::testing::TempDir() + "map-notes-" + std::to_string(rows) + ".txt";
+    std::remove(notes.c_str());
+    TmuxSession tmux(TmuxOptions{.columns = 64,
+                                 .rows = rows,
+                                 .command = "exec env -u COLUMNS TERM=xterm-256color " +
+                                            std::string(QUORVEL_PROFILE_BINARY) + kMap + " 2>" + notes});
+    EXPECT_EQ(tmux.waitForStatus(), 0) << tmux.screenText();
+    std::ifstream file(notes);
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    if (rows == 10) {
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+      EXPECT_TRUE(text.starts_with("quorvel-profile: the map is 1")) << text;
+      EXPECT_NE(text.find(" lines high and the terminal 10: scroll back"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text, "");
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,25 @@ TEST(ProfileProgress, ShowsTheFractionAndTheTimeLeftThenErasesItself) {
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1000001);
   EXPECT_EQ(csv.find('\r'), std::string::npos);
 }
+
+// SIGINT (what Ctrl+C sends; the key itself would end the test's wrapper
+// shell as well), and the other signals that end the program, take the bar
+// off the terminal before the program ends by them.
+class ProfileProgressSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProfileProgressSignal, ErasesTheBar) {
+  TmuxSession tmux(TmuxOptions{.command = std::string("exec ") + QUORVEL_PROFILE_BINARY +
+                                          " --from -500 --to 4499.999 --step 0.001 --csv > profile.csv"});
+  ASSERT_TRUE(tmux.waitFor([](const std::vector<std::string>& rows) { return anyRowHas(rows, " left"); }))
+      << tmux.screenText();
+  tmux.signalProgram(GetParam());
+  EXPECT_EQ(tmux.waitForStatus(std::chrono::seconds(30)), 128 + GetParam());
+  EXPECT_FALSE(anyRowHas(tmux.screen(), " left")) << tmux.screenText();
+  EXPECT_FALSE(anyRowHas(tmux.screen(), "[")) << tmux.screenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProfileProgressSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGALRM),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace quorvel::e2e

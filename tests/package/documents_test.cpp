@@ -156,6 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"FilesAfterThePoleAndAnEquals", QUORVEL_PROFILE_BINARY, "--pole = doc/quorvel", kManualPages},
         CompletionCase{
             "FilesAfterThePictureAndAnEquals", QUORVEL_PROFILE_BINARY, "--svg = doc/quorvel.", {"doc/quorvel.1"}},
+        CompletionCase{"FilesAfterASectionAndAnEquals", QUORVEL_PROFILE_BINARY, "--section = doc/quorvel",
+                       kManualPages},
+        CompletionCase{
+            "FilesAfterTheSectionWritten", QUORVEL_PROFILE_BINARY, "--write-s = doc/quorvel.", {"doc/quorvel.1"}},
         CompletionCase{"TheFieldsOfATransmissionSlot", QUORVEL_PROFILE_BINARY, "--set 4.k", {"4.kv="}},
         // The neutral takes its place and its conductor, not a voltage.
         CompletionCase{"TheFieldsOfTheNeutral",
@@ -166,8 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"NothingForTheValueOfAField", QUORVEL_PROFILE_BINARY, "--set 4.kv = ''", {}},
         CompletionCase{"NothingForAPoint", QUORVEL_PROFILE_BINARY, "--at ''", {}},
         CompletionCase{"NothingAfterAnOptionThatTakesNoValue", QUORVEL_PROFILE_BINARY, "--csv = ''", {}},
-        CompletionCase{
-            "OptionsAfterAnOptionThatTakesNoValue", QUORVEL_PROFILE_BINARY, "--csv --p", {"--plot", "--pole"}},
+        CompletionCase{"OptionsAfterAnOptionThatTakesNoValue",
+                       QUORVEL_PROFILE_BINARY,
+                       "--csv --p",
+                       {"--pdf", "--plot", "--png", "--pole"}},
         CompletionCase{"TheOptionsOfTheInteractiveProgram", QUORVEL_BINARY, "--p", {"--pole"}},
         CompletionCase{"FilesAfterTheInteractiveProgramsPole", QUORVEL_BINARY, "--pole = doc/quorvel", kManualPages},
         CompletionCase{"FilesAfterSave", QUORVEL_BINARY, "--save doc/quorvel-", {"doc/quorvel-profile.1"}},

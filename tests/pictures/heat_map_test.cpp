@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace quorvel::pictures {
 namespace {
@@ -30,7 +32,7 @@ HeatMapOptions smallOptions(ColourMode mode, bool halfBlocks) {
   options.halfBlocks = halfBlocks;
   options.width = 40;
   options.levels = {1, 2, 5, 10};
-  options.conductors = {{4, 3, "A"}};
+  options.conductors = {{4, 3, "A", "", true}};
   options.limit = 5;
   return options;
 }
@@ -89,20 +91,20 @@ x 0 to 5 m, height 0 to 3 m
 x 0 to 5 m, height 0 to 3 m
 )"},
                       MapCase{"Colours256", ColourMode::colours256, true,
-                              R"( \e[48;5;53m \e[48;5;60m \e[38;5;196m\e[48;5;71m•\e[38;5;0m\e[48;5;220m●\e[39m \e[0m
-\e[38;5;94m▄▄\e[38;5;53m\e[48;5;94m▀\e[38;5;60m▀\e[38;5;196m\e[48;5;71m••\e[0m
-\e[38;5;53m██\e[39m ≥1 mG 0.1 µT  \e[38;5;60m██\e[39m ≥2 mG 0.2 µT\e[0m
-\e[38;5;71m██\e[39m ≥5 mG 0.5 µT  \e[38;5;220m██\e[39m ≥10 mG 1 µT\e[0m
+                              R"( \e[48;5;53m \e[48;5;31m \e[38;5;196m\e[48;5;35m•\e[38;5;0m\e[48;5;220m●\e[39m \e[0m
+\e[38;5;94m▄▄\e[38;5;53m\e[48;5;94m▀\e[38;5;31m▀\e[38;5;196m\e[48;5;35m••\e[0m
+\e[38;5;53m██\e[39m ≥1 mG 0.1 µT  \e[38;5;31m██\e[39m ≥2 mG 0.2 µT\e[0m
+\e[38;5;35m██\e[39m ≥5 mG 0.5 µT  \e[38;5;220m██\e[39m ≥10 mG 1 µT\e[0m
 ● conductor  \e[38;5;94m█\e[39m ground  \e[38;5;196m•\e[39m limit 5 mG 0.5 µT\e[0m
 x 0 to 5 m, height 0 to 3 m
 )"},
                       MapCase{"Colours256OnePointPerCell", ColourMode::colours256, false,
-                              R"( \e[48;5;53m \e[48;5;60m \e[38;5;196m\e[48;5;71m•\e[38;5;0m\e[48;5;220m●\e[39m \e[0m
- \e[48;5;53m \e[48;5;60m \e[38;5;196m\e[48;5;71m•\e[39m\e[48;5;220m  \e[0m
-  \e[48;5;53m \e[48;5;60m \e[38;5;196m\e[48;5;71m••\e[0m
+                              R"( \e[48;5;53m \e[48;5;31m \e[38;5;196m\e[48;5;35m•\e[38;5;0m\e[48;5;220m●\e[39m \e[0m
+ \e[48;5;53m \e[48;5;31m \e[38;5;196m\e[48;5;35m•\e[39m\e[48;5;220m  \e[0m
+  \e[48;5;53m \e[48;5;31m \e[38;5;196m\e[48;5;35m••\e[0m
 \e[48;5;94m      \e[0m
-\e[38;5;53m██\e[39m ≥1 mG 0.1 µT  \e[38;5;60m██\e[39m ≥2 mG 0.2 µT\e[0m
-\e[38;5;71m██\e[39m ≥5 mG 0.5 µT  \e[38;5;220m██\e[39m ≥10 mG 1 µT\e[0m
+\e[38;5;53m██\e[39m ≥1 mG 0.1 µT  \e[38;5;31m██\e[39m ≥2 mG 0.2 µT\e[0m
+\e[38;5;35m██\e[39m ≥5 mG 0.5 µT  \e[38;5;220m██\e[39m ≥10 mG 1 µT\e[0m
 ● conductor  \e[38;5;94m█\e[39m ground  \e[38;5;196m•\e[39m limit 5 mG 0.5 µT\e[0m
 x 0 to 5 m, height 0 to 3 m
 )"}),
@@ -137,6 +139,61 @@ TEST(HeatMap, ThinsLevelsToTheColoursItHas) {
   EXPECT_NE(map.find("\u22651 mG"), std::string::npos);
   EXPECT_NE(map.find("\u22653 mG"), std::string::npos);
   EXPECT_EQ(map.find("\u22652 mG"), std::string::npos);
+}
+
+// The colour codes of the legend's swatches, from the lowest level up: the
+// SGR parameters before each "██".
+std::vector<std::string> swatchColours(const std::string& map) {
+  std::vector<std::string> colours;
+  const std::string swatch = "m\u2588\u2588";
+  for (std::size_t at = map.find(swatch); at != std::string::npos; at = map.find(swatch, at + 1)) {
+    const std::size_t start = map.rfind("\x1b[", at);
+    colours.push_back(map.substr(start + 2, at - start - 2));
+  }
+  return colours;
+}
+
+// However many levels there are, up to what a mode can tell apart, each has
+// a colour of its own and none the colour of its neighbour.
+TEST(HeatMap, GivesNeighbouringLevelsDifferentColours) {
+  for (ColourMode mode : {ColourMode::colours256, ColourMode::colours16}) {
+    for (int count = 2; count <= distinctLevels(mode); ++count) {
+      SCOPED_TRACE(std::to_string(count) + (mode == ColourMode::colours256 ? " levels in 256" : " levels in 16"));
+      HeatMapOptions options = smallOptions(mode, true);
+      options.width = 400;
+      options.levels.clear();
+      for (int k = 0; k < count; ++k) {
+        options.levels.push_back(0.5 + 20.0 * k / count);
+      }
+      const std::vector<std::string> colours = swatchColours(heatMap(smallGrid(), options));
+      ASSERT_EQ(colours.size(), static_cast<std::size_t>(count));
+      for (std::size_t k = 1; k < colours.size(); ++k) {
+        EXPECT_NE(colours[k], colours[k - 1]) << k;
+      }
+      EXPECT_EQ(std::set<std::string>(colours.begin(), colours.end()).size(), colours.size());
+    }
+  }
+}
+
+// A grid one point wider than the terminal still fills it, each cell the
+// mean of a little more than one point, rather than half of it with two.
+TEST(HeatMap, AGridWiderThanTheTerminalStillFillsItsWidth) {
+  for (std::size_t columns : {81U, 100U, 159U, 161U}) {
+    SCOPED_TRACE(columns);
+    ValueGrid grid(evenlySpaced(0, static_cast<double>(columns - 1), 1), {0, 1, 2, 3});
+    for (std::size_t i = 0; i < columns; ++i) {
+      for (std::size_t j = 0; j < 4; ++j) {
+        grid.at(i, j) = 100;
+      }
+    }
+    HeatMapOptions options;
+    options.mode = ColourMode::plain;
+    options.halfBlocks = false;
+    options.width = 80;
+    options.levels = {1, 10};
+    const std::string map = heatMap(grid, options);
+    EXPECT_EQ(map.substr(0, map.find('\n')), std::string(80, '@'));
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pictures/picture_marks.h"
-#include "pictures/profile_svg.h"
+#include "pictures/profile_chart.h"
 #include "pictures/value_grid.h"
 
 // A field to draw, from the closed form of long straight conductors: each
@@ -52,7 +52,7 @@ inline std::vector<ConductorMark> marksOf(const std::vector<Wire>& wires) {
   const char* names[] = {"A", "B", "C", "N"};
   std::vector<ConductorMark> marks;
   for (std::size_t k = 0; k < wires.size(); ++k) {
-    marks.push_back({wires[k].x, wires[k].y, k < 4 ? names[k] : "?"});
+    marks.push_back({wires[k].x, wires[k].y, k < 4 ? names[k] : "?", "", wires[k].amps != 0});
   }
   return marks;
 }
@@ -71,10 +71,11 @@ inline ValueGrid resultantGrid(const std::vector<Wire>& wires, double x0, double
 inline ProfileCurves profileAt(const std::vector<Wire>& wires, double x0, double x1, double step, double height) {
   ProfileCurves curves;
   curves.xs = evenlySpaced(x0, x1, step);
+  curves.curves = {{"resultant", {}}, {"maximum field", {}}};
   for (double x : curves.xs) {
     const FieldValues v = fieldAt(wires, x, height);
-    curves.resultant.push_back(v.resultant);
-    curves.maximum.push_back(v.maximum);
+    curves.curves[0].values.push_back(v.resultant);
+    curves.curves[1].values.push_back(v.maximum);
   }
   return curves;
 }

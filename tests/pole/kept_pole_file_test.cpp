@@ -126,5 +126,22 @@ TEST(KeptPoleFile, KeepsTheElectricColumnsForTheProfileProgram) {
   EXPECT_EQ(again[7].amps, 80);
 }
 
+// A line at the length limit whose values grow: its comment moves onto a
+// line of its own before it, and the file still reads back.
+TEST(KeptPoleFile, MovesTheCommentOfALineGrownPastTheLimit) {
+  const std::string comment = "#" + std::string(kLongestPoleFileLine - 12, 'x');
+  const std::string file = "1 - - - - " + comment + "\n";
+  ASSERT_LE(file.size() - 1, kLongestPoleFileLine);
+  const KeptPoleFile read = kept(file);
+  ConductorTable table = read.table;
+  table[1].amps = 123.5F;
+  const std::string saved = keptPoleFileText(read, table);
+  EXPECT_EQ(saved, comment + "\n1 - 123.5 - - \n");
+  ConductorTable again = defaults();
+  std::istringstream in(saved);
+  readPoleFile(in, "saved.pole", again);
+  EXPECT_EQ(again[1].amps, 123.5F);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"ByteOrderMarkOnALaterLine",
                                  "1 0 100 - -\n\xEF\xBB\xBF"
                                  "2 0 100 - -\n",
-                                 "my.pole:2: \"\xEF\xBB\xBF"
-                                 "2\" is not a slot number from 1 to 11"}),
+                                 "my.pole:2: \"\\xef\\xbb\\xbf2\" is not a slot number from 1 to 11"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PoleFileMessages, TheFileNameIsEscapedToo) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <string>
@@ -69,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "--pole - --at 0,1 <<< '12 - - - -'",
                       // The grid and its pictures.
                       "--grid 0:10:0,0:5:1", "--grid 0:10:1,0:5:-1", "--grid 0:10:1,5:0:1",
-                      "--grid 0:1000:0.1,0:1000:0.1", "--grid 0:10:1f,0:5:1", "--grid 0:10:1",
+                      "--grid 0:1000:0.1,0:1000:0.1 --map", "--grid 0:10:1f,0:5:1", "--grid 0:10:1",
                       "--grid 0:10:1,0:5:1 --at 0,1", "--map --at 0,1",
                       "--grid 0:10:1,0:5:1 --svg /nonexistent/folder/map.svg", "--grid 0:10:1,0:5:1 --svg /tmp",
                       "--grid 0:10:1,0:5:1 --map --field e", "--grid 0:10:1,0:5:1 --map --levels 1,0,5",
@@ -105,6 +107,40 @@ TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
                               "e_resultant_kV_m,e_max_kV_m,e_min_kV_m,e_limit_ratio,status\n"))
       << outcome.out;
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4);
+}
+
+// --check: status 3 when either field exceeds its limit at some point, 0
+// when neither does (and without --check whatever the field).
+struct CheckCase {
+  std::string arguments;
+  int status;
+};
+
+class ProfileCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ProfileCheck, EndsWithTheStatusOfTheLimit) {
+  const Outcome outcome = run(GetParam().arguments);
+  EXPECT_EQ(outcome.status, GetParam().status) << outcome.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ProfileCheck,
+                         ::testing::Values(CheckCase{"--check --from -30 --to 30 --step 1 --limit 3mG", 3},
+                                           CheckCase{"--check --from -30 --to 30 --step 1 --limit 0.2kV/m", 3},
+                                           CheckCase{"--check --grid -30:30:1,0:20:1 --csv --limit 3mG", 3},
+                                           CheckCase{"--check --from -30 --to 30 --step 1", 0},
+                                           CheckCase{"--check --at 100,1 --limit 3mG", 0},
+                                           CheckCase{"--from -30 --to 30 --step 1 --limit 3mG", 0}),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param.arguments); });
+
+TEST(ProfileBinary, WritesTheCsvRowsBesideAnSvgChart) {
+  char folder[] = "/tmp/quorvel-svg-csv-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string picture = std::string(folder) + "/chart.svg";
+  const Outcome outcome = run("--csv --from -1 --to 1 --step 1 --svg " + picture);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4) << outcome.out;
+  EXPECT_EQ(std::remove(picture.c_str()), 0);
+  rmdir(folder);
 }
 
 TEST(ProfileBinary, LeavesTheElectricColumnsOfAPointBelowTheGroundEmpty) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pictures/contour.h"
@@ -39,11 +40,11 @@ using testing::runOf;
 pictures::ValueGrid gridOf(const ProfileRun& run) {
   std::vector<double> xs;
   std::vector<double> ys;
-  for (const AskedLength& x : run.points.gridColumns().values) {
-    xs.push_back(x.in(Unit::Meters));
+  for (std::size_t i = 0; i < run.points.gridColumns().size(); ++i) {
+    xs.push_back(run.points.gridColumns().value(i).in(Unit::Meters));
   }
-  for (const AskedLength& y : run.points.gridRows().values) {
-    ys.push_back(y.in(Unit::Meters));
+  for (std::size_t i = 0; i < run.points.gridRows().size(); ++i) {
+    ys.push_back(run.points.gridRows().value(i).in(Unit::Meters));
   }
   pictures::ValueGrid grid(xs, ys);
   const std::vector<PointRow> rows = rowsOf(run);
@@ -67,9 +68,14 @@ TEST(GridPoints, RunRowByRowFromTheLowestY) {
   EXPECT_EQ(points.at(8).solved.x, *coordinate("1"));
 }
 
-TEST(GridPoints, TakeAtMostTwentyFiveMillionPoints) {
+TEST(GridPoints, TakeAnyNumberAsRowsButAtMostTwentyFiveMillionForAPicture) {
   EXPECT_EQ(gridPoints("0:4999:1,0:4999:1").size(), kMostGridPoints);
-  EXPECT_THROW((void)gridPoints("0:5000:1,0:4999:1"), ProfileError);
+  EXPECT_EQ(gridPoints("0:99999:1,0:9999:1").size(), 1000000000U);
+  EXPECT_NO_THROW((void)runOf({"--grid", "0:5000:1,0:4999:1", "--csv"}));
+  for (const char* picture : {"--map", "--svg=grid.svg"}) {
+    EXPECT_THROW((void)runOf({"--grid", "0:5000:1,0:4999:1", picture}), ProfileError) << picture;
+    EXPECT_NO_THROW((void)runOf({"--grid", "0:4999:1,0:4999:1", picture})) << picture;
+  }
 }
 
 // One conductor of 100 A alone (a transmission conductor: the neutral
@@ -99,10 +105,13 @@ INSTANTIATE_TEST_SUITE_P(Levels, SingleConductorContour, ::testing::Values(30.0,
 
 TEST(GridRun, GivesTheSameRowsOnOneThreadAsOnMany) {
   ProfileRun run = runOf({"--grid", "-30:30:0.1,0:30:0.2", "--csv"});
-  ASSERT_GT(run.points.size(), 4 * kPointsPerThread);
+  // More chunks than a run holds at once.
+  ASSERT_GT(run.points.size(), 4 * kChunksHeld * kPointsPerChunk);
   run.threads = 1;
   const std::string alone = outputOf(run);
   run.threads = 7;
+  EXPECT_EQ(outputOf(run), alone);
+  run.threads = 4 * kMostThreads;
   EXPECT_EQ(outputOf(run), alone);
   run.threads = 0;
   EXPECT_EQ(outputOf(run), alone);
@@ -122,6 +131,71 @@ TEST(GridRun, ShowsLengthsInTheUnitOfItsSuffixes) {
   EXPECT_TRUE(outputOf(runOf({"--grid", "-10f:10f:5f,0f:6f:3f", "--csv"})).starts_with("x_ft,y_ft,"));
   EXPECT_TRUE(outputOf(runOf({"--grid", "-10f:10f:5f,0m:2m:1m", "--csv"})).starts_with("x_m,y_m,"));
   EXPECT_TRUE(outputOf(runOf({"--grid", "-10:10:5,0:2:1", "--units", "ft", "--csv"})).starts_with("x_ft,y_ft,"));
+}
+
+// The summary of a grid alone, and the X and Y of its line that starts
+// with `lead`.
+std::string gridSummary(const std::vector<std::string>& args) {
+  ProfileRun run = runOf(args);
+  run.form = OutputForm::Summary;
+  return outputOf(run);
+}
+
+std::pair<double, double> placeOf(const std::string& summary, const std::string& lead) {
+  const std::size_t line = summary.find(lead);
+  const std::size_t at = summary.find(" at x = ", line);
+  double x = 0;
+  double y = 0;
+  EXPECT_EQ(std::sscanf(summary.c_str() + at, " at x = %lf m, y = %lf m", &x, &y), 2) << summary;
+  return {x, y};
+}
+
+// A grid through the distribution conductors and the neutral: the highest
+// values lie at least the clearance from every conductor's surface, which
+// the summary states; with none they are at a surface and far higher. The
+// points below the ground are counted in one line, and the highest values
+// at the profile's height are given apart.
+TEST(GridSummary, KeepsItsHighestValuesAClearanceFromEveryConductor) {
+  const std::vector<std::string> grid{"--grid", "-6:6:0.1,-1:12:0.1", "--set", "7.amps=300"};
+  const std::string summary = gridSummary(grid);
+  EXPECT_THAT(summary, ::testing::HasSubstr("  highest values over the points at least 1.00 m from every conductor's "
+                                            "surface ("));
+  const ProfileRun run = runOf(grid);
+  for (const char* lead : {"highest resultant:", "highest electric field:"}) {
+    const auto [x, y] = placeOf(summary, lead);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+      const double distance = std::hypot(x + run.pole[slot].armM, y - run.pole[slot].heightM);
+      EXPECT_GE(distance - run.electric[slot].diameterM / 2, 1 - 1e-9) << lead << " slot " << slot;
+    }
+  }
+  EXPECT_THAT(summary, ::testing::HasSubstr("\n  no electric field at 1210 points: 1210 below the ground\n"));
+  EXPECT_THAT(summary, ::testing::Not(::testing::HasSubstr("no electric field at x =")));
+  EXPECT_THAT(summary, ::testing::HasSubstr("\n  at the height 1.00 m: highest resultant "));
+
+  std::vector<std::string> none = grid;
+  none.insert(none.end(), {"--clearance", "0"});
+  const std::string atSurfaces = gridSummary(none);
+  EXPECT_THAT(atSurfaces, ::testing::HasSubstr("at least 0.00 m from every conductor's surface\n"));
+  double near = 0;
+  double far = 0;
+  std::sscanf(atSurfaces.c_str() + atSurfaces.find("highest resultant:"), "highest resultant: %lf", &near);
+  std::sscanf(summary.c_str() + summary.find("highest resultant:"), "highest resultant: %lf", &far);
+  EXPECT_GT(near, 2 * far);
+  EXPECT_EQ(testing::errorOf({"--at", "0,1", "--clearance", "1"}), "--clearance 1: applies to the summary of a --grid");
+  EXPECT_EQ(testing::errorOf({"--grid", "-6:6:1,0:12:1", "--clearance", "-1"}), "--clearance -1: must not be negative");
+}
+
+// --b-unit uT puts the microtesla first in the summary and draws the
+// pictures in µT; mG stays the default.
+TEST(BUnit, ShowsTheMagneticFieldInMicroteslaInTheSummaryAndThePictures) {
+  const std::vector<std::string> profile{"--from", "-10", "--to", "10", "--step", "5"};
+  std::vector<std::string> inUt = profile;
+  inUt.insert(inUt.end(), {"--b-unit", "uT"});
+  EXPECT_THAT(outputOf(runOf(profile)), ::testing::HasSubstr("  highest resultant:     5.78 mG (0.578 µT) at"));
+  const std::string summary = outputOf(runOf(inUt));
+  EXPECT_THAT(summary, ::testing::HasSubstr("  highest resultant:     0.578 µT (5.78 mG) at"));
+  EXPECT_THAT(summary, ::testing::HasSubstr(" of the limit, 199.422 µT below it\n"));
+  EXPECT_EQ(testing::errorOf({"--at", "0,1", "--b-unit", "G"}), "--b-unit G: expected mG or uT");
 }
 
 TEST(FieldOption, NamesEveryChoiceInItsRefusal) {
@@ -207,6 +281,14 @@ TEST(MapWidth, IsTheTerminalsThenColumnsThenEighty) {
   EXPECT_EQ(mapWidthFor(132, "40"), 132);
   EXPECT_EQ(mapWidthFor(0, "40"), 40);
   EXPECT_EQ(mapWidthFor(0, "wide"), 80);
+}
+
+TEST(MapLook, NotesAMapTallerThanTheTerminal) {
+  EXPECT_EQ(tooSmallNote(30, 25),
+            "the map is 30 lines high and the terminal 25: scroll back for its top, or use a "
+            "taller terminal or a coarser --grid");
+  EXPECT_EQ(tooSmallNote(25, 25), std::nullopt);
+  EXPECT_EQ(tooSmallNote(300, 0), std::nullopt);
   EXPECT_EQ(mapWidthFor(0, "-3"), 80);
   EXPECT_EQ(mapWidthFor(0, nullptr), 80);
 }
@@ -284,22 +366,83 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"GridOfTheElectricField", "--grid -30:30:0.5,0:25:0.5 --field e-resultant",
                                   "limit 4.17 kV/m"},
                       PictureCase{"ProfileOnALogScale", "--from -30 --to 30 --step 0.5 --log --row -15,15",
-                                  "resultant and maximum field (mG), default pole; height 1 m"}),
+                                  "magnetic field, resultant and maximum (mG), default pole; height 1 m"}),
     [](const auto& info) { return info.param.name; });
 
-// The magnetic pictures mark the conductors that carry current, the
-// electric ones those at a voltage: on the default pole the transmission
-// conductors carry no current but stand at 115 kV.
-TEST_F(PictureFiles, MarkTheConductorsThatMakeTheFieldShown) {
+// Every conductor is marked, with its phase and current in the magnetic
+// pictures and its voltage in the electric ones: on the default pole the
+// transmission conductors carry no current (drawn hollow) but stand at
+// 115 kV.
+TEST_F(PictureFiles, MarkEveryConductorWithWhatMakesTheFieldShown) {
   ASSERT_EQ(run("--grid -30:30:1,0:25:1 --svg magnetic.svg"), 0);
   ASSERT_EQ(run("--grid -30:30:1,0:25:1 --field e-resultant --svg electric.svg"), 0);
   const std::string magnetic = text("magnetic.svg");
   const std::string electric = text("electric.svg");
-  EXPECT_THAT(magnetic, ::testing::Not(::testing::HasSubstr(">1: ")));
-  EXPECT_THAT(magnetic, ::testing::HasSubstr(">10: neutral<"));
+  EXPECT_THAT(magnetic, ::testing::HasSubstr(">1: 120\u00b0, 0 A<"));
+  EXPECT_THAT(magnetic, ::testing::HasSubstr(">7: 120\u00b0, 35 A<"));
+  EXPECT_THAT(magnetic, ::testing::HasSubstr(">10: neutral, "));
   EXPECT_THAT(electric, ::testing::HasSubstr(">1: 115 kV<"));
   EXPECT_THAT(electric, ::testing::HasSubstr(">7: 12.47 kV<"));
   EXPECT_THAT(electric, ::testing::Not(::testing::HasSubstr(" A<")));
+}
+
+// The width and height of a PNG file, from its header.
+std::pair<unsigned, unsigned> pngSize(const std::string& png) {
+  const auto word = [&](std::size_t at) {
+    unsigned value = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      value = value << 8 | static_cast<unsigned char>(png.at(at + k));
+    }
+    return value;
+  };
+  return png.rfind("\x89PNG\r\n\x1a\n", 0) == 0 ? std::pair{word(16), word(20)} : std::pair{0U, 0U};
+}
+
+// A section's conductors are labelled by their names, and the title names
+// the section file by its base name.
+TEST_F(PictureFiles, LabelASectionsConductorsByTheirNames) {
+  ASSERT_EQ(run("--section " + std::string(QUORVEL_SOURCE_DIR) +
+                "/doc/examples/two-lines.csv --grid -20:20:0.5,0:30:0.5 --svg section.svg"),
+            0)
+      << text("err.txt");
+  const std::string svg = text("section.svg");
+  EXPECT_THAT(svg, ::testing::HasSubstr(">A1: 0\u00b0, 600 A<"));
+  EXPECT_THAT(svg, ::testing::HasSubstr(">resultant (mG), two-lines.csv; heights 0 m to 30 m<"));
+  EXPECT_THAT(svg, ::testing::HasSubstr("x across it as the section gives it"));
+}
+
+// --size is the PNG's pixels at --dpi; the PDF's page is that size at that
+// density, so pdftoppm at 96 dots per inch makes half of it at --dpi 192.
+TEST_F(PictureFiles, WritesThePngAndPdfAtTheSizeAndDensityAsked) {
+  ASSERT_EQ(run("--from -30 --to 30 --step 0.5 --png chart.png --pdf chart.pdf --svg chart.svg --size 1200x640 "
+                "--dpi 192"),
+            0)
+      << text("err.txt");
+  EXPECT_EQ(pngSize(text("chart.png")), (std::pair{1200U, 640U}));
+  EXPECT_THAT(text("chart.svg"), ::testing::HasSubstr("width=\"600\" height=\"320\""));
+  ASSERT_EQ(std::system(("pdftoppm -png -r 96 -singlefile " + folder_ + "/chart.pdf " + folder_ + "/page").c_str()), 0);
+  EXPECT_EQ(pngSize(text("page.png")), (std::pair{600U, 320U}));
+  ASSERT_EQ(run("--grid -10:10:0.5,0:12:0.5 --png map.png --svg map.svg --b-unit uT --levels 1uT,2uT"), 0)
+      << text("err.txt");
+  EXPECT_THAT(text("map.svg"), ::testing::HasSubstr(">limit 200 µT</text>"));
+  EXPECT_THAT(text("map.svg"), ::testing::HasSubstr(">µT</text>"));
+  EXPECT_EQ(pngSize(text("map.png")).first, 900U);
+  EXPECT_EQ(run("--from -30 --to 30 --step 0.5 --png chart.png --size 12x12"), 2);
+  EXPECT_EQ(text("err.txt"),
+            "quorvel-profile: --size 12x12: expected WIDTHxHEIGHT in pixels, 320 to 10000 across and 240 to 10000 up "
+            "(900x480)\n");
+  EXPECT_EQ(run("--from -30 --to 30 --step 0.5 --png chart.png --dpi 1200"), 2);
+  EXPECT_EQ(text("err.txt"), "quorvel-profile: --dpi 1200: expected pixels per inch from 24 to 600 (96, 192, 300)\n");
+}
+
+// "-" sends one picture alone to standard output, byte for byte, while the
+// others go to their files; two pictures cannot both go there.
+TEST_F(PictureFiles, SendsThePictureNamedDashToStandardOutput) {
+  ASSERT_EQ(run("--from -30 --to 30 --step 0.5 --png - --svg chart.svg"), 0) << text("err.txt");
+  EXPECT_EQ(pngSize(text("out.txt")), (std::pair{900U, 480U}));
+  EXPECT_TRUE(parsesAsXml(text("chart.svg")));
+  EXPECT_EQ(run("--from -30 --to 30 --step 0.5 --png - --pdf -"), 2);
+  EXPECT_EQ(text("err.txt"), "quorvel-profile: --pdf -: standard output carries one picture only\n");
 }
 
 TEST_F(PictureFiles, LeavesTheOldFileWholeWhenThePictureCannotBeWritten) {

@@ -6,6 +6,7 @@
 
 #include "profile/profile_error.h"
 #include "profile_fixture.h"
+#include "values/plain_value.h"
 
 namespace quorvel::profile {
 namespace {
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MissingPoleFile",
                   {"--pole", "nowhere.pole", "--at", "0,1"},
                   "--pole nowhere.pole: cannot be opened: No such file or directory"},
-        ErrorCase{"AmbiguousPrefix", {"--p", "x"}, "--p: ambiguous: --pole or --plot (see --help)"},
+        ErrorCase{"AmbiguousPrefix", {"--p", "x"}, "--p: ambiguous: --pole or --plot or --png or --pdf (see --help)"},
         ErrorCase{"ValueToAFlag", {"--csv=yes"}, "--csv: takes no value"},
         ErrorCase{"UnknownShortOption", {"-x"}, "-x: unknown option (see --help)"},
         ErrorCase{"ArgumentAfterTheOptions", {"--at", "0,1", "--", "--csv"}, "--csv: unexpected argument (see --help)"},
@@ -105,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LimitThatStoresAsZero",
                   {"--limit", "1e-300mG", "--at", "0,1"},
                   "--limit 1e-300mG: \"1e-300\" is too small: it stores as 0 in single precision"},
+        ErrorCase{"LimitWhoseRatioWouldBeInfinite",
+                  {"--limit", "1e-38mG", "--at", "0,1"},
+                  "--limit 1e-38mG: \"1e-38\" is too small: the ratio of a field to it would be beyond the single "
+                  "range"},
         ErrorCase{"LimitNotANumber", {"--limit", "lotsmG", "--at", "0,1"}, "--limit lotsmG: \"lots\" is not a number"},
         ErrorCase{"ArmBeyondTheSingleRange",
                   {"--set", "7.arm=1e39", "--at", "0,1"},
@@ -152,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
-  const CommandLine line = parseCommandLine({"--fro=-30", "--to", "-10", "--st=5", "--limit=250mG", "--c", "--"});
+  const CommandLine line = parseCommandLine({"--fro=-30", "--to", "-10", "--st=5", "--limit=250mG", "--cs", "--"});
   EXPECT_EQ(line.from, "-30");
   EXPECT_EQ(line.to, "-10");
   EXPECT_EQ(line.step, "5");
@@ -307,7 +312,17 @@ TEST(LateralProfile, WorksOutAMillionPointsWithoutHoldingThem) {
   const ProfileRun run = runOf({"--from", "-500", "--to", "499.999", "--step", "0.001"});
   ASSERT_EQ(run.points.size(), 1000000U);
   EXPECT_EQ(run.points.lateralReply(999999), "499.999m");
-  EXPECT_EQ(run.points.lateralReply(500000), "0m");
+  EXPECT_EQ(run.points.at(999999).x.value, 499.999);
+  EXPECT_EQ(run.points.at(999999).solved.x, *coordinate("499.999"));
+  EXPECT_EQ(run.points.at(500000).x.value, 0);
+  EXPECT_EQ(run.points.at(500000).solved.x, 1E-05F);
+}
+
+TEST(LateralProfile, HasNoCapBelowTheCountsADoubleHoldsExactly) {
+  EXPECT_EQ(runOf({"--from", "0", "--to", "5000", "--step", "0.0001"}).points.size(), 50000001U);
+  EXPECT_EQ(runOf({"--from", "0", "--to", "1E30", "--step", "1E15"}).points.size(), 1000000000000001U);
+  EXPECT_EQ(errorOf({"--from", "0", "--to", "1E30", "--step", "1E13"}),
+            "--step 1E13: gives more than 9007199254740992 points");
 }
 
 }  // namespace
@@ -333,6 +348,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PrintableCase{"Plain", "--at 5,x", "--at 5,x"}, PrintableCase{"MicroSign", "250µT", "250µT"},
                       PrintableCase{"TitleAndClear", "\x1b]0;T\x07\x1b[2J", "\\x1b]0;T\\x07\\x1b[2J"},
                       PrintableCase{"NulAndNewline", std::string("a\0b\nc", 5), "a\\0b\\x0ac"},
+                      PrintableCase{"RightToLeftOverride",
+                                    "a\xE2\x80\xAE"
+                                    "b",
+                                    "a\\xe2\\x80\\xaeb"},
+                      PrintableCase{"ByteOrderMark",
+                                    "\xEF\xBB\xBF"
+                                    "5",
+                                    "\\xef\\xbb\\xbf5"},
                       PrintableCase{"CsiAsC1Control",
                                     "\xc2\x9b"
                                     "2J",

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "profile/exceeded_stretches.h"
 #include "profile/profile_error.h"
+#include "profile/profile_run.h"
 #include "profile_fixture.h"
 
 namespace quorvel::profile {
@@ -173,6 +176,14 @@ TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
                 "  margin: the highest resultant EXCEEDS the limit by %.2f mG (%.4g times the limit)",
                 static_cast<double>(fields[1].resultantMg) - 5, static_cast<double>(fields[1].limitRatio));
   EXPECT_EQ(lines[10], expected);
+  // With --check, the summary says where: of the three points, only the
+  // one under the conductors exceeds it.
+  const std::vector<std::string> checked =
+      linesOf(outputOf(runOf({"--at", "-10,1", "--at", "-1,1", "--at", "10,1", "--limit", "5mG", "--check"})));
+  ASSERT_EQ(checked.size(), 17U);
+  EXPECT_EQ(checked[10], expected);
+  EXPECT_EQ(checked[11], "  where it exceeds the limit:");
+  EXPECT_EQ(checked[12], "    at x = -1.00 m, y = 1.00 m");
 }
 
 TEST(Summary, GivesTheFieldAtEachRightOfWayEdgeInTheUnitShown) {
@@ -212,6 +223,42 @@ TEST(Summary, ListsTheFirstPointsWithoutAFieldAndCountsTheRest) {
   EXPECT_EQ(lines[13], "  and 2 more without a field");
 }
 
+TEST(Summary, NamesEveryStretchWhereTheLimitIsExceeded) {
+  // The middle of the profile exceeds 3 mG, in one stretch at its height.
+  const std::vector<std::string> lines =
+      linesOf(outputOf(runOf({"--from", "-30", "--to", "30", "--step", "1", "--limit", "3mG", "--check"})));
+  const auto at = std::find(lines.begin(), lines.end(), "  where it exceeds the limit:");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at + 1), "    from x = -6.00 m to x = 6.00 m at y = 1.00 m");
+  EXPECT_FALSE((at + 2)->starts_with("    ")) << *(at + 2);
+}
+
+TEST(ExceededStretches, BreakAtAPointBelowTheLimitAndAtAnotherHeight) {
+  const auto m = [](double value) { return AskedLength{value, Unit::Meters}; };
+  ExceededStretches stretches;
+  EXPECT_FALSE(stretches.any());
+  const std::vector<std::pair<double, bool>> row{{0, true}, {1, true}, {2, false}, {3, true}, {4, false}};
+  for (const auto& [x, over] : row) {
+    stretches.add(m(x), m(1), over);
+  }
+  stretches.add(m(0), m(2), true);
+  stretches.add(m(1), m(2), true);
+  EXPECT_TRUE(stretches.any());
+  EXPECT_EQ(stretches.text(Unit::Meters),
+            "    from x = 0.00 m to x = 1.00 m at y = 1.00 m\n"
+            "    at x = 3.00 m, y = 1.00 m\n"
+            "    from x = 0.00 m to x = 1.00 m at y = 2.00 m\n");
+  EXPECT_EQ(stretches.text(Unit::Feet).substr(0, 35), "    from x = 0.00 ft to x = 3.28 ft");
+}
+
+TEST(ExceededStretches, ListTheFirstAndCountTheRest) {
+  ExceededStretches stretches;
+  for (std::size_t i = 0; i < ExceededStretches::kListed + 5; ++i) {
+    stretches.add(AskedLength{0, Unit::Meters}, AskedLength{static_cast<double>(i), Unit::Meters}, true);
+  }
+  EXPECT_TRUE(stretches.text(Unit::Meters).ends_with("    and 5 more stretches\n")) << stretches.text(Unit::Meters);
+}
+
 TEST(Summary, WritesLargeFiguresInExponentForm) {
   const std::vector<std::string> lines = linesOf(outputOf(runOf({"--at", "0,1", "--limit", "1e37uT"})));
   ASSERT_GE(lines.size(), 5U);
@@ -219,14 +266,24 @@ TEST(Summary, WritesLargeFiguresInExponentForm) {
   EXPECT_TRUE(lines[lines.size() - 5].ends_with(" of the limit, 1.0000e+38 mG below it")) << lines[lines.size() - 5];
 }
 
-TEST(Streaming, HandsEachRowToTheSinkAsItIsComputed) {
-  const ProfileRun run = runOf({"--from", "-5", "--to", "5", "--step", "1", "--csv"});
-  std::vector<std::size_t> piecesAtEachPoint;
-  std::size_t pieces = 0;
-  const std::unique_ptr<RowWriter> writer = writerFor(
-      run, [&](std::string_view) { ++pieces; }, true);
-  computeProfile(run, *writer, nullptr);
-  EXPECT_EQ(pieces, 1 + run.points.size());  // the header and one piece per row, none held back
+TEST(Streaming, HandsTheRowsToTheSinkAChunkAtATime) {
+  // Four chunks and one point more, on one thread and on several.
+  for (const unsigned threads : {1U, 4U}) {
+    ProfileRun run = runOf({"--from", "0", "--to", std::to_string(4 * kPointsPerChunk), "--step", "1", "--csv"});
+    run.threads = threads;
+    std::vector<std::size_t> rowsOfEachPiece;
+    const std::unique_ptr<RowWriter> writer = writerFor(
+        run,
+        [&](std::string_view text) {
+          rowsOfEachPiece.push_back(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+        },
+        true);
+    computeProfile(run, *writer, nullptr);
+    // The header, then the rows as each chunk is solved, none held back.
+    EXPECT_EQ(rowsOfEachPiece,
+              (std::vector<std::size_t>{1, kPointsPerChunk, kPointsPerChunk, kPointsPerChunk, kPointsPerChunk, 1}))
+        << threads;
+  }
 }
 
 // Two points 0 and 10 m out, at fields 8 and 4 mG (resultant) over 6 and

@@ -1,0 +1,422 @@
+#include "pictures/profile_chart.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+
+#include "pictures/label_placer.h"
+#include "pictures/levels.h"
+
+namespace quorvel::pictures {
+namespace {
+
+constexpr double kRight = 28;
+constexpr double kBottom = 58;
+constexpr double kTitleBaseline = 24;
+constexpr double kTickSize = 11;
+constexpr double kLegendSize = 11;
+constexpr double kLegendRow = 17;
+constexpr double kSampleLength = 26;
+
+constexpr Rgb kInk{0x22, 0x22, 0x22};
+constexpr Rgb kFrame{0x44, 0x44, 0x44};
+constexpr Rgb kGridLine{0xdd, 0xdd, 0xdd};
+constexpr Rgb kLimitColour{0xd7, 0x19, 0x1c};
+constexpr Rgb kRightOfWayColour{0x66, 0x66, 0x66};
+
+// How a line of the chart looks: its colour and dash pattern.
+struct LineLook {
+  Rgb colour;
+  std::vector<double> dash;
+};
+
+// The curves' looks in order: colours apart for a reader who cannot tell
+// red from green, and each with its own dash so that a grey print keeps
+// them apart too.
+const std::array<LineLook, 4>& curveLooks() {
+  static const std::array<LineLook, 4> looks{{
+      {{0x1f, 0x4e, 0x9a}, {}},
+      {{0xe0, 0x7b, 0x00}, {6, 3}},
+      {{0x1b, 0x9e, 0x77}, {2, 3}},
+      {{0x7b, 0x32, 0x94}, {10, 3, 2, 3}},
+  }};
+  return looks;
+}
+
+const LineLook& lookOf(std::size_t curve) { return curveLooks()[curve % curveLooks().size()]; }
+
+const LineLook kLimitLook{kLimitColour, {8, 4}};
+const LineLook kRightOfWayLook{kRightOfWayColour, {2, 3}};
+
+Paint linePaint(const LineLook& look, double width) {
+  Paint paint = stroked(look.colour, width, look.dash);
+  paint.roundJoins = true;
+  return paint;
+}
+
+TextStyle style(double size, TextAnchor anchor = TextAnchor::start, Rgb fill = kInk) {
+  TextStyle s;
+  s.size = size;
+  s.anchor = anchor;
+  s.fill = fill;
+  return s;
+}
+
+struct Axis {
+  double v0 = 0;
+  double v1 = 1;
+  bool logarithmic = false;
+  std::vector<double> ticks;
+};
+
+void extend(double v, bool logarithmic, double& low, double& high, bool& any) {
+  if (!std::isfinite(v) || (logarithmic && v <= 0)) {
+    return;
+  }
+  low = any ? std::min(low, v) : v;
+  high = any ? std::max(high, v) : v;
+  any = true;
+}
+
+// The value axis: on a linear scale from zero to the first round tick above
+// the highest value, whatever the limit; on a logarithmic one, whole
+// decades around the values and the limit.
+Axis valueAxis(const ProfileCurves& curves, const ProfilePictureOptions& options) {
+  double low = 0;
+  double high = 0;
+  bool any = false;
+  for (const ProfileCurve& curve : curves.curves) {
+    for (double v : curve.values) {
+      extend(v, options.logarithmic, low, high, any);
+    }
+  }
+  Axis axis;
+  axis.logarithmic = options.logarithmic;
+  if (options.logarithmic) {
+    if (options.limit) {
+      extend(*options.limit, true, low, high, any);
+    }
+    if (!any) {
+      low = 1;
+      high = 10;
+    }
+    axis.v0 = std::pow(10.0, std::floor(std::log10(low)));
+    const double top = std::pow(10.0, std::ceil(std::log10(high)));
+    axis.v1 = top > axis.v0 ? top : axis.v0 * 10;
+    const int decades = static_cast<int>(std::lround(std::log10(axis.v1 / axis.v0)));
+    for (double v : oneTwoFiveLevels(axis.v0, axis.v1)) {
+      const double mantissa = v / std::pow(10.0, std::floor(std::log10(v) + 1e-9));
+      if (std::fabs(mantissa - 1) < 1e-6 || decades <= 3) {
+        axis.ticks.push_back(v);
+      }
+    }
+    return axis;
+  }
+  if (!any || high <= 0) {
+    high = 1;
+  }
+  const std::vector<double> rough = axisTicks(0, high, 5);
+  const double step = rough.size() > 1 ? rough[1] - rough[0] : high;
+  axis.v0 = 0;
+  axis.v1 = std::ceil(high * (1 + 1e-9) / step) * step;
+  if (axis.v1 < high * 1.02) {
+    // A curve's peak on the frame would be hidden by it: one step more.
+    axis.v1 += step;
+  }
+  axis.ticks = axisTicks(0, axis.v1, static_cast<int>(std::lround(axis.v1 / step)));
+  return axis;
+}
+
+struct Plot {
+  double left, top, width, height;
+  double x0, x1;
+  Axis axis;
+
+  [[nodiscard]] double px(double x) const { return left + (x - x0) / (x1 - x0) * width; }
+  [[nodiscard]] double py(double v) const {
+    const double f =
+        axis.logarithmic ? std::log(v / axis.v0) / std::log(axis.v1 / axis.v0) : (v - axis.v0) / (axis.v1 - axis.v0);
+    return top + (1 - f) * height;
+  }
+  [[nodiscard]] bool shows(double v) const {
+    return std::isfinite(v) && v >= axis.v0 && v <= axis.v1 && (!axis.logarithmic || v > 0);
+  }
+  [[nodiscard]] Box box() const { return {left, top, left + width, top + height}; }
+};
+
+std::vector<Polyline> curveLines(const std::vector<double>& xs, const std::vector<double>& values, const Plot& plot) {
+  std::vector<Polyline> lines(1);
+  for (std::size_t k = 0; k < xs.size() && k < values.size(); ++k) {
+    if (plot.shows(values[k])) {
+      lines.back().points.push_back({plot.px(xs[k]), plot.py(values[k])});
+    } else if (!lines.back().points.empty()) {
+      lines.emplace_back();
+    }
+  }
+  return lines;
+}
+
+struct Peak {
+  double x = 0;
+  double value = 0;
+  bool found = false;
+};
+
+Peak highest(const std::vector<double>& xs, const std::vector<double>& values, const Plot& plot) {
+  Peak peak;
+  for (std::size_t k = 0; k < xs.size() && k < values.size(); ++k) {
+    if (plot.shows(values[k]) && (!peak.found || values[k] > peak.value)) {
+      peak = {xs[k], values[k], true};
+    }
+  }
+  return peak;
+}
+
+// A line of the legend: a sample of the line (or a marker) and its text.
+struct LegendEntry {
+  std::string text;
+  std::optional<LineLook> sample;
+  std::optional<Rgb> marker;
+};
+
+// The peak labels of the chart, one per curve or one for all when every
+// curve peaks at the same place and value.
+struct PeakLabel {
+  std::string text;
+  Rgb colour;
+  Peak peak;
+};
+
+std::vector<PeakLabel> peakLabels(const ProfileCurves& curves, const ProfilePictureOptions& options, const Plot& plot) {
+  const std::string unit = " " + options.valueUnit.label;
+  const auto where = [&](const Peak& p) {
+    return groupedText(p.value) + unit + " at " + groupedText(p.x * options.unit.factor) + " " + options.unit.label;
+  };
+  std::vector<PeakLabel> labels;
+  for (std::size_t k = 0; k < curves.curves.size(); ++k) {
+    const Peak peak = highest(curves.xs, curves.curves[k].values, plot);
+    if (peak.found) {
+      labels.push_back({curves.curves[k].name + " highest " + where(peak), lookOf(k).colour, peak});
+    }
+  }
+  const bool same = labels.size() > 1 && std::all_of(labels.begin(), labels.end(), [&](const PeakLabel& l) {
+                      return where(l.peak) == where(labels.front().peak);
+                    });
+  if (same) {
+    const Peak peak = labels.front().peak;
+    labels = {{(labels.size() == 2 ? "both" : "all") + std::string(" highest ") + where(peak), kInk, peak}};
+  }
+  return labels;
+}
+
+// Lays the legend out in rows from `left` to `right`, below the title; the
+// y of the lowest row's bottom.
+double drawLegend(Drawing& drawing, const std::vector<LegendEntry>& entries, double left, double right, double top) {
+  double x = left;
+  double baseline = top + kLegendSize;
+  const TextStyle text = style(kLegendSize);
+  for (const LegendEntry& e : entries) {
+    const double w = kSampleLength + 6 + textWidth(e.text, kLegendSize);
+    if (x > left && x + w > right) {
+      x = left;
+      baseline += kLegendRow;
+    }
+    const double mid = baseline - kLegendSize * 0.35;
+    if (e.sample) {
+      drawing.line(x, mid, x + kSampleLength, mid, linePaint(*e.sample, 2));
+    } else if (e.marker) {
+      Paint paint = stroked(*e.marker, 2);
+      paint.fill = Rgb{0xff, 0xff, 0xff};
+      drawing.circle(x + kSampleLength / 2, mid, 4, paint);
+    }
+    drawing.text(x + kSampleLength + 6, baseline, e.text, text);
+    x += w + 18;
+  }
+  return baseline + kLegendSize * 0.3;
+}
+
+// Writes each tick's label unless it would touch the one before.
+void drawValueAxis(Drawing& drawing, const Plot& plot, double labelRight) {
+  Box last{-1, -1, -1, -1};  // none yet: it overlaps nothing
+  for (double v : plot.axis.ticks) {
+    const double y = plot.py(v);
+    drawing.line(plot.left, y, plot.left + plot.width, y, stroked(kGridLine));
+    drawing.line(plot.left - 5, y, plot.left, y, stroked(kFrame));
+    const std::string text = groupedText(v);
+    const TextStyle s = style(kTickSize, TextAnchor::end);
+    const Box box = textBox({labelRight, y + 4}, text, s);
+    if (!box.overlaps(last)) {
+      last = drawing.text(labelRight, y + 4, text, s);
+    }
+  }
+}
+
+void drawDistanceAxis(Drawing& drawing, const Plot& plot, const LengthUnit& unit) {
+  const double bottom = plot.top + plot.height;
+  const double f = unit.factor;
+  Box last{-1, -1, -1, -1};  // none yet: it overlaps nothing
+  for (double t : axisTicks(plot.x0 * f, plot.x1 * f, std::max(2, static_cast<int>(plot.width / 70)))) {
+    const double x = plot.px(t / f);
+    drawing.line(x, bottom, x, bottom + 5, stroked(kFrame));
+    const std::string text = groupedText(t);
+    const TextStyle s = style(kTickSize, TextAnchor::middle);
+    Box box = textBox({x, bottom + 18}, text, s);
+    box.left -= 4;
+    if (box.within({0, 0, drawing.width(), drawing.height()}) && !box.overlaps(last)) {
+      drawing.text(x, bottom + 18, text, s);
+      last = box;
+    }
+  }
+  drawing.text(plot.left + plot.width / 2, bottom + 40, "distance across the line (" + unit.label + ")",
+               style(12, TextAnchor::middle));
+}
+
+struct Drawn {
+  Drawing drawing;
+  std::set<std::size_t> unplaced;  // the peak labels with no free place
+};
+
+Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& options,
+                const std::set<std::size_t>& peaksInLegend) {
+  Drawing drawing(options.width, options.height);
+  const double titleBottom =
+      drawTitle(drawing, wrappedTitle(options.title, options.width - 32), 16, kTitleBaseline, options.width - 32);
+
+  Plot plot{0, 0, 0, 0, curves.xs.front(), curves.xs.back(), valueAxis(curves, options)};
+  double widestTick = 0;
+  for (double v : plot.axis.ticks) {
+    widestTick = std::max(widestTick, textWidth(groupedText(v), kTickSize));
+  }
+  plot.left = std::max(60.0, widestTick + 40);
+  plot.width = options.width - plot.left - kRight;
+
+  const std::string unitLabel = options.valueUnit.label;
+  std::vector<LegendEntry> legend;
+  for (std::size_t k = 0; k < curves.curves.size(); ++k) {
+    legend.push_back({curves.curves[k].name, lookOf(k), {}});
+  }
+  const bool limitShown = options.limit && plot.shows(*options.limit);
+  if (options.limit) {
+    legend.push_back({"limit " + groupedText(*options.limit) + " " + unitLabel + (limitShown ? "" : ", off the scale"),
+                      kLimitLook,
+                      {}});
+  }
+  if (options.rightOfWay) {
+    const auto [a, b] = *options.rightOfWay;
+    const double f = options.unit.factor;
+    legend.push_back({"right-of-way edges at " + groupedText(std::min(a, b) * f) + " and " +
+                          groupedText(std::max(a, b) * f) + " " + options.unit.label,
+                      kRightOfWayLook,
+                      {}});
+  }
+  std::vector<PeakLabel> peaks = peakLabels(curves, options, plot);
+  for (std::size_t k : peaksInLegend) {
+    if (k < peaks.size()) {
+      legend.push_back({peaks[k].text, {}, peaks[k].colour});
+    }
+  }
+  plot.top = drawLegend(drawing, legend, 16, options.width - kRight, titleBottom + 10) + 14;
+  plot.height = std::max(40.0, options.height - plot.top - kBottom);
+
+  drawValueAxis(drawing, plot, plot.left - 8);
+  drawing.text(plot.left - widestTick - 22, plot.top + plot.height / 2,
+               options.quantity + " (" + unitLabel + (plot.axis.logarithmic ? ", logarithmic)" : ")"), [] {
+                 TextStyle s = style(12, TextAnchor::middle);
+                 s.rotate = -90;
+                 return s;
+               }());
+  drawDistanceAxis(drawing, plot, options.unit);
+
+  LabelPlacer placer(plot.box());
+  if (options.rightOfWay) {
+    const auto [a, b] = *options.rightOfWay;
+    for (double edge : {a, b}) {
+      if (edge >= plot.x0 && edge <= plot.x1) {
+        const double x = plot.px(edge);
+        drawing.line(x, plot.top, x, plot.top + plot.height, linePaint(kRightOfWayLook, 1.5));
+        placer.take({x - 1, plot.top, x + 1, plot.top + plot.height});
+      }
+    }
+  }
+  if (limitShown) {
+    const double y = plot.py(*options.limit);
+    drawing.line(plot.left, y, plot.left + plot.width, y, linePaint(kLimitLook, 1.5));
+    placer.take({plot.left, y - 1, plot.left + plot.width, y + 1});
+  }
+  std::vector<std::vector<Polyline>> lines;
+  for (std::size_t k = curves.curves.size(); k-- > 0;) {
+    // The first curve is drawn last, over the others.
+    std::vector<Polyline> drawn = curveLines(curves.xs, curves.curves[k].values, plot);
+    for (const Polyline& line : drawn) {
+      placer.takeLine(line.points, 2);
+    }
+    drawing.path(std::move(drawn), linePaint(lookOf(k), 2));
+  }
+  drawing.rect(plot.left, plot.top, plot.width, plot.height, stroked(kFrame));
+
+  for (const PeakLabel& label : peaks) {
+    const double x = plot.px(label.peak.x);
+    const double y = plot.py(label.peak.value);
+    Paint marker = stroked(label.colour, 2);
+    marker.fill = Rgb{0xff, 0xff, 0xff};
+    drawing.circle(x, y, 4, marker);
+    placer.take({x - 5, y - 5, x + 5, y + 5});
+  }
+  Drawn result{std::move(drawing), {}};
+  for (std::size_t k = 0; k < peaks.size(); ++k) {
+    if (peaksInLegend.contains(k)) {
+      continue;
+    }
+    const double x = plot.px(peaks[k].peak.x);
+    const double y = plot.py(peaks[k].peak.value);
+    TextStyle s = style(11, TextAnchor::middle, peaks[k].colour);
+    s.bold = true;
+    s.halo = true;
+    // Above the marker first, then below, beside it, and further off, each
+    // height tried centred and then slid sideways by a quarter and a half
+    // of the label; a label near the frame slides inwards rather than
+    // being dropped.
+    const double half = textWidth(peaks[k].text, 11, true) / 2 + 2;
+    const auto centred = [&](double at) { return std::clamp(at, plot.left + half, plot.left + plot.width - half); };
+    std::vector<LabelPlace> places{{{x + 9, y + 4}, TextAnchor::start}, {{x - 9, y + 4}, TextAnchor::end}};
+    for (double dy : {-11.0, 20.0, -26.0, 36.0, -44.0, 54.0, -70.0, 80.0}) {
+      for (double slide : {0.0, -0.5, 0.5, -1.0, 1.0}) {
+        places.push_back({{centred(x + slide * half), y + dy}});
+      }
+    }
+    // Beside the marker comes after the two nearest heights.
+    std::rotate(places.begin(), places.begin() + 2, places.begin() + 12);
+    if (!placer.place(result.drawing, peaks[k].text, s, places)) {
+      result.unplaced.insert(k);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+Drawing profileChart(const ProfileCurves& curves, const ProfilePictureOptions& options) {
+  if (curves.xs.size() < 2 || !(curves.xs.back() > curves.xs.front())) {
+    Drawing drawing(options.width, options.height);
+    TextStyle title = style(15);
+    title.bold = true;
+    drawing.text(16, kTitleBaseline, options.title, title);
+    drawing.text(16, 60, "The profile has too few points for a chart.", style(12));
+    return drawing;
+  }
+  // A peak label with no free place in the plot goes to the legend; the
+  // chart is drawn again with the smaller plot that leaves.
+  std::set<std::size_t> inLegend;
+  for (;;) {
+    Drawn drawn = drawChart(curves, options, inLegend);
+    const bool settled =
+        std::all_of(drawn.unplaced.begin(), drawn.unplaced.end(), [&](std::size_t k) { return inLegend.contains(k); });
+    if (settled) {
+      return std::move(drawn.drawing);
+    }
+    inLegend.insert(drawn.unplaced.begin(), drawn.unplaced.end());
+  }
+}
+
+}  // namespace quorvel::pictures

@@ -1,0 +1,366 @@
+#include <cairo.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "pictures/cairo_output.h"
+#include "pictures/contour_map.h"
+#include "pictures/profile_chart.h"
+#include "pictures/svg_writer.h"
+#include "sample_field.h"
+
+namespace quorvel::pictures {
+namespace {
+
+using testing::distributionCircuit;
+
+// Parses a document as XML; on success, the name and namespace of its root.
+std::string rootOf(const std::string& document) {
+  xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "picture.svg", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) {
+    return "not XML";
+  }
+  const xmlNode* root = xmlDocGetRootElement(doc);
+  std::string name = reinterpret_cast<const char*>(root->name);
+  if (root->ns != nullptr) {
+    name = std::string(reinterpret_cast<const char*>(root->ns->href)) + " " + name;
+  }
+  xmlFreeDoc(doc);
+  return name;
+}
+
+// Writes the picture and converts it to PNG with rsvg-convert; true when the
+// PNG came out.
+bool rendersToPng(const std::string& document, const std::string& name) {
+  const std::string svgPath = ::testing::TempDir() + name + ".svg";
+  const std::string pngPath = ::testing::TempDir() + name + ".png";
+  std::ofstream(svgPath) << document;
+  std::remove(pngPath.c_str());
+  const std::string command = "rsvg-convert -o '" + pngPath + "' '" + svgPath + "' 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    return false;
+  }
+  std::ifstream png(pngPath, std::ios::binary);
+  const std::string start(std::istreambuf_iterator<char>(png), {});
+  return start.rfind("\x89PNG", 0) == 0;
+}
+
+// A PNG file's bytes decoded: its size and its pixels.
+class DecodedPng {
+ public:
+  explicit DecodedPng(const std::string& bytes) {
+    struct Reader {
+      const std::string* bytes;
+      std::size_t at = 0;
+    } reader{&bytes};
+    surface_ = cairo_image_surface_create_from_png_stream(
+        [](void* closure, unsigned char* data, unsigned int length) {
+          auto* r = static_cast<Reader*>(closure);
+          if (r->at + length > r->bytes->size()) {
+            return CAIRO_STATUS_READ_ERROR;
+          }
+          r->bytes->copy(reinterpret_cast<char*>(data), length, r->at);
+          r->at += length;
+          return CAIRO_STATUS_SUCCESS;
+        },
+        &reader);
+  }
+  DecodedPng(const DecodedPng&) = delete;
+  DecodedPng& operator=(const DecodedPng&) = delete;
+  ~DecodedPng() { cairo_surface_destroy(surface_); }
+
+  [[nodiscard]] bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+  [[nodiscard]] int width() const { return cairo_image_surface_get_width(surface_); }
+  [[nodiscard]] int height() const { return cairo_image_surface_get_height(surface_); }
+  [[nodiscard]] Rgb at(double x, double y) const {
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    const auto* pixel =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<int>(y) * stride) + static_cast<int>(x);
+    return {static_cast<std::uint8_t>(*pixel >> 16), static_cast<std::uint8_t>(*pixel >> 8),
+            static_cast<std::uint8_t>(*pixel)};
+  }
+
+ private:
+  cairo_surface_t* surface_;
+};
+
+bool near(Rgb a, Rgb b, int tolerance = 40) {
+  return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) <= tolerance;
+}
+
+// Whether a pixel next to (x, y), or that pixel, is of the colour: a line
+// one pixel off after rounding is still where it must be.
+bool nearAround(const DecodedPng& png, double x, double y, Rgb colour) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (near(png.at(x + dx, y + dy), colour)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+GridPictureOptions mapOptions() {
+  GridPictureOptions options;
+  options.title = "Distribution circuit, 300 A <loaded> & neutral, heights 0 to 14 m";
+  options.limit = 20;
+  options.conductors = testing::marksOf(distributionCircuit());
+  return options;
+}
+
+ValueGrid circuitGrid() { return testing::resultantGrid(distributionCircuit(), -15, 15, -1, 14, 0.1); }
+
+TEST(ContourMap, IsXmlThatRendersToPng) {
+  const std::string svg = svgDocument(contourMap(circuitGrid(), mapOptions()));
+  EXPECT_EQ(rootOf(svg), "http://www.w3.org/2000/svg svg");
+  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\"", 0), 0U);
+  EXPECT_NE(svg.find("&lt;loaded&gt; &amp;"), std::string::npos);
+  EXPECT_NE(svg.find("limit 20 mG"), std::string::npos);
+  EXPECT_TRUE(rendersToPng(svg, "grid-map"));
+}
+
+TEST(ContourMap, InFeetTheTicksAreFeet) {
+  GridPictureOptions options = mapOptions();
+  options.unit = {"ft", 3.2808};
+  options.levels = {5, 10, 50, 100, 500};
+  const std::string svg = svgDocument(contourMap(circuitGrid(), options));
+  EXPECT_EQ(rootOf(svg), "http://www.w3.org/2000/svg svg");
+  EXPECT_NE(svg.find("height (ft)"), std::string::npos);
+  EXPECT_NE(svg.find(">40</text>"), std::string::npos);  // 40 ft lies within 14 m
+  EXPECT_TRUE(rendersToPng(svg, "grid-map-feet"));
+}
+
+TEST(SvgNumber, KeepsTwoDecimalsAtMost) {
+  EXPECT_EQ(svgNumber(12.345), "12.35");
+  EXPECT_EQ(svgNumber(3), "3");
+  EXPECT_EQ(svgNumber(0.5), "0.5");
+  EXPECT_EQ(svgNumber(-0.001), "0");
+}
+
+TEST(ProfileChart, LinearAndLogarithmicChartsAreXmlThatRenderToPng) {
+  const ProfileCurves curves = testing::profileAt(distributionCircuit(), -30, 30, 0.25, 1);
+  for (bool logarithmic : {false, true}) {
+    SCOPED_TRACE(logarithmic);
+    ProfilePictureOptions options;
+    options.title = "Profile at 1 m above ground";
+    options.logarithmic = logarithmic;
+    options.limit = 20;
+    options.rightOfWay = {{-12, 12}};
+    const std::string svg = svgDocument(profileChart(curves, options));
+    EXPECT_EQ(rootOf(svg), "http://www.w3.org/2000/svg svg");
+    EXPECT_NE(svg.find("highest 20.8 mG at -0.75 m"), std::string::npos);
+    EXPECT_NE(svg.find("right-of-way edge"), std::string::npos);
+    EXPECT_TRUE(rendersToPng(svg, logarithmic ? "profile-log" : "profile-linear"));
+  }
+}
+
+// The texts of a chart's value axis, from the bottom up.
+std::vector<std::string> valueTicks(const Drawing& drawing) {
+  std::vector<std::string> ticks;
+  for (const TextShape* t : drawing.texts()) {
+    if (t->style.anchor == TextAnchor::end && t->style.size == 11 && !t->style.bold) {
+      ticks.push_back(t->content);
+    }
+  }
+  return ticks;
+}
+
+// A field of a few mG under a limit of 2,000 mG: the axis ends at a round
+// value just above the data, and the legend says the limit is off it.
+TEST(ProfileChart, ALinearAxisIsScaledToTheDataNotToALimitFarAbove) {
+  ProfileCurves curves = testing::profileAt(distributionCircuit(), -30, 30, 0.5, 1);
+  for (ProfileCurve& curve : curves.curves) {
+    for (double& v : curve.values) {
+      v *= 5.78 / 20.8;
+    }
+  }
+  ProfilePictureOptions options;
+  options.limit = 2000;
+  const Drawing chart = profileChart(curves, options);
+  EXPECT_THAT(valueTicks(chart), ::testing::ElementsAre("0", "2", "4", "6"));
+  const std::string svg = svgDocument(chart);
+  EXPECT_THAT(svg, ::testing::HasSubstr("limit 2,000 mG, off the scale"));
+  EXPECT_THAT(svg, ::testing::Not(::testing::HasSubstr("stroke-dasharray=\"8 4\"/>\n<path")));
+  options.limit = 5;
+  EXPECT_THAT(svgDocument(profileChart(curves, options)), ::testing::HasSubstr("limit 5 mG</text>"));
+}
+
+// A title too long for the picture is written smaller, to end within it.
+TEST(ContourMap, FitsALongTitleIntoThePicture) {
+  EXPECT_EQ(fittedSize("short", 15, 800, true), 15);
+  const std::string title(200, 'x');
+  EXPECT_NEAR(textWidth(title, fittedSize(title, 15, 800, true), true), 800, 16);
+  ValueGrid grid(evenlySpaced(0, 10, 1), evenlySpaced(0, 10, 1));
+  GridPictureOptions options;
+  options.title = title;
+  const Drawing drawing = contourMap(grid, options);
+  EXPECT_LT(drawing.texts().front()->style.size, 15);
+  EXPECT_LE(drawing.texts().front()->box.right, drawing.width());
+}
+
+// The PNG image is of the drawing's size times dpi / 96; the limit's contour
+// is red where the drawing puts it, and a conductor carrying current a black
+// dot, one without current a hollow ring.
+TEST(ContourMap, PngShowsTheLimitContourAndTheConductorsWhereTheDrawingPutsThem) {
+  GridPictureOptions options = mapOptions();
+  options.conductors.push_back({-8, 4, "D", "0 A", false});
+  const Drawing drawing = contourMap(circuitGrid(), options);
+  for (double dpi : {96.0, 192.0}) {
+    SCOPED_TRACE(dpi);
+    const double scale = dpi / 96;
+    const DecodedPng png(pngImage(drawing, dpi));
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.width(), std::lround(drawing.width() * scale));
+    EXPECT_EQ(png.height(), std::lround(drawing.height() * scale));
+    int limitPaths = 0;
+    int filledDots = 0;
+    int hollowRings = 0;
+    for (const Shape& shape : drawing.shapes()) {
+      if (const auto* path = std::get_if<PathShape>(&shape)) {
+        if (path->paint.stroke == Rgb{0xe4, 0x1a, 0x1c} && !path->paint.fill) {
+          ++limitPaths;
+          const Point p = path->lines.front().points[path->lines.front().points.size() / 2];
+          EXPECT_TRUE(near(png.at(p.x * scale, p.y * scale), {0xe4, 0x1a, 0x1c}));
+        }
+      } else if (const auto* circle = std::get_if<CircleShape>(&shape)) {
+        const Rgb centre = png.at(circle->centre.x * scale, circle->centre.y * scale);
+        if (circle->paint.fill == Rgb{0, 0, 0}) {
+          ++filledDots;
+          EXPECT_TRUE(near(centre, {0, 0, 0}));
+        } else if (circle->paint.fill == Rgb{0xff, 0xff, 0xff}) {
+          ++hollowRings;
+          EXPECT_TRUE(near(centre, {0xff, 0xff, 0xff}));
+          EXPECT_TRUE(
+              near(png.at((circle->centre.x + circle->radius) * scale, circle->centre.y * scale), {0, 0, 0}, 150));
+        }
+      }
+    }
+    EXPECT_EQ(limitPaths, 1);
+    EXPECT_EQ(filledDots, 4);
+    EXPECT_EQ(hollowRings, 1);
+  }
+}
+
+// The PDF, rendered by pdftoppm at the drawing's 96 dots per inch, is the
+// drawing's size, with the limit's contour where the drawing puts it.
+TEST(ContourMap, PdfRendersAtTheDrawingsSizeWithTheLimitContour) {
+  const Drawing drawing = contourMap(circuitGrid(), mapOptions());
+  const std::string pdfPath = ::testing::TempDir() + "map.pdf";
+  const std::string stem = ::testing::TempDir() + "map-pdf";
+  {
+    std::ofstream pdf(pdfPath, std::ios::binary);
+    const std::string bytes = pdfDocument(drawing);
+    ASSERT_EQ(bytes.rfind("%PDF-", 0), 0U);
+    pdf << bytes;
+  }
+  std::remove((stem + ".png").c_str());
+  ASSERT_EQ(std::system(("pdftoppm -png -r 96 -singlefile '" + pdfPath + "' '" + stem + "'").c_str()), 0);
+  std::ifstream file(stem + ".png", std::ios::binary);
+  const DecodedPng png(std::string(std::istreambuf_iterator<char>(file), {}));
+  ASSERT_TRUE(png.ok());
+  EXPECT_NEAR(png.width(), drawing.width(), 1);
+  EXPECT_NEAR(png.height(), drawing.height(), 1);
+  for (const Shape& shape : drawing.shapes()) {
+    if (const auto* path = std::get_if<PathShape>(&shape); path && path->paint.stroke == Rgb{0xe4, 0x1a, 0x1c}) {
+      const Point p = path->lines.front().points[path->lines.front().points.size() / 2];
+      EXPECT_TRUE(nearAround(png, p.x, p.y, {0xe4, 0x1a, 0x1c}));
+    }
+  }
+}
+
+// Every text of a picture: no two boxes overlap, and each lies within the
+// picture.
+void expectLabelsApart(const Drawing& drawing) {
+  const std::vector<const TextShape*> texts = drawing.texts();
+  ASSERT_FALSE(texts.empty());
+  for (std::size_t a = 0; a < texts.size(); ++a) {
+    EXPECT_TRUE(texts[a]->box.within({0, 0, drawing.width(), drawing.height()})) << texts[a]->content;
+    for (std::size_t b = a + 1; b < texts.size(); ++b) {
+      EXPECT_FALSE(texts[a]->box.overlaps(texts[b]->box))
+          << "\"" << texts[a]->content << "\" and \"" << texts[b]->content << "\"";
+    }
+  }
+}
+
+struct ChartCase {
+  const char* name;
+  double from, to, height;
+  double width, pictureHeight;
+  std::optional<double> limit;
+  bool logarithmic;
+};
+
+class ChartLabels : public ::testing::TestWithParam<ChartCase> {};
+
+TEST_P(ChartLabels, NeverOverlap) {
+  const ChartCase& c = GetParam();
+  ProfileCurves curves = testing::profileAt(distributionCircuit(), c.from, c.to, (c.to - c.from) / 200, c.height);
+  curves.curves.push_back({"third", curves.curves[0].values});
+  for (double& v : curves.curves[2].values) {
+    v *= 0.7;
+  }
+  ProfilePictureOptions options;
+  options.title = "A chart of the distribution circuit with a title of some length, 300 A, height 1 m";
+  options.limit = c.limit;
+  options.logarithmic = c.logarithmic;
+  options.rightOfWay = {{c.from / 2, c.to / 2}};
+  options.width = c.width;
+  options.height = c.pictureHeight;
+  expectLabelsApart(profileChart(curves, options));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ChartLabels,
+                         ::testing::Values(ChartCase{"Wide", -30, 30, 1, 1600, 480, 20, false},
+                                           ChartCase{"Narrow", -30, 30, 1, 320, 300, 20, false},
+                                           ChartCase{"Tall", -30, 30, 1, 500, 1200, 20, false},
+                                           ChartCase{"OffScaleLimit", -30, 30, 1, 900, 480, 2000, false},
+                                           ChartCase{"Logarithmic", -30, 30, 1, 900, 480, 2000, true},
+                                           ChartCase{"CloseToTheWires", -3, 3, 8, 900, 480, 200, false},
+                                           ChartCase{"NoLimit", -100, 100, 1, 600, 400, std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MapCase {
+  const char* name;
+  double x0, x1, y0, y1;
+  double width;
+  std::optional<double> height;
+  int extraConductors;  // a row of unloaded conductors, close together
+};
+
+class MapLabels : public ::testing::TestWithParam<MapCase> {};
+
+TEST_P(MapLabels, NeverOverlap) {
+  const MapCase& c = GetParam();
+  const double step = std::max(c.x1 - c.x0, c.y1 - c.y0) / 150;
+  GridPictureOptions options = mapOptions();
+  options.viewNote = "Seen looking along the line, with its left side on the right.";
+  for (int k = 0; k < c.extraConductors; ++k) {
+    options.conductors.push_back({-3 + 0.3 * k, 11, std::to_string(k + 5), "120°, 0 A", false});
+  }
+  options.width = c.width;
+  options.height = c.height;
+  expectLabelsApart(contourMap(testing::resultantGrid(distributionCircuit(), c.x0, c.x1, c.y0, c.y1, step), options));
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, MapLabels,
+                         ::testing::Values(MapCase{"Usual", -15, 15, -1, 14, 900, std::nullopt, 0},
+                                           MapCase{"Narrow", -15, 15, -1, 14, 420, std::nullopt, 0},
+                                           MapCase{"Wide", -60, 60, -1, 14, 1400, std::nullopt, 0},
+                                           MapCase{"Tall", -4, 4, -1, 30, 900, std::nullopt, 0},
+                                           MapCase{"GivenSize", -15, 15, -1, 14, 800, 800.0, 0},
+                                           MapCase{"ManyConductors", -15, 15, -1, 14, 900, std::nullopt, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorvel::pictures
