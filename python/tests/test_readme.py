@@ -1,4 +1,4 @@
-"""The README's example session gives what it shows."""
+"""The examples of the README and of help(quorvel) give what they show."""
 
 import doctest
 import os
@@ -15,3 +15,12 @@ def test_the_readme_example_runs_as_shown():
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
     runner.run(test)
     assert runner.failures == 0 and runner.tries > 10
+
+
+def test_the_modules_own_example_runs_as_shown():
+    import quorvel
+
+    test = doctest.DocTestParser().get_doctest(quorvel.__doc__, {}, "quorvel", None, 0)
+    runner = doctest.DocTestRunner()
+    runner.run(test)
+    assert runner.failures == 0 and runner.tries == 4
