@@ -1,30 +1,26 @@
 #include "profile/picture_field.h"
 
 #include <array>
-#include <limits>
+
+#include "profile/point_quantities.h"
 
 namespace quorvel::profile {
 
 namespace {
 
-constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
-
-double resultantOf(const PointField& f) { return f.status == PointStatus::Ok ? f.resultantMg : kNoValue; }
-double maxOf(const PointField& f) { return f.status == PointStatus::Ok ? f.maxMg : kNoValue; }
-
-// The electric field: none below the ground, inside a conductor or where
-// the magnetic field has none.
-double eResultantOf(const PointField& f) { return f.electric == ElectricStatus::Ok ? f.eResultantKvM : kNoValue; }
-double eMaxOf(const PointField& f) { return f.electric == ElectricStatus::Ok ? f.eMaxKvM : kNoValue; }
+template <Quantity id>
+double valueOf(const PointField& f) {
+  return valueOrNaN(quantity(id), f);
+}
 
 constexpr std::string_view kMicrotesla = "\u00b5T";
 constexpr double kMicroteslaPerMilligauss = 0.1;
 
 constexpr std::array<PictureField, 4> kFields{{
-    {"resultant", "resultant", "mG", resultantOf, kMicrotesla, kMicroteslaPerMilligauss, false},
-    {"max", "maximum field", "mG", maxOf, kMicrotesla, kMicroteslaPerMilligauss, false},
-    {"e-resultant", "electric field", "kV/m", eResultantOf, "", 0, true},
-    {"e-max", "maximum electric field", "kV/m", eMaxOf, "", 0, true},
+    {"resultant", "resultant", "mG", valueOf<Quantity::Resultant>, kMicrotesla, kMicroteslaPerMilligauss, false},
+    {"max", "maximum field", "mG", valueOf<Quantity::Max>, kMicrotesla, kMicroteslaPerMilligauss, false},
+    {"e-resultant", "electric field", "kV/m", valueOf<Quantity::EResultant>, "", 0, true},
+    {"e-max", "maximum electric field", "kV/m", valueOf<Quantity::EMax>, "", 0, true},
 }};
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "pictures/value_grid.h"
 #include "profile/figures.h"
 #include "profile/picture_file.h"
+#include "profile/point_quantities.h"
 
 namespace quorvel::profile {
 
@@ -330,12 +331,13 @@ class PictureFilesWriter : public RowWriter {
     if (values_) {
       values_->add(row);
     } else {
-      const PointField& f = row.field;
+      // The chart's two curves: the resultant and the maximum of the field
+      // shown (NaN where the point has none).
       const bool electric = run_.pictures.field->electric;
-      const bool ok = electric ? f.electric == ElectricStatus::Ok : f.status == PointStatus::Ok;
-      constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-      curves_->add(row.asked.x.in(Unit::Meters), ok ? (electric ? f.eResultantKvM : f.resultantMg) * factor_ : kNone,
-                   ok ? (electric ? f.eMaxKvM : f.maxMg) * factor_ : kNone);
+      const QuantitySpec& resultant = quantity(electric ? Quantity::EResultant : Quantity::Resultant);
+      const QuantitySpec& maximum = quantity(electric ? Quantity::EMax : Quantity::Max);
+      curves_->add(row.asked.x.in(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
+                   valueOrNaN(maximum, row.field) * factor_);
     }
     if (!output_) {
       inner_->write(row);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "profile/output.h"
+#include "profile/point_quantities.h"
 #include "profile/profile_error.h"
 
 // The chart is a grid of cells, `height` rows by `width` columns. Column c
@@ -196,8 +197,8 @@ class ChartColumns {
 
 Sample sampleOf(const PointRow& row, Unit unit) {
   const bool hasField = hasMagneticField(row.field);
-  return Sample{row.asked.x.in(unit), hasField, static_cast<double>(row.field.resultantMg),
-                static_cast<double>(row.field.maxMg)};
+  return Sample{row.asked.x.in(unit), hasField, quantity(Quantity::Resultant).value(row.field),
+                quantity(Quantity::Max).value(row.field)};
 }
 
 void refuseOneDistance() { throw ProfileError("--plot: the points must lie at two or more distances X"); }

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "model/precision.h"
 #include "profile/figures.h"
 #include "profile/output.h"
+#include "profile/point_quantities.h"
 #include "values/report_values.h"
 #include "values/shortest_number.h"
 
@@ -19,25 +21,11 @@ namespace {
 
 std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
 
-// A column of the table: its heading, the value of a row with a field and
-// the decimals it is shown with.
+// A column of the table: its heading and its quantity.
 struct TableColumn {
   std::string heading;
-  double (*value)(const PointRow& row);
-  int decimals;
+  const QuantitySpec* spec;
 };
-
-double resultantMg(const PointRow& r) { return hundredths(static_cast<Extended>(r.field.resultantMg)); }
-double resultantUt(const PointRow& r) { return microtesla(static_cast<float>(r.field.resultantMg)); }
-double maxMg(const PointRow& r) { return r.field.maxMg; }
-double minMg(const PointRow& r) { return r.field.minMg; }
-double ratio(const PointRow& r) { return r.field.limitRatio; }
-
-// The electric field's columns, to the volt per meter.
-double eResultant(const PointRow& r) { return r.field.eResultantKvM; }
-double eMax(const PointRow& r) { return r.field.eMaxKvM; }
-double eMin(const PointRow& r) { return r.field.eMinKvM; }
-double eRatio(const PointRow& r) { return r.field.eLimitRatio; }
 
 // The characters of a UTF-8 text.
 std::size_t visibleLength(const std::string& text) {
@@ -71,16 +59,13 @@ class TableWriter : public RowWriter {
       : sink_(std::move(sink)),
         unit_(unit),
         phrases_(std::move(phrases)),
-        columns_{{{"resultant (mG)", resultantMg, 2},
-                  {"resultant (µT)", resultantUt, 3},
-                  {"max (mG)", maxMg, 2},
-                  {"min (mG)", minMg, 2},
-                  {limitOn == LimitOn::Max ? "max/limit" : "resultant/limit", ratio, 6}}},
-        electricColumns_{{{"E (kV/m)", eResultant, 3},
-                          {"E max (kV/m)", eMax, 3},
-                          {"E min (kV/m)", eMin, 3},
-                          {limitOn == LimitOn::Max ? "E max/limit" : "E/limit", eRatio, 6}}},
-        coordinateWidth_(cellWidth("x (" + unitText(unit) + ")")) {}
+        coordinateWidth_(cellWidth("x (" + unitText(unit) + ")")) {
+    for (const QuantitySpec& spec : pointQuantities()) {
+      const bool onMax = limitOn == LimitOn::Max && !spec.headingOnMax.empty();
+      (spec.electric ? electricColumns_ : columns_)
+          .push_back({std::string(onMax ? spec.headingOnMax : spec.heading), &spec});
+    }
+  }
 
   void begin() override {
     const std::string unit = " (" + unitText(unit_) + ")";
@@ -104,13 +89,13 @@ class TableWriter : public RowWriter {
       line += "  no field: " + pointClause(row.field, phrases_);
     } else {
       for (const TableColumn& column : columns_) {
-        appendFigure(line, column.value(row), column.decimals, cellWidth(column.heading));
+        appendFigure(line, column.spec->shown(row.field), column.spec->decimals, cellWidth(column.heading));
       }
       if (row.field.electric != ElectricStatus::Ok) {
         line += "  no electric field: " + electricClause(row.field, phrases_);
       } else {
         for (const TableColumn& column : electricColumns_) {
-          appendFigure(line, column.value(row), column.decimals, cellWidth(column.heading));
+          appendFigure(line, column.spec->shown(row.field), column.spec->decimals, cellWidth(column.heading));
         }
       }
     }
@@ -125,13 +110,10 @@ class TableWriter : public RowWriter {
   TextSink sink_;
   Unit unit_;
   ConductorPhrases phrases_;
-  std::array<TableColumn, 5> columns_;
-  std::array<TableColumn, 4> electricColumns_;
   std::size_t coordinateWidth_;
+  std::vector<TableColumn> columns_;          // the magnetic field's
+  std::vector<TableColumn> electricColumns_;  // shown where the electric field is solved
 };
-
-// The electric field's columns of the CSV, each with its comma.
-constexpr std::string_view kElectricHeader = "e_resultant_kV_m,e_max_kV_m,e_min_kV_m,e_limit_ratio,";
 
 // The significant digits of a CSV value of the pole's runs.
 constexpr int kCsvDigits = 9;
@@ -151,21 +133,20 @@ void appendNumbers(std::string& text, std::initializer_list<double> values, CsvD
   }
 }
 
-// Appends the electric cells of a row: its values, NaN where the point has
-// no field at all, nothing between the commas below the ground.
-void appendElectricCells(std::string& text, const PointField& f, CsvDigits digits) {
-  switch (f.electric) {
-    case ElectricStatus::Ok:
-      appendNumbers(text, {f.eResultantKvM, f.eMaxKvM, f.eMinKvM, f.eLimitRatio}, digits);
-      return;
-    case ElectricStatus::BelowGround:
-      text += ",,,,";
-      return;
-    case ElectricStatus::NotSolved:
-    case ElectricStatus::InsideConductor:
-      break;
+// Appends the cells of the quantities of one field, each with its comma:
+// the values where the point holds them, NaN where it has no field at all,
+// nothing below the ground for the electric field.
+void appendQuantityCells(std::string& text, const PointField& f, bool electric, CsvDigits digits) {
+  for (const QuantitySpec& spec : pointQuantities()) {
+    if (spec.electric != electric) {
+      continue;
+    }
+    if (holds(spec, f)) {
+      appendNumbers(text, {spec.value(f)}, digits);
+    } else {
+      text += electric && f.electric == ElectricStatus::BelowGround ? "," : "NaN,";
+    }
   }
-  text += "NaN,NaN,NaN,NaN,";
 }
 
 // A text cell, quoted when it must be.
@@ -185,23 +166,31 @@ class CsvWriter : public RowWriter {
   CsvWriter(TextSink sink, Unit unit, CsvConductors conductors)
       : sink_(std::move(sink)), unit_(unit), conductors_(std::move(conductors)) {}
 
+  // The coordinates, the magnetic quantities, the conductor, the electric
+  // quantities and the status.
   void begin() override {
     const std::string unit = unitText(unit_);
-    sink_("x_" + unit + ",y_" + unit + ",resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor," +
-          std::string(kElectricHeader) + "status\n");
+    std::string header = "x_" + unit + ",y_" + unit + ",";
+    for (const bool electric : {false, true}) {
+      for (const QuantitySpec& spec : pointQuantities()) {
+        if (spec.electric == electric) {
+          header += std::string(spec.csvName) + ",";
+        }
+      }
+      if (!electric) {
+        header += "conductor,";
+      }
+    }
+    sink_(header + "status\n");
   }
 
   void rowText(const PointRow& row, std::string& text) const override {
     const CsvDigits digits = conductors_.digits;
     const PointField& f = row.field;
     appendNumbers(text, {row.asked.x.in(unit_), row.asked.y.in(unit_)}, digits);
-    if (hasMagneticField(f)) {
-      appendNumbers(text, {f.resultantMg, f.resultantUt, f.maxMg, f.minMg, f.limitRatio}, digits);
-    } else {
-      text += "NaN,NaN,NaN,NaN,NaN,";
-    }
+    appendQuantityCells(text, f, false, digits);
     appendConductorCell(text, rowConductor(f));
-    appendElectricCells(text, f, digits);
+    appendQuantityCells(text, f, true, digits);
     text += rowStatusWord(f);
     text += '\n';
   }

@@ -14,6 +14,7 @@
 #include "engine/pole_conductors.h"
 #include "engine/step_magnitudes.h"
 #include "model/line_model.h"
+#include "support/test_names.h"
 
 namespace quorvel {
 namespace {
@@ -291,13 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SectionProblem::Kind::NegativeValue,
                     0},
         ProblemCase{"too many", std::vector<Conductor>(kMostConductors + 1), SectionProblem::Kind::TooMany, 0}),
-    [](const ::testing::TestParamInfo<ProblemCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      }
-      return name;
-    });
+    [](const ::testing::TestParamInfo<ProblemCase>& info) { return ::quorvel::testing::nameOf(info.param.what); });
 
 }  // namespace
 }  // namespace quorvel

@@ -59,6 +59,9 @@ struct MemoryCase {
 class PeakMemory : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(PeakMemory, StaysCloseToThatOfAFewPoints) {
+#ifdef QUORVEL_SANITIZED
+  GTEST_SKIP() << "a sanitizer's quarantine and shadow memory grow with the work done, not with what is held";
+#endif
   const MemoryCase& c = GetParam();
   const long few = peakKilobytes(c.few);
   const long many = peakKilobytes(c.many);

@@ -9,6 +9,7 @@
 #include "profile/section_output.h"
 #include "profile_fixture.h"
 #include "section/section_writer.h"
+#include "support/test_names.h"
 
 namespace quorvel::profile {
 namespace {
@@ -143,13 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--section", "s.csv"},
                 "x,y,diameter\n0,10,20mm\n",
                 "no points: give --at X,Y or --from, --to and --step (see --help)"}),
-    [](const ::testing::TestParamInfo<Refusal>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      }
-      return name;
-    });
+    [](const ::testing::TestParamInfo<Refusal>& info) { return ::quorvel::testing::nameOf(info.param.what); });
 
 }  // namespace
 }  // namespace quorvel::profile

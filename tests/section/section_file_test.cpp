@@ -5,6 +5,7 @@
 #include <string>
 
 #include "section/section_writer.h"
+#include "support/test_names.h"
 
 namespace quorvel::section {
 namespace {
@@ -151,13 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.csv:5: conductor \"C\" stands at the same place (columns x, y) as conductor \"A\" (line 2)"},
         BadFile{"overlapping", kHeader + ",0,10,1,115,0.02,,\nB,0.01,10,1,115,0.02,,\n",
                 "s.csv:3: conductor \"B\" touches or overlaps the conductor of line 2 (columns x, y, diameter)"}),
-    [](const ::testing::TestParamInfo<BadFile>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      }
-      return name;
-    });
+    [](const ::testing::TestParamInfo<BadFile>& info) { return ::quorvel::testing::nameOf(info.param.what); });
 
 }  // namespace
 }  // namespace quorvel::section
