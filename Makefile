@@ -12,6 +12,8 @@ WERROR      ?= ON
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 CMAKE_FLAGS ?=
+# Debian's python3, which has the module's numpy.
+PYTHON      ?= /usr/bin/python3
 
 .PHONY: all run test test-build bench fuzz fuzz-smoke lint format install package pictures clean
 
@@ -41,6 +43,7 @@ test: test-build fuzz-smoke
 bench: test-build
 	$(BUILD)/quorvel_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
 	@tools/bench-summary $(BUILD)/bench.json
+	@[ ! -d $(BUILD)/python ] || PYTHONPATH=$(BUILD)/python $(PYTHON) python/bench/fields_bench.py $(BUILD)
 
 $(FUZZ_BUILD)/build.ninja:
 	@tools/ensure-deps test

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <variant>
 #include <vector>
@@ -126,6 +127,40 @@ void BM_SectionPointAgainstMinimalLoop(benchmark::State& state) {
   state.counters["ns_per_point_per_conductor"] = state.counters["ns_per_point"] / static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_SectionPointAgainstMinimalLoop)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime();
+
+// Both fields at a million points of a 26-conductor section on one thread,
+// each point's figures stored as the Python module stores them: the C++
+// side of python/bench/fields_bench.py, which times the module on the
+// same points and reports the ratio.
+void BM_SectionMillionPoints(benchmark::State& state) {
+  const std::vector<Conductor> conductors = lattice(26);
+  const PreparedSection section = prepared(conductors);
+  constexpr int kSide = 1000;
+  std::vector<double> resultant(kSide * kSide), major(kSide * kSide), eResultant(kSide * kSide);
+  std::vector<std::complex<double>> bx(kSide * kSide), ey(kSide * kSide);
+  for (auto _ : state) {
+    for (int row = 0; row < kSide; ++row) {
+      const double y = 30.0 * row / (kSide - 1);
+      for (int column = 0; column < kSide; ++column) {
+        const double x = -50 + 100.0 * column / (kSide - 1);
+        const std::size_t i = static_cast<std::size_t>(row) * kSide + static_cast<std::size_t>(column);
+        const quorvel::SectionField f = section.at(x, y);
+        resultant[i] = f.magnetic.resultant;
+        major[i] = f.magnetic.major;
+        bx[i] = f.bx;
+        const auto* e = std::get_if<quorvel::ElectricField>(&f.electric);
+        eResultant[i] = e != nullptr ? e->resultantKvM : 0;
+        ey[i] = e != nullptr ? e->verticalKvM : 0;
+      }
+    }
+    benchmark::DoNotOptimize(resultant.data());
+    benchmark::DoNotOptimize(eResultant.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_point"] = benchmark::Counter(
+      static_cast<double>(kSide) * kSide, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SectionMillionPoints)->Unit(benchmark::kMillisecond);
 
 // Preparing a section: the potential coefficients and the charges.
 void BM_SectionPrepare(benchmark::State& state) {

@@ -159,6 +159,33 @@ TEST_F(DebianPackage, HoldsBothProgramsStripped) {
   }
 }
 
+#ifdef QUORVEL_PYTHON
+// The module's folder is on the path of Debian's python3 when the prefix is
+// /usr, and on that of its version for any other prefix.
+TEST_F(InstallIntoDestdir, PutsThePythonModuleWherePython3OfItsVersionLooks) {
+  ASSERT_EQ(installRun_.status, 0) << installRun_.err;
+  const std::string folder = staged(std::string("lib/python") + QUORVEL_PYTHON_VERSION + "/dist-packages");
+  EXPECT_TRUE(isFile(folder + "/quorvel.pyi"));
+  const ShellRun imported = runShell("PYTHONPATH=" + shellQuoted(folder) + " " + QUORVEL_PYTHON +
+                                     " -c 'import quorvel; print(quorvel.__file__, len(quorvel.Section.pole()))'");
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out.substr(0, folder.size()), folder) << imported.out;
+  EXPECT_EQ(imported.out.substr(imported.out.size() - 4), " 11\n") << imported.out;
+}
+
+TEST_F(DebianPackage, HoldsThePythonModuleStrippedInDebiansFolder) {
+  ASSERT_EQ(buildRun_.status, 0) << buildRun_.err;
+  const std::string folder = unpacked("lib/python3/dist-packages");
+  const ShellRun found = runShell("ls " + shellQuoted(folder) + " | grep '^quorvel\\.cpython-.*\\.so$'");
+  ASSERT_EQ(found.status, 0) << found.err;
+  const std::string module = folder + "/" + found.out.substr(0, found.out.find('\n'));
+  const std::set<std::string> sections = elfSectionNames(module);
+  EXPECT_TRUE(sections.contains(".text"));
+  EXPECT_FALSE(sections.contains(".symtab"));
+  EXPECT_TRUE(isFile(folder + "/quorvel.pyi"));
+}
+#endif
+
 TEST_F(DebianPackage, HoldsTheReadmesPicturesAndBothCompletions) {
   ASSERT_EQ(buildRun_.status, 0) << buildRun_.err;
   for (const std::string& link : relativeLinks(fileText(unpacked("share/doc/quorvel/README.md")))) {

@@ -1,0 +1,135 @@
+#include "section_value.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/electric_slots.h"
+#include "model/line_model.h"
+#include "pole/pole.h"
+#include "pole/pole_error.h"
+#include "profile/point_solver.h"
+#include "profile/profile_error.h"
+#include "profile/run_conductors.h"
+#include "section/conductor_phrase.h"
+#include "section/section_file.h"
+
+namespace quorvel::python {
+
+namespace {
+
+// The conductors as the profile's run holds them: each unnamed one named
+// and phrased by its number in the set.
+profile::RunConductors runConductors(const std::vector<Conductor>& conductors,
+                                     const std::vector<ConductorSource>& sources) {
+  profile::RunConductors run;
+  run.set = conductors;
+  for (std::size_t i = 0; i < conductors.size(); ++i) {
+    if (sources[i].phrase.empty()) {
+      run.set[i].name = std::to_string(i + 1);
+      run.phrases.push_back("conductor " + run.set[i].name);
+    } else {
+      run.phrases.push_back(sources[i].phrase);
+    }
+    run.origins.push_back(sources[i].origin);
+  }
+  return run;
+}
+
+std::string cannotOpen(const std::string& path) { return path + ": cannot be opened: " + std::strerror(errno); }
+
+}  // namespace
+
+SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<ConductorSource> sources, double radiusM)
+    : conductors_(std::move(conductors)), sources_(std::move(sources)), radiusM_(radiusM) {
+  sources_.resize(conductors_.size());
+  if (!(radiusM >= 0) || radiusM > 1e300) {
+    throw SectionRefused("radius: must be a finite length not below 0");
+  }
+  // The profile never prepares an empty set, and names no conductor for it.
+  if (conductors_.empty()) {
+    throw SectionRefused("refused conductors: " + describeSectionProblem({}, [](std::size_t) { return ""; }));
+  }
+  try {
+    prepared_ = std::make_shared<const PreparedSection>(
+        profile::preparedSection(runConductors(conductors_, sources_), radiusM));
+  } catch (const profile::ProfileError& refused) {
+    throw SectionRefused(refused.what());
+  }
+}
+
+SectionValue SectionValue::operator+(const SectionValue& other) const {
+  std::vector<Conductor> conductors = conductors_;
+  conductors.insert(conductors.end(), other.conductors_.begin(), other.conductors_.end());
+  std::vector<ConductorSource> sources = sources_;
+  sources.insert(sources.end(), other.sources_.begin(), other.sources_.end());
+  return {std::move(conductors), std::move(sources), radiusM_};
+}
+
+double defaultRadiusM() { return static_cast<double>(profile::SolverSettings{}.radiusM); }
+
+SectionValue readSectionFile(const std::string& path, double radiusM) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw SectionRefused(cannotOpen(path));
+  }
+  std::string text;
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > section::kMostSectionBytes) {
+      throw SectionRefused(path + ": larger than " + std::to_string(section::kMostSectionBytes >> 20) + " MB");
+    }
+  }
+  if (in.bad()) {
+    throw SectionRefused(path + ": cannot be read");
+  }
+  section::SectionFile file;
+  try {
+    file = section::readSection(text, path);
+  } catch (const section::SectionError& refused) {
+    throw SectionRefused(refused.what());
+  }
+  std::vector<ConductorSource> sources;
+  for (std::size_t i = 0; i < file.conductors.size(); ++i) {
+    const Conductor& c = file.conductors[i];
+    sources.push_back(
+        {c.name.empty() ? "" : section::conductorPhrase(c, ""), path + ":" + std::to_string(file.lines[i])});
+  }
+  return {std::move(file.conductors), std::move(sources), radiusM};
+}
+
+SectionValue poleSection(const std::string* path, double radiusM) {
+  LineModel model;
+  model.loadDefaults();
+  ConductorTable table = model.table;
+  ElectricTable electric = defaultElectricTable();
+  if (path != nullptr) {
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+      throw SectionRefused(cannotOpen(*path));
+    }
+    PoleFileLines lines;
+    try {
+      lines = readPoleFile(in, *path, table, electric);
+    } catch (const PoleError& refused) {
+      throw SectionRefused(refused.what());
+    }
+    if (in.bad()) {
+      throw SectionRefused(*path + ": cannot be read");
+    }
+    if (const auto refusal = phaseRefusal(table, lines)) {
+      throw SectionRefused("refused table: " + *refusal);
+    }
+  }
+  const profile::RunConductors run = profile::poleRunConductors(table, electric);
+  std::vector<ConductorSource> sources;
+  for (const std::string& phrase : run.phrases) {
+    sources.push_back({phrase, ""});
+  }
+  return {run.set, std::move(sources), radiusM};
+}
+
+}  // namespace quorvel::python

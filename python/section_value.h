@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/conductor.h"
+#include "engine/prepared_section.h"
+
+// A section as the Python module holds it: its conductors with the phrases
+// and origins the profile's messages use, and the prepared section, made
+// when the section is, so that a refused set is refused at once. Copies
+// share the prepared section, which is immutable.
+
+namespace quorvel::python {
+
+// A refused section, pole or file, with the message the profile prints.
+class SectionRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What each conductor is called in messages and where it came from. An
+// empty phrase is a conductor without a name, called by its number in the
+// set; an empty origin one not from a file.
+struct ConductorSource {
+  std::string phrase;
+  std::string origin;
+};
+
+class SectionValue {
+ public:
+  // Checks and prepares the conductors, with `radiusM` the radius of one
+  // without a diameter. Throws SectionRefused.
+  SectionValue(std::vector<Conductor> conductors, std::vector<ConductorSource> sources, double radiusM);
+
+  [[nodiscard]] const std::vector<Conductor>& conductors() const { return conductors_; }
+  [[nodiscard]] const std::vector<ConductorSource>& sources() const { return sources_; }
+  [[nodiscard]] double radiusM() const { return radiusM_; }
+  [[nodiscard]] const PreparedSection& prepared() const { return *prepared_; }
+  [[nodiscard]] std::size_t size() const { return conductors_.size(); }
+
+  // The conductors of both, this one's first, with this one's radius.
+  [[nodiscard]] SectionValue operator+(const SectionValue& other) const;
+
+ private:
+  std::vector<Conductor> conductors_;
+  std::vector<ConductorSource> sources_;
+  double radiusM_;
+  std::shared_ptr<const PreparedSection> prepared_;
+};
+
+// The radius of a conductor without a diameter that the profile takes
+// unless told otherwise.
+[[nodiscard]] double defaultRadiusM();
+
+// The section file at `path`, its conductors named as the profile names
+// them. Throws SectionRefused: "PATH: cannot be opened: REASON" or the
+// file's "PATH:LINE: ...".
+[[nodiscard]] SectionValue readSectionFile(const std::string& path, double radiusM);
+
+// The eleven slots of the default pole, or of the pole file at `path` read
+// onto it, named "pole-1" to "pole-11". Throws SectionRefused.
+[[nodiscard]] SectionValue poleSection(const std::string* path, double radiusM);
+
+}  // namespace quorvel::python

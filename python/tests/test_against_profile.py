@@ -1,0 +1,109 @@
+"""The module's figures are quorvel-profile's, digit for digit."""
+
+import math
+
+import numpy as np
+import pytest
+
+import quorvel
+from conftest import profile
+
+# Points around the section: in the open, under the conductors, next to
+# and inside a bundle, below the ground (the buried cable's side).
+POINTS = [(0, 1), (1.5, 1), (-6, 14.9), (-6, 15), (0.3, 15.2), (-40, 0), (2, -0.5), (25.125, 3.75), (0, 21.99)]
+
+STATUS = {
+    "ok": quorvel.OK,
+    "inside-conductor": quorvel.INSIDE_CONDUCTOR,
+    "below-ground": quorvel.NO_ELECTRIC_FIELD,
+}
+
+# (the module's array, the profile's column)
+COLUMNS = [
+    ("resultant_mG", "resultant_mG"),
+    ("resultant_uT", "resultant_uT"),
+    ("max_mG", "max_mG"),
+    ("min_mG", "min_mG"),
+    ("e_resultant_kV_m", "e_resultant_kV_m"),
+    ("e_max_kV_m", "e_max_kV_m"),
+    ("e_min_kV_m", "e_min_kV_m"),
+]
+
+
+def at_options(points):
+    options = []
+    for x, y in points:
+        options += ["--at", f"{x!r},{y!r}"]
+    return options
+
+
+def profile_number(text):
+    return math.nan if text in ("", "NaN") else float(text)
+
+
+def assert_rows_equal(fields, rows):
+    assert len(rows) == fields.status.size
+    for i, row in enumerate(rows):
+        assert fields.status[i] == STATUS[row["status"]], row
+        for ours, theirs in COLUMNS:
+            want = profile_number(row[theirs])
+            got = float(getattr(fields, ours)[i])
+            # The same double, or both without a value.
+            assert got == want or (math.isnan(got) and math.isnan(want)), (i, ours, got, row[theirs])
+
+
+def test_a_section_file_gives_the_profiles_digits(section_file):
+    rows = profile("--section", section_file, "--csv", *at_options(POINTS))
+    x, y = np.array(POINTS, dtype=float).T
+    fields = quorvel.read_section(section_file).fields(x, y)
+    assert_rows_equal(fields, rows)
+    assert {row["status"] for row in rows} == set(STATUS)
+
+
+def test_the_same_section_from_arrays_gives_the_same_digits(section_file):
+    rows = profile("--section", section_file, "--csv", *at_options(POINTS))
+    section = quorvel.Section(
+        x=[-6, 0, 6, 0, 2],
+        y=[15, 15.5, 15, 22, -1.2],
+        amps=[500, 480, 510, 12, 300],
+        phase=[0, 120, 240.5, 30, 90],
+        kv=[230, 230, 230, 0, 13.8],
+        diameter=[0.0281, 0.0281, 0.0281, 0.01, 0.05],
+        bundle=[2, 2, 2, 1, 1],
+        bundle_diameter=[0.45, 0.45, 0.45, 0, 0],
+        names=["A", "B", "C", "sky", ""],
+        circuit=["west", "west", "west", "", ""],
+        shielded=[False, False, False, False, True],
+    )
+    x, y = np.array(POINTS, dtype=float).T
+    assert_rows_equal(section.fields(x, y), rows)
+
+
+@pytest.mark.parametrize("pole_text", ["", "7 0 300 -1 9.5\n10 - - 0.5 7.5\n"])
+def test_a_section_and_the_pole_give_the_profiles_digits(section_file, tmp_path, pole_text):
+    pole = tmp_path / "my.pole"
+    pole.write_text(pole_text)
+    points = [(0, 1), (3, 1), (-1, 9.5), (10, 2)]
+    rows = profile("--section", section_file, "--pole", str(pole), "--csv", *at_options(points))
+    section = quorvel.read_section(section_file) + quorvel.Section.pole(str(pole))
+    x, y = np.array(points, dtype=float).T
+    assert_rows_equal(section.fields(x, y), rows)
+
+
+def test_the_phasors_make_the_resultants(section_file):
+    x = np.linspace(-30, 30, 241)
+    f = quorvel.read_section(section_file).fields(x, 1.0)
+    assert np.all(f.status == quorvel.OK)
+    np.testing.assert_allclose(f.resultant_mG, np.sqrt(abs(f.bx) ** 2 + abs(f.by) ** 2), rtol=1e-14)
+    np.testing.assert_allclose(f.e_resultant_kV_m, np.sqrt(abs(f.ex) ** 2 + abs(f.ey) ** 2), rtol=1e-14)
+    np.testing.assert_allclose(f.max_mG**2 + f.min_mG**2, f.resultant_mG**2, rtol=1e-12)
+    assert np.all(f.min_mG <= f.max_mG)
+
+
+def test_many_threads_give_the_digits_of_one(section_file):
+    section = quorvel.read_section(section_file)
+    x, y = np.meshgrid(np.linspace(-40, 40, 401), np.linspace(-2, 30, 161))
+    one = section.fields(x, y, threads=1)
+    every = section.fields(x, y)
+    for name in ("resultant_mG", "bx", "ey", "e_min_kV_m", "status"):
+        np.testing.assert_array_equal(getattr(one, name), getattr(every, name))

@@ -1,0 +1,193 @@
+"""Shapes, errors, the pole, references and memory of the module."""
+
+import ast
+import gc
+import os
+import pydoc
+import sys
+import tracemalloc
+
+import numpy as np
+import pytest
+
+import quorvel
+from conftest import profile_refusal
+
+FIELD_NAMES = ["resultant_mG", "max_mG", "min_mG", "resultant_uT", "bx", "by", "ex", "ey",
+               "e_resultant_kV_m", "e_max_kV_m", "e_min_kV_m", "status"]
+
+
+def three_phase():
+    return quorvel.Section(x=[-5, 0, 5], y=12, amps=400, phase=[0, 120, 240], kv=115, diameter=0.0281)
+
+
+@pytest.mark.parametrize(
+    "x, y, shape",
+    [
+        (0.0, 1.0, ()),
+        ([0, 1, 2], 1.0, (3,)),
+        (np.zeros((3, 1)), np.arange(4.0), (3, 4)),
+        (np.zeros((2, 1, 5)), np.ones((3, 1)), (2, 3, 5)),
+        (np.arange(12.0).reshape(3, 4).T, 1, (4, 3)),
+        (np.zeros(0), 1.0, (0,)),
+    ],
+)
+def test_the_points_broadcast_and_every_array_has_their_shape(x, y, shape):
+    section = three_phase()
+    f = section.fields(x, y)
+    assert f.shape == shape
+    for name in FIELD_NAMES:
+        assert getattr(f, name).shape == shape, name
+    bx, by = np.broadcast_arrays(np.asarray(x, float), np.asarray(y, float))
+    for index in np.ndindex(shape):
+        one = section.fields(bx[index], by[index])
+        assert one.resultant_mG == f.resultant_mG[index]
+        assert one.ey == f.ey[index]
+
+
+def test_shapes_that_do_not_broadcast_are_refused():
+    with pytest.raises(ValueError):
+        three_phase().fields(np.zeros(3), np.zeros(4))
+
+
+def test_points_without_a_value_are_nan_with_their_status():
+    f = three_phase().fields([0, -5, 0], [1, 12, -1])
+    assert list(f.status) == [quorvel.OK, quorvel.INSIDE_CONDUCTOR, quorvel.NO_ELECTRIC_FIELD]
+    assert np.isnan(f.resultant_mG[1]) and np.isnan(f.bx[1]) and np.isnan(f.ex[1])
+    assert f.resultant_mG[2] > 0 and np.isnan(f.e_resultant_kV_m[2]) and np.isnan(f.ey[2])
+
+
+def test_the_pole_is_the_eleven_slots():
+    pole = quorvel.Section.pole()
+    assert len(pole) == 11
+    assert pole.names == [f"pole-{n}" for n in range(1, 12)]
+    assert np.all(pole.y > 0) or pole.y[-1] <= 0
+    assert len(pole + three_phase()) == 14
+    assert (three_phase() + pole).names[:3] == ["1", "2", "3"]
+
+
+def test_a_pole_file_changes_the_pole(tmp_path):
+    path = tmp_path / "p.pole"
+    path.write_text("7 0 300 -1 9.5\n")
+    changed = quorvel.Section.pole(str(path))
+    assert changed.amps[6] == 300 and changed.x[6] == 1 and changed.y[6] == 9.5
+    assert quorvel.Section.pole().amps[6] != 300
+
+
+@pytest.mark.parametrize(
+    "text",
+    [
+        "name,x,y,amps,diameter\nA,0,10,100,0.02\nB,0,10,100,0.02\n",  # two at one place
+        "name,x,y,amps,diameter\nA,0,10,lots,0.02\n",  # a bad cell
+        "name,x,y\nA,0,10\n",  # overhead without a diameter
+        "x\n1\n",  # no y column
+    ],
+)
+def test_a_refused_file_raises_the_profiles_message(tmp_path, text):
+    path = tmp_path / "bad.csv"
+    path.write_text(text)
+    with pytest.raises(ValueError) as raised:
+        quorvel.read_section(str(path))
+    assert str(raised.value) == profile_refusal("--section", str(path), "--at", "0,1")
+    assert str(raised.value).startswith(str(path) + ":")
+
+
+def test_a_refused_pole_file_raises_the_profiles_message(tmp_path):
+    path = tmp_path / "bad.pole"
+    path.write_text("1 0 100 2 30\n12 0 1 1 1\n")
+    with pytest.raises(ValueError) as raised:
+        quorvel.Section.pole(str(path))
+    assert str(raised.value) == profile_refusal("--pole", str(path), "--at", "0,1")
+    assert str(raised.value).startswith(str(path) + ":2: ")
+
+
+def test_a_missing_file_is_named_with_the_reason(tmp_path):
+    missing = str(tmp_path / "none.csv")
+    for read in (quorvel.read_section, quorvel.Section.pole):
+        with pytest.raises(ValueError, match="^" + missing + ": cannot be opened: No such file or directory$"):
+            read(missing)
+
+
+@pytest.mark.parametrize(
+    "arguments, message",
+    [
+        (dict(x=[0, 0], y=[10, 10], diameter=0.02),
+         "refused conductors: conductor 2 stands at the same place (columns x, y) as conductor 1"),
+        (dict(x=[0, 1], y=[10, 10], amps=[1, 2, 3], diameter=0.02), "amps: 3 values for 2 conductors"),
+        (dict(x=[0], y=[10], diameter=0.02, bundle=1.5), "bundle: 1.5 is not a whole number"),
+        (dict(x=[], y=[]), "refused conductors"),
+        (dict(x=[0], y=[10], amps=float("nan"), diameter=0.02), "refused conductors"),
+    ],
+)
+def test_refused_arguments_raise_value_error(arguments, message):
+    with pytest.raises(ValueError) as raised:
+        quorvel.Section(**arguments)
+    assert str(raised.value).startswith(message)
+
+
+def test_named_conductors_are_named_in_messages():
+    with pytest.raises(ValueError, match='"east"'):
+        quorvel.Section(x=[0, 0.005], y=[10, 10], diameter=0.02, names=["west", "east"])
+
+
+def test_calls_keep_no_reference_to_their_arguments_or_results():
+    section = three_phase()
+    x = np.linspace(-10, 10, 50)
+    y = np.ones((3, 1))
+    before = [sys.getrefcount(o) for o in (section, x, y)]
+    for _ in range(20):
+        f = section.fields(x, y)
+        arrays = [getattr(f, name) for name in FIELD_NAMES]
+        del f
+        # Each result is held by the list alone, as a numpy array of our own is.
+        plain = [np.zeros(1) for _ in FIELD_NAMES]
+        assert [sys.getrefcount(a) for a in arrays] == [sys.getrefcount(a) for a in plain]
+    assert [sys.getrefcount(o) for o in (section, x, y)] == before
+
+
+def test_repeated_calls_do_not_grow_memory():
+    section = three_phase() + quorvel.Section.pole()
+    x = np.linspace(-30, 30, 2000)
+
+    def work():
+        f = section.fields(x, 1.0)
+        assert f.resultant_mG.size == 2000
+        try:
+            quorvel.Section(x=[0, 0], y=[1, 1], diameter=0.01)
+        except ValueError:
+            pass
+        _ = three_phase() + quorvel.Section.pole()
+
+    for _ in range(50):
+        work()
+    gc.collect()
+    tracemalloc.start()
+    start = tracemalloc.get_traced_memory()[0]
+    for _ in range(500):
+        work()
+    gc.collect()
+    grown = tracemalloc.get_traced_memory()[0] - start
+    tracemalloc.stop()
+    # One call's arrays are some 300 kB; a leak of a part of them a call
+    # would be tens of megabytes here.
+    assert grown < 64 * 1024
+
+
+def test_help_and_the_stub_cover_every_public_name():
+    public = sorted(n for n in dir(quorvel) if not n.startswith("_"))
+    assert public == ["BEYOND_RANGE", "Fields", "INSIDE_CONDUCTOR", "NO_ELECTRIC_FIELD", "OK", "Section",
+                      "read_section"]
+    text = pydoc.render_doc(quorvel, renderer=pydoc.plaintext)
+    for phrase in ("Section.fields(x, y)", "read_section(path", "pole(path", "ValueError"):
+        assert phrase in text
+    for cls in (quorvel.Section, quorvel.Fields):
+        for name in dir(cls):
+            if not name.startswith("_"):
+                assert getattr(cls, name).__doc__, f"{cls.__name__}.{name}"
+    stub = ast.parse(open(os.path.join(os.path.dirname(quorvel.__file__), "quorvel.pyi")).read())
+    stubbed = {n.targets[0].id if isinstance(n, ast.Assign) else getattr(n, "name", None)
+               for n in stub.body} | {n.target.id for n in stub.body if isinstance(n, ast.AnnAssign)}
+    assert set(public) <= stubbed
+    members = {n.name for n in stub.body if isinstance(n, ast.ClassDef) for n in n.body if hasattr(n, "name")}
+    for cls in (quorvel.Section, quorvel.Fields):
+        assert {n for n in dir(cls) if not n.startswith("_")} <= members
