@@ -35,6 +35,7 @@
 #include "profile/profile_error.h"
 #include "profile/profile_run.h"
 #include "profile/progress.h"
+#include "profile/scenario_run.h"
 #include "profile/section_output.h"
 #include "version.h"
 
@@ -416,25 +417,35 @@ int runProfile(const std::vector<std::string>& args) {
     out.finish();
     return 0;
   }
-  ProfileRun run = prepareRun(commandLine, openFile);
-  for (const std::string& warning : run.warnings) {
-    std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
+  std::vector<Scenario> scenarios = prepareScenarios(commandLine, openFile);
+  for (const Scenario& scenario : scenarios) {
+    for (const std::string& warning : scenario.run.warnings) {
+      std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
+    }
+    writeSectionFile(scenario.run);
   }
-  writeSectionFile(run);
+  ProfileRun& run = scenarios.front().run;
   if (run.conductorReport) {
-    out.write(conductorReport(run, run.form == OutputForm::Csv));
+    out.write(scenarioConductorReports(scenarios, run.form == OutputForm::Csv));
     out.finish();
     return 0;
   }
   if (run.points.size() == 0) {
     return 0;
   }
-  run.pictures.look = mapLook();
-  const std::unique_ptr<RowWriter> writer = writerFor(
-      run, [&out](std::string_view text) { out.write(text); }, utf8,
-      [&out](std::string_view bytes) { out.writeRaw(bytes); });
-  const RunOutcome outcome =
-      computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
+  const TextSink text = [&out](std::string_view piece) { out.write(piece); };
+  const TextSink bytes = [&out](std::string_view piece) { out.writeRaw(piece); };
+  const ProgressHook progress = [&bar](std::size_t done, std::size_t total) { bar.update(done, total); };
+  for (Scenario& scenario : scenarios) {
+    scenario.run.pictures.look = mapLook();
+  }
+  RunOutcome outcome;
+  if (scenarios.size() > 1) {
+    outcome = computeScenarios(scenarios, text, utf8, bytes, progress);
+  } else {
+    const std::unique_ptr<RowWriter> writer = writerFor(run, text, utf8, bytes);
+    outcome = computeProfile(run, *writer, progress);
+  }
   out.finish();
   return run.check && outcome.limitExceeded ? kLimitExceeded : 0;
 }

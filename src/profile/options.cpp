@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "pole/electric_fields.h"
 #include "pole/ground_check.h"
@@ -65,7 +66,8 @@ enum class OptionId {
   WriteSection,
   // Grounded wires and conductor surfaces.
   EarthResistivity,
-  Conductors
+  Conductors,
+  Scenario
 };
 
 // Every option: its name, whether it takes a value and whether it may be
@@ -117,6 +119,8 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     // Grounded wires and conductor surfaces.
     {"earth-resistivity", true, false, OptionId::EarthResistivity},
     {"conductors", false, false, OptionId::Conductors},
+    // Scenarios compared on the same points.
+    {"scenario", true, true, OptionId::Scenario},
 });
 
 // getopt_long hands back each long option as this plus its index, clear of
@@ -184,6 +188,8 @@ void noteGridLengths(CommandLine& line, std::string_view grid) {
 
 void take(CommandLine& line, OptionId id, const std::string& value) {
   switch (id) {
+    case OptionId::Scenario:  // parseCommandLine keeps each scenario's sources
+      break;
     case OptionId::Help:
       line.help = true;
       break;
@@ -401,6 +407,13 @@ PoleFileLines readPole(ConductorTable& table, ElectricTable& electric, const std
   return lines;
 }
 
+// The sources (--pole, --section, --set) taken so far, taken out of the line.
+ScenarioSources takeSources(CommandLine& line, std::string name) {
+  ScenarioSources sources{std::move(name), std::exchange(line.poleFile, std::nullopt), std::exchange(line.sections, {}),
+                          std::exchange(line.poleAmongSections, std::nullopt), std::exchange(line.sets, {})};
+  return sources;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -420,6 +433,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   longOptions.push_back({nullptr, 0, nullptr, 0});
 
   CommandLine line;
+  ScenarioSources common;  // the sources before the first --scenario
   std::array<bool, kOptions.size()> seen{};
   const int argc = static_cast<int>(words.size());
   // 0 makes getopt_long start afresh; "+" stops at the first word that is
@@ -456,10 +470,29 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       refuse(optionName(spec), value, "given more than once");
     }
     seen[index] = true;
+    if (spec.id == OptionId::Scenario) {
+      // The sources so far belong to the scenario before, or to all of
+      // them; each scenario may have a --pole of its own.
+      if (line.scenarios.empty()) {
+        common = takeSources(line, "");
+      } else {
+        line.scenarios.back() = takeSources(line, line.scenarios.back().name);
+      }
+      line.scenarios.push_back(ScenarioSources{value, {}, {}, {}, {}});
+      seen[indexOf(OptionId::Pole)] = false;
+      continue;
+    }
     take(line, spec.id, value);
   }
   if (optind < argc) {
     refuse(words[static_cast<std::size_t>(optind)], "", "unexpected argument (see --help)");
+  }
+  if (!line.scenarios.empty()) {
+    line.scenarios.back() = takeSources(line, line.scenarios.back().name);
+    line.poleFile = std::move(common.poleFile);
+    line.sections = std::move(common.sections);
+    line.poleAmongSections = common.poleAmongSections;
+    line.sets = std::move(common.sets);
   }
   return line;
 }
