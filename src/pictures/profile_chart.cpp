@@ -33,18 +33,37 @@ struct LineLook {
 
 // The curves' looks in order: colours apart for a reader who cannot tell
 // red from green, and each with its own dash so that a grey print keeps
-// them apart too.
-const std::array<LineLook, 4>& curveLooks() {
-  static const std::array<LineLook, 4> looks{{
-      {{0x1f, 0x4e, 0x9a}, {}},
-      {{0xe0, 0x7b, 0x00}, {6, 3}},
-      {{0x1b, 0x9e, 0x77}, {2, 3}},
-      {{0x7b, 0x32, 0x94}, {10, 3, 2, 3}},
+// them apart too. Past the eighth the colours come round again, each time
+// with the dashes shifted by one, so that no two of 64 curves look alike.
+constexpr std::array<Rgb, 8> kCurveColours{{
+    {0x1f, 0x4e, 0x9a},
+    {0xe0, 0x7b, 0x00},
+    {0x1b, 0x9e, 0x77},
+    {0x7b, 0x32, 0x94},
+    {0x66, 0xa6, 0x1e},
+    {0xa6, 0x76, 0x1d},
+    {0x00, 0x9e, 0xd8},
+    {0xe7, 0x29, 0x8a},
+}};
+
+const std::array<std::vector<double>, 8>& curveDashes() {
+  static const std::array<std::vector<double>, 8> dashes{{
+      {},
+      {6, 3},
+      {2, 3},
+      {10, 3, 2, 3},
+      {12, 4},
+      {4, 2, 4, 6},
+      {1, 2},
+      {8, 2, 2, 2, 2, 2},
   }};
-  return looks;
+  return dashes;
 }
 
-const LineLook& lookOf(std::size_t curve) { return curveLooks()[curve % curveLooks().size()]; }
+LineLook lookOf(std::size_t curve) {
+  const std::size_t round = curve / kCurveColours.size();
+  return {kCurveColours[curve % kCurveColours.size()], curveDashes()[(curve + round) % curveDashes().size()]};
+}
 
 const LineLook kLimitLook{kLimitColour, {8, 4}};
 const LineLook kRightOfWayLook{kRightOfWayColour, {2, 3}};
