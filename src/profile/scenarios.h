@@ -31,8 +31,9 @@ struct Scenario {
 [[nodiscard]] std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener& open);
 
 // The part of a file name that stands for a scenario: its name with every
-// run of characters other than ASCII letters, digits, '.', '-', '_' and the
-// bytes of UTF-8 beyond ASCII made one '_'.
+// run of ASCII characters other than letters, digits, '.', '-' and '_'
+// (blanks, '/', the other punctuation) made one '_'; characters beyond
+// ASCII stay.
 [[nodiscard]] std::string scenarioFilePart(const std::string& name);
 
 // A file of a scenario: the path with "-" and the scenario's file part
