@@ -229,6 +229,29 @@ std::vector<PeakLabel> peakLabels(const ProfileCurves& curves, const ProfilePict
   return labels;
 }
 
+// A legend's text as wide as `width` at most: cut at a character with an
+// ellipsis after it when it is wider (a long scenario name in a small
+// picture).
+std::string fittedText(const std::string& text, double width) {
+  if (textWidth(text, kLegendSize) <= width) {
+    return text;
+  }
+  std::string cut = text;
+  while (!cut.empty()) {
+    // The last character: its continuation bytes, then its first.
+    while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) {
+      cut.pop_back();
+    }
+    if (!cut.empty()) {
+      cut.pop_back();
+    }
+    if (textWidth(cut + "\u2026", kLegendSize) <= width) {
+      return cut + "\u2026";
+    }
+  }
+  return cut;
+}
+
 // Lays the legend out in rows from `left` to `right`, below the title; the
 // y of the lowest row's bottom.
 double drawLegend(Drawing& drawing, const std::vector<LegendEntry>& entries, double left, double right, double top) {
@@ -236,7 +259,8 @@ double drawLegend(Drawing& drawing, const std::vector<LegendEntry>& entries, dou
   double baseline = top + kLegendSize;
   const TextStyle text = style(kLegendSize);
   for (const LegendEntry& e : entries) {
-    const double w = kSampleLength + 6 + textWidth(e.text, kLegendSize);
+    const std::string shown = fittedText(e.text, right - left - kSampleLength - 6);
+    const double w = kSampleLength + 6 + textWidth(shown, kLegendSize);
     if (x > left && x + w > right) {
       x = left;
       baseline += kLegendRow;
@@ -249,7 +273,7 @@ double drawLegend(Drawing& drawing, const std::vector<LegendEntry>& entries, dou
       paint.fill = Rgb{0xff, 0xff, 0xff};
       drawing.circle(x + kSampleLength / 2, mid, 4, paint);
     }
-    drawing.text(x + kSampleLength + 6, baseline, e.text, text);
+    drawing.text(x + kSampleLength + 6, baseline, shown, text);
     x += w + 18;
   }
   return baseline + kLegendSize * 0.3;
