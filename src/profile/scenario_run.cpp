@@ -214,6 +214,9 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, TextSink sink, boo
 }
 
 std::string scenarioConductorReports(const std::vector<Scenario>& scenarios, bool csv) {
+  if (scenarios.size() == 1) {
+    return conductorReport(scenarios.front().run, csv);
+  }
   std::string text;
   const TextSink append = [&text](std::string_view piece) { text += piece; };
   for (std::size_t k = 0; k < scenarios.size(); ++k) {

@@ -25,7 +25,7 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, TextSink sink, boo
                             const ProgressHook& progress);
 
 // --conductors for every scenario: a block each, headed by its name, or
-// one CSV with a first column `scenario`.
+// one CSV with a first column `scenario`; for one, its report as it is.
 [[nodiscard]] std::string scenarioConductorReports(const std::vector<Scenario>& scenarios, bool csv);
 
 // A sink that writes a first cell on every line of the CSV written into it:

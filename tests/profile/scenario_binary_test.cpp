@@ -44,11 +44,13 @@ std::string written(const std::string& name, const std::string& text) {
 
 class ScenarioProgram : public ::testing::Test {
  protected:
+  // Files of each test's own: ctest runs the tests side by side.
   void SetUp() override {
-    existing_ = written("scenario-existing.csv",
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    existing_ = written(test + "-existing.csv",
                         "name,circuit,x,y,amps,phase,kv,diameter_mm\nA,1,-4,15,600,0,115,25\nB,1,0,15,600,120,115,25\n"
                         "C,1,4,15,600,240,115,25\n");
-    proposed_ = written("scenario-proposed.csv",
+    proposed_ = written(test + "-proposed.csv",
                         "name,circuit,x,y,amps,phase,kv,diameter_mm\nA,1,-4,15,600,0,115,25\nB,1,0,15,600,240,115,25\n"
                         "C,1,4,15,600,120,115,25\nD,2,12,18,300,0,69,20\nE,2,14,18,300,120,69,20\n"
                         "F,2,16,18,300,240,69,20\n");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pictures/levels.h"
+#include "profile/conductor_report.h"
 #include "profile/figures.h"
 #include "profile/scenario_comparison.h"
 #include "profile/scenario_run.h"
@@ -148,6 +149,20 @@ TEST(Scenarios, TheScenarioColumnStartsEveryLine) {
     noHeader(piece);
   }
   EXPECT_EQ(later, "\"a, \"\"b\"\"\",1,2\n\"a, \"\"b\"\"\",3,4\n");
+}
+
+TEST(Scenarios, TheConductorsOfEachScenarioAreItsOwnRuns) {
+  const std::vector<std::string> args{"--scenario", "existing",     "--section", "existing.csv", "--scenario",  "both",
+                                      "--section",  "existing.csv", "--section", "proposed.csv", "--conductors"};
+  const std::vector<Scenario> scenarios = scenariosOf(args);
+  const ProfileRun both = runOf({"--section", "existing.csv", "--section", "proposed.csv", "--conductors"}, kFiles);
+  const std::string text = scenarioConductorReports(scenarios, false);
+  EXPECT_EQ(text.substr(text.find("Scenario both\n") + 14), conductorReport(both, false));
+  const std::vector<std::string> csv = linesOf(scenarioConductorReports(scenarios, true));
+  const std::vector<std::string> own = linesOf(conductorReport(both, true));
+  ASSERT_EQ(csv.size(), 1 + 3 + (own.size() - 1));
+  EXPECT_EQ(csv[0], "scenario," + own[0]);
+  EXPECT_EQ(csv.back(), "both," + own.back());
 }
 
 // The cells of a line of the comparison: runs of text apart by two blanks.
