@@ -35,7 +35,7 @@ std::array<std::optional<double>, 2> checkedValues(const PointField& f, LimitOn 
 
 ScenarioComparison::ScenarioComparison(Unit unit, LimitOn limitOn, bool microtesla, std::optional<RowEdges> edges,
                                        bool grid)
-    : unit_(unit), limitOn_(limitOn), microtesla_(microtesla), edges_(std::move(edges)), grid_(grid) {}
+    : unit_(unit), limitOn_(limitOn), microtesla_(microtesla), edges_(edges), grid_(grid) {}
 
 void ScenarioComparison::add(const std::string& name, const Summary& summary) {
   Entry entry{name, {summary.highestChecked(false), summary.highestChecked(true)}, {}, summary.limitExceeded()};
@@ -92,7 +92,10 @@ std::string ScenarioComparison::text() const {
   for (const std::string field : {"B", "E"}) {
     if (edges_) {
       for (const AskedPoint& edge : *edges_) {
-        heading.push_back(field + " at " + fixedOrExponent(edge.x.in(unit_), 2) + " " + unit);
+        std::string at = field;
+        at += " at " + fixedOrExponent(edge.x.in(unit_), 2);
+        at += " " + unit;
+        heading.push_back(std::move(at));
       }
     }
     heading.push_back("highest " + field);

@@ -140,8 +140,8 @@ TextSink scenarioColumn(TextSink sink, const std::string& name, bool header) {
   };
 }
 
-RunOutcome computeScenarios(std::vector<Scenario>& scenarios, TextSink sink, bool unicode, TextSink pictureOutput,
-                            const ProgressHook& progress) {
+RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& sink, bool unicode,
+                            const TextSink& pictureOutput, const ProgressHook& progress) {
   const ProfileRun& first = scenarios.front().run;
   const bool grid = first.points.isGrid();
   const bool csv = first.form == OutputForm::Csv;

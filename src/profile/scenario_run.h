@@ -21,8 +21,8 @@ namespace quorvel::profile {
 // per scenario. Then, but for the CSV and a picture on standard output,
 // the table comparing the scenarios. A limit is exceeded when it is in any
 // scenario.
-RunOutcome computeScenarios(std::vector<Scenario>& scenarios, TextSink sink, bool unicode, TextSink pictureOutput,
-                            const ProgressHook& progress);
+RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& sink, bool unicode,
+                            const TextSink& pictureOutput, const ProgressHook& progress);
 
 // --conductors for every scenario: a block each, headed by its name, or
 // one CSV with a first column `scenario`; for one, its report as it is.

@@ -185,7 +185,7 @@ std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener
     }
     ProfileRun run = prepareRun(one, once);
     for (std::string& warning : run.warnings) {
-      warning = "scenario " + own.name + ": " + warning;
+      warning.insert(0, "scenario " + own.name + ": ");
     }
     if (grid && !run.pictures.title.empty()) {
       run.pictures.title = own.name + ": " + run.pictures.title;
