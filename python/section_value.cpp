@@ -8,13 +8,13 @@
 
 #include "engine/electric_slots.h"
 #include "model/line_model.h"
+#include "points/profile_error.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
-#include "profile/point_solver.h"
-#include "profile/profile_error.h"
-#include "profile/run_conductors.h"
 #include "section/conductor_phrase.h"
 #include "section/section_file.h"
+#include "solve/point_solver.h"
+#include "solve/run_conductors.h"
 
 namespace quorvel::python {
 

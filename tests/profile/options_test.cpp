@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "profile/profile_error.h"
+#include "points/profile_error.h"
 #include "profile_fixture.h"
 #include "values/plain_value.h"
 

@@ -1,0 +1,661 @@
+#include "plan/options.h"
+
+#include <getopt.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "plan/picture_settings.h"
+#include "points/grid_points.h"
+#include "points/profile_error.h"
+#include "pole/electric_fields.h"
+#include "pole/ground_check.h"
+#include "pole/pole.h"
+#include "pole/pole_error.h"
+#include "solve/grounded_wires.h"
+#include "solve/run_conductors.h"
+#include "values/length_reply.h"
+#include "values/plain_value.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& option, const std::string& value, const std::string& reason) {
+  throw ProfileError(option + (value.empty() ? "" : " " + value) + ": " + reason);
+}
+
+enum class OptionId {
+  Help,
+  Version,
+  Pole,
+  Set,
+  At,
+  From,
+  To,
+  Step,
+  Height,
+  Row,
+  Radius,
+  Units,
+  Limit,
+  LimitOn,
+  Csv,
+  Plot,
+  Check,
+  // The cross-section map and the pictures.
+  Grid,
+  Map,
+  Svg,
+  Png,
+  Pdf,
+  Size,
+  Dpi,
+  Levels,
+  Field,
+  Log,
+  BUnit,
+  Clearance,
+  // The electric field.
+  Frequency,
+  // Any cross-section.
+  Section,
+  WriteSection,
+  // Grounded wires and conductor surfaces.
+  EarthResistivity,
+  Conductors
+};
+
+// Every option: its name, whether it takes a value and whether it may be
+// given more than once. An option that is not repeatable is refused the
+// second time whatever its value.
+struct OptionSpec {
+  const char* name;
+  bool takesValue;
+  bool repeatable;
+  OptionId id;
+};
+
+constexpr auto kOptions = std::to_array<OptionSpec>({
+    {"pole", true, false, OptionId::Pole},
+    {"set", true, true, OptionId::Set},
+    {"from", true, false, OptionId::From},
+    {"to", true, false, OptionId::To},
+    {"step", true, false, OptionId::Step},
+    {"height", true, false, OptionId::Height},
+    {"at", true, true, OptionId::At},
+    {"row", true, false, OptionId::Row},
+    {"radius", true, false, OptionId::Radius},
+    {"units", true, false, OptionId::Units},
+    {"limit", true, true, OptionId::Limit},
+    {"limit-on", true, false, OptionId::LimitOn},
+    {"csv", false, false, OptionId::Csv},
+    {"plot", false, false, OptionId::Plot},
+    {"check", false, false, OptionId::Check},
+    // The cross-section map and the pictures.
+    {"grid", true, false, OptionId::Grid},
+    {"map", false, false, OptionId::Map},
+    {"svg", true, false, OptionId::Svg},
+    {"png", true, false, OptionId::Png},
+    {"pdf", true, false, OptionId::Pdf},
+    {"size", true, false, OptionId::Size},
+    {"dpi", true, false, OptionId::Dpi},
+    {"levels", true, false, OptionId::Levels},
+    {"field", true, false, OptionId::Field},
+    {"log", false, false, OptionId::Log},
+    {"b-unit", true, false, OptionId::BUnit},
+    {"clearance", true, false, OptionId::Clearance},
+    {"help", false, false, OptionId::Help},
+    {"version", false, false, OptionId::Version},
+    // The electric field.
+    {"frequency", true, false, OptionId::Frequency},
+    // Any cross-section.
+    {"section", true, true, OptionId::Section},
+    {"write-section", true, false, OptionId::WriteSection},
+    // Grounded wires and conductor surfaces.
+    {"earth-resistivity", true, false, OptionId::EarthResistivity},
+    {"conductors", false, false, OptionId::Conductors},
+});
+
+// getopt_long hands back each long option as this plus its index, clear of
+// every character a short option could be.
+constexpr int kFirstLongValue = 256;
+
+std::string optionName(const OptionSpec& spec) { return std::string("--") + spec.name; }
+
+std::size_t indexOf(OptionId id) {
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    if (kOptions[i].id == id) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+// Why getopt_long refused a word that is no option of ours.
+[[noreturn]] void refuseUnknown(std::string_view word) {
+  std::string_view name = word.substr(0, word.find('='));
+  if (name.starts_with("--")) {
+    std::string candidates;
+    int count = 0;
+    for (const OptionSpec& spec : kOptions) {
+      if (std::string_view(spec.name).starts_with(name.substr(2))) {
+        candidates += (count++ == 0 ? "" : " or ") + optionName(spec);
+      }
+    }
+    if (count > 1) {
+      refuse(std::string(name), "", "ambiguous: " + candidates + " (see --help)");
+    }
+  }
+  refuse(std::string(name), "", "unknown option (see --help)");
+}
+
+// Counts a length typed, and whether it is in feet.
+void noteLength(CommandLine& line, std::string_view length) {
+  ++line.lengthsTyped;
+  const std::optional<TypedLength> typed = typedLengthOf(length);
+  if (typed && typed->unit == LengthUnit::Feet) {
+    ++line.lengthsInFeet;
+  }
+}
+
+void notePairLengths(CommandLine& line, std::string_view pair) {
+  const std::size_t comma = pair.find(',');
+  noteLength(line, pair.substr(0, comma));
+  if (comma != std::string_view::npos) {
+    noteLength(line, pair.substr(comma + 1));
+  }
+}
+
+// Each length of X1:X2:DX,Y1:Y2:DY in turn.
+void noteGridLengths(CommandLine& line, std::string_view grid) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = grid.find_first_of(",:", start);
+    noteLength(line, grid.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) {
+      return;
+    }
+    start = end + 1;
+  }
+}
+
+void take(CommandLine& line, OptionId id, const std::string& value) {
+  switch (id) {
+    case OptionId::Help:
+      line.help = true;
+      break;
+    case OptionId::Check:
+      line.check = true;
+      break;
+    case OptionId::Version:
+      line.version = true;
+      break;
+    case OptionId::Pole:
+      line.poleFile = value;
+      line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
+      break;
+    case OptionId::Section:
+      line.sections.push_back(value);
+      break;
+    case OptionId::WriteSection:
+      line.writeSection = value;
+      break;
+    case OptionId::EarthResistivity:
+      line.earthResistivity = value;
+      break;
+    case OptionId::Conductors:
+      line.conductorReport = true;
+      break;
+    case OptionId::Set:
+      line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
+      line.sets.push_back(value);
+      if (const std::size_t equals = value.find('='); equals != std::string::npos) {
+        const std::string field = value.substr(0, equals);
+        if (field.ends_with(".arm") || field.ends_with(".height")) {
+          noteLength(line, std::string_view(value).substr(equals + 1));
+        }
+      }
+      break;
+    case OptionId::At:
+      line.at.push_back(value);
+      notePairLengths(line, value);
+      break;
+    case OptionId::Row:
+      line.row = value;
+      notePairLengths(line, value);
+      break;
+    case OptionId::From:
+      line.from = value;
+      noteLength(line, value);
+      break;
+    case OptionId::To:
+      line.to = value;
+      noteLength(line, value);
+      break;
+    case OptionId::Step:
+      line.step = value;
+      noteLength(line, value);
+      break;
+    case OptionId::Height:
+      line.height = value;
+      noteLength(line, value);
+      break;
+    case OptionId::Radius:
+      line.radius = value;
+      noteLength(line, value);
+      break;
+    case OptionId::Units:
+      line.units = value;
+      break;
+    case OptionId::Limit:
+      line.limits.push_back(value);
+      break;
+    case OptionId::Frequency:
+      line.frequency = value;
+      break;
+    case OptionId::LimitOn:
+      line.limitOn = value;
+      break;
+    case OptionId::Csv:
+    case OptionId::Plot:
+    case OptionId::Map: {
+      const OutputForm form = id == OptionId::Csv    ? OutputForm::Csv
+                              : id == OptionId::Plot ? OutputForm::Plot
+                                                     : OutputForm::Map;
+      if (line.form != OutputForm::Table && line.form != form) {
+        refuse(optionName(kOptions[indexOf(id)]), "",
+               form == OutputForm::Map || line.form == OutputForm::Map ? "--map cannot be combined with --csv or --plot"
+                                                                       : "--csv and --plot cannot be combined");
+      }
+      line.form = form;
+      break;
+    }
+    case OptionId::Grid:
+      line.pictures.grid = value;
+      noteGridLengths(line, value);
+      break;
+    case OptionId::Svg:
+      line.pictures.svg = value;
+      break;
+    case OptionId::Png:
+      line.pictures.png = value;
+      break;
+    case OptionId::Pdf:
+      line.pictures.pdf = value;
+      break;
+    case OptionId::Size:
+      line.pictures.size = value;
+      break;
+    case OptionId::Dpi:
+      line.pictures.dpi = value;
+      break;
+    case OptionId::BUnit:
+      line.bUnit = value;
+      break;
+    case OptionId::Clearance:
+      line.clearance = value;
+      break;
+    case OptionId::Levels:
+      line.pictures.levels = value;
+      break;
+    case OptionId::Field:
+      line.pictures.field = value;
+      break;
+    case OptionId::Log:
+      line.pictures.logarithmic = true;
+      break;
+  }
+}
+
+// A length of an option: what it was typed as.
+AskedLength lengthOf(const std::string& option, const std::string& text) {
+  if (const std::optional<std::string_view> refusal = lengthRefusal(text)) {
+    refuse(option, text, "\"" + text + "\" " + std::string(*refusal));
+  }
+  return *askedLength(text);
+}
+
+AskedPoint pointOf(const std::string& option, const std::string& wholeText, const std::string& xText,
+                   const std::string& yText) {
+  for (const std::string* part : {&xText, &yText}) {
+    if (const std::optional<std::string_view> refusal = lengthRefusal(*part)) {
+      if (refusal->starts_with("is not")) {
+        refuse(option, wholeText, "X and Y must be lengths (a number, optionally followed by m, cm, mm, ft or in)");
+      }
+      refuse(option, wholeText, "\"" + *part + "\" " + std::string(*refusal));
+    }
+  }
+  return AskedPoint{*askedLength(xText), *askedLength(yText), {*coordinate(xText), *coordinate(yText)}};
+}
+
+// "A,B" split at its one comma, or nothing.
+std::optional<std::pair<std::string, std::string>> pairOf(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::pair{text.substr(0, comma), text.substr(comma + 1)};
+}
+
+// A --set of an electric field: the slot checked, the field named.
+void applyElectricSet(ElectricTable& electric, int slot, ElectricSlotField field, const std::string& set,
+                      const std::string& value) {
+  try {
+    setElectricSlotField(electric, slot, field, value);
+  } catch (const PoleError& refused) {
+    refuse("--set", set, refused.what());
+  }
+}
+
+// Writes one field of one slot; returns the field it wrote, or nothing for
+// an electric field.
+std::optional<SlotField> applySet(ConductorTable& table, ElectricTable& electric, const std::string& set) {
+  const std::string option = "--set";
+  const std::size_t dot = set.find('.');
+  const std::size_t equals = set.find('=');
+  if (dot == std::string::npos || equals == std::string::npos || dot > equals) {
+    refuse(option, set, "expected SLOT.FIELD=VALUE, for example 7.amps=50");
+  }
+  const std::optional<int> slot = slotNumber(set.substr(0, dot));
+  if (!slot) {
+    refuse(option, set, "the slot must be a number from 1 to 11");
+  }
+  const std::string fieldName = set.substr(dot + 1, equals - dot - 1);
+  const std::string value = set.substr(equals + 1);
+  if (const std::optional<ElectricSlotField> electricField = electricSlotFieldNamed(fieldName)) {
+    applyElectricSet(electric, *slot, *electricField, set, value);
+    return std::nullopt;
+  }
+  const std::optional<SlotField> field = slotFieldNamed(fieldName);
+  if (!field) {
+    refuse(option, set, "the field must be phase, amps, arm, height, kv, diameter, bundle or bundle-diameter");
+  }
+  try {
+    setSlotField(table, *slot, *field, value);
+  } catch (const PoleError& refused) {
+    refuse(option, set, refused.what());
+  }
+  return *field;
+}
+
+// Reads the pole file into the table and the electric table; returns the
+// line of each slot it gave.
+PoleFileLines readPole(ConductorTable& table, ElectricTable& electric, const std::string& name,
+                       const FileOpener& open) {
+  const OpenedFile file = open(name);
+  if (!file.stream) {
+    refuse("--pole", name, "cannot be opened: " + file.reason);
+  }
+  PoleFileLines lines;
+  try {
+    lines = readPoleFile(*file.stream, name == "-" ? kStandardInputName : name, table, electric);
+  } catch (const PoleError& refused) {
+    throw ProfileError(refused.what());
+  }
+  if (file.stream->bad()) {
+    refuse("--pole", name, "cannot be read");
+  }
+  return lines;
+}
+
+// --conductors shows the conductors instead of points, charts or maps.
+void checkConductorReport(const CommandLine& line, const ProfileRun& run) {
+  const bool points = run.points.size() != 0 || run.row;
+  if (points || run.form == OutputForm::Plot || run.form == OutputForm::Map || line.pictures.svg) {
+    throw ProfileError(
+        "--conductors: shows the conductors instead of points: it cannot be combined with --at, --from, --to, --step, "
+        "--row, --grid, --plot, --map or --svg");
+  }
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+  std::vector<std::string> words{"quorvel-profile"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  std::vector<option> longOptions;
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    longOptions.push_back({kOptions[i].name, kOptions[i].takesValue ? required_argument : no_argument, nullptr,
+                           kFirstLongValue + static_cast<int>(i)});
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  CommandLine line;
+  std::array<bool, kOptions.size()> seen{};
+  const int argc = static_cast<int>(words.size());
+  // 0 makes getopt_long start afresh; "+" stops at the first word that is
+  // not an option, ":" reports a missing value apart from an unknown option.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    int got = getopt_long(argc, argv.data(), "+:h", longOptions.data(), nullptr);
+    if (got == -1) {
+      break;
+    }
+    if (got == 'h') {
+      got = kFirstLongValue + static_cast<int>(indexOf(OptionId::Help));
+    }
+    if (got == ':') {
+      const std::string name = optopt >= kFirstLongValue
+                                   ? optionName(kOptions[static_cast<std::size_t>(optopt - kFirstLongValue)])
+                                   : std::string("-") + static_cast<char>(optopt);
+      refuse(name, "", "needs a value");
+    }
+    if (got == '?') {
+      if (optopt >= kFirstLongValue) {
+        refuse(optionName(kOptions[static_cast<std::size_t>(optopt - kFirstLongValue)]), "", "takes no value");
+      }
+      if (optopt != 0) {
+        refuse(std::string("-") + static_cast<char>(optopt), "", "unknown option (see --help)");
+      }
+      refuseUnknown(argv[static_cast<std::size_t>(optind - 1)]);
+    }
+    const auto index = static_cast<std::size_t>(got - kFirstLongValue);
+    const OptionSpec& spec = kOptions[index];
+    const std::string value = spec.takesValue ? std::string(optarg) : std::string();
+    if (seen[index] && !spec.repeatable) {
+      refuse(optionName(spec), value, "given more than once");
+    }
+    seen[index] = true;
+    take(line, spec.id, value);
+  }
+  if (optind < argc) {
+    refuse(words[static_cast<std::size_t>(optind)], "", "unexpected argument (see --help)");
+  }
+  return line;
+}
+
+std::vector<std::string> optionNames() {
+  std::vector<std::string> names;
+  names.reserve(kOptions.size());
+  for (const OptionSpec& spec : kOptions) {
+    names.push_back(optionName(spec));
+  }
+  return names;
+}
+
+std::vector<std::string> profileReplies(const std::string& from, const std::string& to, const std::string& step) {
+  for (const auto& [name, text] : {std::pair{"--from", &from}, std::pair{"--to", &to}, std::pair{"--step", &step}}) {
+    (void)lengthOf(name, *text);
+  }
+  const PointSource source = PointSource::lateral(from, to, step, AskedPoint{});
+  std::vector<std::string> replies;
+  replies.reserve(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    replies.push_back(source.lateralReply(i));
+  }
+  return replies;
+}
+
+ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
+  ProfileRun run;
+  run.form = line.form;
+  run.check = line.check;
+  LineModel defaults;
+  defaults.loadDefaults();
+  run.pole = defaults.table;
+
+  std::optional<PoleFileLines> fileLines;
+  if (line.poleFile) {
+    fileLines = readPole(run.pole, run.electric, *line.poleFile, open);
+  }
+  bool phaseSet = false;
+  for (const std::string& set : line.sets) {
+    phaseSet = applySet(run.pole, run.electric, set) == SlotField::Phase || phaseSet;
+  }
+  // The phases all come from the file: the refusal names the file and the
+  // line of the conductor at fault. A phase set on the command line may be
+  // the one at fault, so the reason then stands alone.
+  const std::optional<std::string> refusal =
+      fileLines && !phaseSet ? phaseRefusal(run.pole, *fileLines) : phaseRefusal(run.pole);
+  if (refusal) {
+    throw ProfileError("refused table: " + *refusal);
+  }
+  run.electricPole = prepareElectricPole(run.pole, run.electric);
+  run.writeSection = line.writeSection;
+
+  if (line.frequency) {
+    if (*line.frequency == "50" || *line.frequency == "60") {
+      run.frequencyHz = *line.frequency == "50" ? 50 : 60;
+    } else {
+      refuse("--frequency", *line.frequency, "expected 50 or 60");
+    }
+  }
+  for (const std::string& limit : line.limits) {
+    try {
+      (void)exposureLimit(limit, run.frequencyHz);
+    } catch (const ProfileError& refused) {
+      refuse("--limit", limit, refused.what());
+    }
+  }
+  try {
+    run.limit = exposureLimits(line.limits, run.frequencyHz);
+  } catch (const ProfileError& refused) {
+    refuse("--limit", "", refused.what());
+  }
+  run.settings.limitMg = run.limit.milligauss;
+  run.settings.limitKvM = run.limit.electric.kvPerM;
+  if (line.limitOn) {
+    if (*line.limitOn == "resultant") {
+      run.settings.limitOn = LimitOn::Resultant;
+    } else if (*line.limitOn == "max") {
+      run.settings.limitOn = LimitOn::Max;
+    } else {
+      refuse("--limit-on", *line.limitOn, "expected resultant or max");
+    }
+  }
+  if (line.radius) {
+    (void)lengthOf("--radius", *line.radius);
+    const float radius = *lengthMeters(*line.radius);
+    if (radius < 0) {
+      refuse("--radius", *line.radius, "must not be negative");
+    }
+    run.settings.radiusM = radius;
+  }
+  if (line.units) {
+    if (*line.units == "m") {
+      run.unit = Unit::Meters;
+    } else if (*line.units == "ft") {
+      run.unit = Unit::Feet;
+    } else {
+      refuse("--units", *line.units, "expected m or ft");
+    }
+  } else {
+    run.unit = line.lengthsTyped > 0 && line.lengthsInFeet == line.lengthsTyped ? Unit::Feet : Unit::Meters;
+  }
+
+  for (const std::string& below : conductorsAtOrBelowGround(run.pole, run.unit)) {
+    run.warnings.push_back(below + ": its magnetic field is counted, it takes no part in the electric field");
+  }
+
+  const std::string heightText = line.height.value_or("1");
+  const AskedLength height = lengthOf("--height", heightText);
+  const float heightY = *coordinate(heightText);
+
+  const bool lateral = line.from || line.to || line.step;
+  if (lateral && !line.at.empty()) {
+    refuse("--at", line.at.front(), "cannot be combined with --from, --to and --step");
+  }
+  if (line.pictures.grid && (lateral || !line.at.empty())) {
+    refuse("--grid", *line.pictures.grid, "cannot be combined with --at, --from, --to and --step");
+  }
+  if (line.height && !lateral && !line.row) {
+    refuse("--height", *line.height, "applies to a lateral profile (--from, --to, --step) and to --row only");
+  }
+  run.height = height;
+  if (line.clearance) {
+    if (!line.pictures.grid) {
+      refuse("--clearance", *line.clearance, "applies to the summary of a --grid");
+    }
+    run.clearance = lengthOf("--clearance", *line.clearance);
+    if (run.clearance.in(Unit::Meters) < 0) {
+      refuse("--clearance", *line.clearance, "must not be negative");
+    }
+  }
+  if (line.pictures.grid) {
+    run.points = gridPoints(*line.pictures.grid);
+  } else if (lateral) {
+    for (const auto& [name, value] :
+         {std::pair{"--from", &line.from}, std::pair{"--to", &line.to}, std::pair{"--step", &line.step}}) {
+      if (!*value) {
+        refuse(name, "", "missing: a lateral profile needs --from, --to and --step");
+      }
+      (void)lengthOf(name, **value);
+    }
+    run.points = PointSource::lateral(*line.from, *line.to, *line.step, AskedPoint{{}, height, {0, heightY}});
+  } else {
+    std::vector<AskedPoint> points;
+    for (const std::string& at : line.at) {
+      const auto pair = pairOf(at);
+      if (!pair) {
+        refuse("--at", at, "expected X,Y, for example 24.38,1 or 80f,6f");
+      }
+      points.push_back(pointOf("--at", at, pair->first, pair->second));
+    }
+    run.points = PointSource(std::move(points));
+  }
+  if (line.row) {
+    const auto pair = pairOf(*line.row);
+    if (!pair) {
+      refuse("--row", *line.row, "expected X1,X2, for example -15,15 or -50f,50f");
+    }
+    RowEdges edges;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      const std::string& text = i == 0 ? pair->first : pair->second;
+      edges[i] = AskedPoint{lengthOf("--row", text), height, {*coordinate(text), heightY}};
+    }
+    run.row = edges;
+  }
+  run.conductors = line.sections.empty()
+                       ? poleRunConductors(run.pole, run.electric)
+                       : sectionRunConductors(line.sections, line.poleAmongSections, run.pole, run.electric, open);
+  run.earth = earthReturn(line.earthResistivity, run.frequencyHz);
+  induceCurrents(run.conductors, run.earth);
+  if (!line.sections.empty()) {
+    run.section = preparedSection(run.conductors, static_cast<double>(run.settings.radiusM));
+  }
+  run.conductorReport = line.conductorReport;
+  if (run.conductorReport) {
+    checkConductorReport(line, run);
+  }
+  if (run.points.size() == 0 && !run.writeSection && !run.conductorReport) {
+    throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
+  }
+  if (run.form == OutputForm::Plot) {
+    if (!run.points.spansX()) {
+      refuse("--plot", "", "the points must lie at two or more distances X");
+    }
+  }
+  preparePictures(line, run);
+  return run;
+}
+
+}  // namespace quorvel::profile
