@@ -151,34 +151,67 @@ std::size_t indexOf(OptionId id) {
   refuse(std::string(name), "", "unknown option (see --help)");
 }
 
-// Counts a length typed, and whether it is in feet.
-void noteLength(CommandLine& line, std::string_view length) {
-  ++line.lengthsTyped;
-  const std::optional<TypedLength> typed = typedLengthOf(length);
-  if (typed && typed->unit == LengthUnit::Feet) {
-    ++line.lengthsInFeet;
+// Counts `count` lengths typed in `unit`.
+void noteLengths(CommandLine& line, LengthUnit unit, int count = 1) {
+  line.lengthsTyped += count;
+  if (unit == LengthUnit::Feet) {
+    line.lengthsInFeet += count;
   }
 }
 
-void notePairLengths(CommandLine& line, std::string_view pair) {
-  const std::size_t comma = pair.find(',');
-  noteLength(line, pair.substr(0, comma));
-  if (comma != std::string_view::npos) {
-    noteLength(line, pair.substr(comma + 1));
-  }
+// The length of an option, read and counted.
+LengthArgument lengthTaken(CommandLine& line, const std::string& option, const std::string& text) {
+  LengthArgument length = lengthArgument(option, text);
+  noteLengths(line, length.typed.unit);
+  return length;
 }
 
-// Each length of X1:X2:DX,Y1:Y2:DY in turn.
-void noteGridLengths(CommandLine& line, std::string_view grid) {
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = grid.find_first_of(",:", start);
-    noteLength(line, grid.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) {
-      return;
+// "A,B" split at its one comma, or nothing.
+std::optional<std::pair<std::string, std::string>> pairOf(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::pair{text.substr(0, comma), text.substr(comma + 1)};
+}
+
+// The two lengths of --at X,Y or --row X1,X2, read and counted; `expected`
+// is the reason given when the text is not two lengths.
+LengthPair pairTaken(CommandLine& line, const std::string& option, const std::string& text,
+                     const std::string& expected) {
+  const auto pair = pairOf(text);
+  if (!pair) {
+    refuse(option, text, expected);
+  }
+  LengthPair lengths{text, {}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string& part = i == 0 ? pair->first : pair->second;
+    // A point is named whole; an edge of the right of way alone.
+    const std::optional<std::string_view> refusal = lengthRefusal(part);
+    if (refusal && option == "--at") {
+      refuse(option, text,
+             refusal->starts_with("is not")
+                 ? "X and Y must be lengths (a number, optionally followed by m, cm, mm, ft or in)"
+                 : "\"" + part + "\" " + std::string(*refusal));
     }
-    start = end + 1;
+    lengths.lengths[i] = lengthArgument(option, part);
   }
+  for (const LengthArgument& length : lengths.lengths) {
+    noteLengths(line, length.typed.unit);
+  }
+  return lengths;
+}
+
+// One of a few names, or a refusal that lists them.
+template <class Value>
+Value choiceOf(const std::string& option, const std::string& text,
+               std::initializer_list<std::pair<std::string_view, Value>> choices, const std::string& expected) {
+  for (const auto& [name, value] : choices) {
+    if (text == name) {
+      return value;
+    }
+  }
+  refuse(option, text, expected);
 }
 
 void take(CommandLine& line, OptionId id, const std::string& value) {
@@ -213,50 +246,50 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       line.sets.push_back(value);
       if (const std::size_t equals = value.find('='); equals != std::string::npos) {
         const std::string field = value.substr(0, equals);
+        // The length itself is read with the rest of the set; only its
+        // unit counts here.
+        const std::optional<TypedLength> typed = typedLengthOf(std::string_view(value).substr(equals + 1));
         if (field.ends_with(".arm") || field.ends_with(".height")) {
-          noteLength(line, std::string_view(value).substr(equals + 1));
+          noteLengths(line, typed ? typed->unit : LengthUnit::Meters);
         }
       }
       break;
     case OptionId::At:
-      line.at.push_back(value);
-      notePairLengths(line, value);
+      line.at.push_back(pairTaken(line, "--at", value, "expected X,Y, for example 24.38,1 or 80f,6f"));
       break;
     case OptionId::Row:
-      line.row = value;
-      notePairLengths(line, value);
+      line.row = pairTaken(line, "--row", value, "expected X1,X2, for example -15,15 or -50f,50f");
       break;
     case OptionId::From:
-      line.from = value;
-      noteLength(line, value);
+      line.from = lengthTaken(line, "--from", value);
       break;
     case OptionId::To:
-      line.to = value;
-      noteLength(line, value);
+      line.to = lengthTaken(line, "--to", value);
       break;
     case OptionId::Step:
-      line.step = value;
-      noteLength(line, value);
+      line.step = lengthTaken(line, "--step", value);
       break;
     case OptionId::Height:
-      line.height = value;
-      noteLength(line, value);
+      line.height = lengthTaken(line, "--height", value);
       break;
     case OptionId::Radius:
-      line.radius = value;
-      noteLength(line, value);
+      line.radius = lengthTaken(line, "--radius", value);
+      if (line.radius->meters < 0) {
+        refuse("--radius", value, "must not be negative");
+      }
       break;
     case OptionId::Units:
-      line.units = value;
+      line.units = choiceOf<Unit>("--units", value, {{"m", Unit::Meters}, {"ft", Unit::Feet}}, "expected m or ft");
       break;
     case OptionId::Limit:
       line.limits.push_back(value);
       break;
     case OptionId::Frequency:
-      line.frequency = value;
+      line.frequencyHz = choiceOf<int>("--frequency", value, {{"50", 50}, {"60", 60}}, "expected 50 or 60");
       break;
     case OptionId::LimitOn:
-      line.limitOn = value;
+      line.limitOn = choiceOf<LimitOn>("--limit-on", value, {{"resultant", LimitOn::Resultant}, {"max", LimitOn::Max}},
+                                       "expected resultant or max");
       break;
     case OptionId::Csv:
     case OptionId::Plot:
@@ -272,10 +305,14 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       line.form = form;
       break;
     }
-    case OptionId::Grid:
-      line.pictures.grid = value;
-      noteGridLengths(line, value);
+    case OptionId::Grid: {
+      line.pictures.grid = GridArgument{value, gridPoints(value)};
+      // Each axis is three lengths in one unit.
+      const PointSource& grid = line.pictures.grid->points;
+      noteLengths(line, grid.gridColumns().unit, 3);
+      noteLengths(line, grid.gridRows().unit, 3);
       break;
+    }
     case OptionId::Svg:
       line.pictures.svg = value;
       break;
@@ -292,10 +329,11 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       line.pictures.dpi = value;
       break;
     case OptionId::BUnit:
-      line.bUnit = value;
+      line.microtesla =
+          choiceOf<bool>("--b-unit", value, {{"mG", false}, {"uT", true}, {"µT", true}}, "expected mG or uT");
       break;
     case OptionId::Clearance:
-      line.clearance = value;
+      line.clearance = lengthTaken(line, "--clearance", value);
       break;
     case OptionId::Levels:
       line.pictures.levels = value;
@@ -307,36 +345,6 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       line.pictures.logarithmic = true;
       break;
   }
-}
-
-// A length of an option: what it was typed as.
-AskedLength lengthOf(const std::string& option, const std::string& text) {
-  if (const std::optional<std::string_view> refusal = lengthRefusal(text)) {
-    refuse(option, text, "\"" + text + "\" " + std::string(*refusal));
-  }
-  return *askedLength(text);
-}
-
-AskedPoint pointOf(const std::string& option, const std::string& wholeText, const std::string& xText,
-                   const std::string& yText) {
-  for (const std::string* part : {&xText, &yText}) {
-    if (const std::optional<std::string_view> refusal = lengthRefusal(*part)) {
-      if (refusal->starts_with("is not")) {
-        refuse(option, wholeText, "X and Y must be lengths (a number, optionally followed by m, cm, mm, ft or in)");
-      }
-      refuse(option, wholeText, "\"" + *part + "\" " + std::string(*refusal));
-    }
-  }
-  return AskedPoint{*askedLength(xText), *askedLength(yText), {*coordinate(xText), *coordinate(yText)}};
-}
-
-// "A,B" split at its one comma, or nothing.
-std::optional<std::pair<std::string, std::string>> pairOf(const std::string& text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) {
-    return std::nullopt;
-  }
-  return std::pair{text.substr(0, comma), text.substr(comma + 1)};
 }
 
 // A --set of an electric field: the slot checked, the field named.
@@ -429,6 +437,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   longOptions.push_back({nullptr, 0, nullptr, 0});
 
   CommandLine line;
+  std::optional<ProfileError> valueRefusal;
   std::array<bool, kOptions.size()> seen{};
   const int argc = static_cast<int>(words.size());
   // 0 makes getopt_long start afresh; "+" stops at the first word that is
@@ -465,10 +474,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       refuse(optionName(spec), value, "given more than once");
     }
     seen[index] = true;
-    take(line, spec.id, value);
+    // A value that does not read is refused once every option is known:
+    // --help and --version answer whatever the other values are.
+    try {
+      take(line, spec.id, value);
+    } catch (const ProfileError& refused) {
+      if (!valueRefusal) {
+        valueRefusal = refused;
+      }
+    }
   }
   if (optind < argc) {
     refuse(words[static_cast<std::size_t>(optind)], "", "unexpected argument (see --help)");
+  }
+  if (valueRefusal && !line.help && !line.version) {
+    throw *valueRefusal;
   }
   return line;
 }
@@ -483,10 +503,8 @@ std::vector<std::string> optionNames() {
 }
 
 std::vector<std::string> profileReplies(const std::string& from, const std::string& to, const std::string& step) {
-  for (const auto& [name, text] : {std::pair{"--from", &from}, std::pair{"--to", &to}, std::pair{"--step", &step}}) {
-    (void)lengthOf(name, *text);
-  }
-  const PointSource source = PointSource::lateral(from, to, step, AskedPoint{});
+  const PointSource source = PointSource::lateral(lengthArgument("--from", from), lengthArgument("--to", to),
+                                                  lengthArgument("--step", step), AskedPoint{});
   std::vector<std::string> replies;
   replies.reserve(source.size());
   for (std::size_t i = 0; i < source.size(); ++i) {
@@ -522,13 +540,7 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   run.electricPole = prepareElectricPole(run.pole, run.electric);
   run.writeSection = line.writeSection;
 
-  if (line.frequency) {
-    if (*line.frequency == "50" || *line.frequency == "60") {
-      run.frequencyHz = *line.frequency == "50" ? 50 : 60;
-    } else {
-      refuse("--frequency", *line.frequency, "expected 50 or 60");
-    }
-  }
+  run.frequencyHz = line.frequencyHz.value_or(kDefaultFrequencyHz);
   for (const std::string& limit : line.limits) {
     try {
       (void)exposureLimit(limit, run.frequencyHz);
@@ -543,94 +555,64 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   }
   run.settings.limitMg = run.limit.milligauss;
   run.settings.limitKvM = run.limit.electric.kvPerM;
-  if (line.limitOn) {
-    if (*line.limitOn == "resultant") {
-      run.settings.limitOn = LimitOn::Resultant;
-    } else if (*line.limitOn == "max") {
-      run.settings.limitOn = LimitOn::Max;
-    } else {
-      refuse("--limit-on", *line.limitOn, "expected resultant or max");
-    }
-  }
+  run.settings.limitOn = line.limitOn.value_or(LimitOn::Resultant);
   if (line.radius) {
-    (void)lengthOf("--radius", *line.radius);
-    const float radius = *lengthMeters(*line.radius);
-    if (radius < 0) {
-      refuse("--radius", *line.radius, "must not be negative");
-    }
-    run.settings.radiusM = radius;
+    run.settings.radiusM = line.radius->meters;
   }
-  if (line.units) {
-    if (*line.units == "m") {
-      run.unit = Unit::Meters;
-    } else if (*line.units == "ft") {
-      run.unit = Unit::Feet;
-    } else {
-      refuse("--units", *line.units, "expected m or ft");
-    }
-  } else {
-    run.unit = line.lengthsTyped > 0 && line.lengthsInFeet == line.lengthsTyped ? Unit::Feet : Unit::Meters;
-  }
+  run.unit =
+      line.units.value_or(line.lengthsTyped > 0 && line.lengthsInFeet == line.lengthsTyped ? Unit::Feet : Unit::Meters);
 
   for (const std::string& below : conductorsAtOrBelowGround(run.pole, run.unit)) {
     run.warnings.push_back(below + ": its magnetic field is counted, it takes no part in the electric field");
   }
 
-  const std::string heightText = line.height.value_or("1");
-  const AskedLength height = lengthOf("--height", heightText);
-  const float heightY = *coordinate(heightText);
-
+  // A profile and the right of way's edges are at 1 m unless --height says.
+  const LengthArgument height = line.height.value_or(lengthArgument("--height", "1"));
   const bool lateral = line.from || line.to || line.step;
   if (lateral && !line.at.empty()) {
-    refuse("--at", line.at.front(), "cannot be combined with --from, --to and --step");
+    refuse("--at", line.at.front().text, "cannot be combined with --from, --to and --step");
   }
   if (line.pictures.grid && (lateral || !line.at.empty())) {
-    refuse("--grid", *line.pictures.grid, "cannot be combined with --at, --from, --to and --step");
+    refuse("--grid", line.pictures.grid->text, "cannot be combined with --at, --from, --to and --step");
   }
   if (line.height && !lateral && !line.row) {
-    refuse("--height", *line.height, "applies to a lateral profile (--from, --to, --step) and to --row only");
+    refuse("--height", line.height->text, "applies to a lateral profile (--from, --to, --step) and to --row only");
   }
-  run.height = height;
+  run.height = height.asked;
   if (line.clearance) {
     if (!line.pictures.grid) {
-      refuse("--clearance", *line.clearance, "applies to the summary of a --grid");
+      refuse("--clearance", line.clearance->text, "applies to the summary of a --grid");
     }
-    run.clearance = lengthOf("--clearance", *line.clearance);
+    run.clearance = line.clearance->asked;
     if (run.clearance.in(Unit::Meters) < 0) {
-      refuse("--clearance", *line.clearance, "must not be negative");
+      refuse("--clearance", line.clearance->text, "must not be negative");
     }
   }
   if (line.pictures.grid) {
-    run.points = gridPoints(*line.pictures.grid);
+    run.points = line.pictures.grid->points;
   } else if (lateral) {
     for (const auto& [name, value] :
          {std::pair{"--from", &line.from}, std::pair{"--to", &line.to}, std::pair{"--step", &line.step}}) {
       if (!*value) {
         refuse(name, "", "missing: a lateral profile needs --from, --to and --step");
       }
-      (void)lengthOf(name, **value);
     }
-    run.points = PointSource::lateral(*line.from, *line.to, *line.step, AskedPoint{{}, height, {0, heightY}});
+    run.points =
+        PointSource::lateral(*line.from, *line.to, *line.step, AskedPoint{{}, height.asked, {0, height.coordinate}});
   } else {
     std::vector<AskedPoint> points;
-    for (const std::string& at : line.at) {
-      const auto pair = pairOf(at);
-      if (!pair) {
-        refuse("--at", at, "expected X,Y, for example 24.38,1 or 80f,6f");
-      }
-      points.push_back(pointOf("--at", at, pair->first, pair->second));
+    points.reserve(line.at.size());
+    for (const LengthPair& at : line.at) {
+      const auto& [x, y] = at.lengths;
+      points.push_back(AskedPoint{x.asked, y.asked, {x.coordinate, y.coordinate}});
     }
     run.points = PointSource(std::move(points));
   }
   if (line.row) {
-    const auto pair = pairOf(*line.row);
-    if (!pair) {
-      refuse("--row", *line.row, "expected X1,X2, for example -15,15 or -50f,50f");
-    }
     RowEdges edges;
     for (std::size_t i = 0; i < edges.size(); ++i) {
-      const std::string& text = i == 0 ? pair->first : pair->second;
-      edges[i] = AskedPoint{lengthOf("--row", text), height, {*coordinate(text), heightY}};
+      const LengthArgument& x = line.row->lengths[i];
+      edges[i] = AskedPoint{x.asked, height.asked, {x.coordinate, height.coordinate}};
     }
     run.row = edges;
   }

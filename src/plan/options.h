@@ -25,8 +25,10 @@
 // The command line of quorvel-profile. Parsing reads the options as
 // getopt_long does (--name VALUE, --name=VALUE, an unambiguous prefix of a
 // name, "--" ending the options) and refuses a second use of any option that
-// is not repeatable; preparing reads the pole file, applies the sets, checks
-// the phases and works out the points. Both throw ProfileError with a
+// is not repeatable, and reads each value once into what it stands for (a
+// length with its unit, a point, a grid, one of a set of names); preparing
+// reads the pole file, applies the sets, checks the phases and works out
+// the points. Both throw ProfileError with a
 // one-line message that names the option (or the file and line).
 
 namespace quorvel::profile {
@@ -35,10 +37,22 @@ namespace quorvel::profile {
 // form of --svg when no other is asked for.
 enum class OutputForm { Table, Csv, Plot, Map, Summary };
 
+// "A,B": two lengths of one option (--at X,Y, --row X1,X2), each read once.
+struct LengthPair {
+  std::string text;
+  std::array<LengthArgument, 2> lengths;
+};
+
+// --grid X1:X2:DX,Y1:Y2:DY as typed and the points it reads as.
+struct GridArgument {
+  std::string text;
+  PointSource points;
+};
+
 // What the cross-section map and the pictures are asked for, as typed.
 struct PictureRequest {
-  std::optional<std::string> grid;  // X1:X2:DX,Y1:Y2:DY
-  std::optional<std::string> svg;   // the pictures' files
+  std::optional<GridArgument> grid;
+  std::optional<std::string> svg;  // the pictures' files
   std::optional<std::string> png;
   std::optional<std::string> pdf;
   std::optional<std::string> size;  // WxH, pixels
@@ -58,12 +72,15 @@ struct CommandLine {
   std::optional<std::size_t> poleAmongSections;
   std::optional<std::string> writeSection;
   std::vector<std::string> sets;  // SLOT.FIELD=VALUE, in the order given
-  std::vector<std::string> at;    // X,Y
-  std::optional<std::string> from, to, step, height, row, radius, units, limitOn;
-  std::vector<std::string> limits;  // a level and a value, or one value of each field
-  std::optional<std::string> frequency;
-  std::optional<std::string> bUnit;      // mG or uT
-  std::optional<std::string> clearance;  // a length
+  std::vector<LengthPair> at;     // X,Y
+  std::optional<LengthArgument> from, to, step, height, radius, clearance;
+  std::optional<LengthPair> row;  // X1,X2
+  std::optional<Unit> units;
+  std::optional<LimitOn> limitOn;
+  // A level and a value, or one value of each field, read at the frequency.
+  std::vector<std::string> limits;
+  std::optional<int> frequencyHz;
+  std::optional<bool> microtesla;  // --b-unit uT, or mG
   // Grounded wires and conductor surfaces.
   std::optional<std::string> earthResistivity;  // ohm-m
   bool conductorReport = false;                 // --conductors

@@ -223,10 +223,10 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
   }
   const bool gridPicture = grid && (map || pictureFiles);
   if (gridPicture && (run.points.gridColumns().size() < 2 || run.points.gridRows().size() < 2)) {
-    refuse("--grid", *asked.grid, "a map needs two or more X and two or more Y");
+    refuse("--grid", asked.grid->text, "a map needs two or more X and two or more Y");
   }
   if (gridPicture && run.points.size() > kMostGridPoints) {
-    refuse("--grid", *asked.grid,
+    refuse("--grid", asked.grid->text,
            "a map or a picture holds at most " + std::to_string(kMostGridPoints) +
                " points (--csv and the table take any number)");
   }
@@ -255,12 +255,7 @@ void preparePictures(const CommandLine& line, ProfileRun& run) {
     }
     run.pictures.logarithmic = true;
   }
-  if (line.bUnit) {
-    if (*line.bUnit != "mG" && *line.bUnit != "uT" && *line.bUnit != "µT") {
-      refuse("--b-unit", *line.bUnit, "expected mG or uT");
-    }
-    run.microtesla = *line.bUnit != "mG";
-  }
+  run.microtesla = line.microtesla.value_or(false);
   if (map || pictureFiles) {
     run.pictures.title = titleOf(line, run);
   }

@@ -78,36 +78,37 @@ std::optional<AskedLength> askedLength(const std::string& text) {
   return AskedLength{typed->meters(), Unit::Meters};
 }
 
-PointSource PointSource::lateral(const std::string& from, const std::string& to, const std::string& step,
+LengthArgument lengthArgument(const std::string& option, const std::string& text) {
+  if (const std::optional<std::string_view> refusal = lengthRefusal(text)) {
+    refuse(option, text, "\"" + text + "\" " + std::string(*refusal));
+  }
+  return LengthArgument{text, *typedLengthOf(text), *askedLength(text), *lengthMeters(text), *coordinate(text)};
+}
+
+PointSource PointSource::lateral(const LengthArgument& from, const LengthArgument& to, const LengthArgument& step,
                                  const AskedPoint& heightPoint) {
-  const std::array<std::pair<std::string, const std::string*>, 3> given{
-      {{"--from", &from}, {"--to", &to}, {"--step", &step}}};
-  std::array<double, 3> numbers{};
-  std::array<LengthUnit, 3> units{};
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    const TypedLength typed = *typedLengthOf(*given[i].second);
-    units[i] = typed.unit;
-    numbers[i] = typed.value;
+  const LengthUnit unit = from.typed.unit;
+  if (to.typed.unit != unit || step.typed.unit != unit) {
+    refuse("--from", from.text, "--from, --to and --step must be in the same unit");
   }
-  if (units[0] != units[1] || units[0] != units[2]) {
-    refuse("--from", from, "--from, --to and --step must be in the same unit");
-  }
-  const auto [first, last, delta] = numbers;
+  const double first = from.typed.value;
+  const double last = to.typed.value;
+  const double delta = step.typed.value;
   if (!(delta > 0)) {
-    refuse("--step", step, "must be greater than 0");
+    refuse("--step", step.text, "must be greater than 0");
   }
   if (last < first) {
-    refuse("--to", to, "must not be less than --from");
+    refuse("--to", to.text, "must not be less than --from");
   }
   // A count within a millionth of a step of a whole number takes the end
   // point in, so that -30 to 30 by 0.1 ends on 30.
   const double intervals = std::floor((last - first) / delta + 1E-6);
   if (intervals + 1 > static_cast<double>(kMostPoints)) {
-    refuse("--step", step, "gives more than " + std::to_string(kMostPoints) + " points");
+    refuse("--step", step.text, "gives more than " + std::to_string(kMostPoints) + " points");
   }
-  const LateralProfile profile{{first, delta, static_cast<std::size_t>(intervals) + 1, units[0]}, heightPoint};
+  const LateralProfile profile{{first, delta, static_cast<std::size_t>(intervals) + 1, unit}, heightPoint};
   if (!endsWithinRange(profile.x)) {
-    refuse("--from", from, "gives a point beyond the single range");
+    refuse("--from", from.text, "gives a point beyond the single range");
   }
   return PointSource(profile);
 }

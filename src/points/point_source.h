@@ -32,6 +32,22 @@ struct AskedLength {
 // within the single range with at most one unit.
 [[nodiscard]] std::optional<AskedLength> askedLength(const std::string& text);
 
+// A length given to an option, read once: its text as typed (for
+// messages), its number and unit, the length it is shown as, what the arm
+// and height dialogues store for it and what the coordinate dialogue
+// stores for it (meters plus 1E-05).
+struct LengthArgument {
+  std::string text;
+  TypedLength typed;
+  AskedLength asked;
+  float meters = 0;
+  float coordinate = 0;
+};
+
+// `text` read as a length of `option`. Throws ProfileError naming the option
+// and the text when it is not a length or is beyond the single range.
+[[nodiscard]] LengthArgument lengthArgument(const std::string& option, const std::string& text);
+
 // The suffix a length worked out for a profile or a grid is written with,
 // as a reply in that unit: "f" for feet, else the unit's symbol ("m", "cm").
 [[nodiscard]] std::string_view replySuffix(LengthUnit unit);
@@ -95,7 +111,7 @@ class PointSource {
   // The lateral profile; the texts are checked lengths. Throws ProfileError
   // naming the option when the three are in different units, the step is not
   // positive, X2 is below X1, or there would be more than kMostPoints.
-  static PointSource lateral(const std::string& from, const std::string& to, const std::string& step,
+  static PointSource lateral(const LengthArgument& from, const LengthArgument& to, const LengthArgument& step,
                              const AskedPoint& heightPoint);
 
   // A rectangular grid of every column at every row.
