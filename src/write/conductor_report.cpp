@@ -8,25 +8,12 @@
 #include "engine/surface_gradient.h"
 #include "points/figures.h"
 #include "points/profile_error.h"
+#include "values/csv_cell.h"
 #include "values/shortest_number.h"
 
 namespace quorvel::profile {
 
 namespace {
-
-std::string csvCell(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    return text;
-  }
-  std::string quoted = "\"";
-  for (const char c : text) {
-    quoted += c;
-    if (c == '"') {
-      quoted += '"';
-    }
-  }
-  return quoted + "\"";
-}
 
 // Each conductor's gradients, for those with a charge.
 std::vector<std::optional<SurfaceGradient>> gradients(const ProfileRun& run) {

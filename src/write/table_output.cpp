@@ -11,6 +11,7 @@
 #include "model/precision.h"
 #include "points/figures.h"
 #include "solve/point_quantities.h"
+#include "values/csv_cell.h"
 #include "values/report_values.h"
 #include "values/shortest_number.h"
 #include "write/output.h"
@@ -149,18 +150,6 @@ void appendQuantityCells(std::string& text, const PointField& f, bool electric, 
   }
 }
 
-// A text cell, quoted when it must be.
-std::string textCell(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    return text;
-  }
-  std::string quoted = "\"";
-  for (const char c : text) {
-    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  }
-  return quoted + "\"";
-}
-
 class CsvWriter : public RowWriter {
  public:
   CsvWriter(TextSink sink, Unit unit, CsvConductors conductors)
@@ -205,7 +194,7 @@ class CsvWriter : public RowWriter {
   void appendConductorCell(std::string& text, int conductor) const {
     const auto index = static_cast<std::size_t>(conductor - 1);
     if (conductor >= 1 && index < conductors_.names.size()) {
-      text += textCell(conductors_.names[index]);
+      text += csvCell(conductors_.names[index]);
     } else {
       std::array<char, 16> digits{};
       text.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), conductor).ptr);
