@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "pictures/levels.h"
-#include "profile/conductor_report.h"
-#include "profile/picture_output.h"
-#include "profile/scenario_comparison.h"
+#include "write/conductor_report.h"
+#include "write/picture_output.h"
+#include "write/scenario_comparison.h"
 
 namespace quorvel::profile {
 

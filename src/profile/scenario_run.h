@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "profile/output.h"
+#include "plan/scenarios.h"
 #include "profile/profile_run.h"
-#include "profile/scenarios.h"
+#include "write/output.h"
 
 // Several scenarios on the same points: each run in turn as it would run
 // alone, its rows streamed as they are computed, then what compares them.

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "pictures/levels.h"
-#include "profile/conductor_report.h"
-#include "profile/figures.h"
-#include "profile/scenario_comparison.h"
+#include "plan/scenarios.h"
+#include "points/figures.h"
 #include "profile/scenario_run.h"
-#include "profile/scenarios.h"
 #include "profile_fixture.h"
+#include "write/conductor_report.h"
+#include "write/scenario_comparison.h"
 
 // Scenarios: each computed as its own run on the same points, the blocks of
 // the table, the comparison, the maps' shared scale and names, and the

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "plan/options.h"
+
+namespace quorvel::profile {
+
+// Writes the run's conductors to its --write-section file, whole or not at
+// all, as a section file that reads back to the same fields: the pole's
+// slots among them, its neutral with the current it carries. Throws
+// ProfileError when the file cannot be made, std::runtime_error when it
+// cannot be written.
+void writeSectionFile(const ProfileRun& run);
+
+}  // namespace quorvel::profile
