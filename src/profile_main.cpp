@@ -87,16 +87,18 @@ Scenarios (several sets of conductors on the same points, side by side):
                             after it, up to the next --scenario, are its
                             sources; those before the first are every
                             scenario's, before its own. Each scenario's rows
-                            are those of its run alone. The table, summary
-                            and --plot are a block per scenario, then a table
-                            of each field at the --row edges and its highest
-                            value, with the change against the first scenario
-                            in percent; --csv has a first column scenario; a
-                            profile's picture has a curve per scenario (of
-                            --field); a grid's maps share one colour scale,
-                            each in FILE with -NAME before its extension
-                            (blanks and ASCII punctuation but . - _ as _), as
-                            are --write-section's files; --check: a limit
+                            are those of its run alone. The table and the
+                            summary are a block per scenario (--plot: their
+                            summaries, then one chart of every resultant),
+                            then a table of each field at the --row edges and
+                            its highest value, with the change against the
+                            first scenario in percent; --csv has a first
+                            column scenario; a profile's picture has a
+                            curve per scenario (of --field); a grid's maps
+                            share one colour scale, each in FILE with -NAME
+                            before its extension (blanks and ASCII
+                            punctuation but . - _ as _), as are
+                            --write-section's files; --check: a limit
                             exceeded in any scenario
 A section file is CSV with a header row and one conductor a row (UTF-8, a
 byte-order mark, CRLF, quoted cells, "#" comment lines and blank lines are

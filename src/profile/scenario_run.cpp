@@ -162,6 +162,17 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& si
     }
     chart->begin();
   }
+  // The text chart: one of every scenario after their summaries.
+  std::unique_ptr<ScenarioPlot> plot;
+  if (first.form == OutputForm::Plot) {
+    std::vector<std::string> names;
+    for (Scenario& scenario : scenarios) {
+      names.push_back(scenario.name);
+      scenario.run.form = OutputForm::Summary;
+    }
+    plot = std::make_unique<ScenarioPlot>(first.limit, first.unit, first.points.spanX(first.unit), PlotSize{}, unicode,
+                                          first.microtesla ? PlotUnit{"µT", 0.1} : PlotUnit{}, names);
+  }
   // A grid's maps wait for the colour scale of all the scenarios.
   const bool waits = grid && (first.form == OutputForm::Map || !first.pictures.files.empty());
   ScenarioComparison comparison(first.unit, first.settings.limitOn, first.microtesla, first.row, grid);
@@ -182,6 +193,9 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& si
         [&, k](const PointRow& row) {
           if (chart) {
             chart->add(k, row);
+          }
+          if (plot) {
+            plot->add(k, row);
           }
           if (waits) {
             span.add(field.value(row.field));
@@ -206,6 +220,9 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& si
   }
   if (chart) {
     chart->end();
+  }
+  if (plot) {
+    sink("\n" + plot->text());
   }
   if (!csv && !toOutput) {
     sink(comparison.text());

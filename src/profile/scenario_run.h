@@ -13,8 +13,9 @@
 namespace quorvel::profile {
 
 // Runs the scenarios one after another, the progress counted over all of
-// them (scenarios x points). The table, the summary and the text chart are
-// a block per scenario headed "Scenario NAME"; the CSV has a first column
+// them (scenarios x points). The table and the summary are a block per
+// scenario headed "Scenario NAME", and with --plot the summaries are
+// followed by one text chart of every scenario; the CSV has a first column
 // `scenario` and one header; the maps of a grid (--map, and the pictures,
 // each to its scenario's file) wait until every scenario is in, to be drawn
 // on one colour scale; the chart of a profile is one picture with a curve

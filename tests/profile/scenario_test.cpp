@@ -118,6 +118,35 @@ TEST(Scenarios, OneScenarioIsAnOrdinaryRun) {
   EXPECT_EQ(outputOf(scenarios.front().run), outputOf(runOf(with({"--section", "existing.csv"}, kProfile), kFiles)));
 }
 
+// --plot: each scenario's summary, then one chart of them all on the same
+// axes, scaled to the highest, each drawn with its mark.
+TEST(Scenarios, TheTextChartDrawsEveryScenarioOnTheSameAxes) {
+  const std::vector<std::string> sources{"--scenario", "high", "--set", "7.amps=300",
+                                         "--scenario", "low",  "--set", "7.amps=60"};
+  const std::vector<std::string> points{"--from", "-20", "--to", "20", "--step", "0.5", "--plot"};
+  std::vector<Scenario> scenarios = scenariosOf(with(sources, points));
+  const std::string text = outputOfScenarios(scenarios);
+  ProfileRun low = runOf(with({"--set", "7.amps=60"}, points));
+  low.form = OutputForm::Summary;
+  EXPECT_EQ(blockOf(text, "low").substr(0, outputOf(low).size() + 1), outputOf(low) + "\n");
+  const std::size_t chart = text.find("field (mG)");
+  ASSERT_NE(chart, std::string::npos) << text;
+  const std::vector<std::string> lines = linesOf(text.substr(chart));
+  // The high scenario peaks near 50 mG, the low one at a fifth of it.
+  EXPECT_TRUE(lines[1].starts_with("      50 ┤")) << lines[1];
+  EXPECT_NE(lines[1].find('1'), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[1].find('2', 10), std::string::npos) << lines[1];
+  // Its marks lie in the lowest fifth of the sixteen rows (lines 1 to 16).
+  std::size_t highestTwo = 0;
+  for (std::size_t k = 16; k >= 1; --k) {
+    if (lines[k].size() > 10 && lines[k].find('2', 10) != std::string::npos) {
+      highestTwo = k;
+    }
+  }
+  EXPECT_GE(highestTwo, 13U) << text.substr(chart);
+  EXPECT_NE(text.find("resultant:  1 high  2 low  (limit 2000 mG, above the chart)"), std::string::npos) << text;
+}
+
 TEST(Scenarios, TheCsvHasOneHeaderAndAScenarioColumn) {
   std::vector<Scenario> scenarios = scenariosOf(with(kTwoScenarios, with(kProfile, {"--csv"})));
   const std::vector<std::string> lines = linesOf(outputOfScenarios(scenarios));
