@@ -272,6 +272,29 @@ TEST(Scenarios, TheComparisonGivesTheEdgesAndPeaksWithTheirChanges) {
   EXPECT_GT(b.peak / a.peak, 2.0);
 }
 
+TEST(Scenarios, AWarningNamesItsScenario) {
+  const std::vector<Scenario> scenarios = scenariosOf(
+      {"--scenario", "up", "--set", "7.amps=10", "--scenario", "down", "--set", "7.height=0", "--at", "5,1"});
+  EXPECT_TRUE(scenarios[0].run.warnings.empty());
+  ASSERT_EQ(scenarios[1].run.warnings.size(), 1U);
+  EXPECT_TRUE(scenarios[1].run.warnings[0].starts_with("scenario down: the left distribution conductor (slot 7)"))
+      << scenarios[1].run.warnings[0];
+}
+
+// --b-unit uT and --limit-on max: the comparison's magnetic figures are the
+// maximum field, in µT.
+TEST(Scenarios, TheComparisonIsInTheUnitAndOfTheQuantityChecked) {
+  std::vector<Scenario> scenarios = scenariosOf({"--scenario", "a", "--set", "7.amps=100", "--scenario", "b", "--set",
+                                                 "7.amps=200", "--at", "0,1", "--b-unit", "uT", "--limit-on", "max"});
+  const std::string text = outputOfScenarios(scenarios);
+  const std::vector<std::string> lines = linesOf(text.substr(text.find("Scenarios compared")));
+  EXPECT_TRUE(lines[0].starts_with("Scenarios compared: B the magnetic field's maximum field in µT")) << lines[0];
+  const double a = testing::fieldsOf(scenarios[0].run)[0].maxMg;
+  const double b = testing::fieldsOf(scenarios[1].run)[0].maxMg;
+  EXPECT_EQ(cellsOf(lines[2])[1], fixedOrExponent(a / 10, 3));
+  EXPECT_EQ(cellsOf(lines[3])[1], fixedOrExponent(b / 10, 3) + " (" + percentText(b, a) + ")");
+}
+
 TEST(Scenarios, TheChangeIsAgainstTheFirstAndNoneFromNothing) {
   EXPECT_EQ(ScenarioComparison::changeText(150, 100), "+50.0%");
   EXPECT_EQ(ScenarioComparison::changeText(25, 100), "-75.0%");
