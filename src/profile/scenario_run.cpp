@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "pictures/levels.h"
+#include "values/csv_cell.h"
 #include "write/conductor_report.h"
 #include "write/picture_output.h"
 #include "write/scenario_comparison.h"
@@ -14,18 +15,6 @@
 namespace quorvel::profile {
 
 namespace {
-
-// A CSV cell: quoted when it holds a comma, a quote or a line break.
-std::string csvCell(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    return text;
-  }
-  std::string quoted = "\"";
-  for (const char c : text) {
-    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  }
-  return quoted + "\"";
-}
 
 // One scenario's output: its rows handed to the writer of its own run, and
 // to `tap` for what is drawn or compared over all the scenarios. A block
