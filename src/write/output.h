@@ -109,7 +109,7 @@ struct PlotUnit {
 // as the chart of one run keeps them.
 class ScenarioPlot {
  public:
-  ScenarioPlot(const ExposureLimit& limit, Unit unit, std::pair<double, double> span, PlotSize size, bool unicode,
+  ScenarioPlot(ExposureLimit limit, Unit unit, std::pair<double, double> span, PlotSize size, bool unicode,
                PlotUnit shown, std::vector<std::string> names);
   ScenarioPlot(const ScenarioPlot&) = delete;
   ScenarioPlot& operator=(const ScenarioPlot&) = delete;

@@ -374,9 +374,9 @@ struct ScenarioPlot::Curves {
   std::vector<ChartColumns> kept;
 };
 
-ScenarioPlot::ScenarioPlot(const ExposureLimit& limit, Unit unit, std::pair<double, double> span, PlotSize size,
-                           bool unicode, PlotUnit shown, std::vector<std::string> names)
-    : limit_(limit),
+ScenarioPlot::ScenarioPlot(ExposureLimit limit, Unit unit, std::pair<double, double> span, PlotSize size, bool unicode,
+                           PlotUnit shown, std::vector<std::string> names)
+    : limit_(std::move(limit)),
       unit_(unit),
       span_(span),
       size_(size),
@@ -393,7 +393,7 @@ ScenarioPlot::~ScenarioPlot() = default;
 
 std::string ScenarioPlot::mark(std::size_t scenario) {
   static constexpr std::string_view kMarks = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  return std::string(1, kMarks[scenario % kMarks.size()]);
+  return {kMarks[scenario % kMarks.size()]};
 }
 
 void ScenarioPlot::add(std::size_t scenario, const PointRow& row) {
