@@ -406,6 +406,29 @@ TEST(Scenarios, TheChartHasACurveOfEachScenarioNamedInItsLegend) {
   }
 }
 
+// A profile of many more points than the chart has columns: each curve
+// keeps its own points, and the chart still peaks where each scenario's
+// rows do, with its value.
+TEST(Scenarios, TheChartKeepsEachScenariosPeak) {
+  std::vector<Scenario> scenarios =
+      scenariosOf({"--scenario", "left", "--set", "7.amps=300", "--scenario", "right", "--set", "9.amps=300", "--from",
+                   "-30", "--to", "30", "--step", "0.001", "--svg", "-"});
+  const std::string svg = outputOfScenarios(scenarios);
+  for (const Scenario& scenario : scenarios) {
+    double peak = -1;
+    double at = 0;
+    for (const PointRow& row : testing::rowsOf(scenario.run)) {
+      if (row.field.resultantMg > peak) {
+        peak = row.field.resultantMg;
+        at = row.asked.x.in(Unit::Meters);
+      }
+    }
+    const std::string label =
+        scenario.name + " highest " + pictures::groupedText(peak) + " mG at " + pictures::groupedText(at) + " m";
+    EXPECT_NE(svg.find(">" + label + "<"), std::string::npos) << label;
+  }
+}
+
 struct ScenarioRefusal {
   const char* what;
   std::vector<std::string> args;
