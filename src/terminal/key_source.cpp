@@ -54,8 +54,9 @@ Key KeySource::next(const EventHandler& onEvent) {
     // and then whether the terminal has been given back.
     const bool background = !session_.holdsTerminal();
     const bool readsInput = !session_.holdsInputTerminal() || !background;
-    std::array<pollfd, 2> fds{pollfd{readsInput ? fd_ : -1, POLLIN, 0}, pollfd{session_.eventFd(), POLLIN, 0}};
-    const nfds_t count = session_.eventFd() >= 0 ? 2 : 1;
+    std::array<pollfd, 3> fds{pollfd{readsInput ? fd_ : -1, POLLIN, 0}, pollfd{session_.eventFd(), POLLIN, 0},
+                              pollfd{session_.stopFd(), POLLIN, 0}};
+    const nfds_t count = fds.size();
     const auto wait = background ? std::optional(kBackgroundCheck) : decoder_.escapeWait();
     const int ready = poll(fds.data(), count, wait ? static_cast<int>(wait->count()) : -1);
     if (ready < 0) {
@@ -72,7 +73,10 @@ Key KeySource::next(const EventHandler& onEvent) {
       }
       continue;
     }
-    if (count == 2 && fds[1].revents != 0) {
+    if (fds[2].revents != 0) {
+      session_.stopIfAsked();
+    }
+    if (fds[1].revents != 0 || fds[2].revents != 0) {
       deliver(session_.takeEvents(), onEvent);
     }
     // A hang-up or an error shows on the next read, as its end or its error.

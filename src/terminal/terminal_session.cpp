@@ -1,6 +1,7 @@
 #include "terminal/terminal_session.h"
 
 #include <fcntl.h>
+#include <sys/signalfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -56,12 +57,13 @@ struct HandlerState {
   termios raw{};
   int pipeRead = -1;
   int pipeWrite = -1;
+  int stopFd = -1;                   // readable while a stop is asked for
+  bool stopsWereBlocked = false;     // SIGTSTP blocked before the session began
   volatile sig_atomic_t active = 0;  // a session exists
   volatile sig_atomic_t taken = 0;   // the terminal is in our modes
   volatile sig_atomic_t cursorInsideRow = 0;
-  volatile sig_atomic_t continues = 0;  // continues taken, so a stop can see one that came
-  volatile sig_atomic_t stopping = 0;   // the stop handler runs: a continue only counts
-  sigset_t handled{};                   // every signal the session handles
+  volatile sig_atomic_t stopping = 0;  // a stop is under way: the terminal is taken again after it
+  sigset_t handled{};                  // every signal the session handles
 };
 
 HandlerState state;
@@ -174,62 +176,10 @@ void changeMask(int how, int signal) noexcept {
 
 void onEndingSignal(int signal) { TerminalSession::endBySignal(signal); }
 
-void onStop(int signal);
-
-// The stop handler runs with every handled signal blocked: no ending signal
-// cuts a hand-back in two, and a continue that comes meanwhile waits,
-// pending, where the handler can see it.
-void installStopHandler() noexcept { install(SIGTSTP, onStop, SA_RESTART, handledSet()); }
-
 bool isPending(int signal) noexcept {
   sigset_t pending;
   sigemptyset(&pending);
   return sigpending(&pending) == 0 && sigismember(&pending, signal) == 1;
-}
-
-// Drops a pending signal without acting on it, as an ignored signal is.
-void discardPending(int signal) noexcept {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(signal, &ignore, nullptr);
-}
-
-// A continue that comes after the stop cancels it, as the kernel cancels a
-// pending stop. One may come at any point of the handler: before the check
-// below it is pending; after it, SIGCONT is let through and its handler
-// counts it; after the stop is raised, it discards the stop itself. The
-// raise would discard a pending continue, which is why none may be pending
-// then. The terminal is taken again only at the end, so that it is never
-// raw while the program might stop.
-void onStop(int) {
-  const int savedErrno = errno;
-  state.stopping = 1;
-  handBack();
-  if (!isPending(SIGCONT)) {
-    const sig_atomic_t continuesBefore = state.continues;
-    changeMask(SIG_UNBLOCK, SIGCONT);
-    // Stopped by the default action, so that the parent sees a stop by
-    // SIGTSTP, and so that in a process group nobody could resume (one
-    // started straight from a terminal emulator or tmux) the kernel
-    // discards the stop and the program goes on at once.
-    setDefault(SIGTSTP);
-    raise(SIGTSTP);  // pending: blocked in this handler
-    if (state.continues != continuesBefore) {
-      discardPending(SIGTSTP);
-    } else {
-      changeMask(SIG_UNBLOCK, SIGTSTP);  // taken now: stopped until continued
-      // Running again. A stop landing before the next line stops the
-      // process as it stands, the terminal handed back; after it, a stop
-      // waits for this handler to end and then runs it again.
-      changeMask(SIG_BLOCK, SIGTSTP);
-    }
-    installStopHandler();
-  }
-  state.stopping = 0;
-  takeAgain();
-  notify(kContinued);
-  errno = savedErrno;
 }
 
 // After a stop the program may not have seen (SIGSTOP, or a stop for
@@ -237,7 +187,6 @@ void onStop(int) {
 // meanwhile, and the screen certainly was.
 void onContinue(int) {
   const int savedErrno = errno;
-  state.continues = state.continues + 1;
   if (state.stopping == 0) {
     takeAgain();
   }
@@ -283,6 +232,18 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) {
   for (int signal : signals) {
     sigaddset(&state.handled, signal);
   }
+  // A stop is taken from the main line, never in a handler: SIGTSTP stays
+  // blocked, pending until the input loop sees it (see stopIfAsked). It is
+  // blocked before anything else, so that the mask put back below keeps it.
+  struct sigaction stopAction {};
+  sigaction(SIGTSTP, nullptr, &stopAction);
+  const bool holdsStops = stopAction.sa_handler != SIG_IGN;
+  if (holdsStops) {
+    sigset_t current;
+    sigprocmask(SIG_BLOCK, nullptr, &current);
+    state.stopsWereBlocked = sigismember(&current, SIGTSTP) == 1;
+    changeMask(SIG_BLOCK, SIGTSTP);
+  }
   const SignalsHeld held(handledSet());
   state.inputFd = inputFd;
   state.outputFd = outputFd;
@@ -304,6 +265,12 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) {
     state.pipeRead = fds[0];
     state.pipeWrite = fds[1];
   }
+  if (holdsStops) {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTSTP);
+    state.stopFd = signalfd(-1, &stops, SFD_NONBLOCK | SFD_CLOEXEC);
+  }
 
   static bool atexitRegistered = false;
   if (!atexitRegistered) {
@@ -319,7 +286,7 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) {
       continue;
     }
     if (signal == SIGTSTP) {
-      installStopHandler();
+      setDefault(SIGTSTP);
     } else if (signal == SIGCONT) {
       install(SIGCONT, onContinue, SA_RESTART, handled);
     } else if (signal == SIGWINCH) {
@@ -337,21 +304,31 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) {
 TerminalSession::~TerminalSession() {
   // A stop or an ending signal that comes now is taken once the actions
   // found at the start are back, with the terminal already handed back.
-  const SignalsHeld held(handledSet());
-  state.active = 0;
-  handBack();
-  for (const auto& [signal, previous] : previousActions_) {
-    sigaction(signal, &previous, nullptr);
+  {
+    const SignalsHeld held(handledSet());
+    state.active = 0;
+    handBack();
+    for (const auto& [signal, previous] : previousActions_) {
+      sigaction(signal, &previous, nullptr);
+    }
+    previousActions_.clear();
+    const int pipeRead = state.pipeRead;
+    const int pipeWrite = state.pipeWrite;
+    state.pipeRead = state.pipeWrite = -1;
+    if (pipeRead >= 0) {
+      close(pipeRead);
+      close(pipeWrite);
+    }
+    if (state.stopFd >= 0) {
+      close(state.stopFd);
+    }
+    state.inputFd = state.outputFd = -1;
   }
-  previousActions_.clear();
-  const int pipeRead = state.pipeRead;
-  const int pipeWrite = state.pipeWrite;
-  state.pipeRead = state.pipeWrite = -1;
-  if (pipeRead >= 0) {
-    close(pipeRead);
-    close(pipeWrite);
+  // A stop still waiting is taken now, as the action found at the start.
+  if (state.stopFd >= 0 && !state.stopsWereBlocked) {
+    changeMask(SIG_UNBLOCK, SIGTSTP);
   }
-  state.inputFd = state.outputFd = -1;
+  state.stopFd = -1;
 }
 
 std::vector<int> TerminalSession::handledSignals() {
@@ -375,7 +352,31 @@ int TerminalSession::eventFd() const { return state.pipeRead; }
 
 bool TerminalSession::holdsInputTerminal() const { return state.inputFd >= 0; }
 
-void TerminalSession::suspend() { kill(0, SIGTSTP); }
+void TerminalSession::suspend() {
+  kill(0, SIGTSTP);
+  stopIfAsked();
+}
+
+int TerminalSession::stopFd() const { return state.stopFd; }
+
+// The stop asked for is pending, blocked: the terminal is handed back, then
+// the stop is let through and the default action stops the process, as the
+// shell expects of a job. A continue sent after the stop made the kernel
+// discard it, so the process goes on at once and no continue is ever lost;
+// so does a stop in a process group that nobody could resume (one started
+// straight from a terminal emulator or tmux), which the kernel discards.
+void TerminalSession::stopIfAsked() {
+  if (state.stopFd < 0 || !isPending(SIGTSTP)) {
+    return;
+  }
+  state.stopping = 1;
+  handBack();
+  changeMask(SIG_UNBLOCK, SIGTSTP);  // stopped here until continued
+  changeMask(SIG_BLOCK, SIGTSTP);
+  state.stopping = 0;
+  takeAgain();
+  notify(kContinued);
+}
 
 std::vector<TerminalSession::Event> TerminalSession::takeEvents() {
   std::vector<Event> events;

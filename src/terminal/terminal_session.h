@@ -19,12 +19,15 @@
 // signal again with its default action, so the parent sees the program end
 // by that signal.
 //
-// Stopping: the SIGTSTP handler hands the terminal back, stops the process
-// with the default action, and once continued takes the terminal again and
-// asks for a redraw. A continue is never lost: whenever it comes, before
-// the stop takes effect or after, the program goes on, so whatever the
-// order and timing of stops and continues, a stopped program has left the
-// terminal as it found it and one whose last signal was a continue runs. It
+// Stopping: SIGTSTP is held blocked while the session lives, and the input
+// loop polls stopFd(), readable while a stop is pending; stopIfAsked hands
+// the terminal back, lets the stop through to its default action, and once
+// continued takes the terminal again and asks for a redraw. The stop is
+// the one that was sent, never one the program makes anew, so a continue
+// is never lost: the kernel discards a pending stop when a continue is
+// sent. Whatever the order and timing of stops and continues, a stopped
+// program has left the terminal as it found it and one whose last signal
+// was a continue runs. It
 // holds the terminal raw unless a job-control shell took the terminal while
 // it was stopped: then it waits in the background, without touching the
 // terminal, until `fg` gives it back. SIGWINCH and SIGCONT are reported
@@ -62,6 +65,10 @@ class TerminalSession {
   // running gives the terminal without a signal, so this is asked now and
   // then while the program waits in the background.
   void takeIfGivenBack();
+  // Readable while a stop is pending; -1 when stops are ignored.
+  [[nodiscard]] int stopFd() const;
+  // Takes a pending stop (see above); returns at once when none is.
+  void stopIfAsked();
   // Suspends the program as the terminal's own suspend key does, with
   // SIGTSTP to the process group: returns once the program runs again (at
   // once when nothing can stop it), the terminal taken again and a
