@@ -32,6 +32,8 @@
 #include "profile/conductor_report.h"
 #include "profile/map_look.h"
 #include "profile/options.h"
+#include "profile/phasing_output.h"
+#include "profile/phasing_report.h"
 #include "profile/profile_error.h"
 #include "profile/profile_run.h"
 #include "profile/progress.h"
@@ -419,6 +421,14 @@ int runProfile(const std::vector<std::string>& args) {
   ProfileRun run = prepareRun(commandLine, openFile);
   for (const std::string& warning : run.warnings) {
     std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
+  }
+  if (run.phasing) {
+    const PhasingReport report =
+        optimisePhasing(run, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
+    writeSectionFile(run, report.best.front().conductors);
+    out.write(phasingText(run, report, run.form == OutputForm::Csv));
+    out.finish();
+    return run.check && report.limitExceeded ? kLimitExceeded : 0;
   }
   writeSectionFile(run);
   if (run.conductorReport) {

@@ -17,6 +17,7 @@
 #include "profile/file_opener.h"
 #include "profile/limits.h"
 #include "profile/map_look.h"
+#include "profile/phasing_plan.h"
 #include "profile/picture_field.h"
 #include "profile/point_solver.h"
 #include "profile/point_source.h"
@@ -67,6 +68,7 @@ struct CommandLine {
   // Grounded wires and conductor surfaces.
   std::optional<std::string> earthResistivity;  // ohm-m
   bool conductorReport = false;                 // --conductors
+  std::optional<std::string> optimisePhasing;   // b, e, both, or empty for b
   OutputForm form = OutputForm::Table;
   bool check = false;  // the exit status tells whether a limit is exceeded
   // The lengths typed (the points, the profile, the grid, --height, --row,
@@ -145,6 +147,9 @@ struct ProfileRun {
   // whether the conductors are shown instead of points.
   EarthReturn earth;
   bool conductorReport = false;
+  // --optimise-phasing: the arrangements of the circuits' phases instead
+  // of points.
+  std::optional<PhasingPlan> phasing;
 };
 
 // The file name that stands for standard output ("--svg -").

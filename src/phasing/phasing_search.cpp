@@ -1,0 +1,423 @@
+#include "phasing/phasing_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
+#include <stdexcept>
+#include <variant>
+
+#include "engine/prepared_section.h"
+
+namespace quorvel::phasing {
+
+namespace {
+
+// A conductor takes part in the electric field above the ground, unless
+// its sheath keeps the field in (as PreparedSection has it).
+bool takesPartInElectricField(const Conductor& c) { return !c.shielded && c.yM > 0; }
+
+// What a point's field is made of: the X and Y phasors of both fields.
+struct PointPhasors {
+  std::complex<double> bx, by, ex, ey;
+  bool magnetic = false;
+  bool electric = false;
+};
+
+// The fields of a set of conductors at every point.
+std::vector<PointPhasors> phasorsAt(std::vector<Conductor> conductors, const SearchRequest& request) {
+  if (anyInduced(conductors) && !solveInducedCurrents(conductors, request.earth)) {
+    throw std::runtime_error("the grounded wires' earth-return impedances have no single solution");
+  }
+  SectionPreparation prepared = PreparedSection::prepare(conductors, request.fallbackRadiusM);
+  if (const auto* problem = std::get_if<SectionProblem>(&prepared)) {
+    throw std::runtime_error("the conductors of the phasing search cannot be prepared: " +
+                             describeSectionProblem(*problem, [](std::size_t i) { return std::to_string(i + 1); }));
+  }
+  const PreparedSection& section = std::get<PreparedSection>(prepared);
+  std::vector<PointPhasors> result;
+  result.reserve(request.points.size());
+  for (const std::array<double, 2>& point : request.points) {
+    const SectionField field = section.at(point[0], point[1]);
+    PointPhasors phasors;
+    if (field.status == SectionField::Status::Ok) {
+      phasors.magnetic = true;
+      phasors.bx = field.bx;
+      phasors.by = field.by;
+      if (const auto* electric = std::get_if<ElectricField>(&field.electric)) {
+        phasors.electric = true;
+        phasors.ex = electric->horizontalKvM;
+        phasors.ey = electric->verticalKvM;
+      }
+    }
+    result.push_back(phasors);
+  }
+  return result;
+}
+
+double valueSquared(std::complex<double> x, std::complex<double> y, FieldValue value) {
+  const double resultantSq = std::norm(x) + std::norm(y);
+  if (value == FieldValue::Resultant) {
+    return resultantSq;
+  }
+  return (resultantSq + std::abs(x * x + y * y)) / 2;
+}
+
+// The search's working form: at each point it keeps, the components the
+// objective needs, as plain doubles (bx re, bx im, by re, by im, then the
+// same of the electric field for Both).
+class Search {
+ public:
+  Search(const SearchRequest& request, SearchResult& result, const SearchProgress& progress)
+      : request_(request), result_(result), progress_(progress) {}
+
+  void run() {
+    if (request_.circuits.empty()) {
+      return;
+    }
+    const std::vector<PointPhasors> fixed = fixedPhasors();
+    choosePoints(fixed);
+    if (points_.empty()) {
+      return;
+    }
+    result_.found = true;
+    fixed_ = components(fixed);
+    formCircuitSums();
+    scale();
+    result_.presentObjective = objectiveOf(result_.present);
+    result_.best.clear();
+    code_.assign(request_.circuits.size(), 0);
+    partial_.assign(request_.circuits.size(), std::vector<double>(fixed_.size()));
+    descend(0, fixed_);
+    if (progress_) {
+      progress_(result_.arrangements, result_.arrangements);
+    }
+  }
+
+  // The objective of one arrangement, every point summed.
+  [[nodiscard]] double objectiveOf(const ArrangementCode& code) const {
+    std::vector<double> sum = fixed_;
+    for (std::size_t c = 0; c < code.size(); ++c) {
+      const std::vector<double>& add = sums_[c][code[c]];
+      for (std::size_t i = 0; i < sum.size(); ++i) {
+        sum[i] += add[i];
+      }
+    }
+    std::vector<double> zero(sum.size());
+    return std::sqrt(leafSquared(sum.data(), zero.data(), std::numeric_limits<double>::infinity()));
+  }
+
+ private:
+  // The field of the conductors that belong to no circuit.
+  std::vector<PointPhasors> fixedPhasors() const {
+    std::vector<Conductor> set = zeroed();
+    return phasorsAt(std::move(set), request_);
+  }
+
+  // The set with every circuit conductor carrying nothing, at 0 V.
+  std::vector<Conductor> zeroed() const {
+    std::vector<Conductor> set(request_.conductors.begin(), request_.conductors.end());
+    for (const Circuit& circuit : request_.circuits) {
+      for (const std::size_t i : circuit.conductors) {
+        set[i].amps = 0;
+        set[i].phaseDeg = 0;
+        set[i].kvLineToLine = 0;
+      }
+    }
+    return set;
+  }
+
+  // The points the objective is taken over, and what each counts of.
+  void choosePoints(const std::vector<PointPhasors>& fixed) {
+    for (std::size_t p = 0; p < fixed.size(); ++p) {
+      const bool used = request_.objective == Objective::Electric ? fixed[p].electric : fixed[p].magnetic;
+      if (used) {
+        points_.push_back(p);
+        electricAt_.push_back(fixed[p].electric);
+      }
+    }
+    stride_ = request_.objective == Objective::Both ? 8 : 4;
+  }
+
+  // Appends a point's phasors in the search's layout; the electric ones of
+  // a point without an electric field are left at 0.
+  void append(std::vector<double>& to, const PointPhasors& f, bool electric) const {
+    const auto put = [&to](std::complex<double> x, std::complex<double> y) {
+      to.insert(to.end(), {x.real(), x.imag(), y.real(), y.imag()});
+    };
+    if (request_.objective != Objective::Electric) {
+      put(f.bx, f.by);
+    }
+    if (request_.objective != Objective::Magnetic) {
+      put(electric ? f.ex : std::complex<double>(), electric ? f.ey : std::complex<double>());
+    }
+  }
+
+  std::vector<double> components(const std::vector<PointPhasors>& all) const {
+    std::vector<double> result;
+    result.reserve(points_.size() * stride_);
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+      append(result, all[points_[i]], electricAt_[i]);
+    }
+    return result;
+  }
+
+  // Each circuit conductor's field per unit current and voltage, then each
+  // circuit's sum for each of its assignments.
+  void formCircuitSums() {
+    sums_.resize(request_.circuits.size());
+    for (std::size_t c = 0; c < request_.circuits.size(); ++c) {
+      const Circuit& circuit = request_.circuits[c];
+      const CircuitPhases& phases = result_.phases[c];
+      std::vector<std::vector<PointPhasors>> unit;
+      for (const std::size_t k : circuit.conductors) {
+        std::vector<Conductor> set = zeroed();
+        set[k].amps = 1;
+        set[k].kvLineToLine = takesPartInElectricField(set[k]) ? std::numbers::sqrt3 : 0;
+        unit.push_back(phasorsAt(std::move(set), request_));
+      }
+      for (const Assignment& assignment : phases.assignments) {
+        std::vector<PointPhasors> sum(request_.points.size());
+        for (std::size_t i = 0; i < circuit.conductors.size(); ++i) {
+          const Phase& phase = phases.kinds[assignment[i]];
+          const double angle = phase.phaseDeg * (std::numbers::pi / 180);
+          const std::complex<double> current = std::polar(phase.amps, angle);
+          const std::complex<double> voltage = std::polar(phase.kvLineToLine / std::numbers::sqrt3, angle);
+          for (const std::size_t p : points_) {
+            sum[p].bx += unit[i][p].bx * current;
+            sum[p].by += unit[i][p].by * current;
+            sum[p].ex += unit[i][p].ex * voltage;
+            sum[p].ey += unit[i][p].ey * voltage;
+          }
+        }
+        sums_[c].push_back(components(sum));
+      }
+    }
+  }
+
+  // For Both, each field over its limit, so that the objective is the
+  // larger ratio.
+  void scale() {
+    if (request_.objective != Objective::Both) {
+      return;
+    }
+    const auto divide = [this](std::vector<double>& values) {
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] /= i % 8 < 4 ? request_.limitMg : request_.limitKvM;
+      }
+    };
+    divide(fixed_);
+    for (std::vector<std::vector<double>>& circuit : sums_) {
+      for (std::vector<double>& sum : circuit) {
+        divide(sum);
+      }
+    }
+  }
+
+  // The objective squared of the sum of `a` and `b` at every point, or
+  // `bound` or more as soon as one point reaches it.
+  double leafSquared(const double* a, const double* b, double bound) const {
+    double highest = 0;
+    const std::size_t n = points_.size();
+    for (std::size_t p = 0; p < n; ++p) {
+      const double* x = a + p * stride_;
+      const double* y = b + p * stride_;
+      const std::complex<double> fx(x[0] + y[0], x[1] + y[1]);
+      const std::complex<double> fy(x[2] + y[2], x[3] + y[3]);
+      double squared = valueSquared(fx, fy, request_.value);
+      if (stride_ == 8) {
+        const std::complex<double> gx(x[4] + y[4], x[5] + y[5]);
+        const std::complex<double> gy(x[6] + y[6], x[7] + y[7]);
+        squared = std::max(squared, valueSquared(gx, gy, request_.value));
+      }
+      highest = std::max(highest, squared);
+      if (highest >= bound) {
+        return highest;
+      }
+    }
+    return highest;
+  }
+
+  void descend(std::size_t level, const std::vector<double>& before) {
+    const std::vector<std::vector<double>>& sums = sums_[level];
+    if (level + 1 == sums_.size()) {
+      for (std::size_t a = 0; a < sums.size(); ++a) {
+        const double bound =
+            result_.best.size() < request_.best ? std::numeric_limits<double>::infinity() : bestSquared_.back();
+        const double squared = leafSquared(before.data(), sums[a].data(), bound);
+        if (squared < bound) {
+          code_[level] = a;
+          keep(squared);
+        }
+      }
+      done_ += sums.size();
+      if (progress_ && done_ - reported_ >= kProgressEvery) {
+        reported_ = done_;
+        progress_(done_, result_.arrangements);
+      }
+      return;
+    }
+    std::vector<double>& partial = partial_[level];
+    for (std::size_t a = 0; a < sums.size(); ++a) {
+      const std::vector<double>& add = sums[a];
+      for (std::size_t i = 0; i < partial.size(); ++i) {
+        partial[i] = before[i] + add[i];
+      }
+      code_[level] = a;
+      descend(level + 1, partial);
+    }
+  }
+
+  // Keeps the arrangement of code_ among the best when it stands for its
+  // class; the best stay in order, an earlier code first among equals.
+  void keep(double squared) {
+    if (!standsForItsClass(result_.phases, result_.relabellings, code_)) {
+      return;
+    }
+    const auto at = std::upper_bound(bestSquared_.begin(), bestSquared_.end(), squared);
+    const auto index = at - bestSquared_.begin();
+    bestSquared_.insert(at, squared);
+    result_.best.insert(result_.best.begin() + index, RankedArrangement{code_, std::sqrt(squared)});
+    if (result_.best.size() > request_.best) {
+      result_.best.pop_back();
+      bestSquared_.pop_back();
+    }
+  }
+
+  static constexpr std::uint64_t kProgressEvery = 1 << 16;
+
+  const SearchRequest& request_;
+  SearchResult& result_;
+  const SearchProgress& progress_;
+  std::vector<std::size_t> points_;  // the indices of the points kept
+  std::vector<bool> electricAt_;     // whether each kept point has an electric field
+  std::size_t stride_ = 4;
+  std::vector<double> fixed_;
+  std::vector<std::vector<std::vector<double>>> sums_;  // [circuit][assignment][point x component]
+  std::vector<std::vector<double>> partial_;            // the sum of the circuits up to each level
+  ArrangementCode code_;
+  std::vector<double> bestSquared_;
+  std::uint64_t done_ = 0;
+  std::uint64_t reported_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> searchRefusal(std::span<const Conductor> conductors, std::span<const Circuit> circuits,
+                                         std::size_t points) {
+  if (circuits.empty()) {
+    return "no circuit to rephase: give the conductors of each circuit the same label in the column circuit";
+  }
+  for (const Circuit& circuit : circuits) {
+    if (circuit.conductors.size() > kMostCircuitConductors) {
+      return "circuit \"" + circuit.name + "\" has " + std::to_string(circuit.conductors.size()) +
+             " conductors, more than the " + std::to_string(kMostCircuitConductors) + " a circuit may have";
+    }
+  }
+  const std::uint64_t arrangements = arrangementCount(conductors, circuits);
+  if (arrangements > kMostArrangements) {
+    return (arrangements == std::numeric_limits<std::uint64_t>::max() ? std::string("more than 2^64")
+                                                                      : std::to_string(arrangements)) +
+           " arrangements of the phases: more than the " + std::to_string(kMostArrangements) +
+           " (nine circuits of three phases) an exhaustive search goes through";
+  }
+  const std::uint64_t kept = std::max<std::size_t>(points, 1);
+  if (arrangements > kMostArrangementPoints / kept) {
+    return std::to_string(arrangements) + " arrangements at " + std::to_string(points) + " points: more than the " +
+           std::to_string(kMostArrangementPoints) +
+           " arrangement-points an exhaustive search goes through (give fewer points, or --row)";
+  }
+  std::uint64_t assignments = 0;
+  for (const Circuit& circuit : circuits) {
+    assignments += arrangementCount(conductors, std::span<const Circuit>(&circuit, 1));
+  }
+  if (assignments > kMostAssignmentPoints / kept) {
+    return std::to_string(assignments) + " assignments of the circuits at " + std::to_string(points) +
+           " points: more than the " + std::to_string(kMostAssignmentPoints) +
+           " the search keeps a sum of (give fewer points, or --row)";
+  }
+  return std::nullopt;
+}
+
+SearchResult searchPhasing(const SearchRequest& request, const SearchProgress& progress) {
+  SearchResult result;
+  result.phases = circuitPhases(request.conductors, request.circuits);
+  result.relabellings = commonRelabellings(result.phases, !anyInduced(request.conductors));
+  result.arrangements = arrangementCount(request.conductors, request.circuits);
+  result.counted = result.arrangements / std::max<std::size_t>(result.relabellings.size(), 1);
+  for (const CircuitPhases& phases : result.phases) {
+    result.present.push_back(phases.present);
+  }
+  Search search(request, result, progress);
+  search.run();
+  return result;
+}
+
+std::optional<double> objectiveOf(std::span<const PointFigures> figures, const SearchRequest& request) {
+  std::optional<double> highest;
+  const auto count = [&highest](double value) { highest = std::max(highest.value_or(value), value); };
+  for (const PointFigures& f : figures) {
+    const bool magnetic = f.magnetic && request.objective != Objective::Electric;
+    const bool electric = f.electric && request.objective != Objective::Magnetic;
+    const bool both = request.objective == Objective::Both;
+    if (magnetic) {
+      count(both ? f.magneticMg / request.limitMg : f.magneticMg);
+    }
+    if (electric) {
+      count(both ? f.electricKvM / request.limitKvM : f.electricKvM);
+    }
+  }
+  return highest;
+}
+
+std::vector<PointFigures> arrangementFigures(const SearchRequest& request,
+                                             std::span<const Conductor> arrangedConductors) {
+  std::vector<Conductor> set(arrangedConductors.begin(), arrangedConductors.end());
+  if (anyInduced(set) && !solveInducedCurrents(set, request.earth)) {
+    throw std::runtime_error("the grounded wires' earth-return impedances have no single solution");
+  }
+  SectionPreparation prepared = PreparedSection::prepare(set, request.fallbackRadiusM);
+  if (std::holds_alternative<SectionProblem>(prepared)) {
+    throw std::runtime_error("the rephased conductors cannot be prepared");
+  }
+  const PreparedSection& section = std::get<PreparedSection>(prepared);
+  std::vector<PointFigures> figures;
+  for (const std::array<double, 2>& point : request.points) {
+    const SectionField field = section.at(point[0], point[1]);
+    PointFigures f;
+    if (field.status == SectionField::Status::Ok) {
+      f.magnetic = true;
+      f.magneticMg = request.value == FieldValue::Max ? field.magnetic.major : field.magnetic.resultant;
+      if (const auto* electric = std::get_if<ElectricField>(&field.electric)) {
+        f.electric = true;
+        f.electricKvM = request.value == FieldValue::Max ? electric->maxKvM : electric->resultantKvM;
+      }
+    }
+    figures.push_back(f);
+  }
+  return figures;
+}
+
+ArrangementCode closestToPresent(const SearchResult& result, const ArrangementCode& code) {
+  ArrangementCode closest = code;
+  std::size_t fewest = std::numeric_limits<std::size_t>::max();
+  for (const Relabelling& relabelling : result.relabellings) {
+    const ArrangementCode candidate = relabelled(result.phases, relabelling, code);
+    std::size_t moved = 0;
+    for (std::size_t c = 0; c < candidate.size(); ++c) {
+      const Assignment& now = result.phases[c].assignments[result.present[c]];
+      const Assignment& then = result.phases[c].assignments[candidate[c]];
+      for (std::size_t i = 0; i < now.size(); ++i) {
+        moved += now[i] != then[i] ? 1 : 0;
+      }
+    }
+    if (moved < fewest || (moved == fewest && candidate < closest)) {
+      fewest = moved;
+      closest = candidate;
+    }
+  }
+  return closest;
+}
+
+}  // namespace quorvel::phasing
