@@ -92,6 +92,24 @@ std::optional<std::vector<std::uint8_t>> kindMapOf(const CircuitPhases& circuit,
   return map;
 }
 
+// The index of the assignment each assignment of the circuit becomes when
+// each kind k is replaced by map[k].
+std::vector<std::size_t> assignmentImages(const CircuitPhases& circuit, const std::vector<std::uint8_t>& map) {
+  std::vector<std::size_t> images;
+  images.reserve(circuit.assignments.size());
+  Assignment mapped;
+  for (const Assignment& assignment : circuit.assignments) {
+    mapped = assignment;
+    for (std::uint8_t& k : mapped) {
+      k = map[k];
+    }
+    images.push_back(
+        static_cast<std::size_t>(std::lower_bound(circuit.assignments.begin(), circuit.assignments.end(), mapped) -
+                                 circuit.assignments.begin()));
+  }
+  return images;
+}
+
 std::vector<std::size_t> kindCounts(const CircuitPhases& circuit) {
   std::vector<std::size_t> counts(circuit.kinds.size());
   for (const std::uint8_t k : circuit.assignments[circuit.present]) {
@@ -153,7 +171,7 @@ std::vector<Relabelling> commonRelabellings(std::span<const CircuitPhases> circu
     }
     for (const Phase& to : first) {
       const double degrees = reflection ? first.front().phaseDeg + to.phaseDeg : to.phaseDeg - first.front().phaseDeg;
-      Relabelling relabelling{{}, reflection, turnOf(degrees)};
+      Relabelling relabelling{{}, {}, reflection, turnOf(degrees)};
       bool holds = true;
       for (std::size_t c = 0; c < circuits.size() && holds; ++c) {
         std::optional<std::vector<std::uint8_t>> map = kindMapOf(circuits[c], counts[c], reflection, degrees);
@@ -165,6 +183,9 @@ std::vector<Relabelling> commonRelabellings(std::span<const CircuitPhases> circu
       const bool known = std::any_of(found.begin(), found.end(),
                                      [&](const Relabelling& r) { return r.kindMap == relabelling.kindMap; });
       if (holds && !known) {
+        for (std::size_t c = 0; c < circuits.size(); ++c) {
+          relabelling.assignmentMap.push_back(assignmentImages(circuits[c], relabelling.kindMap[c]));
+        }
         found.push_back(std::move(relabelling));
       }
     }
@@ -175,23 +196,24 @@ std::vector<Relabelling> commonRelabellings(std::span<const CircuitPhases> circu
 ArrangementCode relabelled(std::span<const CircuitPhases> circuits, const Relabelling& relabelling,
                            const ArrangementCode& code) {
   ArrangementCode result(code.size());
-  Assignment mapped;
   for (std::size_t c = 0; c < circuits.size(); ++c) {
-    const CircuitPhases& circuit = circuits[c];
-    mapped = circuit.assignments[code[c]];
-    for (std::uint8_t& k : mapped) {
-      k = relabelling.kindMap[c][k];
-    }
-    result[c] = static_cast<std::size_t>(
-        std::lower_bound(circuit.assignments.begin(), circuit.assignments.end(), mapped) - circuit.assignments.begin());
+    result[c] = relabelling.assignmentMap[c][code[c]];
   }
   return result;
 }
 
 bool standsForItsClass(std::span<const CircuitPhases> circuits, std::span<const Relabelling> relabellings,
                        const ArrangementCode& code) {
-  return std::all_of(relabellings.begin(), relabellings.end(),
-                     [&](const Relabelling& r) { return !(relabelled(circuits, r, code) < code); });
+  // The codes compared circuit by circuit, as far as they are equal.
+  return std::all_of(relabellings.begin(), relabellings.end(), [&](const Relabelling& r) {
+    for (std::size_t c = 0; c < circuits.size(); ++c) {
+      const std::size_t image = r.assignmentMap[c][code[c]];
+      if (image != code[c]) {
+        return image > code[c];
+      }
+    }
+    return true;
+  });
 }
 
 std::vector<Conductor> arranged(std::span<const Conductor> conductors, std::span<const Circuit> circuits,

@@ -75,6 +75,8 @@ inline constexpr std::size_t kMostCircuitConductors = 32;
 // A relabelling: for each circuit, the kind each of its kinds becomes.
 struct Relabelling {
   std::vector<std::vector<std::uint8_t>> kindMap;
+  // For each circuit, the assignment each of its assignments becomes.
+  std::vector<std::vector<std::size_t>> assignmentMap;
   // How it maps the angles: th + degrees, or degrees - th.
   bool reflection = false;
   double degrees = 0;

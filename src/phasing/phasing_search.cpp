@@ -56,12 +56,16 @@ std::vector<PointPhasors> phasorsAt(std::vector<Conductor> conductors, const Sea
   return result;
 }
 
-double valueSquared(std::complex<double> x, std::complex<double> y, FieldValue value) {
-  const double resultantSq = std::norm(x) + std::norm(y);
+// The square of a field's value, from its phasors xr + j xi and yr + j yi:
+// the resultant's, or the major axis' from |x^2 + y^2|.
+double valueSquared(double xr, double xi, double yr, double yi, FieldValue value) {
+  const double resultantSq = xr * xr + xi * xi + yr * yr + yi * yi;
   if (value == FieldValue::Resultant) {
     return resultantSq;
   }
-  return (resultantSq + std::abs(x * x + y * y)) / 2;
+  const double re = xr * xr - xi * xi + yr * yr - yi * yi;
+  const double im = 2 * (xr * xi + yr * yi);
+  return (resultantSq + std::sqrt(re * re + im * im)) / 2;
 }
 
 // The search's working form: at each point it keeps, the components the
@@ -223,13 +227,9 @@ class Search {
     for (std::size_t p = 0; p < n; ++p) {
       const double* x = a + p * stride_;
       const double* y = b + p * stride_;
-      const std::complex<double> fx(x[0] + y[0], x[1] + y[1]);
-      const std::complex<double> fy(x[2] + y[2], x[3] + y[3]);
-      double squared = valueSquared(fx, fy, request_.value);
+      double squared = valueSquared(x[0] + y[0], x[1] + y[1], x[2] + y[2], x[3] + y[3], request_.value);
       if (stride_ == 8) {
-        const std::complex<double> gx(x[4] + y[4], x[5] + y[5]);
-        const std::complex<double> gy(x[6] + y[6], x[7] + y[7]);
-        squared = std::max(squared, valueSquared(gx, gy, request_.value));
+        squared = std::max(squared, valueSquared(x[4] + y[4], x[5] + y[5], x[6] + y[6], x[7] + y[7], request_.value));
       }
       highest = std::max(highest, squared);
       if (highest >= bound) {

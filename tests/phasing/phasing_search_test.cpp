@@ -230,16 +230,14 @@ TEST_P(AgainstBruteForce, FindsTheSameBestAndTheSameRanking) {
   EXPECT_EQ(result.arrangements, all.size());
   EXPECT_EQ(result.counted, classes.size());
   ASSERT_EQ(result.best.size(), classes.size());
-  const double lowest =
-      std::min_element(all.begin(), all.end(), [](const Arranged& a, const Arranged& b) {
-        return a.objective < b.objective;
-      })->objective;
+  const double lowest = std::min_element(all.begin(), all.end(), [](const Arranged& a, const Arranged& b) {
+                          return a.objective < b.objective;
+                        })->objective;
   EXPECT_NEAR(result.best.front().objective, lowest, 1e-9 * lowest);
   for (std::size_t r = 0; r < ranked.size(); ++r) {
     const RankedArrangement& entry = result.best[r];
     EXPECT_NEAR(entry.objective, ranked[r], 1e-9 * ranked[r]) << "rank " << r + 1;
-    const double again =
-        bruteObjective(arranged(line.conductors, line.circuits, result.phases, entry.code), request);
+    const double again = bruteObjective(arranged(line.conductors, line.circuits, result.phases, entry.code), request);
     EXPECT_NEAR(entry.objective, again, 1e-9 * again) << "rank " << r + 1;
   }
   const double present = bruteObjective(line.conductors, request);
