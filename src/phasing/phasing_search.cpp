@@ -335,7 +335,7 @@ std::optional<std::string> searchRefusal(std::span<const Conductor> conductors, 
   if (assignments > kMostAssignmentPoints / kept) {
     return std::to_string(assignments) + " assignments of the circuits at " + std::to_string(points) +
            " points: more than the " + std::to_string(kMostAssignmentPoints) +
-           " the search keeps a sum of (give fewer points, or --row)";
+           " sums of a circuit at a point the search keeps (give fewer points, or --row)";
   }
   return std::nullopt;
 }
