@@ -116,6 +116,23 @@ Grounded wires and conductor surfaces:
                             in kV/cm RMS from its charge (a bundle's by the
                             Markt-Mengele method), then the highest, RMS and
                             peak; with --csv as CSV
+Phasing (instead of the points' rows):
+  --optimise-phasing[=b|e|both], --optimize-phasing[=b|e|both]
+                          try every assignment of each circuit's phases
+                            (angle, current and voltage) to its conductors,
+                            over all circuits together, and show the present
+                            arrangement and the ten that keep lowest the
+                            highest magnetic field (b, the default), electric
+                            field (e) or larger ratio to its limit (both) at
+                            the --row edges, or over the points without
+                            --row. A circuit is the conductors sharing a
+                            circuit label; the pole's are slots 1-3, 4-6 and
+                            7-9. Arrangements equal up to a turn (or, without
+                            induced currents, a reflection) of the phase
+                            angles common to all circuits count once. At most
+                            10077696 arrangements (nine three-phase circuits).
+                            --write-section writes the best; with --check the
+                            status is 3 when even the best exceeds the limit
 Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
   --from X1 --to X2 --step DX   a lateral profile from X1 to X2 (any number
                           of points up to 2^53)
