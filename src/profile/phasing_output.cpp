@@ -103,19 +103,32 @@ std::string objectiveDescription(const View& view) {
 }
 
 std::string relabellingsText(const phasing::SearchResult& search) {
-  std::vector<std::string> names;
+  std::vector<double> turns;
+  std::vector<double> reflections;
   for (const phasing::Relabelling& r : search.relabellings) {
-    if (!r.reflection && r.degrees == 0) {
-      continue;
+    if (r.reflection) {
+      reflections.push_back(r.degrees);
+    } else if (r.degrees != 0) {
+      turns.push_back(r.degrees);
     }
-    names.push_back(r.reflection ? "th -> " + shortest(r.degrees) + " - th" : "th -> th + " + shortest(r.degrees));
   }
-  if (names.empty()) {
+  if (turns.empty() && reflections.empty()) {
     return "no relabelling of the phases is common to all circuits";
   }
-  std::string text = "relabellings of the phases common to all circuits: ";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += (i == 0 ? "" : ", ") + names[i];
+  const auto list = [](std::vector<double> degrees) {
+    std::sort(degrees.begin(), degrees.end());
+    std::string text;
+    for (std::size_t i = 0; i < degrees.size(); ++i) {
+      text += (i == 0 ? "" : i + 1 == degrees.size() ? " and " : ", ") + shortest(degrees[i]);
+    }
+    return text;
+  };
+  std::string text = "relabellings of the phases common to all circuits:";
+  if (!turns.empty()) {
+    text += " turns th -> th + a for a = " + list(turns);
+  }
+  if (!reflections.empty()) {
+    text += std::string(turns.empty() ? "" : ";") + " reflections th -> b - th for b = " + list(reflections);
   }
   return text;
 }
