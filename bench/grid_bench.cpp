@@ -8,9 +8,9 @@
 #include <string_view>
 #include <thread>
 
-#include "profile/options.h"
-#include "profile/output.h"
+#include "plan/options.h"
 #include "profile/profile_run.h"
+#include "write/output.h"
 
 // A grid of a million points (a thousand across and up, 5 cm apart, around
 // the default pole with 300 A in slot 7) solved and contoured into its SVG

@@ -15,10 +15,10 @@
 #include "engine/field_solver.h"
 #include "engine/prepared_pole.h"
 #include "model/precision.h"
-#include "profile/options.h"
-#include "profile/output.h"
-#include "profile/point_solver.h"
+#include "plan/options.h"
 #include "profile/profile_run.h"
+#include "solve/point_solver.h"
+#include "write/output.h"
 
 // A profile point on a pole already prepared, beside a minimal loop doing
 // the same arithmetic in the same precision (the radius check, the eleven

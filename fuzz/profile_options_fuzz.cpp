@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "profile/conductor_report.h"
-#include "profile/options.h"
-#include "profile/profile_error.h"
+#include "plan/options.h"
+#include "points/profile_error.h"
+#include "write/conductor_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> words(1);

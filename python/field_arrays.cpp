@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "profile/limits.h"
+#include "points/limits.h"
 
 namespace quorvel::python {
 

@@ -329,10 +329,18 @@ ValueError with the program's message for a refused file.)")
 
   m.def(
       "read_section",
-      [](const std::string& path, double radius) { return quorvel::python::readSectionFile(path, radius); },
-      py::arg("path"), py::arg("radius") = quorvel::python::defaultRadiusM(),
+      [](const std::string& path, double radius, double earthResistivity, double frequency) {
+        return quorvel::python::readSectionFile(path, radius, {earthResistivity, frequency});
+      },
+      py::arg("path"), py::arg("radius") = quorvel::python::defaultRadiusM(), py::kw_only(),
+      py::arg("earth_resistivity") = quorvel::EarthReturn{}.resistivityOhmM,
+      py::arg("frequency") = quorvel::EarthReturn{}.frequencyHz,
       R"(The Section of a section file (the CSV that quorvel-profile --section reads).
 
-Raises ValueError with the program's message, "PATH:LINE: ..." for a
-refused row.)");
+A continuously grounded wire of the file (kv 0, a resistance and a gmr,
+amps blank) carries the current the others induce in it, solved as
+quorvel-profile solves it, through an earth of earth_resistivity ohm-m at
+frequency Hz (quorvel-profile's --earth-resistivity and --frequency); the
+Section's amps and phase give the induced currents. Raises ValueError with
+the program's message, "PATH:LINE: ..." for a refused row.)");
 }

@@ -8,13 +8,14 @@
 
 #include "engine/electric_slots.h"
 #include "model/line_model.h"
+#include "points/profile_error.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
-#include "profile/point_solver.h"
-#include "profile/profile_error.h"
-#include "profile/run_conductors.h"
 #include "section/conductor_phrase.h"
 #include "section/section_file.h"
+#include "solve/grounded_wires.h"
+#include "solve/point_solver.h"
+#include "solve/run_conductors.h"
 
 namespace quorvel::python {
 
@@ -42,19 +43,31 @@ std::string cannotOpen(const std::string& path) { return path + ": cannot be ope
 
 }  // namespace
 
-SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<ConductorSource> sources, double radiusM)
-    : conductors_(std::move(conductors)), sources_(std::move(sources)), radiusM_(radiusM) {
+SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<ConductorSource> sources, double radiusM,
+                           EarthReturn earth)
+    : conductors_(std::move(conductors)), sources_(std::move(sources)), radiusM_(radiusM), earth_(earth) {
   sources_.resize(conductors_.size());
   if (!(radiusM >= 0) || radiusM > 1e300) {
     throw SectionRefused("radius: must be a finite length not below 0");
+  }
+  if (!(earth.resistivityOhmM > 0) || earth.resistivityOhmM > 1e300) {
+    throw SectionRefused("earth_resistivity: expected a resistivity above 0, in ohm-m");
+  }
+  if (!(earth.frequencyHz > 0) || earth.frequencyHz > 1e300) {
+    throw SectionRefused("frequency: expected a frequency above 0, in Hz");
   }
   // The profile never prepares an empty set, and names no conductor for it.
   if (conductors_.empty()) {
     throw SectionRefused("refused conductors: " + describeSectionProblem({}, [](std::size_t) { return ""; }));
   }
   try {
-    prepared_ = std::make_shared<const PreparedSection>(
-        profile::preparedSection(runConductors(conductors_, sources_), radiusM));
+    profile::RunConductors run = runConductors(conductors_, sources_);
+    profile::induceCurrents(run, earth);
+    for (std::size_t i = 0; i < conductors_.size(); ++i) {
+      conductors_[i].amps = run.set[i].amps;
+      conductors_[i].phaseDeg = run.set[i].phaseDeg;
+    }
+    prepared_ = std::make_shared<const PreparedSection>(profile::preparedSection(run, radiusM));
   } catch (const profile::ProfileError& refused) {
     throw SectionRefused(refused.what());
   }
@@ -65,12 +78,18 @@ SectionValue SectionValue::operator+(const SectionValue& other) const {
   conductors.insert(conductors.end(), other.conductors_.begin(), other.conductors_.end());
   std::vector<ConductorSource> sources = sources_;
   sources.insert(sources.end(), other.sources_.begin(), other.sources_.end());
-  return {std::move(conductors), std::move(sources), radiusM_};
+  const bool ours = anyInduced(conductors_);
+  const bool theirs = anyInduced(other.conductors_);
+  if (ours && theirs &&
+      (earth_.resistivityOhmM != other.earth_.resistivityOhmM || earth_.frequencyHz != other.earth_.frequencyHz)) {
+    throw SectionRefused("sections whose grounded wires are over different earths cannot be added");
+  }
+  return {std::move(conductors), std::move(sources), radiusM_, !ours && theirs ? other.earth_ : earth_};
 }
 
 double defaultRadiusM() { return static_cast<double>(profile::SolverSettings{}.radiusM); }
 
-SectionValue readSectionFile(const std::string& path, double radiusM) {
+SectionValue readSectionFile(const std::string& path, double radiusM, EarthReturn earth) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     throw SectionRefused(cannotOpen(path));
@@ -98,7 +117,7 @@ SectionValue readSectionFile(const std::string& path, double radiusM) {
     sources.push_back(
         {c.name.empty() ? "" : section::conductorPhrase(c, ""), path + ":" + std::to_string(file.lines[i])});
   }
-  return {std::move(file.conductors), std::move(sources), radiusM};
+  return {std::move(file.conductors), std::move(sources), radiusM, earth};
 }
 
 SectionValue poleSection(const std::string* path, double radiusM) {

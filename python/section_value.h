@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/conductor.h"
+#include "engine/induced_currents.h"
 #include "engine/prepared_section.h"
 
 // A section as the Python module holds it: its conductors with the phrases
-// and origins the profile's messages use, and the prepared section, made
-// when the section is, so that a refused set is refused at once. Copies
-// share the prepared section, which is immutable.
+// and origins the profile's messages use, the earth its grounded wires'
+// currents are induced through, and the prepared section, made when the
+// section is, so that a refused set is refused at once. Copies share the
+// prepared section, which is immutable.
 
 namespace quorvel::python {
 
@@ -32,22 +34,30 @@ struct ConductorSource {
 class SectionValue {
  public:
   // Checks and prepares the conductors, with `radiusM` the radius of one
-  // without a diameter. Throws SectionRefused.
-  SectionValue(std::vector<Conductor> conductors, std::vector<ConductorSource> sources, double radiusM);
+  // without a diameter; the currents of continuously grounded wires are
+  // solved from the others' through `earth`, as the profile solves them.
+  // Throws SectionRefused.
+  SectionValue(std::vector<Conductor> conductors, std::vector<ConductorSource> sources, double radiusM,
+               EarthReturn earth = {});
 
   [[nodiscard]] const std::vector<Conductor>& conductors() const { return conductors_; }
   [[nodiscard]] const std::vector<ConductorSource>& sources() const { return sources_; }
   [[nodiscard]] double radiusM() const { return radiusM_; }
+  [[nodiscard]] const EarthReturn& earth() const { return earth_; }
   [[nodiscard]] const PreparedSection& prepared() const { return *prepared_; }
   [[nodiscard]] std::size_t size() const { return conductors_.size(); }
 
-  // The conductors of both, this one's first, with this one's radius.
+  // The conductors of both, this one's first, with this one's radius, the
+  // grounded wires' currents solved again from all the others'; the earth
+  // is that of the one with grounded wires. Throws SectionRefused when both
+  // have them over different earths.
   [[nodiscard]] SectionValue operator+(const SectionValue& other) const;
 
  private:
   std::vector<Conductor> conductors_;
   std::vector<ConductorSource> sources_;
   double radiusM_;
+  EarthReturn earth_;
   std::shared_ptr<const PreparedSection> prepared_;
 };
 
@@ -58,7 +68,7 @@ class SectionValue {
 // The section file at `path`, its conductors named as the profile names
 // them. Throws SectionRefused: "PATH: cannot be opened: REASON" or the
 // file's "PATH:LINE: ...".
-[[nodiscard]] SectionValue readSectionFile(const std::string& path, double radiusM);
+[[nodiscard]] SectionValue readSectionFile(const std::string& path, double radiusM, EarthReturn earth = {});
 
 // The eleven slots of the default pole, or of the pole file at `path` read
 // onto it, named "pole-1" to "pole-11". Throws SectionRefused.

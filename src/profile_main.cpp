@@ -29,16 +29,16 @@
 
 #include "files/descriptor_input.h"
 #include "model/line_model.h"
-#include "profile/conductor_report.h"
-#include "profile/map_look.h"
-#include "profile/options.h"
-#include "profile/phasing_output.h"
-#include "profile/phasing_report.h"
-#include "profile/profile_error.h"
+#include "plan/map_look.h"
+#include "plan/options.h"
+#include "points/profile_error.h"
+#include "profile/phasing_run.h"
+#include "write/phasing_output.h"
 #include "profile/profile_run.h"
 #include "profile/progress.h"
-#include "profile/section_output.h"
 #include "version.h"
+#include "write/conductor_report.h"
+#include "write/section_output.h"
 
 namespace {
 

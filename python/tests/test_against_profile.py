@@ -107,3 +107,47 @@ def test_many_threads_give_the_digits_of_one(section_file):
     every = section.fields(x, y)
     for name in ("resultant_mG", "bx", "ey", "e_min_kV_m", "status"):
         np.testing.assert_array_equal(getattr(one, name), getattr(every, name))
+
+
+SHIELDED = """name,circuit,x,y,amps,phase,kv,diameter,bundle,bundle_diameter,resistance_ohm_km,gmr
+A,west,-6,15,500,0,230,0.0281,2,0.45,,
+B,west,0,15.5,480,120,230,0.0281,2,0.45,,
+C,west,6,15,510,240.5,230,0.0281,2,0.45,,
+SW1,,-4,22,,,0,0.0127,,,1.5,0.005
+SW2,,4,22,,,0,0.0127,,,1.5,0.005
+"""
+
+OTHER = """name,x,y,amps,phase,kv,diameter
+a,20,9,250,0,69,0.018
+b,22,9,250,-120,69,0.018
+c,24,9,250,120,69,0.018
+"""
+
+
+@pytest.mark.parametrize("earth", [(), ("--earth-resistivity", "1000", "--frequency", "50")])
+def test_induced_currents_in_grounded_wires_are_the_profiles(tmp_path, earth):
+    wires = tmp_path / "wires.csv"
+    wires.write_text(SHIELDED)
+    other = tmp_path / "other.csv"
+    other.write_text(OTHER)
+    options = dict(earth_resistivity=float(earth[1]), frequency=float(earth[3])) if earth else {}
+    x, y = np.array(POINTS, dtype=float).T
+
+    alone = quorvel.read_section(str(wires), **options)
+    assert np.all(alone.amps[3:] > 0)
+    assert_rows_equal(alone.fields(x, y), profile("--section", str(wires), *earth, "--csv", *at_options(POINTS)))
+
+    # Added to another line, the wires' currents are induced by both.
+    both = alone + quorvel.read_section(str(other))
+    assert not np.array_equal(both.amps[3:5], alone.amps[3:])
+    rows = profile("--section", str(wires), "--section", str(other), *earth, "--csv", *at_options(POINTS))
+    assert_rows_equal(both.fields(x, y), rows)
+
+
+def test_grounded_wires_over_different_earths_do_not_add(tmp_path):
+    wires = tmp_path / "wires.csv"
+    wires.write_text(SHIELDED)
+    with pytest.raises(ValueError, match="different earths"):
+        quorvel.read_section(str(wires)) + quorvel.read_section(str(wires), earth_resistivity=10)
+    with pytest.raises(ValueError, match="earth_resistivity: expected a resistivity above 0"):
+        quorvel.read_section(str(wires), earth_resistivity=0)

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "profile/grounded_wires.h"
-#include "profile/picture_output.h"
-#include "profile/summary.h"
+#include "solve/grounded_wires.h"
+#include "write/picture_output.h"
+#include "write/summary.h"
 
 namespace quorvel::profile {
 

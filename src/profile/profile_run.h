@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
-#include "profile/options.h"
-#include "profile/output.h"
-#include "profile/section_solver.h"
+#include "plan/options.h"
+#include "solve/section_solver.h"
+#include "write/output.h"
 
 // A run from its prepared form to its last line: each point solved, handed
 // to the writer and counted in the summary as soon as it is computed, then

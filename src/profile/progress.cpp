@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "profile/figures.h"
+#include "points/figures.h"
 
 namespace quorvel::profile {
 

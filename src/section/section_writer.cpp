@@ -2,30 +2,10 @@
 
 #include <algorithm>
 
+#include "values/csv_cell.h"
 #include "values/shortest_number.h"
 
 namespace quorvel::section {
-
-namespace {
-
-std::string cellOf(const std::string& text) {
-  const bool plain = text.find_first_of(",\"\r\n") == std::string::npos &&
-                     (text.empty() || (text.front() != ' ' && text.back() != ' ' && text.front() != '\t' &&
-                                       text.back() != '\t' && text.front() != '#'));
-  if (plain) {
-    return text;
-  }
-  std::string quoted = "\"";
-  for (const char c : text) {
-    quoted += c;
-    if (c == '"') {
-      quoted += '"';
-    }
-  }
-  return quoted + "\"";
-}
-
-}  // namespace
 
 std::string sectionText(std::span<const Conductor> conductors) {
   const bool anyShielded =
@@ -37,7 +17,7 @@ std::string sectionText(std::span<const Conductor> conductors) {
   text += anyShielded ? ",shielded" : "";
   text += anyEarthReturn ? ",resistance_ohm_km,gmr\n" : "\n";
   for (const Conductor& c : conductors) {
-    text += cellOf(c.name) + "," + cellOf(c.circuit) + "," + shortest(c.xM) + "," + shortest(c.yM) + "," +
+    text += csvCell(c.name) + "," + csvCell(c.circuit) + "," + shortest(c.xM) + "," + shortest(c.yM) + "," +
             // An induced current is left for the reader to induce again.
             (c.induced ? "" : shortest(c.amps)) + "," + (c.induced ? "" : shortest(c.phaseDeg)) + "," +
             shortest(c.kvLineToLine) + "," + (c.diameterM > 0 ? shortest(c.diameterM) : "") + "," +

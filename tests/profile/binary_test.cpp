@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "profile/options.h"
+#include "plan/options.h"
 #include "profile_fixture.h"
 #include "support/test_names.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/electric_field.h"
-#include "profile/profile_error.h"
+#include "points/profile_error.h"
 #include "profile_fixture.h"
 #include "support/test_names.h"
 

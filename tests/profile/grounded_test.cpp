@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "profile/conductor_report.h"
 #include "profile_fixture.h"
+#include "write/conductor_report.h"
 
 namespace quorvel::profile {
 namespace {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "profile/profile_error.h"
+#include "points/profile_error.h"
 #include "profile_fixture.h"
 #include "values/plain_value.h"
 
@@ -156,11 +158,63 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Each value is read once, as the option is taken: a length with its unit
+// and the coordinate the dialogue would store, a pair of them, a choice.
+TEST(CommandLine, ReadsEachValueOnceIntoWhatItStandsFor) {
+  const CommandLine line = parseCommandLine(
+      {"--from",  "-30f", "--to",       "250cm", "--step",      "0.5", "--at",     "80f,6f", "--row",    "-15,15",
+       "--units", "ft",   "--limit-on", "max",   "--frequency", "50",  "--b-unit", "uT",     "--radius", "1in"});
+  ASSERT_TRUE(line.from && line.to && line.step && line.radius && line.row);
+  EXPECT_EQ(line.from->typed.value, -30);
+  EXPECT_EQ(line.from->typed.unit, LengthUnit::Feet);
+  EXPECT_EQ(line.from->asked.unit, Unit::Feet);
+  EXPECT_EQ(line.from->coordinate, *coordinate("-30f"));
+  EXPECT_EQ(line.to->typed.unit, LengthUnit::Centimeters);
+  EXPECT_EQ(line.to->asked.value, 2.5);
+  EXPECT_EQ(line.radius->meters, *lengthMeters("1in"));
+  ASSERT_EQ(line.at.size(), 1U);
+  EXPECT_EQ(line.at[0].lengths[0].coordinate, *coordinate("80f"));
+  EXPECT_EQ(line.at[0].lengths[1].coordinate, *coordinate("6f"));
+  EXPECT_EQ(line.row->lengths[0].asked.value, -15);
+  EXPECT_EQ(line.units, Unit::Feet);
+  EXPECT_EQ(line.limitOn, LimitOn::Max);
+  EXPECT_EQ(line.frequencyHz, 50);
+  EXPECT_EQ(line.microtesla, true);
+}
+
+// A value that does not read is refused by name, after the option's own
+// problems, and not at all when help or the version is asked for.
+TEST(CommandLine, RefusesAValueThatDoesNotReadUnlessHelpIsAsked) {
+  for (const auto& [args, refusal] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--from", "x"}, "--from x: \"x\" is not a length (a number, optionally followed by m, cm, mm, ft or in)"},
+           {{"--at", "1,x"},
+            "--at 1,x: X and Y must be lengths (a number, optionally followed by m, cm, mm, ft or in)"},
+           {{"--row", "1"}, "--row 1: expected X1,X2, for example -15,15 or -50f,50f"},
+           {{"--units", "yd"}, "--units yd: expected m or ft"},
+           {{"--frequency", "55"}, "--frequency 55: expected 50 or 60"},
+           {{"--radius", "-1"}, "--radius -1: must not be negative"},
+           {{"--units", "yd", "--frequency", "55"}, "--units yd: expected m or ft"},
+           {{"--units", "yd", "extra"}, "extra: unexpected argument (see --help)"},
+       }) {
+    try {
+      (void)parseCommandLine(args);
+      ADD_FAILURE() << args[0];
+    } catch (const ProfileError& refused) {
+      EXPECT_EQ(std::string(refused.what()), refusal);
+    }
+    std::vector<std::string> withHelp = args;
+    withHelp.erase(std::remove(withHelp.begin(), withHelp.end(), "extra"), withHelp.end());
+    withHelp.emplace_back("--help");
+    EXPECT_TRUE(parseCommandLine(withHelp).help) << args[0];
+  }
+}
+
 TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
   const CommandLine line = parseCommandLine({"--fro=-30", "--to", "-10", "--st=5", "--limit=250mG", "--cs", "--"});
-  EXPECT_EQ(line.from, "-30");
-  EXPECT_EQ(line.to, "-10");
-  EXPECT_EQ(line.step, "5");
+  ASSERT_TRUE(line.from && line.to && line.step);
+  EXPECT_EQ(line.from->text, "-30");
+  EXPECT_EQ(line.to->text, "-10");
+  EXPECT_EQ(line.step->text, "5");
   EXPECT_EQ(line.limits, std::vector<std::string>{"250mG"});
   EXPECT_EQ(line.form, OutputForm::Csv);
 }

@@ -1,4 +1,4 @@
-#include "profile/output.h"
+#include "write/output.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <tuple>
 #include <vector>
 
-#include "profile/exceeded_stretches.h"
-#include "profile/profile_error.h"
+#include "points/profile_error.h"
 #include "profile/profile_run.h"
 #include "profile_fixture.h"
+#include "write/exceeded_stretches.h"
 
 namespace quorvel::profile {
 namespace {

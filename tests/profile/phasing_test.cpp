@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "profile/options.h"
-#include "profile/phasing_output.h"
-#include "profile/phasing_plan.h"
-#include "profile/phasing_report.h"
+#include "plan/options.h"
+#include "write/phasing_output.h"
+#include "plan/phasing_plan.h"
+#include "profile/phasing_run.h"
 #include "profile_fixture.h"
 #include "support/test_names.h"
 
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"AFieldOtherThanBEOrBoth",
                   {"--section", "line.csv", "--row", "-30,30", "--optimise-phasing=h"},
-                  "--optimise-phasing=h: expected b, e or both"},
+                  "--optimise-phasing h: expected b, e or both"},
         ErrorCase{"NoPointAndNoRow",
                   {"--section", "line.csv", "--optimise-phasing"},
                   "--optimise-phasing: needs --row X1,X2, or points (--at, --from, --to and --step, or --grid), to "
@@ -116,9 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(PhasingOption, TakesEitherSpellingAnAbbreviationAndAFieldAfterEquals) {
-  EXPECT_EQ(parseCommandLine({"--optimize-phasing=both"}).optimisePhasing, "both");
-  EXPECT_EQ(parseCommandLine({"--optimise-phasing"}).optimisePhasing, "");
-  EXPECT_EQ(parseCommandLine({"--optim=e"}).optimisePhasing, "e");
+  EXPECT_EQ(parseCommandLine({"--optimize-phasing=both"}).optimisePhasing, phasing::Objective::Both);
+  EXPECT_EQ(parseCommandLine({"--optimise-phasing"}).optimisePhasing, phasing::Objective::Magnetic);
+  EXPECT_EQ(parseCommandLine({"--optimise-phasing=b"}).optimisePhasing, phasing::Objective::Magnetic);
+  EXPECT_EQ(parseCommandLine({"--optim=e"}).optimisePhasing, phasing::Objective::Electric);
   EXPECT_EQ(parseCommandLine({"--at", "0,1"}).optimisePhasing, std::nullopt);
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "profile/options.h"
-#include "profile/output.h"
-#include "profile/profile_error.h"
+#include "plan/options.h"
+#include "points/profile_error.h"
 #include "profile/profile_run.h"
+#include "write/output.h"
 
 namespace quorvel::profile::testing {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "profile/section_output.h"
 #include "profile_fixture.h"
 #include "section/section_writer.h"
 #include "support/test_names.h"
+#include "write/section_output.h"
 
 namespace quorvel::profile {
 namespace {

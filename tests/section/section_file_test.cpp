@@ -59,6 +59,7 @@ TEST(SectionFile, WrittenTextReadsBackToTheSameConductors) {
       {"A1", "north", -7.3152, 15.24, 812.5, -120.25, 345, 0.0295656, 2, 0.4572, false},
       {"#2, \"odd\"", "", 0.1 + 0.2, 1.0 / 3, 0, 0, 0, 0.0127, 1, 0, false},
       {"", "cable", 3, -1.2, 300, 17, 0, 0, 1, 0, true},
+      {" padded ", "#east", 9, 20, 10, 0, 0, 0.02, 1, 0, false},
   };
   const std::string text = sectionText(conductors);
   const SectionFile file = readSection(text, "written");

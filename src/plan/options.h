@@ -1,0 +1,184 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/electric_field.h"
+#include "engine/electric_slots.h"
+#include "engine/induced_currents.h"
+#include "engine/prepared_section.h"
+#include "model/line_model.h"
+#include "plan/map_look.h"
+#include "plan/phasing_plan.h"
+#include "points/file_opener.h"
+#include "points/limits.h"
+#include "points/point_source.h"
+#include "solve/picture_field.h"
+#include "solve/point_solver.h"
+#include "solve/run_conductors.h"
+
+// The command line of quorvel-profile. Parsing reads the options as
+// getopt_long does (--name VALUE, --name=VALUE, an unambiguous prefix of a
+// name, "--" ending the options) and refuses a second use of any option that
+// is not repeatable, and reads each value once into what it stands for (a
+// length with its unit, a point, a grid, one of a set of names); preparing
+// reads the pole file, applies the sets, checks the phases and works out
+// the points. Both throw ProfileError with a
+// one-line message that names the option (or the file and line).
+
+namespace quorvel::profile {
+
+// Map is the terminal map of a grid; Summary, the summary alone, is the
+// form of --svg when no other is asked for.
+enum class OutputForm { Table, Csv, Plot, Map, Summary };
+
+// "A,B": two lengths of one option (--at X,Y, --row X1,X2), each read once.
+struct LengthPair {
+  std::string text;
+  std::array<LengthArgument, 2> lengths;
+};
+
+// --grid X1:X2:DX,Y1:Y2:DY as typed and the points it reads as.
+struct GridArgument {
+  std::string text;
+  PointSource points;
+};
+
+// What the cross-section map and the pictures are asked for, as typed.
+struct PictureRequest {
+  std::optional<GridArgument> grid;
+  std::optional<std::string> svg;  // the pictures' files
+  std::optional<std::string> png;
+  std::optional<std::string> pdf;
+  std::optional<std::string> size;  // WxH, pixels
+  std::optional<std::string> dpi;
+  std::optional<std::string> levels;  // a list in mG, or each with a unit
+  std::optional<std::string> field;   // a name of picture_field.h
+  bool logarithmic = false;
+};
+
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> poleFile;
+  std::vector<std::string> sections;  // section files, in the order given
+  // With sections, where the pole (--pole or --set) stands among them: the
+  // number of sections given before it; nothing when there is none.
+  std::optional<std::size_t> poleAmongSections;
+  std::optional<std::string> writeSection;
+  std::vector<std::string> sets;  // SLOT.FIELD=VALUE, in the order given
+  std::vector<LengthPair> at;     // X,Y
+  std::optional<LengthArgument> from, to, step, height, radius, clearance;
+  std::optional<LengthPair> row;  // X1,X2
+  std::optional<Unit> units;
+  std::optional<LimitOn> limitOn;
+  // A level and a value, or one value of each field, read at the frequency.
+  std::vector<std::string> limits;
+  std::optional<int> frequencyHz;
+  std::optional<bool> microtesla;  // --b-unit uT, or mG
+  // Grounded wires and conductor surfaces.
+  std::optional<std::string> earthResistivity;  // ohm-m
+  bool conductorReport = false;                 // --conductors
+  std::optional<phasing::Objective> optimisePhasing;  // b (also with no value), e or both
+  OutputForm form = OutputForm::Table;
+  bool check = false;  // the exit status tells whether a limit is exceeded
+  // The lengths typed (the points, the profile, the grid, --height, --row,
+  // --radius and the arms and heights of --set), and how many of them carry
+  // the suffix for feet: without --units, lengths are shown in feet when
+  // every one of them does, whatever their order.
+  int lengthsTyped = 0;
+  int lengthsInFeet = 0;
+  PictureRequest pictures;
+};
+
+[[nodiscard]] CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// The names of every option, for the help text and the completion's test.
+[[nodiscard]] std::vector<std::string> optionNames();
+
+// A right-of-way edge: its X as typed, solved at the profile's height.
+using RowEdges = std::array<AskedPoint, 2>;
+
+enum class PictureFormat { svg, png, pdf };
+
+// A picture file asked for: its format, the option that named it and its
+// name.
+struct PictureTarget {
+  PictureFormat format = PictureFormat::svg;
+  std::string option;
+  std::string path;
+};
+
+// The pictures of a run, as checked.
+struct PictureSettings {
+  std::vector<PictureTarget> files;
+  std::optional<std::array<int, 2>> size;  // --size, pixels of the picture at dpi
+  double dpi = 96;
+  const PictureField* field = &defaultPictureField();
+  std::vector<double> levels;  // in the field's own unit (mG, kV/m); empty for the 1-2-5 series
+  bool logarithmic = false;
+  std::string title;
+  MapLook look;  // the program sets it from where the map is shown
+};
+
+// What the program computes and how it shows it.
+struct ProfileRun {
+  ConductorTable pole;
+  PointSource points;
+  ExposureLimit limit;
+  SolverSettings settings;
+  Unit unit = Unit::Meters;  // of every length shown or written
+  std::optional<RowEdges> row;
+  AskedLength height{1, Unit::Meters};     // of a profile, and the grid summary's row
+  AskedLength clearance{1, Unit::Meters};  // of the grid summary's highest values
+  bool microtesla = false;                 // --b-unit uT: the magnetic field shown in µT first
+  OutputForm form = OutputForm::Table;
+  bool check = false;
+  PictureSettings pictures;
+  // The threads that solve a large run; 0 for one per core.
+  unsigned threads = 0;
+  // What the run is warned of but goes on with (an overhead conductor at or
+  // below the ground), one line each, for standard error.
+  std::vector<std::string> warnings;
+
+  // The electric field: the slots' voltages, diameters and bundles, the
+  // frequency its limits are for, and the pole prepared from them once
+  // (prepareRun fills it in; computeProfile prepares it when it is empty).
+  ElectricTable electric = defaultElectricTable();
+  int frequencyHz = kDefaultFrequencyHz;
+  std::optional<PreparedElectricPole> electricPole;
+
+  // The conductors in use, named, and how messages name them. With section
+  // files a section prepared from them solves every point, in double
+  // precision; without, the pole's exact single-precision solve.
+  RunConductors conductors;
+  std::optional<PreparedSection> section;
+  std::optional<std::string> writeSection;  // the file they are written to
+  // The earth the grounded wires' currents are induced through, and
+  // whether the conductors are shown instead of points.
+  EarthReturn earth;
+  bool conductorReport = false;
+  // --optimise-phasing: the arrangements of the circuits' phases instead
+  // of points.
+  std::optional<PhasingPlan> phasing;
+};
+
+// The file name that stands for standard output ("--svg -").
+inline constexpr std::string_view kStandardOutputName = "-";
+
+[[nodiscard]] ProfileRun prepareRun(const CommandLine& commandLine, const FileOpener& open);
+
+// The x values of a lateral profile as reply texts: X1 + i x DX for i = 0,
+// 1, ... up to X2, worked out in the unit the three are given in (feet when
+// all three carry f, else meters) and written to 12 significant digits with
+// that unit's suffix, so that each point is the one you get by typing it.
+[[nodiscard]] std::vector<std::string> profileReplies(const std::string& from, const std::string& to,
+                                                      const std::string& step);
+
+}  // namespace quorvel::profile

@@ -1,0 +1,47 @@
+#include "solve/picture_field.h"
+
+#include <array>
+
+#include "solve/point_quantities.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+template <Quantity id>
+double valueOf(const PointField& f) {
+  return valueOrNaN(quantity(id), f);
+}
+
+constexpr std::string_view kMicrotesla = "\u00b5T";
+constexpr double kMicroteslaPerMilligauss = 0.1;
+
+constexpr std::array<PictureField, 4> kFields{{
+    {"resultant", "resultant", "mG", valueOf<Quantity::Resultant>, kMicrotesla, kMicroteslaPerMilligauss, false},
+    {"max", "maximum field", "mG", valueOf<Quantity::Max>, kMicrotesla, kMicroteslaPerMilligauss, false},
+    {"e-resultant", "electric field", "kV/m", valueOf<Quantity::EResultant>, "", 0, true},
+    {"e-max", "maximum electric field", "kV/m", valueOf<Quantity::EMax>, "", 0, true},
+}};
+
+}  // namespace
+
+const PictureField* pictureFieldNamed(std::string_view name) {
+  for (const PictureField& field : kFields) {
+    if (field.name == name) {
+      return &field;
+    }
+  }
+  return nullptr;
+}
+
+const PictureField& defaultPictureField() { return kFields.front(); }
+
+std::string pictureFieldChoices() {
+  std::string choices;
+  for (std::size_t i = 0; i < kFields.size(); ++i) {
+    choices += (i == 0 ? "" : i + 1 == kFields.size() ? " or " : ", ") + std::string(kFields[i].name);
+  }
+  return choices;
+}
+
+}  // namespace quorvel::profile

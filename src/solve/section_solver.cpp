@@ -1,0 +1,31 @@
+#include "solve/section_solver.h"
+
+namespace quorvel::profile {
+
+PointField SectionSolver::solve(const AskedPoint& point) const {
+  PointField field;
+  field.point = point.solved;
+  const SectionField at = section_.at(point.x.in(Unit::Meters), point.y.in(Unit::Meters));
+  switch (at.status) {
+    case SectionField::Status::InsideConductor:
+      field.status = PointStatus::InsideConductor;
+      field.conductor = static_cast<int>(at.conductor + 1);
+      return field;
+    case SectionField::Status::BeyondRange:
+      field.status = PointStatus::BeyondRange;
+      field.cause = RangeCause::CurrentsTooLarge;
+      return field;
+    case SectionField::Status::Ok:
+      break;
+  }
+  field.resultantMg = at.magnetic.resultant;
+  field.resultantUt = at.magnetic.resultant / kMilligaussPerMicrotesla;
+  field.maxMg = at.magnetic.major;
+  field.minMg = at.magnetic.minor;
+  field.limitRatio =
+      (settings_.limitOn == LimitOn::Max ? field.maxMg : field.resultantMg) / static_cast<double>(settings_.limitMg);
+  addElectric(field, at.electric, settings_);
+  return field;
+}
+
+}  // namespace quorvel::profile

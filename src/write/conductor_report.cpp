@@ -1,0 +1,79 @@
+#include "write/conductor_report.h"
+
+#include <algorithm>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include "engine/surface_gradient.h"
+#include "points/figures.h"
+#include "points/profile_error.h"
+#include "values/csv_cell.h"
+#include "values/shortest_number.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+// Each conductor's gradients, for those with a charge.
+std::vector<std::optional<SurfaceGradient>> gradients(const ProfileRun& run) {
+  std::vector<std::optional<SurfaceGradient>> result(run.conductors.set.size());
+  const std::optional<PreparedSection> own =
+      run.section
+          ? std::nullopt
+          : std::optional<PreparedSection>(preparedSection(run.conductors, static_cast<double>(run.settings.radiusM)));
+  const PreparedSection& section = run.section ? *run.section : *own;
+  for (const LineCharge& charge : section.charges()) {
+    const auto i = static_cast<std::size_t>(charge.slot - 1);
+    const Conductor& c = run.conductors.set[i];
+    result[i] = surfaceGradient(charge.coulombsPerM, c.diameterM, c.subconductors, c.bundleDiameterM);
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string conductorReport(const ProfileRun& run, bool csv) {
+  const std::vector<std::optional<SurfaceGradient>> gradient = gradients(run);
+  const std::vector<Conductor>& set = run.conductors.set;
+  std::string text;
+  if (csv) {
+    text = "conductor,amps,phase,max_gradient_kV_cm,average_gradient_kV_cm\n";
+    for (std::size_t i = 0; i < set.size(); ++i) {
+      text += csvCell(set[i].name) + "," + shortest(set[i].amps) + "," + shortest(set[i].phaseDeg) + "," +
+              (gradient[i] ? shortest(gradient[i]->maxKvCm) + "," + shortest(gradient[i]->averageKvCm) : ",") + "\n";
+    }
+    return text;
+  }
+  std::size_t nameWidth = std::string("conductor").size();
+  for (const Conductor& c : set) {
+    nameWidth = std::max(nameWidth, c.name.size());
+  }
+  const int width = static_cast<int>(nameWidth);
+  text = formatted("%-*s %12s %12s %18s %22s\n", width, "conductor", "amps", "phase", "max_gradient_kV_cm",
+                   "average_gradient_kV_cm");
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    const std::string maxText = gradient[i] ? fixedOrExponent(gradient[i]->maxKvCm, 3) : "";
+    const std::string averageText = gradient[i] ? fixedOrExponent(gradient[i]->averageKvCm, 3) : "";
+    text += formatted("%-*s %12s %12s %18s %22s", width, set[i].name.c_str(), fixedOrExponent(set[i].amps, 2).c_str(),
+                      fixedOrExponent(set[i].phaseDeg, 2).c_str(), maxText.c_str(), averageText.c_str());
+    text.erase(text.find_last_not_of(' ') + 1);
+    text += "\n";
+  }
+  // The highest gradient of all, RMS and at its crest.
+  std::optional<std::size_t> highest;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    if (gradient[i] && (!highest || gradient[i]->maxKvCm > gradient[*highest]->maxKvCm)) {
+      highest = i;
+    }
+  }
+  if (highest) {
+    const double rms = gradient[*highest]->maxKvCm;
+    text += "\nhighest surface gradient: " + fixedOrExponent(rms, 3) + " kV/cm RMS (" +
+            fixedOrExponent(rms * std::numbers::sqrt2, 3) + " kV/cm peak) on " + run.conductors.phrases[*highest] +
+            "\n";
+  }
+  return text;
+}
+
+}  // namespace quorvel::profile

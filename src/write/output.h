@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "points/limits.h"
+#include "points/point_source.h"
+#include "solve/point_solver.h"
+#include "write/summary.h"
+
+// The forms of the results. Each writer is handed the rows one by one, as
+// they are computed, and writes what it can of them at once into a sink;
+// the summary comes at the end.
+
+namespace quorvel::profile {
+
+// One row of the output: the point as asked for and its field (with its
+// status).
+struct PointRow {
+  AskedPoint asked;
+  PointField field;
+};
+
+// Where a writer's text goes, piece by piece.
+using TextSink = std::function<void(std::string_view)>;
+
+class RowWriter {
+ public:
+  RowWriter() = default;
+  RowWriter(const RowWriter&) = delete;
+  RowWriter& operator=(const RowWriter&) = delete;
+  virtual ~RowWriter() = default;
+
+  virtual void begin() = 0;
+  // Appends the text of one row to `text`. Called for every row, in any
+  // order and from any thread, beside the solve: the writers whose output
+  // is a line per row make it here; the others make none.
+  virtual void rowText(const PointRow& /*row*/, std::string& /*text*/) const {}
+  // Each row, in order, for a writer that keeps what it needs of them.
+  virtual void write(const PointRow& /*row*/) {}
+  // The text rowText made of the rows handed to write since the last call.
+  virtual void writeText(std::string_view /*text*/) {}
+  virtual void end(const Summary& summary) = 0;
+};
+
+// An aligned table, one row per point: the resultant to hundredths of a mG
+// and thousandths of a µT (the report's roundings), the axes to hundredths,
+// the electric field's resultant and axes to thousandths of a kV/m, each
+// field's limit ratio, the coordinates in `unit`, then the summary. A point
+// without a field has the clause saying why in place of its values; one
+// without an electric field only, in place of the electric values. Every column is wide enough
+// for any figure (see figures.h), with blanks between columns.
+[[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn,
+                                                     ConductorPhrases phrases = slotPhrases());
+
+// Comma-separated values: a header naming each column with its unit
+// ("x_ft,y_ft,resultant_mG,...,limit_ratio,conductor,e_resultant_kV_m,...,
+// e_limit_ratio,status") and one row per point: the coordinates as asked
+// for, in `unit`, and every stored single with 9 significant digits; then
+// the slot of the conductor the point is inside or too close to (0 for
+// none), the electric field (doubles, 9 significant digits) and the status
+// "ok", "inside-conductor", "beyond-range" or "below-ground". The values of
+// a point without a field are NaN; below the ground the electric columns
+// are empty. No summary.
+// How the CSV writes its numbers and its conductor column: for the pole,
+// 9 significant digits and the slot's number; for a section, round-trip
+// digits and each conductor's name.
+enum class CsvDigits { Single, RoundTrip };
+struct CsvConductors {
+  CsvDigits digits = CsvDigits::Single;
+  std::vector<std::string> names;  // empty: the number
+};
+[[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors = {});
+
+struct PlotSize {
+  int width = 64;   // columns of the plotting area
+  int height = 16;  // rows of the plotting area
+};
+
+// The unit the chart shows the magnetic field in.
+struct PlotUnit {
+  std::string_view label = "mG";
+  double perMilligauss = 1;
+};
+
+// A chart of the maximum field (bars) and the resultant (a mark) along X,
+// in `unit`, with labelled axes, a legend and the limit line when the limit
+// falls within the chart. Unicode block characters and box drawing when
+// `unicode`, plain ASCII otherwise. Throws ProfileError when the points do
+// not span two or more distances X.
+[[nodiscard]] std::string plotText(const std::vector<PointRow>& rows, const ExposureLimit& limit, Unit unit,
+                                   PlotSize size, bool unicode, PlotUnit shown = {});
+
+// The chart of the points, whose X in `unit` spans `span` (lowest,
+// highest), then the summary. It keeps what each column of the chart needs
+// of the rows as they come, and draws the chart when the last is in.
+[[nodiscard]] std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit,
+                                                    std::pair<double, double> span, PlotSize size, bool unicode,
+                                                    PlotUnit shown = {});
+
+}  // namespace quorvel::profile

@@ -1,0 +1,24 @@
+#include "write/picture_file.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "points/profile_error.h"
+
+namespace quorvel::profile {
+
+void checkPictureFile(const std::string& option, const std::string& path) {
+  if (const std::optional<std::string> reason = writeRefusal(path)) {
+    throw ProfileError(option + " " + path + ": cannot be written: " + *reason);
+  }
+}
+
+void writePictureFile(const std::string& path, const std::function<void(FileSink&)>& contents) {
+  try {
+    writeFileSafely(path, contents);
+  } catch (const FileWriteError& failed) {
+    throw std::runtime_error("cannot write " + path + ": " + failed.what());
+  }
+}
+
+}  // namespace quorvel::profile

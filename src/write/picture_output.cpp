@@ -1,0 +1,458 @@
+#include "write/picture_output.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pictures/cairo_output.h"
+#include "pictures/contour_map.h"
+#include "pictures/heat_map.h"
+#include "pictures/profile_chart.h"
+#include "pictures/svg_writer.h"
+#include "pictures/value_grid.h"
+#include "points/figures.h"
+#include "solve/point_quantities.h"
+#include "write/picture_file.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+constexpr double kFeetPerMeter = 1 / 0.3048;
+
+pictures::LengthUnit lengthUnit(Unit unit) {
+  return unit == Unit::Feet ? pictures::LengthUnit{"ft", kFeetPerMeter} : pictures::LengthUnit{"m", 1};
+}
+
+// The unit the field of a picture is shown in, and what a value in the
+// field's own unit (mG, kV/m) is multiplied by for it: --b-unit uT shows
+// the magnetic field in µT, with mG beside it where there is room.
+struct ShownUnit {
+  pictures::ValueUnit unit;
+  double factor = 1;
+};
+
+ShownUnit shownUnit(const ProfileRun& run) {
+  const PictureField& field = *run.pictures.field;
+  if (!field.electric && run.microtesla) {
+    return {{"\u00b5T", "mG", 1 / field.secondFactor}, field.secondFactor};
+  }
+  return {{std::string(field.unit), std::string(field.secondUnit), field.secondFactor}, 1};
+}
+
+// The limit in the unit of the field a picture shows.
+double limitOf(const ProfileRun& run) {
+  const double limit =
+      run.pictures.field->electric ? run.limit.electric.kvPerM : static_cast<double>(run.limit.milligauss);
+  return limit * shownUnit(run).factor;
+}
+
+std::vector<double> levelsOf(const ProfileRun& run) {
+  std::vector<double> levels = run.pictures.levels;
+  for (double& level : levels) {
+    level *= shownUnit(run).factor;
+  }
+  return levels;
+}
+
+// Every conductor in use, named by its slot on the pole or by its name in a
+// section, with what makes the field shown: for the magnetic field its
+// phase and current (hollow without current; the pole's neutral carries
+// the return current); for the electric field its voltage (hollow when
+// grounded or shielded).
+std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
+  const bool electric = run.pictures.field->electric;
+  const bool pole = !run.section;
+  std::vector<pictures::ConductorMark> marks;
+  for (std::size_t i = 0; i < run.conductors.set.size(); ++i) {
+    const Conductor& c = run.conductors.set[i];
+    const int slot = static_cast<int>(i) + 1;
+    const std::string role = !pole                      ? ""
+                             : slot == kNeutralSlot     ? "neutral, "
+                             : slot == kUndergroundSlot ? "underground cable, "
+                                                        : "";
+    pictures::ConductorMark mark{c.xM, c.yM, pole ? std::to_string(slot) : c.name, "", true};
+    if (electric) {
+      mark.detail = role + (c.shielded            ? std::string("shielded")
+                            : c.kvLineToLine == 0 ? std::string("grounded")
+                                                  : formatted("%g kV", c.kvLineToLine));
+      mark.carries = !c.shielded && c.kvLineToLine != 0;
+    } else {
+      mark.detail = role + formatted("%g\u00b0, %g A", c.phaseDeg, c.amps);
+      mark.carries = c.amps != 0;
+    }
+    marks.push_back(std::move(mark));
+  }
+  return marks;
+}
+
+// The direction the cross-section is seen from. The pole's X is minus the
+// arm, so its left conductors, whose arms are negative, are on the right; a
+// section's X is its own.
+std::string viewNote(const ProfileRun& run) {
+  if (run.section) {
+    return "Seen looking along the line: x across it as the section gives it, height above the ground.";
+  }
+  return "Seen looking along the line, with its left side on the right: x as in the profile (x = -arm), "
+         "height above the ground.";
+}
+
+// The values of the chosen field over the grid, filled row by row.
+class GridValues {
+ public:
+  explicit GridValues(const ProfileRun& run) : field_(*run.pictures.field), factor_(shownUnit(run).factor) {
+    std::vector<double> xs;
+    std::vector<double> ys;
+    const GridAxis& columns = run.points.gridColumns();
+    const GridAxis& rows = run.points.gridRows();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      xs.push_back(columns.value(i).in(Unit::Meters));
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ys.push_back(rows.value(i).in(Unit::Meters));
+    }
+    grid_ = pictures::ValueGrid(std::move(xs), std::move(ys));
+  }
+
+  void add(const PointRow& row) {
+    const std::size_t across = grid_.columns();
+    grid_.at(next_ % across, next_ / across) = field_.value(row.field) * factor_;
+    ++next_;
+  }
+
+  [[nodiscard]] const pictures::ValueGrid& grid() const { return grid_; }
+
+ private:
+  const PictureField& field_;
+  double factor_;
+  pictures::ValueGrid grid_;
+  std::size_t next_ = 0;
+};
+
+class MapWriter : public RowWriter {
+ public:
+  MapWriter(TextSink sink, const ProfileRun& run, bool unicode)
+      : sink_(std::move(sink)), values_(run), unicode_(unicode), look_(run.pictures.look) {
+    options_.mode = run.pictures.look.mode;
+    options_.halfBlocks = unicode;
+    options_.width = run.pictures.look.width;
+    options_.levels = levelsOf(run);
+    options_.limit = limitOf(run);
+    options_.conductors = conductorMarks(run);
+    options_.unit = lengthUnit(run.unit);
+    options_.valueUnit = shownUnit(run).unit;
+    title_ = run.pictures.title;
+  }
+
+  void begin() override {}
+  void write(const PointRow& row) override { values_.add(row); }
+  void end(const Summary& summary) override {
+    const std::string map = titleLines() + pictures::heatMap(values_.grid(), options_);
+    if (look_.note) {
+      if (const std::optional<std::string> note =
+              tooSmallNote(static_cast<std::size_t>(std::count(map.begin(), map.end(), '\n')), look_.rows)) {
+        look_.note(*note);
+      }
+    }
+    sink_(unicode_ ? map : asciiMap(map));
+    sink_(summary.text());
+  }
+
+ private:
+  // The title, broken after its "; " when it is wider than the map may be.
+  [[nodiscard]] std::string titleLines() const {
+    const std::size_t breakAt = title_.find("; ");
+    if (characters(title_) <= static_cast<std::size_t>(options_.width) || breakAt == std::string::npos) {
+      return title_ + "\n";
+    }
+    return title_.substr(0, breakAt + 1) + "\n" + title_.substr(breakAt + 2) + "\n";
+  }
+
+  static std::size_t characters(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  }
+
+  // The map's few characters beyond ASCII, for a locale without UTF-8
+  // (whose micro sign the program's output writes as "u").
+  static std::string asciiMap(std::string map) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kAscii{
+        {{"\u2265", ">="}, {"\u2588", "#"}, {"\u25cf", "O"}, {"\u2022", "*"}, {"\u2580", "^"}, {"\u2584", "_"}}};
+    for (const auto& [from, to] : kAscii) {
+      for (std::size_t at = map.find(from); at != std::string::npos; at = map.find(from, at + to.size())) {
+        map.replace(at, from.size(), to);
+      }
+    }
+    return map;
+  }
+
+  TextSink sink_;
+  GridValues values_;
+  bool unicode_;
+  const MapLook& look_;
+  pictures::HeatMapOptions options_;
+  std::string title_;
+};
+
+class SummaryWriter : public RowWriter {
+ public:
+  explicit SummaryWriter(TextSink sink) : sink_(std::move(sink)) {}
+  void begin() override {}
+  void write(const PointRow&) override {}
+  void end(const Summary& summary) override { sink_(summary.text()); }
+
+ private:
+  TextSink sink_;
+};
+
+// What the chart of a profile keeps of its curves: for each of a few
+// columns narrower than a pixel, the first and the last point, those with
+// the lowest and the highest value of each curve, and the first point
+// without a field (which breaks the curves), in the order they came. The
+// lines drawn through them look as the lines through every point would,
+// and a profile of a million points keeps no more than one of ten thousand.
+class ChartCurves {
+ public:
+  ChartCurves(std::pair<double, double> span, int columns)
+      : left_(span.first), width_(span.second - span.first), columns_(columns) {}
+
+  // The next point of the profile, from the lowest X to the highest.
+  void add(double x, double resultant, double maximum) {
+    const double place = width_ > 0 ? std::floor((x - left_) / width_ * columns_) : 0;
+    const long column = static_cast<long>(std::clamp(place, 0.0, static_cast<double>(columns_ - 1)));
+    if (column != column_) {
+      flush();
+      column_ = column;
+    }
+    const Kept point{x, resultant, maximum, count_++};
+    if (!first_) {
+      first_ = point;
+    }
+    last_ = point;
+    if (std::isnan(resultant)) {
+      if (!gap_) {
+        gap_ = point;
+      }
+      return;
+    }
+    const auto keep = [&point](std::optional<Kept>& kept, bool better) {
+      if (!kept || better) {
+        kept = point;
+      }
+    };
+    keep(lowestResultant_, lowestResultant_ && resultant < lowestResultant_->resultant);
+    keep(highestResultant_, highestResultant_ && resultant > highestResultant_->resultant);
+    keep(lowestMaximum_, lowestMaximum_ && maximum < lowestMaximum_->maximum);
+    keep(highestMaximum_, highestMaximum_ && maximum > highestMaximum_->maximum);
+  }
+
+  // Keeps what is left of the last column, once the last point is in.
+  void finish() { flush(); }
+
+  // The points kept of the curves, in the order they came.
+  struct Kept {
+    double x, resultant, maximum;
+    std::size_t order;
+  };
+  [[nodiscard]] const std::vector<Kept>& kept() const { return curves_; }
+
+ private:
+  void flush() {
+    std::array<std::optional<Kept>*, 7> roles{
+        &first_, &last_, &gap_, &lowestResultant_, &highestResultant_, &lowestMaximum_, &highestMaximum_};
+    std::vector<Kept> kept;
+    for (std::optional<Kept>* role : roles) {
+      if (*role && std::none_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.order == (*role)->order; })) {
+        kept.push_back(**role);
+      }
+      role->reset();
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.order < b.order; });
+    curves_.insert(curves_.end(), kept.begin(), kept.end());
+  }
+
+  double left_;
+  double width_;
+  int columns_;
+  long column_ = -1;
+  std::size_t count_ = 0;
+  std::optional<Kept> first_, last_, gap_, lowestResultant_, highestResultant_, lowestMaximum_, highestMaximum_;
+  std::vector<Kept> curves_;
+};
+
+// The columns the chart of a profile keeps its curves in: four to a pixel
+// of the picture's width.
+constexpr int kCurveColumnsPerPixel = 4;
+
+// The picture's layout size: --size at --dpi, as pixels at the drawing's
+// 96 per inch.
+std::optional<std::array<double, 2>> layoutSize(const ProfileRun& run) {
+  if (!run.pictures.size) {
+    return std::nullopt;
+  }
+  const double scale = pictures::kDrawingDpi / run.pictures.dpi;
+  return std::array<double, 2>{(*run.pictures.size)[0] * scale, (*run.pictures.size)[1] * scale};
+}
+
+// The pictures of the run, each to its file, or the one asked for as "-"
+// to standard output in place of any other output.
+class PictureFilesWriter : public RowWriter {
+ public:
+  PictureFilesWriter(std::unique_ptr<RowWriter> inner, const ProfileRun& run, TextSink output)
+      : inner_(std::move(inner)), run_(run), factor_(shownUnit(run).factor), output_(std::move(output)) {
+    if (run.points.isGrid()) {
+      values_.emplace(run);
+    } else {
+      const std::optional<std::array<double, 2>> size = layoutSize(run);
+      const double width = size ? (*size)[0] : pictures::ProfilePictureOptions{}.width;
+      curves_.emplace(run.points.spanX(Unit::Meters), static_cast<int>(width) * kCurveColumnsPerPixel);
+    }
+  }
+
+  void begin() override {
+    for (const PictureTarget& target : run_.pictures.files) {
+      if (target.path != kStandardOutputName) {
+        checkPictureFile(target.option, target.path);
+      }
+    }
+    if (output_) {
+      return;
+    }
+    inner_->begin();
+  }
+
+  void write(const PointRow& row) override {
+    if (values_) {
+      values_->add(row);
+    } else {
+      // The chart's two curves: the resultant and the maximum of the field
+      // shown (NaN where the point has none).
+      const bool electric = run_.pictures.field->electric;
+      const QuantitySpec& resultant = quantity(electric ? Quantity::EResultant : Quantity::Resultant);
+      const QuantitySpec& maximum = quantity(electric ? Quantity::EMax : Quantity::Max);
+      curves_->add(row.asked.x.in(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
+                   valueOrNaN(maximum, row.field) * factor_);
+    }
+    if (!output_) {
+      inner_->write(row);
+    }
+  }
+
+  void rowText(const PointRow& row, std::string& text) const override {
+    if (!output_) {
+      inner_->rowText(row, text);
+    }
+  }
+
+  void writeText(std::string_view text) override {
+    if (!output_) {
+      inner_->writeText(text);
+    }
+  }
+
+  void end(const Summary& summary) override {
+    if (curves_) {
+      curves_->finish();
+    }
+    const pictures::Drawing drawing = picture();
+    for (const PictureTarget& target : run_.pictures.files) {
+      const std::string bytes = encoded(drawing, target.format);
+      if (target.path == kStandardOutputName) {
+        output_(bytes);
+      } else {
+        writePictureFile(target.path, [&bytes](FileSink& file) { file.write(bytes); });
+      }
+    }
+    if (output_) {
+      return;
+    }
+    inner_->end(summary);
+  }
+
+ private:
+  [[nodiscard]] std::string encoded(const pictures::Drawing& drawing, PictureFormat format) const {
+    switch (format) {
+      case PictureFormat::png:
+        return pictures::pngImage(drawing, run_.pictures.dpi);
+      case PictureFormat::pdf:
+        return pictures::pdfDocument(drawing);
+      case PictureFormat::svg:
+        break;
+    }
+    return pictures::svgDocument(drawing);
+  }
+
+  [[nodiscard]] pictures::Drawing picture() const {
+    const std::optional<std::array<double, 2>> size = layoutSize(run_);
+    if (values_) {
+      pictures::GridPictureOptions options;
+      options.title = run_.pictures.title;
+      options.levels = levelsOf(run_);
+      options.limit = limitOf(run_);
+      options.conductors = conductorMarks(run_);
+      options.unit = lengthUnit(run_.unit);
+      options.valueUnit = shownUnit(run_).unit;
+      options.viewNote = viewNote(run_);
+      if (size) {
+        options.width = (*size)[0];
+        options.height = (*size)[1];
+      }
+      return pictures::contourMap(values_->grid(), options);
+    }
+    pictures::ProfilePictureOptions options;
+    options.title = run_.pictures.title;
+    options.quantity = run_.pictures.field->electric ? "electric field" : "magnetic field";
+    options.logarithmic = run_.pictures.logarithmic;
+    options.limit = limitOf(run_);
+    if (run_.row) {
+      options.rightOfWay = std::pair{(*run_.row)[0].x.in(Unit::Meters), (*run_.row)[1].x.in(Unit::Meters)};
+    }
+    options.unit = lengthUnit(run_.unit);
+    options.valueUnit = shownUnit(run_).unit;
+    if (size) {
+      options.width = (*size)[0];
+      options.height = (*size)[1];
+    }
+    std::vector<double> xs;
+    std::vector<double> resultant;
+    std::vector<double> maximum;
+    for (const ChartCurves::Kept& k : curves_->kept()) {
+      xs.push_back(k.x);
+      resultant.push_back(k.resultant);
+      maximum.push_back(k.maximum);
+    }
+    const pictures::ProfileCurves curves{xs, {{"resultant", resultant}, {"maximum field", maximum}}};
+    return pictures::profileChart(curves, options);
+  }
+
+  std::unique_ptr<RowWriter> inner_;
+  const ProfileRun& run_;
+  double factor_;
+  TextSink output_;
+  std::optional<GridValues> values_;
+  std::optional<ChartCurves> curves_;
+};
+
+}  // namespace
+
+std::unique_ptr<RowWriter> mapWriter(TextSink sink, const ProfileRun& run, bool unicode) {
+  return std::make_unique<MapWriter>(std::move(sink), run, unicode);
+}
+
+std::unique_ptr<RowWriter> summaryWriter(TextSink sink) { return std::make_unique<SummaryWriter>(std::move(sink)); }
+
+std::unique_ptr<RowWriter> withPictureFiles(std::unique_ptr<RowWriter> inner, const ProfileRun& run) {
+  return std::make_unique<PictureFilesWriter>(std::move(inner), run, nullptr);
+}
+
+std::unique_ptr<RowWriter> pictureOutputWriter(TextSink output, const ProfileRun& run) {
+  return std::make_unique<PictureFilesWriter>(nullptr, run, std::move(output));
+}
+
+}  // namespace quorvel::profile

@@ -1,0 +1,287 @@
+#include "write/summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "model/precision.h"
+#include "points/figures.h"
+#include "values/report_values.h"
+#include "write/output.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
+
+// A resultant as the report rounds it: hundredths of a mG and thousandths of
+// a µT.
+// For the pole the value is a single, which converts exactly. With
+// --b-unit uT the microtesla come first and the mG in brackets.
+std::string resultantText(double mg, bool microteslaFirst) {
+  const std::string inMg = fixedOrExponent(hundredths(static_cast<Extended>(mg)), 2) + " mG";
+  const std::string inUt = fixedOrExponent(microtesla(static_cast<float>(mg)), 3) + " µT";
+  return microteslaFirst ? inUt + " (" + inMg + ")" : inMg + " (" + inUt + ")";
+}
+
+std::string fieldText(double mg, bool microteslaFirst) {
+  const std::string inMg = fixedOrExponent(mg, 2) + " mG";
+  const std::string inUt = fixedOrExponent(mg / kMilligaussPerMicrotesla, 3) + " µT";
+  return microteslaFirst ? inUt + " (" + inMg + ")" : inMg + " (" + inUt + ")";
+}
+
+// A difference of fields in the unit shown first.
+std::string differenceText(double mg, bool microteslaFirst) {
+  return microteslaFirst ? fixedOrExponent(mg / kMilligaussPerMicrotesla, 3) + " µT" : fixedOrExponent(mg, 2) + " mG";
+}
+
+std::string ratioPercent(double ratio) { return formatted("%.4g%%", ratio * 100); }
+
+}  // namespace
+
+bool GridSummaryRule::clears(double x, double y) const {
+  return std::all_of(conductors.begin(), conductors.end(),
+                     [&](const Conductor& c) { return std::hypot(x - c.x, y - c.y) - c.radius >= clearanceM; });
+}
+
+Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, bool microteslaFirst)
+    : limit_(std::move(limit)),
+      limitOn_(limitOn),
+      unit_(unit),
+      phrases_(std::move(phrases)),
+      microteslaFirst_(microteslaFirst) {}
+
+Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, GridSummaryRule rule,
+                 bool microteslaFirst)
+    : limit_(std::move(limit)),
+      limitOn_(limitOn),
+      unit_(unit),
+      phrases_(std::move(phrases)),
+      microteslaFirst_(microteslaFirst),
+      rule_(std::move(rule)) {}
+
+std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
+  const std::string unit = unitText(unit_);
+  return "x = " + fixedOrExponent(x.in(unit_), 2) + " " + unit + ", y = " + fixedOrExponent(y.in(unit_), 2) + " " +
+         unit;
+}
+
+void Summary::add(const PointRow& row) {
+  ++points_;
+  const PointField& f = row.field;
+  const bool onMax = limitOn_ == LimitOn::Max;
+  magneticOver_.add(row.asked.x, row.asked.y,
+                    hasMagneticField(f) && (onMax ? f.maxMg : f.resultantMg) > limit_.milligauss);
+  electricOver_.add(row.asked.x, row.asked.y,
+                    hasMagneticField(f) && f.electric == ElectricStatus::Ok &&
+                        (onMax ? f.eMaxKvM : f.eResultantKvM) > limit_.electric.kvPerM);
+  if (!hasMagneticField(f)) {
+    ++(f.status == PointStatus::InsideConductor ? inside_ : beyond_);
+    if (listed_.size() < kListedWithoutField) {
+      listed_.push_back("  no field at " + where(row.asked.x, row.asked.y) + ": " + pointClause(f, phrases_));
+    }
+    return;
+  }
+  if (rule_) {
+    const double x = row.asked.x.in(Unit::Meters);
+    const double y = row.asked.y.in(Unit::Meters);
+    if (std::fabs(y - rule_->height.in(Unit::Meters)) < 1e-9) {
+      if (!heightResultant_ || f.resultantMg > heightResultant_->value) {
+        heightResultant_ = Place{row.asked.x, row.asked.y, f.resultantMg, f.limitRatio};
+      }
+      if (f.electric == ElectricStatus::Ok && (!heightElectric_ || f.eResultantKvM > heightElectric_->value)) {
+        heightElectric_ = ElectricPlace{row.asked.x, row.asked.y, f.eResultantKvM, f.eLimitRatio};
+      }
+    }
+    if (!rule_->clears(x, y)) {
+      ++nearer_;
+      if (f.electric != ElectricStatus::Ok) {
+        ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : insideForElectric_);
+      }
+      return;
+    }
+  }
+  addElectric(row);
+  if (!highestResultant_ || f.resultantMg > highestResultant_->value) {
+    highestResultant_ = Place{row.asked.x, row.asked.y, f.resultantMg, f.limitRatio};
+  }
+  if (!highestMax_ || f.maxMg > highestMax_->value) {
+    highestMax_ = Place{row.asked.x, row.asked.y, f.maxMg, f.limitRatio};
+  }
+}
+
+void Summary::addEdge(const PointRow& edge) {
+  std::string line = "  right-of-way edge at " + where(edge.asked.x, edge.asked.y) + ": ";
+  if (!hasMagneticField(edge.field)) {
+    line += "no field: " + pointClause(edge.field, phrases_);
+  } else {
+    line += "resultant " + resultantText(edge.field.resultantMg, microteslaFirst_) + ", maximum field " +
+            fieldText(edge.field.maxMg, microteslaFirst_) + ", " + ratioPercent(edge.field.limitRatio) +
+            " of the limit";
+    line += electricEdge(edge.field);
+  }
+  edges_.push_back(line);
+}
+
+std::string Summary::text() const {
+  std::string text = "\nSummary\n";
+  text += formatted("  points: %zu", points_);
+  if (inside_ != 0) {
+    text += formatted(", %zu inside a conductor", inside_);
+  }
+  if (beyond_ != 0) {
+    text += formatted(", %zu beyond range", beyond_);
+  }
+  if (belowGround_ != 0) {
+    text += formatted(", %zu below the ground", belowGround_);
+  }
+  text += "\n";
+  for (const std::string& line : notes_) {
+    text += line + "\n";
+  }
+  for (const std::string& line : listed_) {
+    text += line + "\n";
+  }
+  const std::size_t withoutElectric = rule_ ? belowGround_ + insideForElectric_ : belowGround_;
+  if (const std::size_t more = inside_ + beyond_ + (rule_ ? 0 : belowGround_) - listed_.size(); more != 0) {
+    text += formatted("  and %zu more without a field\n", more);
+  }
+  if (rule_) {
+    text += gridText();
+    if (withoutElectric != 0) {
+      std::string causes;
+      if (belowGround_ != 0) {
+        causes = formatted("%zu below the ground", belowGround_);
+      }
+      if (insideForElectric_ != 0) {
+        causes += (causes.empty() ? "" : ", ") + formatted("%zu inside a conductor", insideForElectric_);
+      }
+      text += formatted("  no electric field at %zu points: ", withoutElectric) + causes + "\n";
+    }
+  }
+  if (highestResultant_) {
+    text += "  highest resultant:     " + resultantText(highestResultant_->value, microteslaFirst_) + " at " +
+            where(highestResultant_->x, highestResultant_->y) + "\n";
+    text += "  highest maximum field: " + fieldText(highestMax_->value, microteslaFirst_) + " at " +
+            where(highestMax_->x, highestMax_->y) + "\n";
+  } else {
+    text += "  no point has a field to show\n";
+  }
+  for (const std::string& line : edges_) {
+    text += line + "\n";
+  }
+  const bool onMax = limitOn_ == LimitOn::Max;
+  text += "  limit: " + limit_.description + ", checked against the " + (onMax ? "maximum field" : "resultant") + "\n";
+  if (!highestResultant_) {
+    return text + electricText();
+  }
+  const Place& checked = onMax ? *highestMax_ : *highestResultant_;
+  const std::string what = onMax ? "the highest maximum field" : "the highest resultant";
+  const double limitMg = limit_.milligauss;
+  const double peak = checked.value;
+  if (peak <= limitMg) {
+    text += "  margin: " + what + " is " + ratioPercent(checked.ratio) + " of the limit, " +
+            differenceText(limitMg - peak, microteslaFirst_) + " below it\n";
+  } else {
+    text += "  margin: " + what + " EXCEEDS the limit by " + differenceText(peak - limitMg, microteslaFirst_) + " (" +
+            formatted("%.4g", static_cast<double>(checked.ratio)) + " times the limit)\n";
+    if (namesStretches_) {
+      text += "  where it exceeds the limit:\n" + magneticOver_.text(unit_);
+    }
+  }
+  return text + electricText();
+}
+
+// The electric field's part of the summary, apart from the magnetic one's.
+
+namespace {
+
+std::string kvText(double kvPerM) { return fixedOrExponent(kvPerM, 3) + " kV/m"; }
+
+std::string electricRatioPercent(double ratio) { return formatted("%.4g%%", ratio * 100); }
+
+}  // namespace
+
+void Summary::addElectric(const PointRow& row) {
+  const PointField& f = row.field;
+  if (f.electric != ElectricStatus::Ok) {
+    if (rule_) {
+      ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : insideForElectric_);
+      return;
+    }
+    ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : inside_);
+    if (listed_.size() < kListedWithoutField) {
+      listed_.push_back("  no electric field at " + where(row.asked.x, row.asked.y) + ": " +
+                        electricClause(f, phrases_));
+    }
+    return;
+  }
+  if (!highestEResultant_ || f.eResultantKvM > highestEResultant_->value) {
+    highestEResultant_ = ElectricPlace{row.asked.x, row.asked.y, f.eResultantKvM, f.eLimitRatio};
+  }
+  if (!highestEMax_ || f.eMaxKvM > highestEMax_->value) {
+    highestEMax_ = ElectricPlace{row.asked.x, row.asked.y, f.eMaxKvM, f.eLimitRatio};
+  }
+}
+
+// The clearance the highest values keep, and the highest values at the
+// profile's height.
+std::string Summary::gridText() const {
+  const std::string unit = unitText(unit_);
+  std::string text = "  highest values over the points at least " + fixedOrExponent(rule_->clearance.in(unit_), 2) +
+                     " " + unit + " from every conductor's surface";
+  text += nearer_ == 0 ? std::string("\n") : formatted(" (%zu nearer points left out)\n", nearer_);
+  const std::string height = fixedOrExponent(rule_->height.in(unit_), 2) + " " + unit;
+  if (heightResultant_) {
+    text += "  at the height " + height + ": highest resultant " +
+            resultantText(heightResultant_->value, microteslaFirst_) +
+            " at x = " + fixedOrExponent(heightResultant_->x.in(unit_), 2) + " " + unit;
+    if (heightElectric_) {
+      text += ", highest electric field " + kvText(heightElectric_->value) +
+              " at x = " + fixedOrExponent(heightElectric_->x.in(unit_), 2) + " " + unit;
+    }
+    text += "\n";
+  } else {
+    text += "  the grid has no row at the height " + height + "\n";
+  }
+  return text;
+}
+
+std::string Summary::electricEdge(const PointField& edge) const {
+  if (edge.electric != ElectricStatus::Ok) {
+    return "; no electric field: " + electricClause(edge, phrases_);
+  }
+  return "; electric field " + kvText(edge.eResultantKvM) + ", maximum " + kvText(edge.eMaxKvM) + ", " +
+         electricRatioPercent(edge.eLimitRatio) + " of the electric limit";
+}
+
+std::string Summary::electricText() const {
+  const bool onMax = limitOn_ == LimitOn::Max;
+  const std::string limitLine = "  electric limit: " + limit_.electric.description + ", checked against the " +
+                                (onMax ? "maximum field" : "resultant") + "\n";
+  if (!highestEResultant_) {
+    return "  no point has an electric field to show\n" + limitLine;
+  }
+  std::string text = "  highest electric field:         " + kvText(highestEResultant_->value) + " at " +
+                     where(highestEResultant_->x, highestEResultant_->y) + "\n";
+  text += "  highest maximum electric field: " + kvText(highestEMax_->value) + " at " +
+          where(highestEMax_->x, highestEMax_->y) + "\n";
+  text += limitLine;
+  const ElectricPlace& checked = onMax ? *highestEMax_ : *highestEResultant_;
+  const std::string what = onMax ? "the highest maximum electric field" : "the highest electric field";
+  const double limit = limit_.electric.kvPerM;
+  if (checked.value <= limit) {
+    text += "  electric margin: " + what + " is " + electricRatioPercent(checked.ratio) + " of the electric limit, " +
+            kvText(limit - checked.value) + " below it\n";
+  } else {
+    text += "  electric margin: " + what + " EXCEEDS the electric limit by " + kvText(checked.value - limit) + " (" +
+            formatted("%.4g", checked.ratio) + " times the limit)\n";
+    if (namesStretches_) {
+      text += "  where it exceeds the electric limit:\n" + electricOver_.text(unit_);
+    }
+  }
+  return text;
+}
+
+}  // namespace quorvel::profile

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "points/limits.h"
+#include "points/point_source.h"
+#include "solve/point_solver.h"
+#include "write/exceeded_stretches.h"
+
+// The summary of a run, kept up to date point by point: the highest
+// resultant and maximum field, magnetic and electric, and where they occur, the points without a
+// field (the first few of them listed), the right-of-way edges, the limit
+// and the margin to it. It holds no more for a million points than for ten.
+
+namespace quorvel::profile {
+
+struct PointRow;
+
+// What the summary of a grid asks of a point besides its field: the
+// highest values are taken over the points at least `clearanceM` from every
+// conductor's surface (a grid reaches into the conductors, whose surface
+// fields say nothing of the exposure near the ground), and once more over
+// the points at the profile's height.
+struct GridSummaryRule {
+  struct Conductor {
+    double x = 0;
+    double y = 0;
+    double radius = 0;  // meters, to the outer edge of a bundle
+  };
+  double clearanceM = 1;
+  AskedLength clearance{1, Unit::Meters};
+  std::vector<Conductor> conductors;
+  AskedLength height{1, Unit::Meters};
+
+  // Whether a point (meters) is at least the clearance from every surface.
+  [[nodiscard]] bool clears(double x, double y) const;
+};
+
+class Summary {
+ public:
+  // microteslaFirst: the magnetic field in µT with mG beside it (--b-unit uT).
+  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases = slotPhrases(),
+          bool microteslaFirst = false);
+  // The summary of a grid: its highest values by the rule, and its points
+  // without an electric field counted rather than listed.
+  Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, GridSummaryRule rule,
+          bool microteslaFirst = false);
+
+  void add(const PointRow& row);
+  // The field at a right-of-way edge, in the order the edges were given.
+  void addEdge(const PointRow& edge);
+
+  // A line shown after the count of points, such as an induced current.
+  void addNote(std::string line) { notes_.push_back(std::move(line)); }
+
+  [[nodiscard]] std::string text() const;
+
+  // Has the text name every stretch of points where a field exceeds its
+  // limit, after its margin (as --check asks).
+  void nameStretches() { namesStretches_ = true; }
+
+  // Whether the magnetic or the electric field exceeds its limit at any of
+  // the points (the right-of-way edges aside).
+  [[nodiscard]] bool limitExceeded() const { return magneticOver_.any() || electricOver_.any(); }
+
+  // How many points without a field are listed one by one.
+  static constexpr std::size_t kListedWithoutField = 10;
+
+ private:
+  struct Place {
+    AskedLength x, y;
+    double value = 0;  // in mG
+    double ratio = 0;  // over the limit
+  };
+
+  [[nodiscard]] std::string where(const AskedLength& x, const AskedLength& y) const;
+
+  ExposureLimit limit_;
+  LimitOn limitOn_;
+  Unit unit_;
+  ConductorPhrases phrases_;
+  bool microteslaFirst_ = false;
+  std::size_t points_ = 0;
+  std::size_t inside_ = 0;
+  std::size_t beyond_ = 0;
+  std::vector<std::string> listed_;  // the first points without a field
+  std::optional<Place> highestResultant_;
+  std::optional<Place> highestMax_;
+  std::vector<std::string> edges_;
+  std::vector<std::string> notes_;
+  ExceededStretches magneticOver_;
+  ExceededStretches electricOver_;
+  bool namesStretches_ = false;
+
+  // The electric field, double precision, in kV/m.
+  struct ElectricPlace {
+    AskedLength x, y;
+    double value = 0;
+    double ratio = 0;
+  };
+  void addElectric(const PointRow& row);
+  [[nodiscard]] std::string electricText() const;
+  [[nodiscard]] std::string electricEdge(const PointField& edge) const;
+
+  std::size_t belowGround_ = 0;
+  std::size_t insideForElectric_ = 0;
+  std::optional<ElectricPlace> highestEResultant_;
+  std::optional<ElectricPlace> highestEMax_;
+
+  // A grid's: the rule, the points nearer a conductor than the clearance,
+  // and the highest values at the profile's height.
+  [[nodiscard]] std::string gridText() const;
+  std::optional<GridSummaryRule> rule_;
+  std::size_t nearer_ = 0;
+  std::optional<Place> heightResultant_;
+  std::optional<ElectricPlace> heightElectric_;
+};
+
+}  // namespace quorvel::profile
