@@ -33,11 +33,11 @@
 #include "plan/options.h"
 #include "points/profile_error.h"
 #include "profile/phasing_run.h"
-#include "write/phasing_output.h"
 #include "profile/profile_run.h"
 #include "profile/progress.h"
 #include "version.h"
 #include "write/conductor_report.h"
+#include "write/phasing_output.h"
 #include "write/section_output.h"
 
 namespace {

@@ -114,13 +114,13 @@ class Search {
 
  private:
   // The field of the conductors that belong to no circuit.
-  std::vector<PointPhasors> fixedPhasors() const {
+  [[nodiscard]] std::vector<PointPhasors> fixedPhasors() const {
     std::vector<Conductor> set = zeroed();
     return phasorsAt(std::move(set), request_);
   }
 
   // The set with every circuit conductor carrying nothing, at 0 V.
-  std::vector<Conductor> zeroed() const {
+  [[nodiscard]] std::vector<Conductor> zeroed() const {
     std::vector<Conductor> set(request_.conductors.begin(), request_.conductors.end());
     for (const Circuit& circuit : request_.circuits) {
       for (const std::size_t i : circuit.conductors) {
@@ -158,7 +158,7 @@ class Search {
     }
   }
 
-  std::vector<double> components(const std::vector<PointPhasors>& all) const {
+  [[nodiscard]] std::vector<double> components(const std::vector<PointPhasors>& all) const {
     std::vector<double> result;
     result.reserve(points_.size() * stride_);
     for (std::size_t i = 0; i < points_.size(); ++i) {
@@ -221,7 +221,7 @@ class Search {
 
   // The objective squared of the sum of `a` and `b` at every point, or
   // `bound` or more as soon as one point reaches it.
-  double leafSquared(const double* a, const double* b, double bound) const {
+  [[nodiscard]] double leafSquared(const double* a, const double* b, double bound) const {
     double highest = 0;
     const std::size_t n = points_.size();
     for (std::size_t p = 0; p < n; ++p) {

@@ -85,9 +85,10 @@ struct CommandLine {
   // Grounded wires and conductor surfaces.
   std::optional<std::string> earthResistivity;  // ohm-m
   bool conductorReport = false;                 // --conductors
-  std::optional<phasing::Objective> optimisePhasing;  // b (also with no value), e or both
   OutputForm form = OutputForm::Table;
   bool check = false;  // the exit status tells whether a limit is exceeded
+  // --optimise-phasing: b (also when given without a value), e or both.
+  std::optional<phasing::Objective> optimisePhasing;
   // The lengths typed (the points, the profile, the grid, --height, --row,
   // --radius and the arms and heights of --set), and how many of them carry
   // the suffix for feet: without --units, lengths are shown in feet when

@@ -47,8 +47,10 @@ std::vector<std::string> cellsOf(const std::string& row) {
 class PhasingBinary : public ::testing::Test {
  protected:
   void SetUp() override {
-    line_ = ::testing::TempDir() + "/phasing-line.csv";
-    best_ = ::testing::TempDir() + "/phasing-best.csv";
+    // Each test its own files: the tests run side by side.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    line_ = ::testing::TempDir() + "/phasing-line-" + name + ".csv";
+    best_ = ::testing::TempDir() + "/phasing-best-" + name + ".csv";
     std::ofstream(line_) << "name,circuit,x_ft,y_ft,amps,phase,kv,diameter_in,resistance_ohm_mi,gmr_in\n"
                             "A1,west,-32,55,600,0,230,1.108,,\n"
                             "B1,west,-32,75,600,-120,230,1.108,,\n"

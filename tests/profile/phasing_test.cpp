@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "plan/options.h"
-#include "write/phasing_output.h"
 #include "plan/phasing_plan.h"
 #include "profile/phasing_run.h"
 #include "profile_fixture.h"
 #include "support/test_names.h"
+#include "write/phasing_output.h"
 
 // --optimise-phasing from the command line to its table, its CSV and the
 // section file of the best arrangement.
