@@ -100,7 +100,7 @@ class Search {
   }
 
   // The objective of one arrangement, every point summed.
-  [[nodiscard]] double objectiveOf(const ArrangementCode& code) const {
+  [[nodiscard]] double objectiveOf(const ArrangementCode& code) {
     std::vector<double> sum = fixed_;
     for (std::size_t c = 0; c < code.size(); ++c) {
       const std::vector<double>& add = sums_[c][code[c]];
@@ -221,18 +221,30 @@ class Search {
 
   // The objective squared of the sum of `a` and `b` at every point, or
   // `bound` or more as soon as one point reaches it.
-  [[nodiscard]] double leafSquared(const double* a, const double* b, double bound) const {
-    double highest = 0;
+  [[nodiscard]] double pointSquared(const double* a, const double* b, std::size_t p) const {
+    const double* x = a + p * stride_;
+    const double* y = b + p * stride_;
+    double squared = valueSquared(x[0] + y[0], x[1] + y[1], x[2] + y[2], x[3] + y[3], request_.value);
+    if (stride_ == 8) {
+      squared = std::max(squared, valueSquared(x[4] + y[4], x[5] + y[5], x[6] + y[6], x[7] + y[7], request_.value));
+    }
+    return squared;
+  }
+
+  // The objective squared of the sum of `a` and `b` at every point, or
+  // `bound` or more as soon as one point reaches it. The point that reached
+  // the bound last is looked at first: the arrangements that follow one
+  // another differ in one circuit, and mostly peak at the same point.
+  [[nodiscard]] double leafSquared(const double* a, const double* b, double bound) {
+    double highest = pointSquared(a, b, hot_);
+    if (highest >= bound) {
+      return highest;
+    }
     const std::size_t n = points_.size();
     for (std::size_t p = 0; p < n; ++p) {
-      const double* x = a + p * stride_;
-      const double* y = b + p * stride_;
-      double squared = valueSquared(x[0] + y[0], x[1] + y[1], x[2] + y[2], x[3] + y[3], request_.value);
-      if (stride_ == 8) {
-        squared = std::max(squared, valueSquared(x[4] + y[4], x[5] + y[5], x[6] + y[6], x[7] + y[7], request_.value));
-      }
-      highest = std::max(highest, squared);
+      highest = std::max(highest, pointSquared(a, b, p));
       if (highest >= bound) {
+        hot_ = p;
         return highest;
       }
     }
@@ -298,6 +310,7 @@ class Search {
   std::vector<std::vector<double>> partial_;            // the sum of the circuits up to each level
   ArrangementCode code_;
   std::vector<double> bestSquared_;
+  std::size_t hot_ = 0;  // the point that last showed an arrangement is not among the best
   std::uint64_t done_ = 0;
   std::uint64_t reported_ = 0;
 };

@@ -346,6 +346,28 @@ TEST(Arrangements, CountsTheDistinctOrdersOfRepeatedPhases) {
   EXPECT_EQ(commonRelabellings(unequal, true).size(), 2U);  // the identity, and the swap of -120 and 120
 }
 
+// The progress is told of the arrangements done now and then, in order,
+// and of all of them at the end.
+TEST(Search, TellsItsProgress) {
+  Line line;
+  for (int i = 0; i < 7; ++i) {
+    addCircuit(line, "C" + std::to_string(i), 10.0 * i, 12, kAbc);
+  }
+  const std::vector<std::array<double, 2>> points{{-30, 1}, {90, 1}};
+  SearchRequest request;
+  request.conductors = line.conductors;
+  request.circuits = line.circuits;
+  request.points = points;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+  const SearchResult result =
+      searchPhasing(request, [&told](std::uint64_t done, std::uint64_t total) { told.emplace_back(done, total); });
+  EXPECT_EQ(result.arrangements, 279936U);
+  ASSERT_GE(told.size(), 3U);
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_LT(told.front().first, result.arrangements);
+  EXPECT_EQ(told.back(), std::make_pair(result.arrangements, result.arrangements));
+}
+
 TEST(SearchRefusal, NamesTheBoundsOfAnExhaustiveSearch) {
   Line line;
   for (int i = 0; i < 10; ++i) {
