@@ -102,6 +102,10 @@ TEST_F(PhasingBinary, RefusesInOneLineWithStatusTwo) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_TRUE(refused.out.starts_with("quorvel-profile: --optimise-phasing: needs --row")) << refused.out;
   EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1);
+  // Below the ground there is no electric field to keep low.
+  const Outcome underground = run("--section " + line_ + " --at 0,-1 --optimise-phasing=e");
+  EXPECT_EQ(underground.status, 2);
+  EXPECT_EQ(underground.out, "quorvel-profile: --optimise-phasing: no point has an electric field to keep low\n");
 }
 
 }  // namespace
