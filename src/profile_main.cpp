@@ -199,7 +199,8 @@ Cross-section map and pictures:
 
 Options may be abbreviated while unambiguous; "--" ends them.
 Exit status: 0 done, 1 an output error, 2 a refused option, value, pole file
-or table, 3 with --check: a limit is exceeded.
+or table, 3 with --check: a limit is exceeded (with --optimise-phasing: by
+even the best arrangement).
 )";
 
 std::string helpText() {
