@@ -129,7 +129,9 @@ Phasing (instead of the points' rows):
                             circuit label; the pole's are slots 1-3, 4-6 and
                             7-9. Arrangements equal up to a turn (or, without
                             induced currents, a reflection) of the phase
-                            angles common to all circuits count once. At most
+                            angles common to all circuits, which leaves the
+                            phase of every energised conductor of no circuit
+                            in place, count once. At most
                             10077696 arrangements (nine three-phase circuits).
                             --write-section writes the best; with --check the
                             status is 3 when even the best exceeds the limit

@@ -153,7 +153,8 @@ std::vector<CircuitPhases> circuitPhases(std::span<const Conductor> conductors, 
   return result;
 }
 
-std::vector<Relabelling> commonRelabellings(std::span<const CircuitPhases> circuits, bool reflections) {
+std::vector<Relabelling> commonRelabellings(std::span<const CircuitPhases> circuits, bool reflections,
+                                            std::span<const double> fixedAngles) {
   std::vector<Relabelling> found;
   if (circuits.empty()) {
     return found;
@@ -172,7 +173,9 @@ std::vector<Relabelling> commonRelabellings(std::span<const CircuitPhases> circu
     for (const Phase& to : first) {
       const double degrees = reflection ? first.front().phaseDeg + to.phaseDeg : to.phaseDeg - first.front().phaseDeg;
       Relabelling relabelling{{}, {}, reflection, turnOf(degrees)};
-      bool holds = true;
+      bool holds = std::all_of(fixedAngles.begin(), fixedAngles.end(), [&](double angle) {
+        return sameAngle(reflection ? degrees - angle : angle + degrees, angle);
+      });
       for (std::size_t c = 0; c < circuits.size() && holds; ++c) {
         std::optional<std::vector<std::uint8_t>> map = kindMapOf(circuits[c], counts[c], reflection, degrees);
         holds = map.has_value();

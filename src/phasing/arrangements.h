@@ -25,7 +25,8 @@
 // A relabelling maps every angle th to th + a (a rotation) or to b - th (a
 // reflection), the same map for every circuit, and is counted only when it
 // maps each circuit's kinds onto its kinds (same current, same voltage,
-// the same number of conductors). A rotation multiplies every phasor of
+// the same number of conductors) and leaves the phase of every energised
+// conductor outside the circuits where it is. A rotation multiplies every phasor of
 // both fields by e^(j a), a reflection turns each into e^(j b) times its
 // conjugate when the fields' coefficients are real; either way no
 // magnitude changes, so the arrangements a relabelling carries into each
@@ -82,9 +83,12 @@ struct Relabelling {
   double degrees = 0;
 };
 
-// Every relabelling common to all circuits, the identity first, each
-// distinct map of kinds once; reflections only when `reflections`.
-[[nodiscard]] std::vector<Relabelling> commonRelabellings(std::span<const CircuitPhases> circuits, bool reflections);
+// Every relabelling common to all circuits that leaves each of
+// `fixedAngles` where it is (the phases of the energised conductors of no
+// circuit, which no rephasing moves), the identity first, each distinct
+// map of kinds once; reflections only when `reflections`.
+[[nodiscard]] std::vector<Relabelling> commonRelabellings(std::span<const CircuitPhases> circuits, bool reflections,
+                                                          std::span<const double> fixedAngles = {});
 
 // An arrangement as the index of each circuit's assignment.
 using ArrangementCode = std::vector<std::size_t>;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "engine/electric_field.h"
 #include "engine/prepared_section.h"
 
 namespace quorvel::phasing {
@@ -25,10 +26,16 @@ struct PointPhasors {
   bool electric = false;
 };
 
-// The fields of a set of conductors at every point.
-std::vector<PointPhasors> phasorsAt(std::vector<Conductor> conductors, const SearchRequest& request) {
+// The magnetic field of a set of conductors at every point, induced
+// currents solved. Every conductor is taken as shielded, so that preparing
+// the section solves no charges: the electric field comes apart, from
+// electricPoles.
+std::vector<PointPhasors> magneticAt(std::vector<Conductor> conductors, const SearchRequest& request) {
   if (anyInduced(conductors) && !solveInducedCurrents(conductors, request.earth)) {
     throw std::runtime_error("the grounded wires' earth-return impedances have no single solution");
+  }
+  for (Conductor& c : conductors) {
+    c.shielded = true;
   }
   SectionPreparation prepared = PreparedSection::prepare(conductors, request.fallbackRadiusM);
   if (const auto* problem = std::get_if<SectionProblem>(&prepared)) {
@@ -45,15 +52,85 @@ std::vector<PointPhasors> phasorsAt(std::vector<Conductor> conductors, const Sea
       phasors.magnetic = true;
       phasors.bx = field.bx;
       phasors.by = field.by;
-      if (const auto* electric = std::get_if<ElectricField>(&field.electric)) {
-        phasors.electric = true;
-        phasors.ex = electric->horizontalKvM;
-        phasors.ey = electric->verticalKvM;
-      }
     }
     result.push_back(phasors);
   }
   return result;
+}
+
+// Adds the electric field of a pole at every point that has a magnetic
+// field (elsewhere the point lies inside a conductor).
+void addElectric(std::vector<PointPhasors>& phasors, const PreparedElectricPole& pole, const SearchRequest& request) {
+  for (std::size_t p = 0; p < phasors.size(); ++p) {
+    if (!phasors[p].magnetic) {
+      continue;
+    }
+    const ElectricPointField field = pole.at(request.points[p][0], request.points[p][1]);
+    if (const auto* electric = std::get_if<ElectricField>(&field)) {
+      phasors[p].electric = true;
+      phasors[p].ex = electric->horizontalKvM;
+      phasors[p].ey = electric->verticalKvM;
+    }
+  }
+}
+
+// The conductors that take part in the electric field, as PreparedSection
+// gives them to it (each one's slot its index plus 1), and each
+// conductor's place among them, or none.
+struct ElectricSet {
+  std::vector<ElectricConductor> conductors;
+  std::vector<std::optional<std::size_t>> placeOf;
+};
+
+ElectricSet electricSet(std::span<const Conductor> conductors) {
+  ElectricSet set;
+  for (std::size_t i = 0; i < conductors.size(); ++i) {
+    const Conductor& c = conductors[i];
+    if (!takesPartInElectricField(c)) {
+      set.placeOf.emplace_back();
+      continue;
+    }
+    set.placeOf.emplace_back(set.conductors.size());
+    set.conductors.push_back({static_cast<int>(i + 1), c.xM, c.yM, c.phaseDeg, c.kvLineToLine, c.diameterM,
+                              c.subconductors, c.bundleDiameterM});
+  }
+  return set;
+}
+
+// The electric poles of the search, from one factorisation: first that of
+// the conductors outside the circuits at their voltages, the circuit
+// conductors at 0 V; then, for each circuit conductor in the order of the
+// circuits, that of 1 kV to ground at 0 deg on it alone (a column of the
+// inverse of the potential coefficients).
+std::vector<PreparedElectricPole> electricPoles(const SearchRequest& request) {
+  const ElectricSet set = electricSet(request.conductors);
+  std::vector<bool> inCircuit(request.conductors.size());
+  for (const Circuit& circuit : request.circuits) {
+    for (const std::size_t i : circuit.conductors) {
+      inCircuit[i] = true;
+    }
+  }
+  std::vector<std::vector<std::complex<double>>> voltages;
+  std::vector<std::complex<double>>& fixed = voltages.emplace_back(set.conductors.size());
+  for (std::size_t i = 0; i < request.conductors.size(); ++i) {
+    const Conductor& c = request.conductors[i];
+    if (set.placeOf[i] && !inCircuit[i]) {
+      fixed[*set.placeOf[i]] = std::polar(c.kvLineToLine / std::numbers::sqrt3, c.phaseDeg * (std::numbers::pi / 180));
+    }
+  }
+  for (const Circuit& circuit : request.circuits) {
+    for (const std::size_t k : circuit.conductors) {
+      std::vector<std::complex<double>>& unit = voltages.emplace_back(set.conductors.size());
+      if (set.placeOf[k]) {
+        unit[*set.placeOf[k]] = 1;
+      }
+    }
+  }
+  auto prepared = PreparedElectricPole::prepareForVoltages(set.conductors, voltages);
+  if (std::holds_alternative<ElectricPoleProblem>(prepared)) {
+    throw std::runtime_error("the electric field of the phasing search's conductors cannot be prepared");
+  }
+  return std::get<std::vector<PreparedElectricPole>>(std::move(prepared));
 }
 
 // The square of a field's value, from its phasors xr + j xi and yr + j yi:
@@ -80,6 +157,7 @@ class Search {
     if (request_.circuits.empty()) {
       return;
     }
+    poles_ = electricPoles(request_);
     const std::vector<PointPhasors> fixed = fixedPhasors();
     choosePoints(fixed);
     if (points_.empty()) {
@@ -115,8 +193,9 @@ class Search {
  private:
   // The field of the conductors that belong to no circuit.
   [[nodiscard]] std::vector<PointPhasors> fixedPhasors() const {
-    std::vector<Conductor> set = zeroed();
-    return phasorsAt(std::move(set), request_);
+    std::vector<PointPhasors> fixed = magneticAt(zeroed(), request_);
+    addElectric(fixed, poles_.front(), request_);
+    return fixed;
   }
 
   // The set with every circuit conductor carrying nothing, at 0 V.
@@ -171,6 +250,7 @@ class Search {
   // circuit's sum for each of its assignments.
   void formCircuitSums() {
     sums_.resize(request_.circuits.size());
+    std::size_t pole = 0;  // the fixed conductors' pole; each circuit conductor's follows
     for (std::size_t c = 0; c < request_.circuits.size(); ++c) {
       const Circuit& circuit = request_.circuits[c];
       const CircuitPhases& phases = result_.phases[c];
@@ -178,8 +258,8 @@ class Search {
       for (const std::size_t k : circuit.conductors) {
         std::vector<Conductor> set = zeroed();
         set[k].amps = 1;
-        set[k].kvLineToLine = takesPartInElectricField(set[k]) ? std::numbers::sqrt3 : 0;
-        unit.push_back(phasorsAt(std::move(set), request_));
+        unit.push_back(magneticAt(std::move(set), request_));
+        addElectric(unit.back(), poles_[++pole], request_);
       }
       for (const Assignment& assignment : phases.assignments) {
         std::vector<PointPhasors> sum(request_.points.size());
@@ -302,8 +382,9 @@ class Search {
   const SearchRequest& request_;
   SearchResult& result_;
   const SearchProgress& progress_;
-  std::vector<std::size_t> points_;  // the indices of the points kept
-  std::vector<bool> electricAt_;     // whether each kept point has an electric field
+  std::vector<PreparedElectricPole> poles_;  // as electricPoles makes them
+  std::vector<std::size_t> points_;          // the indices of the points kept
+  std::vector<bool> electricAt_;             // whether each kept point has an electric field
   std::size_t stride_ = 4;
   std::vector<double> fixed_;
   std::vector<std::vector<std::vector<double>>> sums_;  // [circuit][assignment][point x component]
@@ -314,6 +395,26 @@ class Search {
   std::uint64_t done_ = 0;
   std::uint64_t reported_ = 0;
 };
+
+// The phases of the conductors outside the circuits that carry a current
+// or stand at a voltage of their own (not induced): a relabelling must
+// leave them where they are.
+std::vector<double> fixedAngles(const SearchRequest& request) {
+  std::vector<bool> inCircuit(request.conductors.size());
+  for (const Circuit& circuit : request.circuits) {
+    for (const std::size_t i : circuit.conductors) {
+      inCircuit[i] = true;
+    }
+  }
+  std::vector<double> angles;
+  for (std::size_t i = 0; i < request.conductors.size(); ++i) {
+    const Conductor& c = request.conductors[i];
+    if (!inCircuit[i] && !c.induced && (c.amps != 0 || c.kvLineToLine != 0)) {
+      angles.push_back(c.phaseDeg);
+    }
+  }
+  return angles;
+}
 
 }  // namespace
 
@@ -356,7 +457,7 @@ std::optional<std::string> searchRefusal(std::span<const Conductor> conductors, 
 SearchResult searchPhasing(const SearchRequest& request, const SearchProgress& progress) {
   SearchResult result;
   result.phases = circuitPhases(request.conductors, request.circuits);
-  result.relabellings = commonRelabellings(result.phases, !anyInduced(request.conductors));
+  result.relabellings = commonRelabellings(result.phases, !anyInduced(request.conductors), fixedAngles(request));
   result.arrangements = arrangementCount(request.conductors, request.circuits);
   result.counted = result.arrangements / std::max<std::size_t>(result.relabellings.size(), 1);
   for (const CircuitPhases& phases : result.phases) {

@@ -135,15 +135,22 @@ int degreesOf(double angle) {
   return ((whole % 360) + 360) % 360;
 }
 
+// Which maps of the three angles onto themselves leave every field
+// magnitude as it is: all six, the three turns alone (with induced
+// currents), or the identity alone (beside a conductor at 30 degrees that
+// no rephasing moves: no turn and no reflection of 0, 120 and 240 leaves
+// it in place).
+enum class Maps { All, TurnsOnly, IdentityOnly };
+
 // The class of an arrangement of circuits that all carry 0, 120 and 240
-// degrees: the least of its angle lists under the maps of the three angles
-// onto themselves, all six of them, or the three turns alone.
-std::vector<int> classOf(const std::vector<double>& angles, bool turnsOnly) {
+// degrees: the least of its angle lists under the maps.
+std::vector<int> classOf(const std::vector<double>& angles, Maps maps) {
   std::array<int, 3> image{0, 120, 240};
   std::vector<int> least;
   do {
     const bool turn = (image[1] - image[0] + 360) % 360 == 120 && (image[2] - image[1] + 360) % 360 == 120;
-    if (turnsOnly && !turn) {
+    const bool identity = image == std::array<int, 3>{0, 120, 240};
+    if ((maps == Maps::TurnsOnly && !turn) || (maps == Maps::IdentityOnly && !identity)) {
       continue;
     }
     std::vector<int> mapped;
@@ -164,6 +171,7 @@ struct BruteCase {
   bool edges = true;
   Objective objective = Objective::Magnetic;
   FieldValue value = FieldValue::Resultant;
+  bool loneConductor = false;  // an energised conductor of no circuit beside them
 };
 
 void PrintTo(const BruteCase& c, std::ostream* out) { *out << c.name; }
@@ -178,6 +186,17 @@ Line lineOf(const BruteCase& c) {
   if (c.shieldWires) {
     addShieldWire(line, -8, 26);
     addShieldWire(line, 6, 26);
+  }
+  if (c.loneConductor) {
+    Conductor lone;
+    lone.name = "lone";
+    lone.xM = 24;
+    lone.yM = 9;
+    lone.amps = 300;
+    lone.phaseDeg = 30;
+    lone.kvLineToLine = 69;
+    lone.diameterM = 0.02;
+    line.conductors.push_back(lone);
   }
   return line;
 }
@@ -213,7 +232,8 @@ TEST_P(AgainstBruteForce, FindsTheSameBestAndTheSameRanking) {
   // Every class's value; its members all have it.
   std::map<std::vector<int>, double> classes;
   for (const Arranged& a : all) {
-    const std::vector<int> key = classOf(a.angles, c.shieldWires);
+    const Maps maps = c.loneConductor ? Maps::IdentityOnly : c.shieldWires ? Maps::TurnsOnly : Maps::All;
+    const std::vector<int> key = classOf(a.angles, maps);
     const auto [at, inserted] = classes.emplace(key, a.objective);
     if (!inserted) {
       EXPECT_NEAR(at->second, a.objective, 1e-9 * a.objective) << "an arrangement differs from its class";
@@ -252,6 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BruteCase{"ThreeCircuitsBothOverAProfile", 3, false, false, Objective::Both},
                       BruteCase{"ThreeCircuitsMaximumField", 3, false, true, Objective::Both, FieldValue::Max},
                       BruteCase{"TwoCircuitsWithShieldWires", 2, true, true, Objective::Magnetic},
+                      BruteCase{"TwoCircuitsBesideAConductorOfNoCircuit", 2, false, true, Objective::Both,
+                                FieldValue::Resultant, true},
+                      BruteCase{"ThreeCircuitsWithShieldWiresBesideAConductorOfNoCircuit", 3, true, false,
+                                Objective::Both, FieldValue::Max, true},
                       BruteCase{"ThreeCircuitsWithShieldWiresOverAProfile", 3, true, false, Objective::Both}),
     [](const auto& info) { return info.param.name; });
 
@@ -323,6 +347,42 @@ TEST(Relabelling, CountsNoReflectionWithInducedCurrents) {
   }
   const double now = bruteObjective(line.conductors, request);
   EXPECT_GT(std::abs(bruteObjective(reflected, request) - now), 1e-6 * now);
+}
+
+// A conductor of no circuit keeps its phase: only the relabellings that
+// leave its angle in place count, and they leave the field as it is.
+TEST(Relabelling, LeavesAConductorOfNoCircuitInPlace) {
+  for (const double lone : {0.0, 30.0}) {
+    Line line;
+    addCircuit(line, "A", -6, 12, kAbc);
+    addCircuit(line, "B", 6, 12, kAbc);
+    Conductor c;
+    c.xM = 20;
+    c.yM = 9;
+    c.amps = 300;
+    c.phaseDeg = lone;
+    c.kvLineToLine = 69;
+    c.diameterM = 0.02;
+    line.conductors.push_back(c);
+    const std::vector<std::array<double, 2>> points{{-25, 1}, {30, 1}};
+    SearchRequest request;
+    request.conductors = line.conductors;
+    request.circuits = line.circuits;
+    request.points = points;
+    request.objective = Objective::Both;
+    const SearchResult result = searchPhasing(request);
+    // At 0 degrees th -> -th leaves it in place; at 30 nothing but the
+    // identity does.
+    ASSERT_EQ(result.relabellings.size(), lone == 0 ? 2U : 1U);
+    EXPECT_EQ(result.counted, lone == 0 ? 18U : 36U);
+    const ArrangementCode code{1, 4};
+    const double objective = bruteObjective(arranged(line.conductors, line.circuits, result.phases, code), request);
+    for (const Relabelling& r : result.relabellings) {
+      const ArrangementCode other = relabelled(result.phases, r, code);
+      EXPECT_NEAR(bruteObjective(arranged(line.conductors, line.circuits, result.phases, other), request), objective,
+                  1e-9 * objective);
+    }
+  }
 }
 
 // A circuit with two conductors of each phase has the distinct orders
