@@ -211,6 +211,18 @@ class Search {
     return set;
   }
 
+  // The set with no current in any conductor but those induced, which
+  // are solved afresh: 1 A on one conductor of it gives that conductor's
+  // field per ampere, with the currents it induces.
+  [[nodiscard]] std::vector<Conductor> silent() const {
+    std::vector<Conductor> set(request_.conductors.begin(), request_.conductors.end());
+    for (Conductor& c : set) {
+      c.amps = 0;
+      c.phaseDeg = 0;
+    }
+    return set;
+  }
+
   // The points the objective is taken over, and what each counts of.
   void choosePoints(const std::vector<PointPhasors>& fixed) {
     for (std::size_t p = 0; p < fixed.size(); ++p) {
@@ -256,7 +268,7 @@ class Search {
       const CircuitPhases& phases = result_.phases[c];
       std::vector<std::vector<PointPhasors>> unit;
       for (const std::size_t k : circuit.conductors) {
-        std::vector<Conductor> set = zeroed();
+        std::vector<Conductor> set = silent();
         set[k].amps = 1;
         unit.push_back(magneticAt(std::move(set), request_));
         addElectric(unit.back(), poles_[++pole], request_);

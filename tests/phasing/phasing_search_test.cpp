@@ -98,7 +98,8 @@ double bruteObjective(std::vector<Conductor> conductors, const SearchRequest& re
   return highest;
 }
 
-// Every arrangement: for each circuit, every order of its three phases.
+// Every arrangement: for each circuit, every order of its three phases,
+// each with its current and voltage.
 struct Arranged {
   std::vector<double> angles;  // of every circuit conductor, circuit by circuit
   double objective = 0;
@@ -113,8 +114,12 @@ std::vector<Arranged> bruteForce(const Line& line, const SearchRequest& request)
     Arranged arranged;
     for (std::size_t c = 0; c < n; ++c) {
       const std::vector<std::size_t>& members = line.circuits[c].conductors;
+      // A phase moves with its current and its voltage.
       for (std::size_t i = 0; i < 3; ++i) {
-        set[members[i]].phaseDeg = line.conductors[members[static_cast<std::size_t>(order[c][i])]].phaseDeg;
+        const Conductor& from = line.conductors[members[static_cast<std::size_t>(order[c][i])]];
+        set[members[i]].phaseDeg = from.phaseDeg;
+        set[members[i]].amps = from.amps;
+        set[members[i]].kvLineToLine = from.kvLineToLine;
         arranged.angles.push_back(set[members[i]].phaseDeg);
       }
     }
@@ -172,6 +177,7 @@ struct BruteCase {
   Objective objective = Objective::Magnetic;
   FieldValue value = FieldValue::Resultant;
   bool loneConductor = false;  // an energised conductor of no circuit beside them
+  bool unbalanced = false;     // each circuit's phases carrying 500, 600 and 700 A
 };
 
 void PrintTo(const BruteCase& c, std::ostream* out) { *out << c.name; }
@@ -186,6 +192,13 @@ Line lineOf(const BruteCase& c) {
   if (c.shieldWires) {
     addShieldWire(line, -8, 26);
     addShieldWire(line, 6, 26);
+  }
+  if (c.unbalanced) {
+    for (const Circuit& circuit : line.circuits) {
+      for (std::size_t i = 0; i < circuit.conductors.size(); ++i) {
+        line.conductors[circuit.conductors[i]].amps = 500 + 100 * static_cast<double>(i);
+      }
+    }
   }
   if (c.loneConductor) {
     Conductor lone;
@@ -276,6 +289,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 FieldValue::Resultant, true},
                       BruteCase{"ThreeCircuitsWithShieldWiresBesideAConductorOfNoCircuit", 3, true, false,
                                 Objective::Both, FieldValue::Max, true},
+                      // Currents that do not add up to zero in a circuit.
+                      BruteCase{"UnbalancedCircuitsBesideAConductorOfNoCircuit", 3, false, true, Objective::Magnetic,
+                                FieldValue::Resultant, true, true},
+                      BruteCase{"UnbalancedCircuitsWithShieldWiresOverAProfile", 2, true, false, Objective::Both,
+                                FieldValue::Resultant, true, true},
                       BruteCase{"ThreeCircuitsWithShieldWiresOverAProfile", 3, true, false, Objective::Both}),
     [](const auto& info) { return info.param.name; });
 

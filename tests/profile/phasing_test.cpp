@@ -138,6 +138,31 @@ TEST(PhasingCircuits, AreTheLabelsAndThePolesThreeGroups) {
   EXPECT_EQ(run.phasing->circuits[3].conductors, (std::vector<std::size_t>{9, 10, 11}));
 }
 
+// The pole's present arrangement has the fields the pole's own solve
+// gives at the edges (in single precision there, double here), and no
+// arrangement of the best is worse than it.
+TEST(PhasingReport, HoldsThePolesOwnFieldsAtTheEdges) {
+  const std::vector<std::string> args{"--set", "1.amps=300", "--set", "2.amps=250", "--set",    "3.amps=300",
+                                      "--set", "7.amps=60",  "--row", "-50f,50f",   "--height", "3f"};
+  std::vector<std::string> phasingArgs = args;
+  phasingArgs.emplace_back("--optimise-phasing");
+  const ProfileRun run = runOf(phasingArgs);
+  const PhasingReport report = optimisePhasing(run, nullptr);
+  for (std::size_t edge = 0; edge < 2; ++edge) {
+    std::vector<std::string> atEdge{
+        "--set",      "1.amps=300", "--set",     "2.amps=250", "--set",
+        "3.amps=300", "--set",      "7.amps=60", "--at",       edge == 0 ? "-50f,3f" : "50f,3f"};
+    const PointField pole = testing::fieldsOf(runOf(atEdge)).front();
+    EXPECT_NEAR(report.present.figures[edge].magneticMg, pole.resultantMg, 1e-4 * pole.resultantMg) << edge;
+    EXPECT_NEAR(report.present.figures[edge].electricKvM, pole.eResultantKvM, 1e-4 * pole.eResultantKvM) << edge;
+  }
+  ASSERT_FALSE(report.best.empty());
+  EXPECT_LE(report.best.front().objective, report.present.objective * (1 + 1e-12));
+  for (const ShownArrangement& best : report.best) {
+    EXPECT_NEAR(best.objective, std::max(best.figures[0].magneticMg, best.figures[1].magneticMg), 1e-12);
+  }
+}
+
 std::string reportText(const ProfileRun& run, bool csv) {
   const PhasingReport report = optimisePhasing(run, nullptr);
   return phasingText(run, report, csv);
