@@ -61,12 +61,15 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 
 # The README's pictures, drawn by the built quorvel-profile: the contour map
 # of the default pole with 300 A in its left distribution conductor, and the
-# profile across it, as SVG and PNG.
+# profile across it, and the two scenarios of the README, as SVG and PNG.
 pictures: all
 	$(BUILD)/quorvel-profile --set 7.amps=300 --grid -20:20:0.1,-2:25:0.1 --svg doc/default-pole-map.svg \
 	  --png doc/default-pole-map.png >/dev/null
 	$(BUILD)/quorvel-profile --set 7.amps=300 --from -30 --to 30 --step 0.25 --row -15,15 --log \
 	  --svg doc/default-pole-profile.svg --png doc/default-pole-profile.png >/dev/null
+	$(BUILD)/quorvel-profile --scenario existing --section doc/examples/two-lines.csv \
+	  --scenario rephased --section doc/examples/two-lines-rephased.csv --from -150f --to 150f --step 1f \
+	  --height 3.28f --row -75f,90f --svg doc/scenarios-profile.svg --png doc/scenarios-profile.png >/dev/null
 
 # clang-format and clang-tidy over the sources, as the code is kept, with
 # every message they give; `make format` rewrites the sources as

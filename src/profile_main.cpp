@@ -35,6 +35,7 @@
 #include "profile/phasing_run.h"
 #include "profile/profile_run.h"
 #include "profile/progress.h"
+#include "profile/scenario_run.h"
 #include "version.h"
 #include "write/conductor_report.h"
 #include "write/phasing_output.h"
@@ -83,6 +84,24 @@ Any cross-section (instead of the pole, or beside it):
   --write-section FILE    write every conductor in use (the pole's too, its
                             neutral with the current it carries) as a section
                             file; with no points, only that
+Scenarios (several sets of conductors on the same points, side by side):
+  --scenario NAME         start a scenario: the --section, --pole and --set
+                            after it, up to the next --scenario, are its
+                            sources; those before the first are every
+                            scenario's, before its own. Each scenario's rows
+                            are those of its run alone. The table and the
+                            summary are a block per scenario (--plot: their
+                            summaries, then one chart of every resultant),
+                            then a table of each field at the --row edges and
+                            its highest value, with the change against the
+                            first scenario in percent; --csv has a first
+                            column scenario; a profile's picture has a
+                            curve per scenario (of --field); a grid's maps
+                            share one colour scale, each in FILE with -NAME
+                            before its extension (blanks and ASCII
+                            punctuation but . - _ as _), as are
+                            --write-section's files; --check: a limit
+                            exceeded in any scenario
 A section file is CSV with a header row and one conductor a row (UTF-8, a
 byte-order mark, CRLF, quoted cells, "#" comment lines and blank lines are
 taken). Columns, in any order: name, circuit, x, y (the height; negative
@@ -438,10 +457,16 @@ int runProfile(const std::vector<std::string>& args) {
     out.finish();
     return 0;
   }
-  ProfileRun run = prepareRun(commandLine, openFile);
-  for (const std::string& warning : run.warnings) {
-    std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
+  std::vector<Scenario> scenarios = prepareScenarios(commandLine, openFile);
+  for (const Scenario& scenario : scenarios) {
+    for (const std::string& warning : scenario.run.warnings) {
+      std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
+    }
+    if (!scenario.run.phasing) {
+      writeSectionFile(scenario.run);
+    }
   }
+  ProfileRun& run = scenarios.front().run;
   if (run.phasing) {
     const PhasingReport report =
         optimisePhasing(run, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
@@ -450,21 +475,27 @@ int runProfile(const std::vector<std::string>& args) {
     out.finish();
     return run.check && report.limitExceeded ? kLimitExceeded : 0;
   }
-  writeSectionFile(run);
   if (run.conductorReport) {
-    out.write(conductorReport(run, run.form == OutputForm::Csv));
+    out.write(scenarioConductorReports(scenarios, run.form == OutputForm::Csv));
     out.finish();
     return 0;
   }
   if (run.points.size() == 0) {
     return 0;
   }
-  run.pictures.look = mapLook();
-  const std::unique_ptr<RowWriter> writer = writerFor(
-      run, [&out](std::string_view text) { out.write(text); }, utf8,
-      [&out](std::string_view bytes) { out.writeRaw(bytes); });
-  const RunOutcome outcome =
-      computeProfile(run, *writer, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
+  const TextSink text = [&out](std::string_view piece) { out.write(piece); };
+  const TextSink bytes = [&out](std::string_view piece) { out.writeRaw(piece); };
+  const ProgressHook progress = [&bar](std::size_t done, std::size_t total) { bar.update(done, total); };
+  for (Scenario& scenario : scenarios) {
+    scenario.run.pictures.look = mapLook();
+  }
+  RunOutcome outcome;
+  if (scenarios.size() > 1) {
+    outcome = computeScenarios(scenarios, text, utf8, bytes, progress);
+  } else {
+    const std::unique_ptr<RowWriter> writer = writerFor(run, text, utf8, bytes);
+    outcome = computeProfile(run, *writer, progress);
+  }
   out.finish();
   return run.check && outcome.limitExceeded ? kLimitExceeded : 0;
 }

@@ -33,18 +33,37 @@ struct LineLook {
 
 // The curves' looks in order: colours apart for a reader who cannot tell
 // red from green, and each with its own dash so that a grey print keeps
-// them apart too.
-const std::array<LineLook, 4>& curveLooks() {
-  static const std::array<LineLook, 4> looks{{
-      {{0x1f, 0x4e, 0x9a}, {}},
-      {{0xe0, 0x7b, 0x00}, {6, 3}},
-      {{0x1b, 0x9e, 0x77}, {2, 3}},
-      {{0x7b, 0x32, 0x94}, {10, 3, 2, 3}},
+// them apart too. Past the eighth the colours come round again, each time
+// with the dashes shifted by one, so that no two of 64 curves look alike.
+constexpr std::array<Rgb, 8> kCurveColours{{
+    {0x1f, 0x4e, 0x9a},
+    {0xe0, 0x7b, 0x00},
+    {0x1b, 0x9e, 0x77},
+    {0x7b, 0x32, 0x94},
+    {0x66, 0xa6, 0x1e},
+    {0xa6, 0x76, 0x1d},
+    {0x00, 0x9e, 0xd8},
+    {0xe7, 0x29, 0x8a},
+}};
+
+const std::array<std::vector<double>, 8>& curveDashes() {
+  static const std::array<std::vector<double>, 8> dashes{{
+      {},
+      {6, 3},
+      {2, 3},
+      {10, 3, 2, 3},
+      {12, 4},
+      {4, 2, 4, 6},
+      {1, 2},
+      {8, 2, 2, 2, 2, 2},
   }};
-  return looks;
+  return dashes;
 }
 
-const LineLook& lookOf(std::size_t curve) { return curveLooks()[curve % curveLooks().size()]; }
+LineLook lookOf(std::size_t curve) {
+  const std::size_t round = curve / kCurveColours.size();
+  return {kCurveColours[curve % kCurveColours.size()], curveDashes()[(curve + round) % curveDashes().size()]};
+}
 
 const LineLook kLimitLook{kLimitColour, {8, 4}};
 const LineLook kRightOfWayLook{kRightOfWayColour, {2, 3}};
@@ -210,6 +229,29 @@ std::vector<PeakLabel> peakLabels(const ProfileCurves& curves, const ProfilePict
   return labels;
 }
 
+// A legend's text as wide as `width` at most: cut at a character with an
+// ellipsis after it when it is wider (a long scenario name in a small
+// picture).
+std::string fittedText(const std::string& text, double width) {
+  if (textWidth(text, kLegendSize) <= width) {
+    return text;
+  }
+  std::string cut = text;
+  while (!cut.empty()) {
+    // The last character: its continuation bytes, then its first.
+    while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) {
+      cut.pop_back();
+    }
+    if (!cut.empty()) {
+      cut.pop_back();
+    }
+    if (textWidth(cut + "\u2026", kLegendSize) <= width) {
+      return cut + "\u2026";
+    }
+  }
+  return cut;
+}
+
 // Lays the legend out in rows from `left` to `right`, below the title; the
 // y of the lowest row's bottom.
 double drawLegend(Drawing& drawing, const std::vector<LegendEntry>& entries, double left, double right, double top) {
@@ -217,7 +259,8 @@ double drawLegend(Drawing& drawing, const std::vector<LegendEntry>& entries, dou
   double baseline = top + kLegendSize;
   const TextStyle text = style(kLegendSize);
   for (const LegendEntry& e : entries) {
-    const double w = kSampleLength + 6 + textWidth(e.text, kLegendSize);
+    const std::string shown = fittedText(e.text, right - left - kSampleLength - 6);
+    const double w = kSampleLength + 6 + textWidth(shown, kLegendSize);
     if (x > left && x + w > right) {
       x = left;
       baseline += kLegendRow;
@@ -230,7 +273,7 @@ double drawLegend(Drawing& drawing, const std::vector<LegendEntry>& entries, dou
       paint.fill = Rgb{0xff, 0xff, 0xff};
       drawing.circle(x + kSampleLength / 2, mid, 4, paint);
     }
-    drawing.text(x + kSampleLength + 6, baseline, e.text, text);
+    drawing.text(x + kSampleLength + 6, baseline, shown, text);
     x += w + 18;
   }
   return baseline + kLegendSize * 0.3;

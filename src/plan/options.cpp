@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "plan/picture_settings.h"
 #include "points/grid_points.h"
@@ -65,6 +66,7 @@ enum class OptionId {
   // Grounded wires and conductor surfaces.
   EarthResistivity,
   Conductors,
+  Scenario,
   OptimisePhasing
 };
 
@@ -120,6 +122,9 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     // Grounded wires and conductor surfaces.
     {"earth-resistivity", true, false, OptionId::EarthResistivity},
     {"conductors", false, false, OptionId::Conductors},
+    // Scenarios compared on the same points.
+    {"scenario", true, true, OptionId::Scenario},
+    // The phasing of the circuits searched.
     {"optimise-phasing", false, false, OptionId::OptimisePhasing, true},
     {"optimize-phasing", false, false, OptionId::OptimisePhasing, true},
 });
@@ -222,6 +227,8 @@ Value choiceOf(const std::string& option, const std::string& text,
 
 void take(CommandLine& line, OptionId id, const std::string& value) {
   switch (id) {
+    case OptionId::Scenario:  // parseCommandLine keeps each scenario's sources
+      break;
     case OptionId::Help:
       line.help = true;
       break;
@@ -422,6 +429,13 @@ PoleFileLines readPole(ConductorTable& table, ElectricTable& electric, const std
   return lines;
 }
 
+// The sources (--pole, --section, --set) taken so far, taken out of the line.
+ScenarioSources takeSources(CommandLine& line, std::string name) {
+  ScenarioSources sources{std::move(name), std::exchange(line.poleFile, std::nullopt), std::exchange(line.sections, {}),
+                          std::exchange(line.poleAmongSections, std::nullopt), std::exchange(line.sets, {})};
+  return sources;
+}
+
 // --conductors shows the conductors instead of points, charts or maps.
 void checkConductorReport(const CommandLine& line, const ProfileRun& run) {
   const bool points = run.points.size() != 0 || run.row;
@@ -453,6 +467,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   longOptions.push_back({nullptr, 0, nullptr, 0});
 
   CommandLine line;
+  ScenarioSources common;  // the sources before the first --scenario
   std::optional<ProfileError> valueRefusal;
   std::array<bool, kOptions.size()> seen{};
   const int argc = static_cast<int>(words.size());
@@ -490,6 +505,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       refuse(optionName(spec), value, "given more than once");
     }
     seen[index] = true;
+    if (spec.id == OptionId::Scenario) {
+      // The sources so far belong to the scenario before, or to all of
+      // them; each scenario may have a --pole of its own.
+      if (line.scenarios.empty()) {
+        common = takeSources(line, "");
+      } else {
+        line.scenarios.back() = takeSources(line, line.scenarios.back().name);
+      }
+      line.scenarios.push_back(ScenarioSources{value, {}, {}, {}, {}});
+      seen[indexOf(OptionId::Pole)] = false;
+      continue;
+    }
     // A value that does not read is refused once every option is known:
     // --help and --version answer whatever the other values are.
     try {
@@ -502,6 +529,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (optind < argc) {
     refuse(words[static_cast<std::size_t>(optind)], "", "unexpected argument (see --help)");
+  }
+  if (!line.scenarios.empty()) {
+    line.scenarios.back() = takeSources(line, line.scenarios.back().name);
+    line.poleFile = std::move(common.poleFile);
+    line.sections = std::move(common.sections);
+    line.poleAmongSections = common.poleAmongSections;
+    line.sets = std::move(common.sets);
   }
   if (valueRefusal && !line.help && !line.version) {
     throw *valueRefusal;

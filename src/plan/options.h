@@ -63,6 +63,16 @@ struct PictureRequest {
   bool logarithmic = false;
 };
 
+// A scenario (--scenario NAME): its name and the sources that follow it,
+// up to the next --scenario, as CommandLine keeps its own.
+struct ScenarioSources {
+  std::string name;
+  std::optional<std::string> poleFile;
+  std::vector<std::string> sections;
+  std::optional<std::size_t> poleAmongSections;
+  std::vector<std::string> sets;
+};
+
 struct CommandLine {
   bool help = false;
   bool version = false;
@@ -96,6 +106,9 @@ struct CommandLine {
   int lengthsTyped = 0;
   int lengthsInFeet = 0;
   PictureRequest pictures;
+  // The scenarios in the order given; with them, the sources above are
+  // those given before the first, which every scenario shares.
+  std::vector<ScenarioSources> scenarios;
 };
 
 [[nodiscard]] CommandLine parseCommandLine(const std::vector<std::string>& args);

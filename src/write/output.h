@@ -102,4 +102,35 @@ struct PlotUnit {
                                                     std::pair<double, double> span, PlotSize size, bool unicode,
                                                     PlotUnit shown = {});
 
+// The text chart of several scenarios: the resultant of each along X on
+// the same axes, drawn with its own mark (1, 2, ... 9, then A, B, ...),
+// the first over the others where they meet, and a legend of the marks and
+// the names. Each scenario's rows are kept column by column as they come,
+// as the chart of one run keeps them.
+class ScenarioPlot {
+ public:
+  ScenarioPlot(ExposureLimit limit, Unit unit, std::pair<double, double> span, PlotSize size, bool unicode,
+               PlotUnit shown, std::vector<std::string> names);
+  ScenarioPlot(const ScenarioPlot&) = delete;
+  ScenarioPlot& operator=(const ScenarioPlot&) = delete;
+  ~ScenarioPlot();
+
+  void add(std::size_t scenario, const PointRow& row);
+  [[nodiscard]] std::string text() const;
+
+  // The mark the chart draws a scenario with.
+  [[nodiscard]] static std::string mark(std::size_t scenario);
+
+ private:
+  struct Curves;
+  ExposureLimit limit_;
+  Unit unit_;
+  std::pair<double, double> span_;
+  PlotSize size_;
+  bool unicode_;
+  PlotUnit shown_;
+  std::vector<std::string> names_;
+  std::unique_ptr<Curves> curves_;
+};
+
 }  // namespace quorvel::profile

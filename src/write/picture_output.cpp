@@ -138,11 +138,10 @@ class GridValues {
 class MapWriter : public RowWriter {
  public:
   MapWriter(TextSink sink, const ProfileRun& run, bool unicode)
-      : sink_(std::move(sink)), values_(run), unicode_(unicode), look_(run.pictures.look) {
+      : sink_(std::move(sink)), run_(run), values_(run), unicode_(unicode), look_(run.pictures.look) {
     options_.mode = run.pictures.look.mode;
     options_.halfBlocks = unicode;
     options_.width = run.pictures.look.width;
-    options_.levels = levelsOf(run);
     options_.limit = limitOf(run);
     options_.conductors = conductorMarks(run);
     options_.unit = lengthUnit(run.unit);
@@ -153,6 +152,8 @@ class MapWriter : public RowWriter {
   void begin() override {}
   void write(const PointRow& row) override { values_.add(row); }
   void end(const Summary& summary) override {
+    // The levels as they are now: scenarios share theirs once all are in.
+    options_.levels = levelsOf(run_);
     const std::string map = titleLines() + pictures::heatMap(values_.grid(), options_);
     if (look_.note) {
       if (const std::optional<std::string> note =
@@ -193,6 +194,7 @@ class MapWriter : public RowWriter {
   }
 
   TextSink sink_;
+  const ProfileRun& run_;
   GridValues values_;
   bool unicode_;
   const MapLook& look_;
@@ -300,6 +302,51 @@ std::optional<std::array<double, 2>> layoutSize(const ProfileRun& run) {
   return std::array<double, 2>{(*run.pictures.size)[0] * scale, (*run.pictures.size)[1] * scale};
 }
 
+// The options of a profile's chart.
+pictures::ProfilePictureOptions chartOptions(const ProfileRun& run) {
+  pictures::ProfilePictureOptions options;
+  options.title = run.pictures.title;
+  options.quantity = run.pictures.field->electric ? "electric field" : "magnetic field";
+  options.logarithmic = run.pictures.logarithmic;
+  options.limit = limitOf(run);
+  if (run.row) {
+    options.rightOfWay = std::pair{(*run.row)[0].x.in(Unit::Meters), (*run.row)[1].x.in(Unit::Meters)};
+  }
+  options.unit = lengthUnit(run.unit);
+  options.valueUnit = shownUnit(run).unit;
+  if (const std::optional<std::array<double, 2>> size = layoutSize(run)) {
+    options.width = (*size)[0];
+    options.height = (*size)[1];
+  }
+  return options;
+}
+
+std::string encoded(const pictures::Drawing& drawing, PictureFormat format, double dpi) {
+  switch (format) {
+    case PictureFormat::png:
+      return pictures::pngImage(drawing, dpi);
+    case PictureFormat::pdf:
+      return pictures::pdfDocument(drawing);
+    case PictureFormat::svg:
+      break;
+  }
+  return pictures::svgDocument(drawing);
+}
+
+// Writes the picture to each file, or to `output` for the one asked for as
+// "-".
+void writePictures(const pictures::Drawing& drawing, const std::vector<PictureTarget>& files, double dpi,
+                   const TextSink& output) {
+  for (const PictureTarget& target : files) {
+    const std::string bytes = encoded(drawing, target.format, dpi);
+    if (target.path == kStandardOutputName) {
+      output(bytes);
+    } else {
+      writePictureFile(target.path, [&bytes](FileSink& file) { file.write(bytes); });
+    }
+  }
+}
+
 // The pictures of the run, each to its file, or the one asked for as "-"
 // to standard output in place of any other output.
 class PictureFilesWriter : public RowWriter {
@@ -361,14 +408,7 @@ class PictureFilesWriter : public RowWriter {
       curves_->finish();
     }
     const pictures::Drawing drawing = picture();
-    for (const PictureTarget& target : run_.pictures.files) {
-      const std::string bytes = encoded(drawing, target.format);
-      if (target.path == kStandardOutputName) {
-        output_(bytes);
-      } else {
-        writePictureFile(target.path, [&bytes](FileSink& file) { file.write(bytes); });
-      }
-    }
+    writePictures(drawing, run_.pictures.files, run_.pictures.dpi, output_);
     if (output_) {
       return;
     }
@@ -376,20 +416,7 @@ class PictureFilesWriter : public RowWriter {
   }
 
  private:
-  [[nodiscard]] std::string encoded(const pictures::Drawing& drawing, PictureFormat format) const {
-    switch (format) {
-      case PictureFormat::png:
-        return pictures::pngImage(drawing, run_.pictures.dpi);
-      case PictureFormat::pdf:
-        return pictures::pdfDocument(drawing);
-      case PictureFormat::svg:
-        break;
-    }
-    return pictures::svgDocument(drawing);
-  }
-
   [[nodiscard]] pictures::Drawing picture() const {
-    const std::optional<std::array<double, 2>> size = layoutSize(run_);
     if (values_) {
       pictures::GridPictureOptions options;
       options.title = run_.pictures.title;
@@ -399,26 +426,13 @@ class PictureFilesWriter : public RowWriter {
       options.unit = lengthUnit(run_.unit);
       options.valueUnit = shownUnit(run_).unit;
       options.viewNote = viewNote(run_);
-      if (size) {
+      if (const std::optional<std::array<double, 2>> size = layoutSize(run_)) {
         options.width = (*size)[0];
         options.height = (*size)[1];
       }
       return pictures::contourMap(values_->grid(), options);
     }
-    pictures::ProfilePictureOptions options;
-    options.title = run_.pictures.title;
-    options.quantity = run_.pictures.field->electric ? "electric field" : "magnetic field";
-    options.logarithmic = run_.pictures.logarithmic;
-    options.limit = limitOf(run_);
-    if (run_.row) {
-      options.rightOfWay = std::pair{(*run_.row)[0].x.in(Unit::Meters), (*run_.row)[1].x.in(Unit::Meters)};
-    }
-    options.unit = lengthUnit(run_.unit);
-    options.valueUnit = shownUnit(run_).unit;
-    if (size) {
-      options.width = (*size)[0];
-      options.height = (*size)[1];
-    }
+    const pictures::ProfilePictureOptions options = chartOptions(run_);
     std::vector<double> xs;
     std::vector<double> resultant;
     std::vector<double> maximum;
@@ -439,7 +453,111 @@ class PictureFilesWriter : public RowWriter {
   std::optional<ChartCurves> curves_;
 };
 
+// The chart of several scenarios: the curve of each kept as ChartCurves
+// keeps one, then all drawn on the same axes. The points each curve keeps
+// differ, so every curve is given a value at each X any of them kept: its
+// own where it kept that X, else the one on its line between the points it
+// kept on either side (none beside a point without a field), which draws
+// the same line.
+class ScenarioChartWriter : public ScenarioChart {
+ public:
+  ScenarioChartWriter(std::vector<const ProfileRun*> runs, std::vector<std::string> names,
+                      std::vector<PictureTarget> files, TextSink output)
+      : runs_(std::move(runs)),
+        names_(std::move(names)),
+        files_(std::move(files)),
+        output_(std::move(output)),
+        factor_(shownUnit(*runs_.front()).factor) {
+    const ProfileRun& run = *runs_.front();
+    const std::optional<std::array<double, 2>> size = layoutSize(run);
+    const double width = size ? (*size)[0] : pictures::ProfilePictureOptions{}.width;
+    for (std::size_t k = 0; k < runs_.size(); ++k) {
+      curves_.emplace_back(run.points.spanX(Unit::Meters), static_cast<int>(width) * kCurveColumnsPerPixel);
+    }
+  }
+
+  void begin() override {
+    for (const PictureTarget& target : files_) {
+      if (target.path != kStandardOutputName) {
+        checkPictureFile(target.option, target.path);
+      }
+    }
+  }
+
+  void add(std::size_t scenario, const PointRow& row) override {
+    const double value = runs_.front()->pictures.field->value(row.field) * factor_;
+    curves_[scenario].add(row.asked.x.in(Unit::Meters), value, value);
+  }
+
+  void end() override {
+    std::vector<double> xs;
+    for (ChartCurves& curves : curves_) {
+      curves.finish();
+      for (const ChartCurves::Kept& k : curves.kept()) {
+        xs.push_back(k.x);
+      }
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    pictures::ProfileCurves chart{xs, {}};
+    for (std::size_t k = 0; k < curves_.size(); ++k) {
+      chart.curves.push_back({names_[k], valuesAt(xs, curves_[k].kept())});
+    }
+    const ProfileRun& run = *runs_.front();
+    pictures::ProfilePictureOptions options = chartOptions(run);
+    options.title = title();
+    writePictures(pictures::profileChart(chart, options), files_, run.pictures.dpi, output_);
+  }
+
+ private:
+  static std::vector<double> valuesAt(const std::vector<double>& xs, const std::vector<ChartCurves::Kept>& kept) {
+    std::vector<double> values;
+    values.reserve(xs.size());
+    std::size_t next = 0;  // the first kept point at or beyond x
+    for (const double x : xs) {
+      while (next < kept.size() && kept[next].x < x) {
+        ++next;
+      }
+      if (next < kept.size() && kept[next].x == x) {
+        values.push_back(kept[next].resultant);
+      } else if (next == 0 || next == kept.size()) {
+        values.push_back(std::numeric_limits<double>::quiet_NaN());
+      } else {
+        const ChartCurves::Kept& a = kept[next - 1];
+        const ChartCurves::Kept& b = kept[next];
+        values.push_back(a.resultant + (b.resultant - a.resultant) * (x - a.x) / (b.x - a.x));
+      }
+    }
+    return values;
+  }
+
+  // "resultant (mG) of the scenarios existing and proposed; height 1 m".
+  [[nodiscard]] std::string title() const {
+    const ProfileRun& run = *runs_.front();
+    std::string names;
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+      names += (k == 0 ? "" : k + 1 == names_.size() ? " and " : ", ") + names_[k];
+    }
+    const std::string& own = run.pictures.title;
+    const std::size_t place = own.rfind("; ");
+    return std::string(run.pictures.field->label) + " (" + shownUnit(run).unit.label + ") of the scenarios " + names +
+           (place == std::string::npos ? "" : own.substr(place));
+  }
+
+  std::vector<const ProfileRun*> runs_;
+  std::vector<std::string> names_;
+  std::vector<PictureTarget> files_;
+  TextSink output_;
+  double factor_;
+  std::vector<ChartCurves> curves_;
+};
+
 }  // namespace
+
+std::unique_ptr<ScenarioChart> scenarioChart(std::vector<const ProfileRun*> runs, std::vector<std::string> names,
+                                             std::vector<PictureTarget> files, TextSink output) {
+  return std::make_unique<ScenarioChartWriter>(std::move(runs), std::move(names), std::move(files), std::move(output));
+}
 
 std::unique_ptr<RowWriter> mapWriter(TextSink sink, const ProfileRun& run, bool unicode) {
   return std::make_unique<MapWriter>(std::move(sink), run, unicode);

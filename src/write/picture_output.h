@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "plan/options.h"
 #include "write/output.h"
@@ -28,5 +31,27 @@ namespace quorvel::profile {
 // `output` when the last row is in (the picture on standard output), any
 // others to their files.
 [[nodiscard]] std::unique_ptr<RowWriter> pictureOutputWriter(TextSink output, const ProfileRun& run);
+
+// The one chart of several scenarios' profiles: a curve of each, named by
+// it in the legend, of the quantity --field names (the resultant or the
+// maximum of the magnetic or the electric field), on the same axes.
+// `begin` checks the files before the run, `add` takes each scenario's
+// rows as they come, and `end` draws the chart and writes it to each file,
+// or into `output` for the one asked for as "-".
+class ScenarioChart {
+ public:
+  ScenarioChart() = default;
+  ScenarioChart(const ScenarioChart&) = delete;
+  ScenarioChart& operator=(const ScenarioChart&) = delete;
+  virtual ~ScenarioChart() = default;
+
+  virtual void begin() = 0;
+  virtual void add(std::size_t scenario, const PointRow& row) = 0;
+  virtual void end() = 0;
+};
+
+[[nodiscard]] std::unique_ptr<ScenarioChart> scenarioChart(std::vector<const ProfileRun*> runs,
+                                                           std::vector<std::string> names,
+                                                           std::vector<PictureTarget> files, TextSink output);
 
 }  // namespace quorvel::profile

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -203,45 +204,14 @@ Sample sampleOf(const PointRow& row, Unit unit, PlotUnit shown) {
 
 void refuseOneDistance() { throw ProfileError("--plot: the points must lie at two or more distances X"); }
 
-std::string chartOf(const ChartColumns& kept, double left, double right, const ExposureLimit& limit, Unit unit,
-                    PlotSize size, bool unicode, PlotUnit shown) {
-  const Glyphs& g = glyphsFor(unicode);
-  if (!(right > left)) {
-    refuseOneDistance();
-  }
-  const double top = niceCeiling(kept.highest());
+using Cells = std::vector<std::vector<std::string>>;
+
+// The chart's rows, from its unit's heading to its X axis' name, around the
+// cells (bottom row 0), with the value axis from 0 to `top`.
+std::string framedChart(const Cells& grid, double top, double left, double right, Unit unit, PlotSize size,
+                        const Glyphs& g, PlotUnit shown) {
   const int width = size.width;
   const int height = size.height;
-  const std::vector<std::optional<ColumnValue>> columns = kept.values();
-
-  // The grid, bottom row 0; each cell holds one glyph.
-  std::vector<std::vector<std::string>> grid(static_cast<std::size_t>(height),
-                                             std::vector<std::string>(static_cast<std::size_t>(width), " "));
-  const auto cell = [&](int row, int column) -> std::string& {
-    return grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-  };
-  const double limitMg = limit.milligauss * shown.perMilligauss;
-  const bool limitShown = limitMg <= top;
-  const int limitRow = limitShown ? rowOf(limitMg / top, height) : 0;
-  for (int c = 0; c < width; ++c) {
-    if (limitShown) {
-      cell(limitRow, c) = g.limit;
-    }
-    const auto& value = columns[static_cast<std::size_t>(c)];
-    if (!value) {
-      continue;
-    }
-    const long eighths = std::lround(std::clamp(value->max / top, 0.0, 1.0) * height * 8);
-    for (int row = 0; row < height; ++row) {
-      const long filled = std::clamp(eighths - 8L * row, 0L, 8L);
-      if (filled > 0 && !g.bar[static_cast<std::size_t>(filled)].starts_with(" ")) {
-        cell(row, c) = g.bar[static_cast<std::size_t>(filled)];
-      }
-    }
-    const int markRow = rowOf(value->resultant / top, height);
-    cell(markRow, c) = g.mark;
-  }
-
   constexpr int kLabelWidth = 9;
   std::string text = std::string(kLabelWidth, ' ') + " field (" + std::string(shown.label) + ")\n";
   for (int row = height - 1; row >= 0; --row) {
@@ -260,7 +230,7 @@ std::string chartOf(const ChartColumns& kept, double left, double right, const E
     std::snprintf(prefix, sizeof prefix, "%*s ", kLabelWidth - 1, label.c_str());
     text += prefix + axis;
     for (int c = 0; c < width; ++c) {
-      text += cell(row, c);
+      text += grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)];
     }
     while (text.ends_with(" ")) {
       text.pop_back();
@@ -295,14 +265,57 @@ std::string chartOf(const ChartColumns& kept, double left, double right, const E
   text += labels + "\n";
   text += std::string(kLabelWidth + 1, ' ') + "x (" + std::string(unit == Unit::Feet ? "ft" : "m") +
           "), distance from the pole centre\n";
-  text += std::string(kLabelWidth + 1, ' ') + (unicode ? "█" : "#") + " maximum field  " + g.mark + " resultant";
-  if (limitShown) {
-    text += "  " + g.limit + " limit " + number(limitMg) + " " + std::string(shown.label);
-  } else {
-    text += "  (limit " + number(limitMg) + " " + std::string(shown.label) + ", above the chart)";
-  }
-  text += "\n";
   return text;
+}
+
+// The limit's part of a legend: its line, or that it is above the chart.
+std::string limitLegend(bool limitShown, double limit, const Glyphs& g, PlotUnit shown) {
+  if (limitShown) {
+    return "  " + g.limit + " limit " + number(limit) + " " + std::string(shown.label);
+  }
+  return "  (limit " + number(limit) + " " + std::string(shown.label) + ", above the chart)";
+}
+
+std::string chartOf(const ChartColumns& kept, double left, double right, const ExposureLimit& limit, Unit unit,
+                    PlotSize size, bool unicode, PlotUnit shown) {
+  const Glyphs& g = glyphsFor(unicode);
+  if (!(right > left)) {
+    refuseOneDistance();
+  }
+  const double top = niceCeiling(kept.highest());
+  const int width = size.width;
+  const int height = size.height;
+  const std::vector<std::optional<ColumnValue>> columns = kept.values();
+
+  // The grid, bottom row 0; each cell holds one glyph.
+  Cells grid(static_cast<std::size_t>(height), std::vector<std::string>(static_cast<std::size_t>(width), " "));
+  const auto cell = [&](int row, int column) -> std::string& {
+    return grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  };
+  const double limitMg = limit.milligauss * shown.perMilligauss;
+  const bool limitShown = limitMg <= top;
+  const int limitRow = limitShown ? rowOf(limitMg / top, height) : 0;
+  for (int c = 0; c < width; ++c) {
+    if (limitShown) {
+      cell(limitRow, c) = g.limit;
+    }
+    const auto& value = columns[static_cast<std::size_t>(c)];
+    if (!value) {
+      continue;
+    }
+    const long eighths = std::lround(std::clamp(value->max / top, 0.0, 1.0) * height * 8);
+    for (int row = 0; row < height; ++row) {
+      const long filled = std::clamp(eighths - 8L * row, 0L, 8L);
+      if (filled > 0 && !g.bar[static_cast<std::size_t>(filled)].starts_with(" ")) {
+        cell(row, c) = g.bar[static_cast<std::size_t>(filled)];
+      }
+    }
+    const int markRow = rowOf(value->resultant / top, height);
+    cell(markRow, c) = g.mark;
+  }
+  std::string text = framedChart(grid, top, left, right, unit, size, g, shown);
+  text += std::string(10, ' ') + (unicode ? "█" : "#") + " maximum field  " + g.mark + " resultant";
+  return text + limitLegend(limitShown, limitMg, g, shown) + "\n";
 }
 
 class PlotWriter : public RowWriter {
@@ -354,6 +367,81 @@ std::string plotText(const std::vector<PointRow>& rows, const ExposureLimit& lim
     kept.add(sampleOf(row, unit, shown));
   }
   return chartOf(kept, left, right, limit, unit, size, unicode, shown);
+}
+
+// Each scenario's curve as its own ChartColumns keeps it.
+struct ScenarioPlot::Curves {
+  std::vector<ChartColumns> kept;
+};
+
+ScenarioPlot::ScenarioPlot(ExposureLimit limit, Unit unit, std::pair<double, double> span, PlotSize size, bool unicode,
+                           PlotUnit shown, std::vector<std::string> names)
+    : limit_(std::move(limit)),
+      unit_(unit),
+      span_(span),
+      size_(size),
+      unicode_(unicode),
+      shown_(shown),
+      names_(std::move(names)),
+      curves_(std::make_unique<Curves>()) {
+  for (std::size_t k = 0; k < names_.size(); ++k) {
+    curves_->kept.emplace_back(span.first, span.second, size.width);
+  }
+}
+
+ScenarioPlot::~ScenarioPlot() = default;
+
+std::string ScenarioPlot::mark(std::size_t scenario) {
+  static constexpr std::string_view kMarks = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return {kMarks[scenario % kMarks.size()]};
+}
+
+void ScenarioPlot::add(std::size_t scenario, const PointRow& row) {
+  curves_->kept[scenario].add(sampleOf(row, unit_, shown_));
+}
+
+std::string ScenarioPlot::text() const {
+  const Glyphs& g = glyphsFor(unicode_);
+  if (!(span_.second > span_.first)) {
+    refuseOneDistance();
+  }
+  double highest = 0;
+  for (const ChartColumns& kept : curves_->kept) {
+    highest = std::max(highest, kept.highest());
+  }
+  const double top = niceCeiling(highest);
+  const int width = size_.width;
+  const int height = size_.height;
+  Cells grid(static_cast<std::size_t>(height), std::vector<std::string>(static_cast<std::size_t>(width), " "));
+  const double limit = limit_.milligauss * shown_.perMilligauss;
+  const bool limitShown = limit <= top;
+  if (limitShown) {
+    std::fill(grid[static_cast<std::size_t>(rowOf(limit / top, height))].begin(),
+              grid[static_cast<std::size_t>(rowOf(limit / top, height))].end(), g.limit);
+  }
+  // The last scenario first, so that the first is drawn over the others.
+  for (std::size_t k = curves_->kept.size(); k-- > 0;) {
+    const std::vector<std::optional<ColumnValue>> columns = curves_->kept[k].values();
+    for (int c = 0; c < width; ++c) {
+      if (const auto& value = columns[static_cast<std::size_t>(c)]) {
+        grid[static_cast<std::size_t>(rowOf(value->resultant / top, height))][static_cast<std::size_t>(c)] = mark(k);
+      }
+    }
+  }
+  std::string text = framedChart(grid, top, span_.first, span_.second, unit_, size_, g, shown_);
+  // The legend: each scenario's mark and name, lines kept to the chart's
+  // width.
+  const std::size_t most = static_cast<std::size_t>(width) + 10;
+  std::string line = std::string(10, ' ') + "resultant:";
+  for (std::size_t k = 0; k < names_.size(); ++k) {
+    const std::string entry = "  " + mark(k) + " " + names_[k];
+    if (line.size() > 10 && line.size() + entry.size() > most) {
+      text += line + "\n";
+      line = std::string(10, ' ');
+    }
+    line += entry;
+  }
+  return text + line + limitLegend(limitShown, limit, g, shown_) + "\n";
 }
 
 std::unique_ptr<RowWriter> plotWriter(TextSink sink, const ExposureLimit& limit, Unit unit,

@@ -111,7 +111,18 @@ void Summary::add(const PointRow& row) {
   }
 }
 
+std::optional<Summary::Highest> Summary::highestChecked(bool electric) const {
+  const bool onMax = limitOn_ == LimitOn::Max;
+  if (electric) {
+    const std::optional<ElectricPlace>& place = onMax ? highestEMax_ : highestEResultant_;
+    return place ? std::optional(Highest{place->x, place->y, place->value}) : std::nullopt;
+  }
+  const std::optional<Place>& place = onMax ? highestMax_ : highestResultant_;
+  return place ? std::optional(Highest{place->x, place->y, place->value}) : std::nullopt;
+}
+
 void Summary::addEdge(const PointRow& edge) {
+  edgeFields_.push_back(edge.field);
   std::string line = "  right-of-way edge at " + where(edge.asked.x, edge.asked.y) + ": ";
   if (!hasMagneticField(edge.field)) {
     line += "no field: " + pointClause(edge.field, phrases_);

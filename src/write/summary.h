@@ -67,6 +67,19 @@ class Summary {
   // the points (the right-of-way edges aside).
   [[nodiscard]] bool limitExceeded() const { return magneticOver_.any() || electricOver_.any(); }
 
+  // A highest value and where it is, for a comparison of runs.
+  struct Highest {
+    AskedLength x, y;
+    double value = 0;  // mG, or kV/m for the electric field
+  };
+  // The highest value of the quantity checked against the limit (the
+  // resultant, or the maximum field with --limit-on max) of the magnetic or
+  // the electric field, over the points the summary takes its highest
+  // values from; nothing when none has that field.
+  [[nodiscard]] std::optional<Highest> highestChecked(bool electric) const;
+  // The fields at the right-of-way edges, in the order they were given.
+  [[nodiscard]] const std::vector<PointField>& edgeFields() const { return edgeFields_; }
+
   // How many points without a field are listed one by one.
   static constexpr std::size_t kListedWithoutField = 10;
 
@@ -91,6 +104,7 @@ class Summary {
   std::optional<Place> highestResultant_;
   std::optional<Place> highestMax_;
   std::vector<std::string> edges_;
+  std::vector<PointField> edgeFields_;
   std::vector<std::string> notes_;
   ExceededStretches magneticOver_;
   ExceededStretches electricOver_;

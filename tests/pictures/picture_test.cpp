@@ -330,6 +330,76 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ChartLabels,
                                            ChartCase{"NoLimit", -100, 100, 1, 600, 400, std::nullopt, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Scenarios side by side: a curve each, named in the legend, their peaks
+// near one another, and the labels still apart at every size.
+struct ScenarioChartCase {
+  int width, height, scenarios;
+};
+
+class ScenarioChartLabels : public ::testing::TestWithParam<ScenarioChartCase> {};
+
+ProfileCurves scenarioCurves(int count) {
+  const ProfileCurves one = testing::profileAt(distributionCircuit(), -30, 30, 0.3, 1);
+  ProfileCurves curves{one.xs, {}};
+  for (int k = 0; k < count; ++k) {
+    std::vector<double> values = one.curves[0].values;
+    // Each scenario a little lower than the one before and its peak moved
+    // a step along.
+    std::rotate(values.begin(), values.begin() + k * 3, values.end());
+    for (double& v : values) {
+      v /= 1 + 0.1 * k;
+    }
+    curves.curves.push_back({"scenario " + std::string(1, static_cast<char>('A' + k)) + " as proposed", values});
+  }
+  return curves;
+}
+
+TEST_P(ScenarioChartLabels, NeverOverlap) {
+  const ScenarioChartCase& c = GetParam();
+  ProfilePictureOptions options;
+  options.title = "resultant (mG) of the scenarios A, B, C, D, E and F as proposed; height 1 m";
+  options.limit = 20;
+  options.rightOfWay = {{-15, 15}};
+  options.width = c.width;
+  options.height = c.height;
+  const Drawing drawing = profileChart(scenarioCurves(c.scenarios), options);
+  expectLabelsApart(drawing);
+  const std::vector<const TextShape*> texts = drawing.texts();
+  for (int k = 0; k < c.scenarios; ++k) {
+    const std::string name = "scenario " + std::string(1, static_cast<char>('A' + k));
+    EXPECT_TRUE(
+        std::any_of(texts.begin(), texts.end(), [&](const TextShape* t) { return t->content.starts_with(name); }))
+        << name << " in the legend";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioChartLabels,
+                         ::testing::Values(ScenarioChartCase{900, 480, 6}, ScenarioChartCase{600, 400, 6},
+                                           ScenarioChartCase{1600, 900, 6}, ScenarioChartCase{320, 300, 3},
+                                           ScenarioChartCase{900, 480, 12}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "With" +
+                                  std::to_string(info.param.scenarios);
+                         });
+
+// However many scenarios, no two curves look alike: each pair of colour
+// and dash is its own.
+TEST(ProfileChart, TwentyCurvesEachLookTheirOwn) {
+  const Drawing drawing = profileChart(scenarioCurves(20), ProfilePictureOptions{});
+  std::vector<std::pair<Rgb, std::vector<double>>> looks;
+  for (const Shape& shape : drawing.shapes()) {
+    if (const auto* path = std::get_if<PathShape>(&shape); path && path->paint.stroke && path->paint.strokeWidth == 2) {
+      looks.emplace_back(*path->paint.stroke, path->paint.dash);
+    }
+  }
+  ASSERT_EQ(looks.size(), 20U);
+  for (std::size_t a = 0; a < looks.size(); ++a) {
+    for (std::size_t b = a + 1; b < looks.size(); ++b) {
+      EXPECT_FALSE(looks[a] == looks[b]) << "curves " << a << " and " << b;
+    }
+  }
+}
+
 struct MapCase {
   const char* name;
   double x0, x1, y0, y1;

@@ -71,30 +71,47 @@ TEST_P(PeakMemory, StaysCloseToThatOfAFewPoints) {
       << few << " kB against " << many << " kB";
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, PeakMemory,
-                         ::testing::Values(
-                             // 5,000,001 points against 11, on as many threads as the run may
-                             // have, whatever the cores.
-                             MemoryCase{"CsvOfFiveMillionPoints",
-                                        {"--from", "-50", "--to", "50", "--step", "10", "--csv"},
-                                        {"--from", "-50", "--to", "450", "--step", "0.0001", "--csv"},
-                                        2},
-                             MemoryCase{"TableOfAMillionPoints",
-                                        {"--from", "-50", "--to", "50", "--step", "10"},
-                                        {"--from", "-50", "--to", "50", "--step", "0.0001"},
-                                        2},
-                             MemoryCase{"ChartOfAMillionPoints",
-                                        {"--from", "-50", "--to", "50", "--step", "10", "--plot"},
-                                        {"--from", "-50", "--to", "50", "--step", "0.0001", "--plot"},
-                                        3},
-                             MemoryCase{"SvgChartOfAMillionPoints",
-                                        {"--from", "-50", "--to", "50", "--step", "10", "--svg", "-"},
-                                        {"--from", "-50", "--to", "50", "--step", "0.0001", "--svg", "-"},
-                                        3},
-                             MemoryCase{"CsvOfAGridOfTwoMillionPoints",
-                                        {"--grid", "-5:5:1,0:0:1", "--csv"},
-                                        {"--grid", "-100:100:0.0001,0:0:1", "--csv"},
-                                        2}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PeakMemory,
+    ::testing::Values(
+        // 5,000,001 points against 11, on as many threads as the run may
+        // have, whatever the cores.
+        MemoryCase{"CsvOfFiveMillionPoints",
+                   {"--from", "-50", "--to", "50", "--step", "10", "--csv"},
+                   {"--from", "-50", "--to", "450", "--step", "0.0001", "--csv"},
+                   2},
+        MemoryCase{"TableOfAMillionPoints",
+                   {"--from", "-50", "--to", "50", "--step", "10"},
+                   {"--from", "-50", "--to", "50", "--step", "0.0001"},
+                   2},
+        MemoryCase{"ChartOfAMillionPoints",
+                   {"--from", "-50", "--to", "50", "--step", "10", "--plot"},
+                   {"--from", "-50", "--to", "50", "--step", "0.0001", "--plot"},
+                   3},
+        MemoryCase{"SvgChartOfAMillionPoints",
+                   {"--from", "-50", "--to", "50", "--step", "10", "--svg", "-"},
+                   {"--from", "-50", "--to", "50", "--step", "0.0001", "--svg", "-"},
+                   3},
+        // Three scenarios of a million points each, streamed one after
+        // another, and their one chart.
+        MemoryCase{"CsvOfThreeScenariosOfAMillionPoints",
+                   {"--scenario", "a", "--set", "7.amps=300", "--scenario", "b", "--set", "7.amps=100", "--scenario",
+                    "c", "--set", "8.amps=200", "--from", "-50", "--to", "50", "--step", "10", "--csv"},
+                   {"--scenario", "a", "--set", "7.amps=300", "--scenario", "b", "--set", "7.amps=100", "--scenario",
+                    "c", "--set", "8.amps=200", "--from", "-50", "--to", "50", "--step", "0.0001", "--csv"},
+                   2},
+        MemoryCase{"SvgChartOfThreeScenariosOfAMillionPoints",
+                   {"--scenario", "a",          "--set",  "7.amps=300", "--scenario", "b",      "--set",
+                    "7.amps=100", "--scenario", "c",      "--set",      "8.amps=200", "--from", "-50",
+                    "--to",       "50",         "--step", "10",         "--svg",      "-"},
+                   {"--scenario", "a",          "--set",  "7.amps=300", "--scenario", "b",      "--set",
+                    "7.amps=100", "--scenario", "c",      "--set",      "8.amps=200", "--from", "-50",
+                    "--to",       "50",         "--step", "0.0001",     "--svg",      "-"},
+                   3},
+        MemoryCase{"CsvOfAGridOfTwoMillionPoints",
+                   {"--grid", "-5:5:1,0:0:1", "--csv"},
+                   {"--grid", "-100:100:0.0001,0:0:1", "--csv"},
+                   2}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

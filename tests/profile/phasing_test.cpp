@@ -9,6 +9,7 @@
 
 #include "plan/options.h"
 #include "plan/phasing_plan.h"
+#include "plan/scenarios.h"
 #include "profile/phasing_run.h"
 #include "profile_fixture.h"
 #include "support/test_names.h"
@@ -114,6 +115,32 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--section", "line.csv", "--row", "-30,30", "--optimise-phasing", "e"},
                   "e: unexpected argument (see --help)"}),
     [](const auto& info) { return info.param.name; });
+
+// Several scenarios are refused with it; one is a run of its own sources.
+TEST(PhasingScenarios, TakesOneScenarioAndRefusesSeveral) {
+  const auto open = [](const std::string& name) -> OpenedFile {
+    for (const auto& [fileName, text] : kFiles) {
+      if (fileName == name) {
+        return {std::make_unique<std::istringstream>(text), ""};
+      }
+    }
+    return {nullptr, "No such file or directory"};
+  };
+  const std::vector<Scenario> one = prepareScenarios(
+      parseCommandLine({"--row", "-30,30", "--optimise-phasing", "--scenario", "now", "--section", "line.csv"}), open);
+  ASSERT_EQ(one.size(), 1U);
+  ASSERT_TRUE(one.front().run.phasing);
+  EXPECT_EQ(one.front().run.phasing->circuits.size(), 3U);
+  std::string refusal;
+  try {
+    (void)prepareScenarios(parseCommandLine({"--row", "-30,30", "--optimise-phasing", "--scenario", "now", "--section",
+                                             "line.csv", "--scenario", "then", "--section", "shield.csv"}),
+                           open);
+  } catch (const ProfileError& refused) {
+    refusal = refused.what();
+  }
+  EXPECT_EQ(refusal, "--optimise-phasing: searches the phasing of one set of conductors: not of several --scenario");
+}
 
 TEST(PhasingOption, TakesEitherSpellingAnAbbreviationAndAFieldAfterEquals) {
   EXPECT_EQ(parseCommandLine({"--optimize-phasing=both"}).optimisePhasing, phasing::Objective::Both);

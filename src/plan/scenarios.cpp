@@ -1,0 +1,208 @@
+#include "plan/scenarios.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+#include "points/grid_points.h"
+#include "points/profile_error.h"
+#include "values/escaped_text.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& option, const std::string& value, const std::string& reason) {
+  throw ProfileError(option + (value.empty() ? "" : " " + value) + ": " + reason);
+}
+
+bool hasSources(const ScenarioSources& sources) {
+  return sources.poleFile || !sources.sections.empty() || !sources.sets.empty();
+}
+
+// The command line of one scenario: the shared sources, then its own.
+CommandLine scenarioLine(const CommandLine& line, const ScenarioSources& own) {
+  CommandLine one = line;
+  one.scenarios.clear();
+  if (own.poleFile) {
+    one.poleFile = own.poleFile;
+  }
+  if (!one.poleAmongSections && own.poleAmongSections) {
+    one.poleAmongSections = line.sections.size() + *own.poleAmongSections;
+  }
+  one.sections.insert(one.sections.end(), own.sections.begin(), own.sections.end());
+  one.sets.insert(one.sets.end(), own.sets.begin(), own.sets.end());
+  return one;
+}
+
+// Opens each file once, whichever scenarios read it, and hands every later
+// opening the same bytes: standard input is read once, and every scenario
+// sees one file as it was.
+FileOpener openingOnce(const FileOpener& open) {
+  struct Kept {
+    std::string reason;  // why it could not be opened, when it could not
+    bool opened = false;
+    bool bad = false;  // a read error
+    std::string bytes;
+  };
+  auto kept = std::make_shared<std::map<std::string, Kept>>();
+  return [open, kept](const std::string& name) -> OpenedFile {
+    auto found = kept->find(name);
+    if (found == kept->end()) {
+      Kept file;
+      OpenedFile opened = open(name);
+      file.opened = opened.stream != nullptr;
+      file.reason = opened.reason;
+      if (file.opened) {
+        std::ostringstream bytes;
+        bytes << opened.stream->rdbuf();
+        file.bad = opened.stream->bad();
+        file.bytes = std::move(bytes).str();
+      }
+      found = kept->emplace(name, std::move(file)).first;
+    }
+    const Kept& file = found->second;
+    if (!file.opened) {
+      return {nullptr, file.reason};
+    }
+    auto stream = std::make_unique<std::istringstream>(file.bytes);
+    if (file.bad) {
+      stream->setstate(std::ios::badbit);
+    }
+    return {std::move(stream), ""};
+  };
+}
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  return text;
+}
+
+void checkNames(const CommandLine& line) {
+  for (std::size_t k = 0; k < line.scenarios.size(); ++k) {
+    const ScenarioSources& scenario = line.scenarios[k];
+    if (scenario.name.empty()) {
+      refuse("--scenario", "", "the name is empty");
+    }
+    if (escapedText(scenario.name) != scenario.name) {
+      refuse("--scenario", quotedText(scenario.name),
+             "a name is printable UTF-8 text, without control characters or a backslash");
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+      if (line.scenarios[j].name == scenario.name) {
+        refuse("--scenario", scenario.name, "given twice: each scenario needs a name of its own");
+      }
+    }
+    if (!hasSources(scenario) && !hasSources(ScenarioSources{"", line.poleFile, line.sections, {}, line.sets})) {
+      refuse("--scenario", scenario.name, "has no source: give --section, --pole or --set after it");
+    }
+    if (line.poleFile && scenario.poleFile) {
+      refuse("--pole", *scenario.poleFile,
+             "the pole given before the first --scenario is every scenario's; scenario " + scenario.name +
+                 " cannot have one of its own");
+    }
+  }
+}
+
+// Two scenarios whose files would have one name, even where a file system
+// tells no case apart.
+void checkFileParts(const CommandLine& line) {
+  for (std::size_t k = 0; k < line.scenarios.size(); ++k) {
+    for (std::size_t j = 0; j < k; ++j) {
+      if (lowered(scenarioFilePart(line.scenarios[j].name)) == lowered(scenarioFilePart(line.scenarios[k].name))) {
+        refuse("--scenario", line.scenarios[k].name,
+               "its files would be named as those of scenario " + line.scenarios[j].name + " (" +
+                   scenarioFilePart(line.scenarios[k].name) + ")");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string scenarioFilePart(const std::string& name) {
+  std::string part;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool kept = std::isalnum(byte) != 0 || c == '.' || c == '-' || c == '_' || byte >= 0x80;
+    if (kept) {
+      part += c;
+    } else if (part.empty() || part.back() != '_') {
+      part += '_';
+    }
+  }
+  return part;
+}
+
+std::string scenarioFileName(const std::string& path, const std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = path.rfind('.');
+  // A dot that starts the name (".map") or lies in a folder is no extension.
+  if (dot == std::string::npos || dot <= start) {
+    dot = path.size();
+  }
+  return path.substr(0, dot) + "-" + scenarioFilePart(name) + path.substr(dot);
+}
+
+std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener& open) {
+  std::vector<Scenario> scenarios;
+  if (line.scenarios.empty()) {
+    scenarios.push_back({"", prepareRun(line, open)});
+    return scenarios;
+  }
+  if (line.optimisePhasing && line.scenarios.size() > 1) {
+    refuse("--optimise-phasing", "", "searches the phasing of one set of conductors: not of several --scenario");
+  }
+  checkNames(line);
+  const FileOpener once = openingOnce(open);
+  if (line.scenarios.size() == 1) {
+    scenarios.push_back({"", prepareRun(scenarioLine(line, line.scenarios.front()), once)});
+    return scenarios;
+  }
+  // The map of a grid is drawn for each scenario, in a file of its own.
+  const bool grid = line.pictures.grid.has_value();
+  const bool mapFiles = grid && (line.pictures.svg || line.pictures.png || line.pictures.pdf);
+  if (mapFiles || line.writeSection) {
+    checkFileParts(line);
+  }
+  for (const auto& [option, path] : {std::pair{"--svg", &line.pictures.svg}, std::pair{"--png", &line.pictures.png},
+                                     std::pair{"--pdf", &line.pictures.pdf}}) {
+    if (grid && *path == kStandardOutputName) {
+      refuse(option, **path, "the maps of several scenarios are a picture each: give a file name");
+    }
+  }
+  for (const ScenarioSources& own : line.scenarios) {
+    CommandLine one = scenarioLine(line, own);
+    for (std::optional<std::string>* path : {&one.pictures.svg, &one.pictures.png, &one.pictures.pdf}) {
+      if (grid && *path) {
+        **path = scenarioFileName(**path, own.name);
+      }
+    }
+    if (one.writeSection) {
+      one.writeSection = scenarioFileName(*one.writeSection, own.name);
+    }
+    ProfileRun run = prepareRun(one, once);
+    for (std::string& warning : run.warnings) {
+      warning.insert(0, "scenario " + own.name + ": ");
+    }
+    if (grid && !run.pictures.title.empty()) {
+      run.pictures.title = own.name + ": " + run.pictures.title;
+    }
+    scenarios.push_back({own.name, std::move(run)});
+  }
+  const ProfileRun& first = scenarios.front().run;
+  const bool gridPictures = grid && (first.form == OutputForm::Map || !first.pictures.files.empty());
+  if (gridPictures && first.points.size() > kMostGridPoints / scenarios.size()) {
+    refuse("--grid", line.pictures.grid->text,
+           "the maps of " + std::to_string(scenarios.size()) + " scenarios hold at most " +
+               std::to_string(kMostGridPoints) + " points together (--csv and the table take any number)");
+  }
+  return scenarios;
+}
+
+}  // namespace quorvel::profile

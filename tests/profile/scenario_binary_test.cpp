@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "profile_fixture.h"
+
+// Scenarios through the built program: each scenario's CSV rows are the
+// rows of the program run with that scenario's sources alone, for a section
+// and for the pole; --check tells a limit exceeded in any scenario; the maps
+// go to a file each.
+
+namespace {
+
+using ::quorvel::profile::testing::linesOf;
+
+struct Outcome {
+  std::string out;
+  int status = -1;
+};
+
+Outcome run(const std::string& arguments) {
+  const std::string command = std::string("LC_ALL=C.UTF-8 ") + QUORVEL_PROFILE_BINARY + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  Outcome outcome;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    outcome.out.append(buffer, n);
+  }
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+std::string written(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + "/" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+class ScenarioProgram : public ::testing::Test {
+ protected:
+  // Files of each test's own: ctest runs the tests side by side.
+  void SetUp() override {
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    existing_ = written(test + "-existing.csv",
+                        "name,circuit,x,y,amps,phase,kv,diameter_mm\nA,1,-4,15,600,0,115,25\nB,1,0,15,600,120,115,25\n"
+                        "C,1,4,15,600,240,115,25\n");
+    proposed_ = written(test + "-proposed.csv",
+                        "name,circuit,x,y,amps,phase,kv,diameter_mm\nA,1,-4,15,600,0,115,25\nB,1,0,15,600,240,115,25\n"
+                        "C,1,4,15,600,120,115,25\nD,2,12,18,300,0,69,20\nE,2,14,18,300,120,69,20\n"
+                        "F,2,16,18,300,240,69,20\n");
+  }
+  void TearDown() override {
+    std::remove(existing_.c_str());
+    std::remove(proposed_.c_str());
+  }
+
+  std::string existing_;
+  std::string proposed_;
+};
+
+const std::string kPoints = " --from -40 --to 40 --step 0.5 --row -20,20 --csv";
+
+// The rows of scenario `name` in the CSV of all, without their first cell.
+std::vector<std::string> rowsOf(const std::vector<std::string>& lines, const std::string& name) {
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    if (line.starts_with(name + ",")) {
+      rows.push_back(line.substr(name.size() + 1));
+    }
+  }
+  return rows;
+}
+
+TEST_F(ScenarioProgram, EachScenariosCsvRowsAreThoseOfItsRunAlone) {
+  const Outcome all = run("--scenario existing --section " + existing_ + " --scenario proposed --section " + proposed_ +
+                          " --scenario pole --set 7.amps=300 --set 1.amps=80" + kPoints);
+  ASSERT_EQ(all.status, 0) << all.out;
+  const std::vector<std::string> lines = linesOf(all.out);
+  for (const auto& [name, sources] :
+       {std::pair<std::string, std::string>{"existing", "--section " + existing_},
+        std::pair<std::string, std::string>{"proposed", "--section " + proposed_},
+        std::pair<std::string, std::string>{"pole", "--set 7.amps=300 --set 1.amps=80"}}) {
+    const Outcome alone = run(sources + kPoints);
+    ASSERT_EQ(alone.status, 0) << alone.out;
+    std::vector<std::string> own = linesOf(alone.out);
+    EXPECT_EQ(lines.front(), "scenario," + own.front());
+    own.erase(own.begin());
+    EXPECT_EQ(rowsOf(lines, name), own) << name;
+  }
+  EXPECT_EQ(lines.size(), 1 + 3 * (rowsOf(lines, "pole").size()));
+}
+
+TEST_F(ScenarioProgram, ChecksTheLimitInEveryScenario) {
+  const std::string both = "--scenario existing --section " + existing_ + " --scenario proposed --section " +
+                           proposed_ + " --from -40 --to 40 --step 1 --check --limit ";
+  // The highest resultant is about 40 mG in both, under the conductors.
+  const Outcome within = run(both + "100mG");
+  EXPECT_EQ(within.status, 0) << within.out;
+  const Outcome exceeded = run(both + "1mG");
+  EXPECT_EQ(exceeded.status, 3) << exceeded.out;
+  EXPECT_NE(exceeded.out.find("\nScenarios compared"), std::string::npos) << exceeded.out;
+  const std::vector<std::string> rows = linesOf(exceeded.out.substr(exceeded.out.find("\nScenarios compared") + 1));
+  ASSERT_EQ(rows.size(), 4U) << exceeded.out;
+  EXPECT_TRUE(rows[2].ends_with("exceeded")) << rows[2];
+  EXPECT_TRUE(rows[3].ends_with("exceeded")) << rows[3];
+}
+
+TEST_F(ScenarioProgram, WritesTheMapOfEachScenarioToItsOwnFile) {
+  const std::string map = ::testing::TempDir() + "/scenario program map.png";
+  const Outcome outcome = run("--scenario existing --section " + existing_ + " --scenario 'new circuit' --section " +
+                              proposed_ + " --grid -20:20:0.5,0:25:0.5 --png '" + map + "'");
+  ASSERT_EQ(outcome.status, 0) << outcome.out;
+  for (const std::string name : {"existing", "new_circuit"}) {
+    const std::string path = ::testing::TempDir() + "/scenario program map-" + name + ".png";
+    std::ifstream file(path);
+    const std::string png((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_TRUE(png.starts_with("\x89PNG")) << path;
+    std::remove(path.c_str());
+  }
+  std::ifstream none(map);
+  EXPECT_FALSE(none.good()) << "no picture goes to the name as given";
+}
+
+TEST_F(ScenarioProgram, RefusesAScenarioWithoutASource) {
+  const Outcome outcome = run("--scenario existing --section " + existing_ + " --scenario proposed --at 0,1");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out,
+            "quorvel-profile: --scenario proposed: has no source: give --section, --pole or --set after it\n");
+}
+
+}  // namespace
