@@ -150,10 +150,12 @@ Phasing (instead of the points' rows):
                             induced currents, a reflection) of the phase
                             angles common to all circuits, which leaves the
                             phase of every energised conductor of no circuit
-                            in place, count once. At most
-                            10077696 arrangements (nine three-phase circuits).
+                            in place, count once. At most 10077696
+                            arrangements (nine three-phase circuits).
                             --write-section writes the best; with --check the
-                            status is 3 when even the best exceeds the limit
+                            status is 3 when even the best exceeds the limit.
+                            Not with --plot, --map, the pictures,
+                            --conductors or more than one --scenario
 Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
   --from X1 --to X2 --step DX   a lateral profile from X1 to X2 (any number
                           of points up to 2^53)
