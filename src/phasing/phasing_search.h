@@ -22,8 +22,12 @@
 // the charges that the inverse of the potential coefficients gives. So the
 // field of each circuit conductor carrying 1 A at 0 deg and standing at
 // 1 kV to ground at 0 deg, every other source at 0, is worked out once at
-// every point (one prepared section each, by superposition), and so is the
-// field of the conductors that belong to no circuit. The field of any
+// every point, and so is the field of the conductors that belong to no
+// circuit: the magnetic fields from a section prepared for each (its
+// conductors taken as shielded, so that no charges are solved), the
+// electric fields from the poles of all these sets of voltages, which one
+// factorisation of the potential coefficients gives (for 1 kV on one
+// conductor, a column of their inverse). The field of any
 // arrangement is then a sum of phasors: that of the fixed conductors, plus
 // for each circuit the sum of its conductors' unit fields each times the
 // phasor of the phase it is given (a circuit's sum is formed once per
