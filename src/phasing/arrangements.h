@@ -26,9 +26,9 @@
 // reflection), the same map for every circuit, and is counted only when it
 // maps each circuit's kinds onto its kinds (same current, same voltage,
 // the same number of conductors) and leaves the phase of every energised
-// conductor outside the circuits where it is. A rotation multiplies every phasor of
-// both fields by e^(j a), a reflection turns each into e^(j b) times its
-// conjugate when the fields' coefficients are real; either way no
+// conductor outside the circuits where it is. A rotation multiplies every
+// phasor of both fields by e^(j a), a reflection turns each into e^(j b)
+// times its conjugate when the fields' coefficients are real; either way no
 // magnitude changes, so the arrangements a relabelling carries into each
 // other are one. Reflections are counted only when the coefficients are
 // real: with grounded wires whose currents are induced through complex
