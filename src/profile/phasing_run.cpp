@@ -57,7 +57,7 @@ PhasingReport optimisePhasing(const ProfileRun& run, const std::function<void(st
       progress(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
     }
   });
-  if (!report.search.found) {
+  if (!report.search.found || report.search.best.empty()) {
     throw ProfileError(std::string("--optimise-phasing: no point has ") +
                        (plan.objective == phasing::Objective::Electric ? "an electric field" : "a field") +
                        " to keep low");
