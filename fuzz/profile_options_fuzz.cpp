@@ -39,8 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       return 0;
     }
+    // --optimise-phasing takes the field at the edges of --row, or at the
+    // points, which its plan holds, within the search's bounds.
+    if (run.phasing && (run.phasing->points.empty() || run.phasing->circuits.empty() ||
+                        run.phasing->points.size() > quorvel::phasing::kMostAssignmentPoints)) {
+      __builtin_trap();
+    }
     if (run.points.size() == 0) {
-      if (!run.writeSection) {
+      if (!run.writeSection && !run.phasing) {
         __builtin_trap();
       }
       return 0;

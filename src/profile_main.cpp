@@ -32,11 +32,13 @@
 #include "plan/map_look.h"
 #include "plan/options.h"
 #include "points/profile_error.h"
+#include "profile/phasing_run.h"
 #include "profile/profile_run.h"
 #include "profile/progress.h"
 #include "profile/scenario_run.h"
 #include "version.h"
 #include "write/conductor_report.h"
+#include "write/phasing_output.h"
 #include "write/section_output.h"
 
 namespace {
@@ -133,6 +135,27 @@ Grounded wires and conductor surfaces:
                             in kV/cm RMS from its charge (a bundle's by the
                             Markt-Mengele method), then the highest, RMS and
                             peak; with --csv as CSV
+Phasing (instead of the points' rows):
+  --optimise-phasing[=b|e|both], --optimize-phasing[=b|e|both]
+                          try every assignment of each circuit's phases
+                            (angle, current and voltage) to its conductors,
+                            over all circuits together, and show the present
+                            arrangement and the ten that keep lowest the
+                            highest magnetic field (b, the default), electric
+                            field (e) or larger ratio to its limit (both) at
+                            the --row edges, or over the points without
+                            --row. A circuit is the conductors sharing a
+                            circuit label; the pole's are slots 1-3, 4-6 and
+                            7-9. Arrangements equal up to a turn (or, without
+                            induced currents, a reflection) of the phase
+                            angles common to all circuits, which leaves the
+                            phase of every energised conductor of no circuit
+                            in place, count once. At most 10077696
+                            arrangements (nine three-phase circuits).
+                            --write-section writes the best; with --check the
+                            status is 3 when even the best exceeds the limit.
+                            Not with --plot, --map, the pictures,
+                            --conductors or more than one --scenario
 Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
   --from X1 --to X2 --step DX   a lateral profile from X1 to X2 (any number
                           of points up to 2^53)
@@ -199,7 +222,8 @@ Cross-section map and pictures:
 
 Options may be abbreviated while unambiguous; "--" ends them.
 Exit status: 0 done, 1 an output error, 2 a refused option, value, pole file
-or table, 3 with --check: a limit is exceeded.
+or table, 3 with --check: a limit is exceeded (with --optimise-phasing: by
+even the best arrangement).
 )";
 
 std::string helpText() {
@@ -440,9 +464,19 @@ int runProfile(const std::vector<std::string>& args) {
     for (const std::string& warning : scenario.run.warnings) {
       std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
     }
-    writeSectionFile(scenario.run);
+    if (!scenario.run.phasing) {
+      writeSectionFile(scenario.run);
+    }
   }
   ProfileRun& run = scenarios.front().run;
+  if (run.phasing) {
+    const PhasingReport report =
+        optimisePhasing(run, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
+    writeSectionFile(run, report.best.front().conductors);
+    out.write(phasingText(run, report, run.form == OutputForm::Csv));
+    out.finish();
+    return run.check && report.limitExceeded ? kLimitExceeded : 0;
+  }
   if (run.conductorReport) {
     out.write(scenarioConductorReports(scenarios, run.form == OutputForm::Csv));
     out.finish();

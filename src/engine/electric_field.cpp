@@ -98,6 +98,30 @@ std::variant<std::vector<TakingPart>, ElectricPoleProblem> conductorsTakingPart(
   return taking;
 }
 
+// Maxwell's potential coefficients of the conductors taking part, m/F, row
+// by row.
+std::vector<double> potentialCoefficients(const std::vector<TakingPart>& taking) {
+  const std::size_t n = taking.size();
+  std::vector<double> coefficients(n * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const ElectricConductor& a = *taking[i].conductor;
+    for (std::size_t j = 0; j < n; ++j) {
+      double logRatio = 0;
+      if (i == j) {
+        logRatio = std::log(2 * a.heightM / taking[i].radii.equivalentM);
+      } else {
+        const ElectricConductor& b = *taking[j].conductor;
+        const double dx = a.xM - b.xM;
+        const double direct = a.heightM - b.heightM;
+        const double image = a.heightM + b.heightM;
+        logRatio = std::log((dx * dx + image * image) / (dx * dx + direct * direct)) / 2;
+      }
+      coefficients[i * n + j] = logRatio / kTwoPiEpsilon0;
+    }
+  }
+  return coefficients;
+}
+
 // Solves P q = v in complex arithmetic, by Gaussian elimination.
 bool solveByElimination(const std::vector<double>& coefficients, std::vector<std::complex<double>>& charges) {
   std::vector<std::complex<double>> matrix(coefficients.begin(), coefficients.end());
@@ -143,23 +167,10 @@ ElectricPreparation PreparedElectricPole::prepare(std::span<const ElectricConduc
   const std::size_t n = taking.size();
 
   // Maxwell's potential coefficients, m/F, and the voltages to ground, V.
-  std::vector<double> coefficients(n * n);
+  const std::vector<double> coefficients = potentialCoefficients(taking);
   std::vector<std::complex<double>> charges(n);
   for (std::size_t i = 0; i < n; ++i) {
     const ElectricConductor& a = *taking[i].conductor;
-    for (std::size_t j = 0; j < n; ++j) {
-      double logRatio = 0;
-      if (i == j) {
-        logRatio = std::log(2 * a.heightM / taking[i].radii.equivalentM);
-      } else {
-        const ElectricConductor& b = *taking[j].conductor;
-        const double dx = a.xM - b.xM;
-        const double direct = a.heightM - b.heightM;
-        const double image = a.heightM + b.heightM;
-        logRatio = std::log((dx * dx + image * image) / (dx * dx + direct * direct)) / 2;
-      }
-      coefficients[i * n + j] = logRatio / kTwoPiEpsilon0;
-    }
     const double phaseRad = a.phaseDeg * (std::numbers::pi / 180);
     const double volts = a.kvLineToLine * kVoltsPerKv / std::numbers::sqrt3;
     charges[i] = std::complex<double>(volts * std::cos(phaseRad), volts * std::sin(phaseRad));
@@ -174,13 +185,62 @@ ElectricPreparation PreparedElectricPole::prepare(std::span<const ElectricConduc
   pole.sources_.reserve(n);
   pole.charges_.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const ElectricConductor& c = *taking[i].conductor;
-    const std::complex<double> coefficient = charges[i] / (kTwoPiEpsilon0 * kVoltsPerKv);
-    const double inside = taking[i].radii.outerM;
-    pole.sources_.push_back({c.xM, c.heightM, coefficient.real(), coefficient.imag(), inside * inside, c.slot});
-    pole.charges_.push_back({c.slot, charges[i]});
+    pole.addSource(*taking[i].conductor, taking[i].radii.outerM, charges[i]);
   }
   return pole;
+}
+
+void PreparedElectricPole::addSource(const ElectricConductor& c, double outerRadiusM, std::complex<double> charge) {
+  const std::complex<double> coefficient = charge / (kTwoPiEpsilon0 * kVoltsPerKv);
+  sources_.push_back({c.xM, c.heightM, coefficient.real(), coefficient.imag(), outerRadiusM * outerRadiusM, c.slot});
+  charges_.push_back({c.slot, charge});
+}
+
+std::variant<std::vector<PreparedElectricPole>, ElectricPoleProblem> PreparedElectricPole::prepareForVoltages(
+    std::span<const ElectricConductor> conductors, std::span<const std::vector<std::complex<double>>> voltageSets) {
+  auto checked = conductorsTakingPart(conductors);
+  if (const auto* problem = std::get_if<ElectricPoleProblem>(&checked)) {
+    return *problem;
+  }
+  const auto& taking = std::get<std::vector<TakingPart>>(checked);
+  const auto n = static_cast<Eigen::Index>(taking.size());
+  const auto sets = static_cast<Eigen::Index>(voltageSets.size());
+  const std::vector<double> coefficients = potentialCoefficients(taking);
+  const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> p(coefficients.data(),
+                                                                                                   n, n);
+  // Each set's real and imaginary parts, two right-hand sides, in volts.
+  Eigen::MatrixXd v = Eigen::MatrixXd::Zero(n, 2 * sets);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    const auto at = static_cast<std::size_t>(taking[static_cast<std::size_t>(i)].conductor - conductors.data());
+    for (Eigen::Index s = 0; s < sets; ++s) {
+      const std::complex<double> volts = voltageSets[static_cast<std::size_t>(s)][at] * kVoltsPerKv;
+      v(i, 2 * s) = volts.real();
+      v(i, 2 * s + 1) = volts.imag();
+    }
+  }
+  Eigen::MatrixXd q;
+  const Eigen::LLT<Eigen::MatrixXd> cholesky(p);
+  if (cholesky.info() == Eigen::Success) {
+    q = cholesky.solve(v);
+  } else {
+    q = p.partialPivLu().solve(v);
+  }
+  if (!q.allFinite()) {
+    return ElectricPoleProblem{ElectricPoleProblem::Kind::Singular, 0, 0};
+  }
+  std::vector<PreparedElectricPole> poles;
+  poles.reserve(voltageSets.size());
+  for (Eigen::Index s = 0; s < sets; ++s) {
+    PreparedElectricPole pole;
+    pole.sources_.reserve(taking.size());
+    pole.charges_.reserve(taking.size());
+    for (Eigen::Index i = 0; i < n; ++i) {
+      const TakingPart& part = taking[static_cast<std::size_t>(i)];
+      pole.addSource(*part.conductor, part.radii.outerM, {q(i, 2 * s), q(i, 2 * s + 1)});
+    }
+    poles.push_back(std::move(pole));
+  }
+  return poles;
 }
 
 ElectricPointField PreparedElectricPole::at(double xM, double yM) const {

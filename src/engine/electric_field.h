@@ -107,6 +107,19 @@ class PreparedElectricPole {
   [[nodiscard]] static ElectricPreparation prepare(std::span<const ElectricConductor> conductors,
                                                    ChargeSolver solver = ChargeSolver::Elimination);
 
+  // The same conductors at several sets of voltages, from one
+  // factorisation of their potential coefficients: for each set, the pole
+  // whose charges those voltages give. A set holds each conductor's voltage
+  // to ground as a phasor, kV RMS, in the order of `conductors` (the
+  // voltages of those at or below the ground are left aside); the
+  // conductors' own kvLineToLine and phaseDeg are not used. As the field is
+  // linear in the voltages, the poles of unit voltages on one conductor at
+  // a time are the columns of the inverse of the potential coefficients,
+  // and the field of any voltages is the sum of their fields, each times
+  // its conductor's voltage.
+  [[nodiscard]] static std::variant<std::vector<PreparedElectricPole>, ElectricPoleProblem> prepareForVoltages(
+      std::span<const ElectricConductor> conductors, std::span<const std::vector<std::complex<double>>> voltageSets);
+
   // The field at the point (xM, yM): xM in the conductors' horizontal frame,
   // yM above ground. Below the ground (yM < 0) there is no field; within a
   // conductor's radius the point is inside it. Allocates nothing.
@@ -129,6 +142,9 @@ class PreparedElectricPole {
   };
 
   PreparedElectricPole() = default;
+
+  // Appends a conductor taking part with its charge, C/m.
+  void addSource(const ElectricConductor& c, double outerRadiusM, std::complex<double> charge);
 
   std::vector<Source> sources_;
   std::vector<LineCharge> charges_;

@@ -66,17 +66,21 @@ enum class OptionId {
   // Grounded wires and conductor surfaces.
   EarthResistivity,
   Conductors,
-  Scenario
+  Scenario,
+  OptimisePhasing
 };
 
 // Every option: its name, whether it takes a value and whether it may be
 // given more than once. An option that is not repeatable is refused the
-// second time whatever its value.
+// second time whatever its value. An option with an optional value takes
+// it only as --name=VALUE. Two names of one id are two spellings of one
+// option.
 struct OptionSpec {
   const char* name;
   bool takesValue;
   bool repeatable;
   OptionId id;
+  bool optionalValue = false;
 };
 
 constexpr auto kOptions = std::to_array<OptionSpec>({
@@ -120,6 +124,9 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"conductors", false, false, OptionId::Conductors},
     // Scenarios compared on the same points.
     {"scenario", true, true, OptionId::Scenario},
+    // The phasing of the circuits searched.
+    {"optimise-phasing", false, false, OptionId::OptimisePhasing, true},
+    {"optimize-phasing", false, false, OptionId::OptimisePhasing, true},
 });
 
 // getopt_long hands back each long option as this plus its index, clear of
@@ -246,6 +253,14 @@ void take(CommandLine& line, OptionId id, const std::string& value) {
       break;
     case OptionId::Conductors:
       line.conductorReport = true;
+      break;
+    case OptionId::OptimisePhasing:
+      line.optimisePhasing = choiceOf<phasing::Objective>("--optimise-phasing", value,
+                                                          {{"", phasing::Objective::Magnetic},
+                                                           {"b", phasing::Objective::Magnetic},
+                                                           {"e", phasing::Objective::Electric},
+                                                           {"both", phasing::Objective::Both}},
+                                                          "expected b, e or both");
       break;
     case OptionId::Set:
       line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
@@ -443,9 +458,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   argv.push_back(nullptr);
   std::vector<option> longOptions;
-  for (std::size_t i = 0; i < kOptions.size(); ++i) {
-    longOptions.push_back({kOptions[i].name, kOptions[i].takesValue ? required_argument : no_argument, nullptr,
-                           kFirstLongValue + static_cast<int>(i)});
+  // Both spellings of an option hand back its first one's value, so a
+  // prefix of both is not ambiguous.
+  for (const OptionSpec& spec : kOptions) {
+    const int hasArgument = spec.optionalValue ? optional_argument : spec.takesValue ? required_argument : no_argument;
+    longOptions.push_back({spec.name, hasArgument, nullptr, kFirstLongValue + static_cast<int>(indexOf(spec.id))});
   }
   longOptions.push_back({nullptr, 0, nullptr, 0});
 
@@ -483,7 +500,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     const auto index = static_cast<std::size_t>(got - kFirstLongValue);
     const OptionSpec& spec = kOptions[index];
-    const std::string value = spec.takesValue ? std::string(optarg) : std::string();
+    const std::string value = spec.takesValue || (spec.optionalValue && optarg != nullptr) ? std::string(optarg) : "";
     if (seen[index] && !spec.repeatable) {
       refuse(optionName(spec), value, "given more than once");
     }
@@ -661,7 +678,8 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   if (run.conductorReport) {
     checkConductorReport(line, run);
   }
-  if (run.points.size() == 0 && !run.writeSection && !run.conductorReport) {
+  run.phasing = phasingPlan(line, run);
+  if (run.points.size() == 0 && !run.writeSection && !run.conductorReport && !run.phasing) {
     throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
   }
   if (run.form == OutputForm::Plot) {

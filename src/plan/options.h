@@ -15,6 +15,7 @@
 #include "engine/prepared_section.h"
 #include "model/line_model.h"
 #include "plan/map_look.h"
+#include "plan/phasing_plan.h"
 #include "points/file_opener.h"
 #include "points/limits.h"
 #include "points/point_source.h"
@@ -96,6 +97,8 @@ struct CommandLine {
   bool conductorReport = false;                 // --conductors
   OutputForm form = OutputForm::Table;
   bool check = false;  // the exit status tells whether a limit is exceeded
+  // --optimise-phasing: b (also when given without a value), e or both.
+  std::optional<phasing::Objective> optimisePhasing;
   // The lengths typed (the points, the profile, the grid, --height, --row,
   // --radius and the arms and heights of --set), and how many of them carry
   // the suffix for feet: without --units, lengths are shown in feet when
@@ -175,6 +178,9 @@ struct ProfileRun {
   // whether the conductors are shown instead of points.
   EarthReturn earth;
   bool conductorReport = false;
+  // --optimise-phasing: the arrangements of the circuits' phases instead
+  // of points.
+  std::optional<PhasingPlan> phasing;
 };
 
 // The file name that stands for standard output ("--svg -").

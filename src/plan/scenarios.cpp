@@ -155,6 +155,9 @@ std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener
     scenarios.push_back({"", prepareRun(line, open)});
     return scenarios;
   }
+  if (line.optimisePhasing && line.scenarios.size() > 1) {
+    refuse("--optimise-phasing", "", "searches the phasing of one set of conductors: not of several --scenario");
+  }
   checkNames(line);
   const FileOpener once = openingOnce(open);
   if (line.scenarios.size() == 1) {

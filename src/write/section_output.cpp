@@ -6,11 +6,13 @@
 
 namespace quorvel::profile {
 
-void writeSectionFile(const ProfileRun& run) {
+void writeSectionFile(const ProfileRun& run) { writeSectionFile(run, run.conductors.set); }
+
+void writeSectionFile(const ProfileRun& run, std::span<const Conductor> conductors) {
   if (!run.writeSection) {
     return;
   }
-  const std::string text = section::sectionText(run.conductors.set);
+  const std::string text = section::sectionText(conductors);
   try {
     writeFileSafely(*run.writeSection, [&text](FileSink& sink) { sink.write(text); });
   } catch (const FileWriteError& failed) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+
+#include "engine/conductor.h"
 #include "plan/options.h"
 
 namespace quorvel::profile {
@@ -10,5 +13,8 @@ namespace quorvel::profile {
 // ProfileError when the file cannot be made, std::runtime_error when it
 // cannot be written.
 void writeSectionFile(const ProfileRun& run);
+
+// The same with the conductors given (the best of --optimise-phasing).
+void writeSectionFile(const ProfileRun& run, std::span<const Conductor> conductors);
 
 }  // namespace quorvel::profile

@@ -150,6 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"TheUnitsAfterAnEquals", QUORVEL_PROFILE_BINARY, "--units =", {"m", "ft"}},
         CompletionCase{"TheFieldsAfterAnEquals", QUORVEL_PROFILE_BINARY, "--field = e", {"e-resultant", "e-max"}},
         CompletionCase{"TheFrequencies", QUORVEL_PROFILE_BINARY, "--frequency ''", {"50", "60"}},
+        CompletionCase{
+            "ThePhasingFieldsAfterAnEquals", QUORVEL_PROFILE_BINARY, "--optimize-phasing = b", {"b", "both"}},
+        CompletionCase{
+            "OptionsAfterThePhasingWithoutAnEquals", QUORVEL_PROFILE_BINARY, "--optimise-phasing --ro", {"--row"}},
         CompletionCase{"AfterAnAbbreviatedOption", QUORVEL_PROFILE_BINARY, "--freq = ''", {"50", "60"}},
         CompletionCase{"NothingAfterAnAmbiguousAbbreviation", QUORVEL_PROFILE_BINARY, "--lim = ''", {}},
         CompletionCase{"FilesAfterThePole", QUORVEL_PROFILE_BINARY, "--pole doc/quorvel", kManualPages},

@@ -1,0 +1,80 @@
+#include "profile/phasing_run.h"
+
+#include <algorithm>
+
+#include "engine/induced_currents.h"
+#include "points/profile_error.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+ShownArrangement shown(const PhasingReport& report, const ProfileRun& run, const phasing::ArrangementCode& code) {
+  ShownArrangement arrangement;
+  arrangement.code = code;
+  arrangement.conductors =
+      phasing::arranged(run.conductors.set, run.phasing->circuits, report.search.phases, arrangement.code);
+  if (anyInduced(arrangement.conductors)) {
+    (void)solveInducedCurrents(arrangement.conductors, report.request.earth);
+  }
+  arrangement.figures = phasing::arrangementFigures(report.request, arrangement.conductors);
+  arrangement.objective = phasing::objectiveOf(arrangement.figures, report.request).value_or(0);
+  return arrangement;
+}
+
+// The first code of the class of `code`.
+phasing::ArrangementCode standing(const phasing::SearchResult& search, const phasing::ArrangementCode& code) {
+  phasing::ArrangementCode first = code;
+  for (const phasing::Relabelling& relabelling : search.relabellings) {
+    first = std::min(first, phasing::relabelled(search.phases, relabelling, code));
+  }
+  return first;
+}
+
+}  // namespace
+
+PhasingReport optimisePhasing(const ProfileRun& run, const std::function<void(std::size_t, std::size_t)>& progress) {
+  const PhasingPlan& plan = *run.phasing;
+  PhasingReport report;
+  std::vector<std::array<double, 2>>& points = report.points;
+  points.reserve(plan.points.size());
+  for (const AskedPoint& point : plan.points) {
+    points.push_back({point.x.in(Unit::Meters), point.y.in(Unit::Meters)});
+  }
+  phasing::SearchRequest& request = report.request;
+  request.conductors = run.conductors.set;
+  request.circuits = plan.circuits;
+  request.points = points;
+  request.fallbackRadiusM = static_cast<double>(run.settings.radiusM);
+  request.earth = run.earth;
+  request.objective = plan.objective;
+  request.value = run.settings.limitOn == LimitOn::Max ? phasing::FieldValue::Max : phasing::FieldValue::Resultant;
+  request.limitMg = static_cast<double>(run.limit.milligauss);
+  request.limitKvM = run.limit.electric.kvPerM;
+  request.best = kBestShown;
+  report.search = phasing::searchPhasing(request, [&progress](std::uint64_t done, std::uint64_t total) {
+    if (progress) {
+      progress(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
+    }
+  });
+  if (!report.search.found || report.search.best.empty()) {
+    throw ProfileError(std::string("--optimise-phasing: no point has ") +
+                       (plan.objective == phasing::Objective::Electric ? "an electric field" : "a field") +
+                       " to keep low");
+  }
+  report.present = shown(report, run, report.search.present);
+  report.present.present = true;
+  const phasing::ArrangementCode presentClass = standing(report.search, report.search.present);
+  for (const phasing::RankedArrangement& ranked : report.search.best) {
+    ShownArrangement best = shown(report, run, phasing::closestToPresent(report.search, ranked.code));
+    best.present = ranked.code == presentClass;
+    report.best.push_back(std::move(best));
+  }
+  const double limit = plan.objective == phasing::Objective::Magnetic   ? request.limitMg
+                       : plan.objective == phasing::Objective::Electric ? request.limitKvM
+                                                                        : 1;
+  report.limitExceeded = !report.best.empty() && report.best.front().objective > limit;
+  return report;
+}
+
+}  // namespace quorvel::profile

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "profile_fixture.h"
+
+// The built program searching the phasing of a line: the best arrangement
+// it writes with --write-section gives, read back as a section, the field
+// at the edges that its table claims, and --check says whether even the
+// best exceeds the limit.
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  int status = -1;
+};
+
+Outcome run(const std::string& arguments) {
+  const std::string command = std::string("LC_ALL=C.UTF-8 ") + QUORVEL_PROFILE_BINARY + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  Outcome outcome;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    outcome.out.append(buffer, n);
+  }
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+std::vector<std::string> cellsOf(const std::string& row) {
+  std::vector<std::string> cells;
+  std::stringstream in(row);
+  for (std::string cell; std::getline(in, cell, ',');) {
+    cells.push_back(cell);
+  }
+  return cells;
+}
+
+class PhasingBinary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Each test its own files: the tests run side by side.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    line_ = ::testing::TempDir() + "/phasing-line-" + name + ".csv";
+    best_ = ::testing::TempDir() + "/phasing-best-" + name + ".csv";
+    std::ofstream(line_) << "name,circuit,x_ft,y_ft,amps,phase,kv,diameter_in,resistance_ohm_mi,gmr_in\n"
+                            "A1,west,-32,55,600,0,230,1.108,,\n"
+                            "B1,west,-32,75,600,-120,230,1.108,,\n"
+                            "C1,west,-32,95,600,120,230,1.108,,\n"
+                            "A2,east,-8,55,600,0,230,1.108,,\n"
+                            "B2,east,-8,75,600,-120,230,1.108,,\n"
+                            "C2,east,-8,95,600,120,230,1.108,,\n"
+                            "SW,,-20,115,,,0,0.5,2.5,0.0814\n";
+  }
+  void TearDown() override {
+    std::remove(line_.c_str());
+    std::remove(best_.c_str());
+  }
+  std::string line_;
+  std::string best_;
+};
+
+TEST_F(PhasingBinary, WritesTheBestArrangementWithTheFieldItClaims) {
+  const Outcome search =
+      run("--section " + line_ + " --row -60f,40f --height 3f --optimise-phasing --csv " + "--write-section " + best_);
+  ASSERT_EQ(search.status, 0) << search.out;
+  const std::vector<std::string> rows = quorvel::profile::testing::linesOf(search.out);
+  ASSERT_EQ(rows.size(), 12U) << search.out;
+  const std::vector<std::string> best = cellsOf(rows[2]);
+  ASSERT_TRUE(best[0] == "1") << rows[2];
+  // The best's conductors read back, solved at the two edges.
+  const Outcome again = run("--section " + best_ + " --at -60f,3f --at 40f,3f --csv");
+  ASSERT_EQ(again.status, 0) << again.out;
+  const std::vector<std::string> points = quorvel::profile::testing::linesOf(again.out);
+  ASSERT_EQ(points.size(), 3U) << again.out;
+  const double first = std::stod(cellsOf(points[1])[2]);
+  const double second = std::stod(cellsOf(points[2])[2]);
+  EXPECT_NEAR(std::stod(best[2]), first, 1e-12 * first);
+  EXPECT_NEAR(std::stod(best[3]), second, 1e-12 * second);
+  EXPECT_NEAR(std::stod(best[1]), std::max(first, second), 1e-12 * first);
+  // It is lower than the present arrangement's.
+  EXPECT_LT(std::stod(best[1]), std::stod(cellsOf(rows[1])[1]));
+}
+
+TEST_F(PhasingBinary, EndsWithStatusThreeWhenEvenTheBestExceedsTheLimit) {
+  EXPECT_EQ(run("--section " + line_ + " --row -60f,40f --optimise-phasing --check").status, 0);
+  EXPECT_EQ(run("--section " + line_ + " --row -60f,40f --optimise-phasing --check --limit 1mG").status, 3);
+  EXPECT_EQ(run("--section " + line_ + " --row -60f,40f --optimise-phasing --limit 1mG").status, 0);
+  EXPECT_EQ(run("--section " + line_ + " --row -60f,40f --optimise-phasing=e --check --limit 1mG").status, 0);
+}
+
+TEST_F(PhasingBinary, RefusesInOneLineWithStatusTwo) {
+  const Outcome refused = run("--section " + line_ + " --optimise-phasing");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_TRUE(refused.out.starts_with("quorvel-profile: --optimise-phasing: needs --row")) << refused.out;
+  EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1);
+  // Below the ground there is no electric field to keep low.
+  const Outcome underground = run("--section " + line_ + " --at 0,-1 --optimise-phasing=e");
+  EXPECT_EQ(underground.status, 2);
+  EXPECT_EQ(underground.out, "quorvel-profile: --optimise-phasing: no point has an electric field to keep low\n");
+}
+
+}  // namespace
