@@ -61,4 +61,16 @@ double valueOrNaN(const QuantitySpec& spec, const PointField& field) {
   return holds(spec, field) ? spec.value(field) : std::numeric_limits<double>::quiet_NaN();
 }
 
+Quantity checkedQuantity(bool electric, LimitOn limitOn) {
+  const bool onMax = limitOn == LimitOn::Max;
+  if (electric) {
+    return onMax ? Quantity::EMax : Quantity::EResultant;
+  }
+  return onMax ? Quantity::Max : Quantity::Resultant;
+}
+
+const QuantitySpec& limitRatioOf(const QuantitySpec& spec) {
+  return quantity(spec.electric ? Quantity::ELimitRatio : Quantity::LimitRatio);
+}
+
 }  // namespace quorvel::profile

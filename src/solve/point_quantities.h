@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "points/limits.h"
 #include "solve/point_solver.h"
 
 // The quantities of a point's fields, each named once with its unit and
@@ -39,5 +40,12 @@ struct QuantitySpec {
 
 // The value, NaN where the point does not hold it.
 [[nodiscard]] double valueOrNaN(const QuantitySpec& spec, const PointField& field);
+
+// The quantity of the magnetic or the electric field that its limit is
+// checked against: the resultant, or the maximum with --limit-on max.
+[[nodiscard]] Quantity checkedQuantity(bool electric, LimitOn limitOn);
+
+// The ratio to the limit of the field a quantity is of.
+[[nodiscard]] const QuantitySpec& limitRatioOf(const QuantitySpec& spec);
 
 }  // namespace quorvel::profile

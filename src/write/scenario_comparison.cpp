@@ -5,6 +5,7 @@
 
 #include "points/figures.h"
 #include "points/limits.h"
+#include "solve/point_quantities.h"
 #include "solve/point_solver.h"
 
 namespace quorvel::profile {
@@ -20,12 +21,14 @@ std::size_t visibleLength(const std::string& text) {
 
 // The checked value of each field at a point, when it has that field.
 std::array<std::optional<double>, 2> checkedValues(const PointField& f, LimitOn limitOn) {
-  const bool onMax = limitOn == LimitOn::Max;
   std::array<std::optional<double>, 2> values;
-  if (hasMagneticField(f)) {
-    values[0] = onMax ? f.maxMg : f.resultantMg;
-    if (f.electric == ElectricStatus::Ok) {
-      values[1] = onMax ? f.eMaxKvM : f.eResultantKvM;
+  if (!hasMagneticField(f)) {
+    return values;  // a point without the magnetic field has neither
+  }
+  for (const bool electric : {false, true}) {
+    const QuantitySpec& spec = quantity(checkedQuantity(electric, limitOn));
+    if (holds(spec, f)) {
+      values[electric ? 1 : 0] = spec.value(f);
     }
   }
   return values;

@@ -67,15 +67,28 @@ std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
          unit;
 }
 
+void Summary::keepHighest(std::optional<Place>& place, Quantity id, const PointRow& row) {
+  const QuantitySpec& spec = quantity(id);
+  if (!holds(spec, row.field)) {
+    return;
+  }
+  const double value = spec.value(row.field);
+  if (!place || value > place->value) {
+    place = Place{row.asked.x, row.asked.y, value, limitRatioOf(spec).value(row.field)};
+  }
+}
+
 void Summary::add(const PointRow& row) {
   ++points_;
   const PointField& f = row.field;
-  const bool onMax = limitOn_ == LimitOn::Max;
-  magneticOver_.add(row.asked.x, row.asked.y,
-                    hasMagneticField(f) && (onMax ? f.maxMg : f.resultantMg) > limit_.milligauss);
-  electricOver_.add(row.asked.x, row.asked.y,
-                    hasMagneticField(f) && f.electric == ElectricStatus::Ok &&
-                        (onMax ? f.eMaxKvM : f.eResultantKvM) > limit_.electric.kvPerM);
+  // Exceeded where the quantity checked against a field's limit is above
+  // it; a point without the magnetic field has neither.
+  const auto exceeds = [&](bool electric, double limit) {
+    const QuantitySpec& checked = quantity(checkedQuantity(electric, limitOn_));
+    return hasMagneticField(f) && holds(checked, f) && checked.value(f) > limit;
+  };
+  magneticOver_.add(row.asked.x, row.asked.y, exceeds(false, limit_.milligauss));
+  electricOver_.add(row.asked.x, row.asked.y, exceeds(true, limit_.electric.kvPerM));
   if (!hasMagneticField(f)) {
     ++(f.status == PointStatus::InsideConductor ? inside_ : beyond_);
     if (listed_.size() < kListedWithoutField) {
@@ -87,12 +100,8 @@ void Summary::add(const PointRow& row) {
     const double x = row.asked.x.in(Unit::Meters);
     const double y = row.asked.y.in(Unit::Meters);
     if (std::fabs(y - rule_->height.in(Unit::Meters)) < 1e-9) {
-      if (!heightResultant_ || f.resultantMg > heightResultant_->value) {
-        heightResultant_ = Place{row.asked.x, row.asked.y, f.resultantMg, f.limitRatio};
-      }
-      if (f.electric == ElectricStatus::Ok && (!heightElectric_ || f.eResultantKvM > heightElectric_->value)) {
-        heightElectric_ = ElectricPlace{row.asked.x, row.asked.y, f.eResultantKvM, f.eLimitRatio};
-      }
+      keepHighest(heightResultant_, Quantity::Resultant, row);
+      keepHighest(heightElectric_, Quantity::EResultant, row);
     }
     if (!rule_->clears(x, y)) {
       ++nearer_;
@@ -103,21 +112,14 @@ void Summary::add(const PointRow& row) {
     }
   }
   addElectric(row);
-  if (!highestResultant_ || f.resultantMg > highestResultant_->value) {
-    highestResultant_ = Place{row.asked.x, row.asked.y, f.resultantMg, f.limitRatio};
-  }
-  if (!highestMax_ || f.maxMg > highestMax_->value) {
-    highestMax_ = Place{row.asked.x, row.asked.y, f.maxMg, f.limitRatio};
-  }
+  keepHighest(highestResultant_, Quantity::Resultant, row);
+  keepHighest(highestMax_, Quantity::Max, row);
 }
 
 std::optional<Summary::Highest> Summary::highestChecked(bool electric) const {
   const bool onMax = limitOn_ == LimitOn::Max;
-  if (electric) {
-    const std::optional<ElectricPlace>& place = onMax ? highestEMax_ : highestEResultant_;
-    return place ? std::optional(Highest{place->x, place->y, place->value}) : std::nullopt;
-  }
-  const std::optional<Place>& place = onMax ? highestMax_ : highestResultant_;
+  const std::optional<Place>& place =
+      electric ? (onMax ? highestEMax_ : highestEResultant_) : (onMax ? highestMax_ : highestResultant_);
   return place ? std::optional(Highest{place->x, place->y, place->value}) : std::nullopt;
 }
 
@@ -127,9 +129,10 @@ void Summary::addEdge(const PointRow& edge) {
   if (!hasMagneticField(edge.field)) {
     line += "no field: " + pointClause(edge.field, phrases_);
   } else {
-    line += "resultant " + resultantText(edge.field.resultantMg, microteslaFirst_) + ", maximum field " +
-            fieldText(edge.field.maxMg, microteslaFirst_) + ", " + ratioPercent(edge.field.limitRatio) +
-            " of the limit";
+    const PointField& f = edge.field;
+    line += "resultant " + resultantText(quantity(Quantity::Resultant).value(f), microteslaFirst_) +
+            ", maximum field " + fieldText(quantity(Quantity::Max).value(f), microteslaFirst_) + ", " +
+            ratioPercent(quantity(Quantity::LimitRatio).value(f)) + " of the limit";
     line += electricEdge(edge.field);
   }
   edges_.push_back(line);
@@ -228,12 +231,8 @@ void Summary::addElectric(const PointRow& row) {
     }
     return;
   }
-  if (!highestEResultant_ || f.eResultantKvM > highestEResultant_->value) {
-    highestEResultant_ = ElectricPlace{row.asked.x, row.asked.y, f.eResultantKvM, f.eLimitRatio};
-  }
-  if (!highestEMax_ || f.eMaxKvM > highestEMax_->value) {
-    highestEMax_ = ElectricPlace{row.asked.x, row.asked.y, f.eMaxKvM, f.eLimitRatio};
-  }
+  keepHighest(highestEResultant_, Quantity::EResultant, row);
+  keepHighest(highestEMax_, Quantity::EMax, row);
 }
 
 // The clearance the highest values keep, and the highest values at the
@@ -263,8 +262,9 @@ std::string Summary::electricEdge(const PointField& edge) const {
   if (edge.electric != ElectricStatus::Ok) {
     return "; no electric field: " + electricClause(edge, phrases_);
   }
-  return "; electric field " + kvText(edge.eResultantKvM) + ", maximum " + kvText(edge.eMaxKvM) + ", " +
-         electricRatioPercent(edge.eLimitRatio) + " of the electric limit";
+  return "; electric field " + kvText(quantity(Quantity::EResultant).value(edge)) + ", maximum " +
+         kvText(quantity(Quantity::EMax).value(edge)) + ", " +
+         electricRatioPercent(quantity(Quantity::ELimitRatio).value(edge)) + " of the electric limit";
 }
 
 std::string Summary::electricText() const {
@@ -279,7 +279,7 @@ std::string Summary::electricText() const {
   text += "  highest maximum electric field: " + kvText(highestEMax_->value) + " at " +
           where(highestEMax_->x, highestEMax_->y) + "\n";
   text += limitLine;
-  const ElectricPlace& checked = onMax ? *highestEMax_ : *highestEResultant_;
+  const Place& checked = onMax ? *highestEMax_ : *highestEResultant_;
   const std::string what = onMax ? "the highest maximum electric field" : "the highest electric field";
   const double limit = limit_.electric.kvPerM;
   if (checked.value <= limit) {

@@ -8,6 +8,7 @@
 
 #include "points/limits.h"
 #include "points/point_source.h"
+#include "solve/point_quantities.h"
 #include "solve/point_solver.h"
 #include "write/exceeded_stretches.h"
 
@@ -84,11 +85,15 @@ class Summary {
   static constexpr std::size_t kListedWithoutField = 10;
 
  private:
+  // A highest value of a quantity (mG, or kV/m for the electric field),
+  // where it is, and its field's ratio to the limit there.
   struct Place {
     AskedLength x, y;
-    double value = 0;  // in mG
-    double ratio = 0;  // over the limit
+    double value = 0;
+    double ratio = 0;
   };
+  // Keeps the row's value of the quantity in `place` when it is higher.
+  static void keepHighest(std::optional<Place>& place, Quantity id, const PointRow& row);
 
   [[nodiscard]] std::string where(const AskedLength& x, const AskedLength& y) const;
 
@@ -111,19 +116,14 @@ class Summary {
   bool namesStretches_ = false;
 
   // The electric field, double precision, in kV/m.
-  struct ElectricPlace {
-    AskedLength x, y;
-    double value = 0;
-    double ratio = 0;
-  };
   void addElectric(const PointRow& row);
   [[nodiscard]] std::string electricText() const;
   [[nodiscard]] std::string electricEdge(const PointField& edge) const;
 
   std::size_t belowGround_ = 0;
   std::size_t insideForElectric_ = 0;
-  std::optional<ElectricPlace> highestEResultant_;
-  std::optional<ElectricPlace> highestEMax_;
+  std::optional<Place> highestEResultant_;
+  std::optional<Place> highestEMax_;
 
   // A grid's: the rule, the points nearer a conductor than the clearance,
   // and the highest values at the profile's height.
@@ -131,7 +131,7 @@ class Summary {
   std::optional<GridSummaryRule> rule_;
   std::size_t nearer_ = 0;
   std::optional<Place> heightResultant_;
-  std::optional<ElectricPlace> heightElectric_;
+  std::optional<Place> heightElectric_;
 };
 
 }  // namespace quorvel::profile
