@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "profile_binary.h"
 #include "profile_fixture.h"
 
 // The built program searching the phasing of a line: the best arrangement
@@ -17,22 +18,11 @@
 
 namespace {
 
-struct Outcome {
-  std::string out;
-  int status = -1;
-};
+using ::quorvel::profile::testing::Outcome;
 
+// The program's output with its messages, as a terminal shows them.
 Outcome run(const std::string& arguments) {
-  const std::string command = std::string("LC_ALL=C.UTF-8 ") + QUORVEL_PROFILE_BINARY + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  Outcome outcome;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    outcome.out.append(buffer, n);
-  }
-  const int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return ::quorvel::profile::testing::runProfile(arguments, "C.UTF-8", "2>&1");
 }
 
 std::vector<std::string> cellsOf(const std::string& row) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "profile_binary.h"
 #include "profile_fixture.h"
 
 // Scenarios through the built program: each scenario's CSV rows are the
@@ -18,22 +19,11 @@ namespace {
 
 using ::quorvel::profile::testing::linesOf;
 
-struct Outcome {
-  std::string out;
-  int status = -1;
-};
+using ::quorvel::profile::testing::Outcome;
 
+// The program's output with its messages, as a terminal shows them.
 Outcome run(const std::string& arguments) {
-  const std::string command = std::string("LC_ALL=C.UTF-8 ") + QUORVEL_PROFILE_BINARY + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  Outcome outcome;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    outcome.out.append(buffer, n);
-  }
-  const int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return ::quorvel::profile::testing::runProfile(arguments, "C.UTF-8", "2>&1");
 }
 
 std::string written(const std::string& name, const std::string& text) {
