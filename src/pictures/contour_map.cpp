@@ -293,9 +293,11 @@ void drawColourBar(Drawing& drawing, const std::string& unit, const std::vector<
     }
     drawing.rect(x, top, barWidth, height, stroked(kFrameColour));
     if (limit && *limit >= levels.front() && *limit <= levels.back()) {
-      // Between two levels the mark sits where the logarithm puts it.
+      // Level k stands at the lower edge of box k; between two levels the
+      // mark sits where the logarithm puts it, and on the highest level at
+      // that level's edge.
       auto upper = std::upper_bound(levels.begin(), levels.end(), *limit);
-      auto position = static_cast<double>(levels.size());
+      auto position = static_cast<double>(levels.size() - 1);
       if (upper != levels.end()) {
         const auto k = static_cast<double>(upper - levels.begin()) - 1;
         position = k + std::log(*limit / *(upper - 1)) / std::log(*upper / *(upper - 1));

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "pictures/cairo_output.h"
 #include "pictures/contour_map.h"
@@ -139,6 +141,40 @@ TEST(ContourMap, InFeetTheTicksAreFeet) {
   EXPECT_NE(svg.find("height (ft)"), std::string::npos);
   EXPECT_NE(svg.find(">40</text>"), std::string::npos);  // 40 ft lies within 14 m
   EXPECT_TRUE(rendersToPng(svg, "grid-map-feet"));
+}
+
+// The colour bar's limit mark stands where the limit is on the bar's
+// scale: on a level's tick when it is that level, the highest one included,
+// and between two ticks otherwise.
+TEST(ContourMap, TheColourBarMarksTheLimitAtItsLevel) {
+  const auto lineYs = [](const std::string& svg, const std::string& attributes) {
+    std::vector<double> ys;
+    const std::regex line("<line x1=\"[0-9.]+\" y1=\"([0-9.]+)\" [^>]*" + attributes + "\"/>");
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), line); m != std::sregex_iterator(); ++m) {
+      ys.push_back(std::stod((*m)[1]));
+    }
+    return ys;
+  };
+  for (const double limit : {20.0, 10.0, 7.0}) {
+    GridPictureOptions options = mapOptions();
+    options.levels = {5, 10, 20};
+    options.limit = limit;
+    const std::string svg = svgDocument(contourMap(circuitGrid(), options));
+    // The bar's ticks, lowest level first (lowest on the page last).
+    std::vector<double> ticks = lineYs(svg, "stroke=\"#444444\" stroke-width=\"1");
+    ASSERT_GE(ticks.size(), 3U);
+    ticks.erase(ticks.begin(), ticks.end() - 3);
+    const std::vector<double> marks = lineYs(svg, "stroke=\"#e41a1c\" stroke-width=\"2.5");
+    ASSERT_EQ(marks.size(), 1U) << limit;
+    if (limit == 20) {
+      EXPECT_NEAR(marks[0], ticks[2], 0.01);
+    } else if (limit == 10) {
+      EXPECT_NEAR(marks[0], ticks[1], 0.01);
+    } else {
+      EXPECT_LT(marks[0], ticks[0]);
+      EXPECT_GT(marks[0], ticks[1]);
+    }
+  }
 }
 
 TEST(SvgNumber, KeepsTwoDecimalsAtMost) {
