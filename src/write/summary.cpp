@@ -87,8 +87,12 @@ void Summary::add(const PointRow& row) {
     const QuantitySpec& checked = quantity(checkedQuantity(electric, limitOn_));
     return hasMagneticField(f) && holds(checked, f) && checked.value(f) > limit;
   };
-  magneticOver_.add(row.asked.x, row.asked.y, exceeds(false, limit_.milligauss));
-  electricOver_.add(row.asked.x, row.asked.y, exceeds(true, limit_.electric.kvPerM));
+  // A grid's points nearer a conductor than the clearance are left out of
+  // its highest values, and so of what exceeds a limit: the exit status of
+  // --check and the margin judge the same points.
+  const bool counted = !rule_ || rule_->clears(row.asked.x.in(Unit::Meters), row.asked.y.in(Unit::Meters));
+  magneticOver_.add(row.asked.x, row.asked.y, counted && exceeds(false, limit_.milligauss));
+  electricOver_.add(row.asked.x, row.asked.y, counted && exceeds(true, limit_.electric.kvPerM));
   if (!hasMagneticField(f)) {
     ++(f.status == PointStatus::InsideConductor ? inside_ : beyond_);
     if (listed_.size() < kListedWithoutField) {

@@ -150,6 +150,23 @@ std::pair<double, double> placeOf(const std::string& summary, const std::string&
   return {x, y};
 }
 
+// Whether a limit is exceeded (the exit status of --check) is judged over
+// the points the margin speaks of: within the clearance of a conductor the
+// field passes any limit, and those points count only with --clearance 0.
+TEST(GridSummary, JudgesTheLimitOverThePointsItsMarginSpeaksOf) {
+  const std::vector<std::pair<std::string, std::string>> files{
+      {"one.csv", "name,x,y,amps,kv,diameter\nA,0,10,100,0,0.02\n"}};
+  for (const auto& [clearance, exceeded] : {std::pair{"1", false}, std::pair{"0", true}}) {
+    ProfileRun run = runOf({"--section", "one.csv", "--grid", "-1:1:0.05,9:11:0.05", "--clearance", clearance}, files);
+    run.form = OutputForm::Summary;
+    std::string text;
+    const std::unique_ptr<RowWriter> writer = writerFor(
+        run, [&](std::string_view piece) { text += piece; }, false);
+    EXPECT_EQ(computeProfile(run, *writer, nullptr).limitExceeded, exceeded) << clearance;
+    EXPECT_EQ(text.find("EXCEEDS") != std::string::npos, exceeded) << text;
+  }
+}
+
 // A grid through the distribution conductors and the neutral: the highest
 // values lie at least the clearance from every conductor's surface, which
 // the summary states; with none they are at a surface and far higher. The
