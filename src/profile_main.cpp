@@ -83,7 +83,8 @@ Any cross-section (instead of the pole, or beside it):
                             --pole or --set is given, as one more source
   --write-section FILE    write every conductor in use (the pole's too, its
                             neutral with the current it carries) as a section
-                            file; with no points, only that
+                            file; with no points, only that (- writes it to
+                            standard output)
 Scenarios (several sets of conductors on the same points, side by side):
   --scenario NAME         start a scenario: the --section, --pole and --set
                             after it, up to the next --scenario, are its
@@ -460,19 +461,20 @@ int runProfile(const std::vector<std::string>& args) {
     return 0;
   }
   std::vector<Scenario> scenarios = prepareScenarios(commandLine, openFile);
+  const TextSink sectionOutput = [&out](std::string_view text) { out.writeRaw(text); };
   for (const Scenario& scenario : scenarios) {
     for (const std::string& warning : scenario.run.warnings) {
       std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
     }
     if (!scenario.run.phasing) {
-      writeSectionFile(scenario.run);
+      writeSectionFile(scenario.run, sectionOutput);
     }
   }
   ProfileRun& run = scenarios.front().run;
   if (run.phasing) {
     const PhasingReport report =
         optimisePhasing(run, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
-    writeSectionFile(run, report.best.front().conductors);
+    writeSectionFile(run, report.best.front().conductors, sectionOutput);
     out.write(phasingText(run, report, run.form == OutputForm::Csv));
     out.finish();
     return run.check && report.limitExceeded ? kLimitExceeded : 0;
@@ -483,6 +485,7 @@ int runProfile(const std::vector<std::string>& args) {
     return 0;
   }
   if (run.points.size() == 0) {
+    out.finish();  // a section written to standard output
     return 0;
   }
   const TextSink text = [&out](std::string_view piece) { out.write(piece); };

@@ -682,6 +682,11 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   if (run.points.size() == 0 && !run.writeSection && !run.conductorReport && !run.phasing) {
     throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
   }
+  if (run.writeSection == kStandardOutputName && (run.points.size() != 0 || run.conductorReport || run.phasing)) {
+    refuse("--write-section", "-",
+           "standard output carries the section alone: give a file name, or no points, --conductors or "
+           "--optimise-phasing");
+  }
   if (run.form == OutputForm::Plot) {
     if (!run.points.spansX()) {
       refuse("--plot", "", "the points must lie at two or more distances X");

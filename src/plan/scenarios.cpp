@@ -176,6 +176,9 @@ std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener
       refuse(option, **path, "the maps of several scenarios are a picture each: give a file name");
     }
   }
+  if (line.writeSection == kStandardOutputName) {
+    refuse("--write-section", "-", "the conductors of several scenarios are a section file each: give a file name");
+  }
   for (const ScenarioSources& own : line.scenarios) {
     CommandLine one = scenarioLine(line, own);
     for (std::optional<std::string>* path : {&one.pictures.svg, &one.pictures.png, &one.pictures.pdf}) {

@@ -6,13 +6,19 @@
 
 namespace quorvel::profile {
 
-void writeSectionFile(const ProfileRun& run) { writeSectionFile(run, run.conductors.set); }
+void writeSectionFile(const ProfileRun& run, const TextSink& standardOutput) {
+  writeSectionFile(run, run.conductors.set, standardOutput);
+}
 
-void writeSectionFile(const ProfileRun& run, std::span<const Conductor> conductors) {
+void writeSectionFile(const ProfileRun& run, std::span<const Conductor> conductors, const TextSink& standardOutput) {
   if (!run.writeSection) {
     return;
   }
   const std::string text = section::sectionText(conductors);
+  if (*run.writeSection == kStandardOutputName) {
+    standardOutput(text);
+    return;
+  }
   try {
     writeFileSafely(*run.writeSection, [&text](FileSink& sink) { sink.write(text); });
   } catch (const FileWriteError& failed) {

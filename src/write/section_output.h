@@ -4,17 +4,18 @@
 
 #include "engine/conductor.h"
 #include "plan/options.h"
+#include "write/output.h"
 
 namespace quorvel::profile {
 
 // Writes the run's conductors to its --write-section file, whole or not at
 // all, as a section file that reads back to the same fields: the pole's
-// slots among them, its neutral with the current it carries. Throws
-// ProfileError when the file cannot be made, std::runtime_error when it
-// cannot be written.
-void writeSectionFile(const ProfileRun& run);
+// slots among them, its neutral with the current it carries; "-" is
+// standard output, given as `standardOutput`. Throws ProfileError when the
+// file cannot be made, std::runtime_error when it cannot be written.
+void writeSectionFile(const ProfileRun& run, const TextSink& standardOutput);
 
 // The same with the conductors given (the best of --optimise-phasing).
-void writeSectionFile(const ProfileRun& run, std::span<const Conductor> conductors);
+void writeSectionFile(const ProfileRun& run, std::span<const Conductor> conductors, const TextSink& standardOutput);
 
 }  // namespace quorvel::profile

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -260,6 +261,24 @@ TEST(ProfileBinary, HelpShowsExactlyTheOptionsOfTheTable) {
   }
   const std::vector<std::string> names = quorvel::profile::optionNames();
   EXPECT_EQ(shown, std::set<std::string>(names.begin(), names.end()));
+}
+
+// --write-section - writes the section to standard output, which reads back
+// through --section -; with points, conductors or a search of phasings
+// standard output is theirs, and "-" is refused rather than made a file.
+TEST(ProfileBinary, WritesASectionToStandardOutputWhenItCarriesNothingElse) {
+  const std::string file = ::testing::TempDir() + "/dash-one.csv";
+  std::ofstream(file) << "name,x,y,amps,kv,diameter\nA,0,10,100,0,0.02\n";
+  const Outcome piped =
+      run("--section " + file + " --write-section - | " + QUORVEL_PROFILE_BINARY + " --section - --at 0,1 --csv");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_NE(piped.out.find("\n0,1,22.22222222222222,"), std::string::npos) << piped.out;
+  for (const std::string more : {"--at 0,1", "--conductors", "--scenario a --scenario b --at 0,1"}) {
+    const Outcome refused = run("--section " + file + " --write-section - " + more, "C.UTF-8", "2>&1");
+    EXPECT_EQ(refused.status, 2) << more;
+    EXPECT_TRUE(refused.out.starts_with("quorvel-profile: --write-section -: ")) << refused.out;
+  }
+  EXPECT_FALSE(std::ifstream("-").good());
 }
 
 TEST(ProfileBinary, AnswersHelpAndVersion) {
