@@ -1,5 +1,6 @@
 #include "solve/grounded_wires.h"
 
+#include "engine/prepared_section.h"
 #include "points/figures.h"
 #include "points/profile_error.h"
 #include "values/length_units.h"
@@ -20,7 +21,9 @@ EarthReturn earthReturn(const std::optional<std::string>& resistivity, int frequ
 }
 
 void induceCurrents(RunConductors& conductors, const EarthReturn& earth) {
-  if (!anyInduced(conductors.set)) {
+  // A set that cannot be prepared (two conductors at one place, say) is
+  // refused when it is, naming the conductors; its impedances say nothing.
+  if (!anyInduced(conductors.set) || sectionProblem(conductors.set)) {
     return;
   }
   if (!solveInducedCurrents(conductors.set, earth)) {

@@ -159,6 +159,12 @@ TEST_P(GroundedRefusals, AreOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     GroundedWires, GroundedRefusals,
     ::testing::Values(
+        // Two sets of the same wires at one place: the conductors are named,
+        // not the impedances that cannot be solved.
+        Refusal{"wires given twice",
+                {"--section", "l.csv", "--section", "l.csv", "--at", "0,1"},
+                kInduced,
+                "l.csv:2: conductor \"A1\" stands at the same place (columns x, y) as conductor \"A1\" (l.csv:2)"},
         Refusal{"resistivity zero",
                 {"--section", "l.csv", "--at", "0,1", "--earth-resistivity", "0"},
                 kInduced,
