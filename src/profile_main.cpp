@@ -164,9 +164,11 @@ Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
   --at X,Y                one point; repeatable
   --row X1,X2             the right-of-way edges: the summary gives the field
                           at each (at --height)
-  --radius R              a point within R of a conductor carrying current is
-                          inside it (default 0.01 m); for the electric field a
-                          point is inside a conductor within its own radius
+  --radius R              a point within R of a pole conductor carrying
+                          current is inside it (default 0.01 m), and of a
+                          section conductor without a diameter; one with a
+                          diameter, and any conductor for the electric field,
+                          by its own radius
 Limits (given once, or twice: a level and a value, or one value per field):
   --limit public          ICNIRP 2010 general public, 200 uT and 250/f kV/m
                           (default)
