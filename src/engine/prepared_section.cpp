@@ -95,7 +95,8 @@ std::optional<SectionProblem> sectionProblem(std::span<const Conductor> conducto
     return SectionProblem{Kind::NoConductor, 0, 0};
   }
   if (conductors.size() > kMostConductors) {
-    return SectionProblem{Kind::TooMany, 0, 0};
+    // Named at the first conductor beyond the bound.
+    return SectionProblem{Kind::TooMany, kMostConductors, 0};
   }
   for (std::size_t i = 0; i < conductors.size(); ++i) {
     if (const std::optional<Kind> kind = problemOf(conductors[i])) {

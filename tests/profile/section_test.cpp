@@ -111,6 +111,17 @@ TEST(Sections, WriteSectionReadsBackToTheSameFields) {
   EXPECT_EQ(outputOf(again), outputOf(run));
 }
 
+// One conductor too many is refused at its own row.
+TEST(SectionFile, TooManyConductorsAreRefusedAtTheFirstRowBeyondTheBound) {
+  std::string text = "name,x,y,amps,kv,diameter\n";
+  for (std::size_t i = 0; i <= kMostConductors; ++i) {
+    text += "c" + std::to_string(i) + "," + std::to_string(i) + ",10,1,0,0.01\n";
+  }
+  EXPECT_EQ(testing::errorOf({"--section", "big.csv", "--at", "0,1"}, {{"big.csv", text}}),
+            "big.csv:" + std::to_string(kMostConductors + 2) + ": more than " + std::to_string(kMostConductors) +
+                " conductors");
+}
+
 struct Refusal {
   const char* what;
   std::vector<std::string> args;
