@@ -8,11 +8,17 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "field_arrays.h"
 #include "section/conductor_phrase.h"
+#include "section/section_file.h"
 #include "section_value.h"
+#include "values/diameter_slip.h"
+#include "values/escaped_text.h"
+#include "values/shortest_number.h"
 
 namespace py = pybind11;
 using quorvel::Conductor;
@@ -108,12 +114,28 @@ SectionValue makeSection(const py::object& x, const py::object& y, const py::obj
     c.phaseDeg = phaseV[i];
     c.kvLineToLine = kvV[i];
     c.diameterM = diameterV[i];
-    if (!(bundleV[i] >= 1 && bundleV[i] <= 1000 && bundleV[i] == std::floor(bundleV[i]))) {
+    const int most = quorvel::section::kMostSubconductors;
+    if (!(bundleV[i] >= 1 && bundleV[i] <= most && bundleV[i] == std::floor(bundleV[i]))) {
       throw py::value_error("bundle: " + py::repr(py::float_(bundleV[i])).cast<std::string>() +
-                            " is not a whole number of subconductors from 1 to 1000");
+                            " is not a whole number of subconductors from 1 to " + std::to_string(most));
     }
     c.subconductors = static_cast<int>(bundleV[i]);
     c.bundleDiameterM = bundleDiameterV[i];
+    // The rules a section file's cells keep: printable names, and
+    // diameters of a plausible size (a slip of unit refused with a hint).
+    for (const auto& [what, text] : {std::pair{"names", &c.name}, std::pair{"circuit", &c.circuit}}) {
+      if (!quorvel::section::isPrintableText(*text)) {
+        throw py::value_error(std::string(what) + ": " + quorvel::quotedText(*text) + " is not printable UTF-8 text");
+      }
+    }
+    for (const auto& [what, value, largest, thing] :
+         {std::tuple{"diameter", c.diameterM, quorvel::kLargestDiameterM, "conductor"},
+          std::tuple{"bundle_diameter", c.bundleDiameterM, quorvel::kLargestBundleDiameterM, "bundle"}}) {
+      if (const auto slip =
+              quorvel::diameterSlip(quorvel::shortest(value), {value, quorvel::LengthUnit::Meters}, largest, thing)) {
+        throw py::value_error(std::string(what) + " of conductor " + std::to_string(i + 1) + ": " + *slip);
+      }
+    }
     c.shielded = shieldedV[i] != 0;
     if (!c.name.empty()) {
       sources[i].phrase = quorvel::section::conductorPhrase(c, "");

@@ -135,6 +135,12 @@ SectionPreparation PreparedSection::prepare(std::span<const Conductor> conductor
 
 SectionField PreparedSection::at(double xM, double yM) const {
   SectionField field;
+  // A point so far out that its distances squared pass the double range has
+  // a field beyond the range too, however small it would be.
+  if (!std::isfinite(xM * xM + yM * yM)) {
+    field.status = SectionField::Status::BeyondRange;
+    return field;
+  }
   double bxRe = 0;
   double bxIm = 0;
   double byRe = 0;
@@ -167,6 +173,10 @@ SectionField PreparedSection::at(double xM, double yM) const {
     return field;
   }
   field.electric = electric_.at(xM, yM);
+  const auto* electric = std::get_if<ElectricField>(&field.electric);
+  if (electric != nullptr && !std::isfinite(electric->resultantKvM)) {
+    field.status = SectionField::Status::BeyondRange;
+  }
   return field;
 }
 

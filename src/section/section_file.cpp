@@ -48,8 +48,6 @@ struct ResistanceUnit {
 };
 constexpr std::array<ResistanceUnit, 2> kResistanceUnits{{{"ohm_km", 1}, {"ohm_mi", 1 / 1.609344}}};
 
-constexpr int kMostSubconductors = 100;
-
 std::string lowered(std::string_view text) {
   std::string lower(trimmed(text));
   for (char& c : lower) {
@@ -111,9 +109,7 @@ class RowReader {
   // A text cell: printable UTF-8 (escapedText changes nothing in it but
   // its backslashes), so that a name can be shown anywhere as it stands.
   [[nodiscard]] std::string text(const ColumnSpec& spec, const std::string& cell) const {
-    std::string withoutBackslashes = cell;
-    std::erase(withoutBackslashes, '\\');
-    if (escapedText(withoutBackslashes) != withoutBackslashes) {
+    if (!isPrintableText(cell)) {
       refuse(spec, quotedText(cell) + " is not printable UTF-8 text");
     }
     return cell;
@@ -318,6 +314,13 @@ SectionFile readSection(std::string_view text, const std::string& fileName) {
                        }));
   }
   return section;
+}
+
+// escapedText changes nothing in printable UTF-8 but its backslashes.
+bool isPrintableText(std::string_view text) {
+  std::string withoutBackslashes(text);
+  std::erase(withoutBackslashes, '\\');
+  return escapedText(withoutBackslashes) == withoutBackslashes;
 }
 
 }  // namespace quorvel::section

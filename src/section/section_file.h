@@ -50,6 +50,13 @@ struct SectionFile {
 // every pair), as named `fileName` in messages. Throws SectionError.
 [[nodiscard]] SectionFile readSection(std::string_view text, const std::string& fileName);
 
+// The most subconductors a bundle may have.
+inline constexpr int kMostSubconductors = 100;
+
+// Whether a name or a circuit is printable UTF-8 text, which can be shown
+// anywhere as it stands (a backslash included).
+[[nodiscard]] bool isPrintableText(std::string_view text);
+
 // The most bytes a section file may hold.
 inline constexpr std::size_t kMostSectionBytes = std::size_t{64} << 20;
 

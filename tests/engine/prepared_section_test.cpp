@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <variant>
@@ -209,6 +210,18 @@ TEST(PreparedSection, APointWithinAConductorIsInsideIt) {
   const SectionField nearBare = prepared.at(5.005, -1);
   EXPECT_EQ(nearBare.status, SectionField::Status::InsideConductor);
   EXPECT_EQ(nearBare.conductor, 1U);
+}
+
+// A point whose distances squared pass the double range has no field to
+// give, not a field of 0 beside an electric field of NaN.
+TEST(PreparedSection, APointBeyondTheDoubleRangeIsBeyondRange) {
+  const PreparedSection prepared = preparedOrFail({Conductor{"A", "", 0, 10, 100, 0, 10, 0.02, 1, 0, false}});
+  for (const double x : {1e155, -1e200, 1e308, std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(prepared.at(x, 1).status, SectionField::Status::BeyondRange) << x;
+  }
+  const SectionField far = prepared.at(1e150, 1);
+  ASSERT_EQ(far.status, SectionField::Status::Ok);
+  EXPECT_GT(far.magnetic.resultant, 0);
 }
 
 // The pole's own single-precision solve, step by step, against the pole as
