@@ -85,8 +85,8 @@ std::string lowered(std::string text) {
 void checkNames(const CommandLine& line) {
   for (std::size_t k = 0; k < line.scenarios.size(); ++k) {
     const ScenarioSources& scenario = line.scenarios[k];
-    if (scenario.name.empty()) {
-      refuse("--scenario", "", "the name is empty");
+    if (scenario.name.find_first_not_of(" \t") == std::string::npos) {
+      refuse("--scenario", scenario.name.empty() ? "" : quotedText(scenario.name), "the name is empty");
     }
     if (escapedText(scenario.name) != scenario.name) {
       refuse("--scenario", quotedText(scenario.name),
@@ -151,8 +151,10 @@ std::string scenarioFileName(const std::string& path, const std::string& name) {
 
 std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener& open) {
   std::vector<Scenario> scenarios;
+  // Each file is read once, so that standard input given twice reads the
+  // same text both times.
   if (line.scenarios.empty()) {
-    scenarios.push_back({"", prepareRun(line, open)});
+    scenarios.push_back({"", prepareRun(line, openingOnce(open))});
     return scenarios;
   }
   if (line.optimisePhasing && line.scenarios.size() > 1) {

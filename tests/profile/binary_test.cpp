@@ -281,6 +281,18 @@ TEST(ProfileBinary, WritesASectionToStandardOutputWhenItCarriesNothingElse) {
   EXPECT_FALSE(std::ifstream("-").good());
 }
 
+// Standard input given twice is read once and stands for the same text
+// both times: here the same conductor twice, not an empty second file.
+TEST(ProfileBinary, ReadsStandardInputGivenTwiceAsTheSameText) {
+  const std::string file = ::testing::TempDir() + "/twice-one.csv";
+  std::ofstream(file) << "name,x,y,amps,kv,diameter\nA,0,10,100,0,0.02\n";
+  const Outcome twice = run("--section - --section - --at 0,1 < " + file, "C.UTF-8", "2>&1");
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_EQ(twice.out,
+            "quorvel-profile: standard input:2: conductor \"A\" stands at the same place (columns x, y) as conductor "
+            "\"A\" (standard input:2)\n");
+}
+
 TEST(ProfileBinary, AnswersHelpAndVersion) {
   const Outcome help = run("--help");
   EXPECT_EQ(help.status, 0);

@@ -452,6 +452,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScenarioRefusal{
             "AnEmptyName", {"--scenario", "", "--set", "7.amps=1", "--at", "0,1"}, "--scenario: the name is empty"},
+        ScenarioRefusal{"ABlankName",
+                        {"--scenario", " ", "--set", "7.amps=1", "--scenario", "b", "--at", "0,1"},
+                        "--scenario \" \": the name is empty"},
         ScenarioRefusal{"AControlCharacter",
                         {"--scenario", "a\tb", "--set", "7.amps=1", "--at", "0,1"},
                         "--scenario \"a\\tb\": a name is printable UTF-8 text, without control characters or a "
