@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -564,6 +565,13 @@ std::vector<std::string> profileReplies(const std::string& from, const std::stri
 }
 
 ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
+  // Standard input holds one file: a second reader would find it read.
+  const auto fromStandardInput =
+      std::count(line.sections.begin(), line.sections.end(), "-") + (line.poleFile == std::string("-") ? 1 : 0);
+  if (fromStandardInput > 1) {
+    refuse(line.poleFile == std::string("-") ? "--pole" : "--section", "-",
+           "standard input holds one file: give - once among --pole and --section");
+  }
   ProfileRun run;
   run.form = line.form;
   run.check = line.check;

@@ -57,10 +57,13 @@ FileOpener openingOnce(const FileOpener& open) {
       file.opened = opened.stream != nullptr;
       file.reason = opened.reason;
       if (file.opened) {
-        std::ostringstream bytes;
-        bytes << opened.stream->rdbuf();
-        file.bad = opened.stream->bad();
-        file.bytes = std::move(bytes).str();
+        // Read through the stream, so that a read error leaves it bad.
+        std::istream& in = *opened.stream;
+        char block[65536];
+        while (in.read(block, sizeof block) || in.gcount() > 0) {
+          file.bytes.append(block, static_cast<std::size_t>(in.gcount()));
+        }
+        file.bad = in.bad();
       }
       found = kept->emplace(name, std::move(file)).first;
     }
@@ -151,10 +154,8 @@ std::string scenarioFileName(const std::string& path, const std::string& name) {
 
 std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener& open) {
   std::vector<Scenario> scenarios;
-  // Each file is read once, so that standard input given twice reads the
-  // same text both times.
   if (line.scenarios.empty()) {
-    scenarios.push_back({"", prepareRun(line, openingOnce(open))});
+    scenarios.push_back({"", prepareRun(line, open)});
     return scenarios;
   }
   if (line.optimisePhasing && line.scenarios.size() > 1) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -281,16 +282,18 @@ TEST(ProfileBinary, WritesASectionToStandardOutputWhenItCarriesNothingElse) {
   EXPECT_FALSE(std::ifstream("-").good());
 }
 
-// Standard input given twice is read once and stands for the same text
-// both times: here the same conductor twice, not an empty second file.
-TEST(ProfileBinary, ReadsStandardInputGivenTwiceAsTheSameText) {
+// Standard input holds one file: given twice to one run, it is refused
+// rather than read as an empty second file.
+TEST(ProfileBinary, RefusesStandardInputGivenTwiceToOneRun) {
   const std::string file = ::testing::TempDir() + "/twice-one.csv";
   std::ofstream(file) << "name,x,y,amps,kv,diameter\nA,0,10,100,0,0.02\n";
-  const Outcome twice = run("--section - --section - --at 0,1 < " + file, "C.UTF-8", "2>&1");
-  EXPECT_EQ(twice.status, 2);
-  EXPECT_EQ(twice.out,
-            "quorvel-profile: standard input:2: conductor \"A\" stands at the same place (columns x, y) as conductor "
-            "\"A\" (standard input:2)\n");
+  for (const std::string twice : {"--section - --section -", "--pole - --section -", "--section - --pole -"}) {
+    const Outcome refused = run(twice + " --at 0,1 < " + file, "C.UTF-8", "2>&1");
+    EXPECT_EQ(refused.status, 2) << twice;
+    EXPECT_THAT(refused.out, ::testing::EndsWith(" -: standard input holds one file: give - once among --pole and "
+                                                 "--section\n"))
+        << twice;
+  }
 }
 
 TEST(ProfileBinary, AnswersHelpAndVersion) {
