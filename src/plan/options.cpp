@@ -470,6 +470,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   ScenarioSources common;  // the sources before the first --scenario
   std::optional<ProfileError> valueRefusal;
+  const OptionSpec* bareOptional = nullptr;  // the last option, when its optional value was not given
   std::array<bool, kOptions.size()> seen{};
   const int argc = static_cast<int>(words.size());
   // 0 makes getopt_long start afresh; "+" stops at the first word that is
@@ -506,6 +507,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       refuse(optionName(spec), value, "given more than once");
     }
     seen[index] = true;
+    bareOptional = spec.optionalValue && optarg == nullptr ? &spec : nullptr;
     if (spec.id == OptionId::Scenario) {
       // The sources so far belong to the scenario before, or to all of
       // them; each scenario may have a --pole of its own.
@@ -529,7 +531,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (optind < argc) {
-    refuse(words[static_cast<std::size_t>(optind)], "", "unexpected argument (see --help)");
+    const std::string& word = words[static_cast<std::size_t>(optind)];
+    // A value meant for an option whose value is optional, given apart.
+    const bool meantAsValue = bareOptional != nullptr && words[static_cast<std::size_t>(optind) - 1] != "--";
+    refuse(word, "",
+           "unexpected argument (see --help)" +
+               (meantAsValue ? "; " + optionName(*bareOptional) +
+                                   " takes its value joined: " + optionName(*bareOptional) + "=" + word
+                             : std::string()));
   }
   if (!line.scenarios.empty()) {
     line.scenarios.back() = takeSources(line, line.scenarios.back().name);

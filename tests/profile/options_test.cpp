@@ -209,6 +209,24 @@ TEST(CommandLine, RefusesAValueThatDoesNotReadUnlessHelpIsAsked) {
   }
 }
 
+// A word after an option whose value is optional is no value of it: the
+// refusal says how to give one, unless "--" ended the options before it.
+TEST(CommandLine, SaysAnOptionalValueIsGivenJoined) {
+  for (const auto& [args, refusal] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--optimise-phasing", "b"},
+            "b: unexpected argument (see --help); --optimise-phasing takes its value joined: --optimise-phasing=b"},
+           {{"--optimise-phasing", "--", "b"}, "b: unexpected argument (see --help)"},
+           {{"--optimise-phasing=e", "b"}, "b: unexpected argument (see --help)"},
+       }) {
+    try {
+      (void)parseCommandLine(args);
+      ADD_FAILURE() << args.back();
+    } catch (const ProfileError& refused) {
+      EXPECT_EQ(std::string(refused.what()), refusal);
+    }
+  }
+}
+
 TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
   const CommandLine line = parseCommandLine({"--fro=-30", "--to", "-10", "--st=5", "--limit=250mG", "--cs", "--"});
   ASSERT_TRUE(line.from && line.to && line.step);

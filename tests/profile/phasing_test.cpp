@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--optimise-phasing e: given more than once"},
         ErrorCase{"AFieldAsTheNextWord",
                   {"--section", "line.csv", "--row", "-30,30", "--optimise-phasing", "e"},
-                  "e: unexpected argument (see --help)"}),
+                  "e: unexpected argument (see --help); --optimise-phasing takes its value joined: "
+                  "--optimise-phasing=e"}),
     [](const auto& info) { return info.param.name; });
 
 // Several scenarios are refused with it; one is a run of its own sources.
