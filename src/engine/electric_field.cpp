@@ -131,6 +131,17 @@ bool solveByElimination(const std::vector<double>& coefficients, std::vector<std
 // Solves P q = v for the real symmetric P (row by row in `coefficients`)
 // and the complex v in `charges`, by a Cholesky factorisation (LU with
 // partial pivoting should P not be positive definite).
+// The charges of the potential coefficients `p` (symmetric, positive
+// definite for conductors apart above the ground) for each column of
+// voltages: by Cholesky, or by LU where the factorisation fails.
+Eigen::MatrixXd chargesFor(const Eigen::MatrixXd& p, const Eigen::MatrixXd& v) {
+  const Eigen::LLT<Eigen::MatrixXd> cholesky(p);
+  if (cholesky.info() == Eigen::Success) {
+    return cholesky.solve(v);
+  }
+  return p.partialPivLu().solve(v);
+}
+
 bool solveSymmetricReal(const std::vector<double>& coefficients, std::vector<std::complex<double>>& charges) {
   const auto n = static_cast<Eigen::Index>(charges.size());
   const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> p(coefficients.data(),
@@ -140,13 +151,7 @@ bool solveSymmetricReal(const std::vector<double>& coefficients, std::vector<std
     v(i, 0) = charges[static_cast<std::size_t>(i)].real();
     v(i, 1) = charges[static_cast<std::size_t>(i)].imag();
   }
-  Eigen::MatrixXd q;
-  const Eigen::LLT<Eigen::MatrixXd> cholesky(p);
-  if (cholesky.info() == Eigen::Success) {
-    q = cholesky.solve(v);
-  } else {
-    q = p.partialPivLu().solve(v);
-  }
+  const Eigen::MatrixXd q = chargesFor(p, v);
   if (!q.allFinite()) {
     return false;
   }
@@ -218,13 +223,7 @@ std::variant<std::vector<PreparedElectricPole>, ElectricPoleProblem> PreparedEle
       v(i, 2 * s + 1) = volts.imag();
     }
   }
-  Eigen::MatrixXd q;
-  const Eigen::LLT<Eigen::MatrixXd> cholesky(p);
-  if (cholesky.info() == Eigen::Success) {
-    q = cholesky.solve(v);
-  } else {
-    q = p.partialPivLu().solve(v);
-  }
+  const Eigen::MatrixXd q = chargesFor(p, v);
   if (!q.allFinite()) {
     return ElectricPoleProblem{ElectricPoleProblem::Kind::Singular, 0, 0};
   }

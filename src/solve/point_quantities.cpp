@@ -40,18 +40,22 @@ constexpr std::array<QuantitySpec, 9> kQuantities{{
     {Quantity::ELimitRatio, "e_limit_ratio", "E/limit", "E max/limit", true, eLimitRatio, eLimitRatio, 6},
 }};
 
+// Each quantity stands at its own place in the list, so it is found there.
+constexpr bool inOrderOfTheirIds() {
+  for (std::size_t i = 0; i < kQuantities.size(); ++i) {
+    if (static_cast<std::size_t>(kQuantities[i].id) != i) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(inOrderOfTheirIds(), "the quantities are listed in the order of their ids");
+
 }  // namespace
 
 std::span<const QuantitySpec> pointQuantities() { return kQuantities; }
 
-const QuantitySpec& quantity(Quantity id) {
-  for (const QuantitySpec& spec : kQuantities) {
-    if (spec.id == id) {
-      return spec;
-    }
-  }
-  return kQuantities.front();
-}
+const QuantitySpec& quantity(Quantity id) { return kQuantities[static_cast<std::size_t>(id)]; }
 
 bool holds(const QuantitySpec& spec, const PointField& field) {
   return spec.electric ? field.electric == ElectricStatus::Ok : hasMagneticField(field);
