@@ -20,8 +20,11 @@ bool anyRowHas(const std::vector<std::string>& rows, const std::string& text) {
 }
 
 TEST(ProfileProgress, ShowsTheFractionAndTheTimeLeftThenErasesItself) {
-  TmuxSession tmux(TmuxOptions{.command = std::string("exec ") + QUORVEL_PROFILE_BINARY +
-                                          " --from -500 --to 499.999 --step 0.001 --csv > profile.csv"});
+  // Ten million points, so that the run lasts long enough for the bar on a
+  // machine of many cores; the rows are counted as they come rather than kept.
+  TmuxSession tmux(TmuxOptions{.command = std::string(QUORVEL_PROFILE_BINARY) +
+                                          " --from -500 --to 9499.999 --step 0.001 --csv"
+                                          " | awk '/\\r/ { bars++ } END { print NR, bars + 0 }' > counts.txt"});
   ASSERT_TRUE(tmux.waitFor([](const std::vector<std::string>& rows) {
     return std::count_if(rows.begin(), rows.end(), [](const std::string& r) {
              return r.starts_with("[") && r.find("%  ") != std::string::npos && r.ends_with(" left");
@@ -30,10 +33,8 @@ TEST(ProfileProgress, ShowsTheFractionAndTheTimeLeftThenErasesItself) {
   EXPECT_EQ(tmux.waitForStatus(std::chrono::seconds(60)), 0);
   EXPECT_FALSE(anyRowHas(tmux.screen(), " left")) << tmux.screenText();
   EXPECT_FALSE(anyRowHas(tmux.screen(), "[")) << tmux.screenText();
-  // Every point was written, and nothing of the bar went into the file.
-  const std::string csv = tmux.fileText("profile.csv");
-  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1000001);
-  EXPECT_EQ(csv.find('\r'), std::string::npos);
+  // Every point was written, and nothing of the bar went into standard output.
+  EXPECT_EQ(tmux.fileText("counts.txt"), "10000001 0\n");
 }
 
 // SIGINT (what Ctrl+C sends; the key itself would end the test's wrapper
