@@ -6,8 +6,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kMetersPerFoot = 0.3048;
-
 std::string heightText(float heightM, Unit unit) {
   const double shown = unit == Unit::Feet ? heightM / kMetersPerFoot : heightM;
   char text[48];

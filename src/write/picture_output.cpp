@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/line_model.h"
 #include "pictures/cairo_output.h"
 #include "pictures/contour_map.h"
 #include "pictures/heat_map.h"
@@ -24,7 +25,7 @@ namespace quorvel::profile {
 
 namespace {
 
-constexpr double kFeetPerMeter = 1 / 0.3048;
+constexpr double kFeetPerMeter = 1 / kMetersPerFoot;
 
 pictures::LengthUnit lengthUnit(Unit unit) {
   return unit == Unit::Feet ? pictures::LengthUnit{"ft", kFeetPerMeter} : pictures::LengthUnit{"m", 1};
