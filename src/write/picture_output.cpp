@@ -17,8 +17,8 @@
 #include "pictures/profile_chart.h"
 #include "pictures/svg_writer.h"
 #include "pictures/value_grid.h"
-#include "points/figures.h"
 #include "solve/point_quantities.h"
+#include "values/number_text.h"
 #include "write/picture_file.h"
 
 namespace quorvel::profile {
