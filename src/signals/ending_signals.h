@@ -1,8 +1,7 @@
 #pragma once
 
-#include <csignal>
-
 #include <array>
+#include <csignal>
 #include <cstddef>
 
 // The signals whose default action ends the program, and the last step of

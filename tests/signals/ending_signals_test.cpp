@@ -26,18 +26,17 @@ TEST_P(EndingSignal, IsOneWhenItsDefaultActionEndsTheProgram) {
   EXPECT_EQ(sigismember(&all, GetParam().signal) == 1, GetParam().ends);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
-                         ::testing::Values(SignalCase{"Terminate", SIGTERM, true}, SignalCase{"HangUp", SIGHUP, true},
-                                           SignalCase{"Pipe", SIGPIPE, true}, SignalCase{"FileSize", SIGXFSZ, true},
-                                           SignalCase{"FirstRealTime", SIGRTMIN, true},
-                                           SignalCase{"LastRealTime", SIGRTMAX, true},
-                                           SignalCase{"Segmentation", SIGSEGV, true},
-                                           SignalCase{"Abort", SIGABRT, true}, SignalCase{"Kill", SIGKILL, false},
-                                           SignalCase{"Stop", SIGSTOP, false}, SignalCase{"TerminalStop", SIGTSTP, false},
-                                           SignalCase{"Continue", SIGCONT, false}, SignalCase{"Child", SIGCHLD, false},
-                                           SignalCase{"Resize", SIGWINCH, false}, SignalCase{"Urgent", SIGURG, false},
-                                           SignalCase{"BackgroundRead", SIGTTIN, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingSignal,
+    ::testing::Values(SignalCase{"Terminate", SIGTERM, true}, SignalCase{"HangUp", SIGHUP, true},
+                      SignalCase{"Pipe", SIGPIPE, true}, SignalCase{"FileSize", SIGXFSZ, true},
+                      SignalCase{"FirstRealTime", SIGRTMIN, true}, SignalCase{"LastRealTime", SIGRTMAX, true},
+                      SignalCase{"Segmentation", SIGSEGV, true}, SignalCase{"Abort", SIGABRT, true},
+                      SignalCase{"Kill", SIGKILL, false}, SignalCase{"Stop", SIGSTOP, false},
+                      SignalCase{"TerminalStop", SIGTSTP, false}, SignalCase{"Continue", SIGCONT, false},
+                      SignalCase{"Child", SIGCHLD, false}, SignalCase{"Resize", SIGWINCH, false},
+                      SignalCase{"Urgent", SIGURG, false}, SignalCase{"BackgroundRead", SIGTTIN, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EndingSignal, AFaultIsNotSentFromOutside) {
   EXPECT_TRUE(isFault(SIGSEGV));
