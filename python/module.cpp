@@ -18,7 +18,7 @@
 #include "section_value.h"
 #include "values/diameter_slip.h"
 #include "values/escaped_text.h"
-#include "values/shortest_number.h"
+#include "values/number_text.h"
 
 namespace py = pybind11;
 using quorvel::Conductor;

@@ -36,6 +36,7 @@
 #include "profile/profile_run.h"
 #include "profile/progress.h"
 #include "profile/scenario_run.h"
+#include "signals/ending_signals.h"
 #include "version.h"
 #include "write/conductor_report.h"
 #include "write/phasing_output.h"
@@ -305,24 +306,20 @@ class WriteFailure : public std::runtime_error {
 // Whether the progress bar is on the terminal, for the signal handler.
 std::atomic<bool> gBarShown{false};
 
-// The signals that end the program which the bar is taken off the terminal
-// for, and the actions found for them.
-constexpr std::array kBarSignals{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGALRM,
-                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
-std::array<struct sigaction, NSIG> gFoundActions{};
+// The actions found for the signals that end the program, which the bar
+// is taken off the terminal for.
+quorvel::FoundActions gFoundActions;
 
-// Erases the bar, puts back the action found for the signal and sends it
-// again, which then takes effect. Async-signal-safe.
-extern "C" void eraseBarAndResend(int signal) {
-  const int saved = errno;
+void eraseBar() noexcept {
   if (gBarShown.exchange(false)) {
     static constexpr char kErase[] = "\r\033[K";
     (void)!write(STDERR_FILENO, kErase, sizeof kErase - 1);
   }
-  sigaction(signal, &gFoundActions[static_cast<std::size_t>(signal)], nullptr);
-  raise(signal);
-  errno = saved;
 }
+
+// Erases the bar, puts back the action found for the signal and sends it
+// again, which then takes effect. Async-signal-safe.
+extern "C" void eraseBarAndResend(int signal) { gFoundActions.cleanUpAndResend(signal, eraseBar); }
 
 // The progress bar on standard error: shown only when that is a terminal
 // and the run looks like taking a second or more, redrawn in place at most
@@ -334,16 +331,9 @@ class ProgressBar {
     if (!terminal_) {
       return;
     }
-    for (const int signal : kBarSignals) {
-      struct sigaction& found = gFoundActions[static_cast<std::size_t>(signal)];
-      if (sigaction(signal, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) {
-        continue;
-      }
-      struct sigaction action {};
-      action.sa_handler = eraseBarAndResend;
-      sigemptyset(&action.sa_mask);
-      sigaction(signal, &action, nullptr);
-    }
+    sigset_t none;
+    sigemptyset(&none);
+    gFoundActions.install(eraseBarAndResend, none);
   }
 
   void update(std::size_t done, std::size_t total) {

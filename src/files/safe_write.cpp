@@ -15,6 +15,8 @@
 #include <mutex>
 #include <utility>
 
+#include "signals/ending_signals.h"
+
 namespace quorvel {
 
 namespace {
@@ -26,50 +28,23 @@ constexpr std::size_t kBufferSize = 1 << 16;
 constexpr int kFirstFreeDescriptor = 3;  // above standard input, output and error
 constexpr std::string_view kTemporarySuffix = ".XXXXXX";
 
-// Signals whose default action does not end the program, and those no
-// handler can catch: a write leaves them as they are.
-constexpr std::array kNotEnding{SIGKILL, SIGSTOP, SIGCHLD, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH};
-
-bool endsTheProgram(int signal) {
-  for (int other : kNotEnding) {
-    if (signal == other) {
-      return false;
-    }
-  }
-  return true;
-}
-
-sigset_t endingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (endsTheProgram(signal)) {
-      sigaddset(&set, signal);
-    }
-  }
-  return set;
-}
-
 // What the signal handler needs, kept where it can reach it: the temporary
 // file of the write under way and the actions found for each signal.
 std::atomic<const char*> gTemporary{nullptr};
 std::atomic<bool> gAbandoned{false};
-std::array<struct sigaction, NSIG> gFound{};
-std::array<bool, NSIG> gInstalled{};
+FoundActions gFound;
 
-// Removes the temporary file, puts back the action the write found for the
-// signal and sends it again: it takes effect as soon as this returns, as
-// if the write had not been under way. Async-signal-safe.
-extern "C" void removeTemporaryAndResend(int signal) {
-  const int saved = errno;
+void removeTemporary() noexcept {
   if (const char* temporary = gTemporary.exchange(nullptr)) {
     unlink(temporary);
   }
   gAbandoned = true;
-  sigaction(signal, &gFound[static_cast<std::size_t>(signal)], nullptr);
-  raise(signal);
-  errno = saved;
 }
+
+// Removes the temporary file, puts back the action the write found for the
+// signal and sends it again: it takes effect at once, as if the write had
+// not been under way. Async-signal-safe.
+extern "C" void removeTemporaryAndResend(int signal) { gFound.cleanUpAndResend(signal, removeTemporary); }
 
 // Holds the ending signals back in this thread while it lives.
 class EndingSignalsHeld {
@@ -168,31 +143,9 @@ class Temporary {
   }
 
  private:
-  static void installHandlers() {
-    struct sigaction ours {};
-    ours.sa_handler = removeTemporaryAndResend;
-    ours.sa_mask = endingSignals();
-    for (int signal = 1; signal < NSIG; ++signal) {
-      const auto at = static_cast<std::size_t>(signal);
-      gInstalled.at(at) = false;
-      if (!endsTheProgram(signal) || sigaction(signal, nullptr, &gFound.at(at)) != 0) {
-        continue;
-      }
-      const bool ignored = (gFound.at(at).sa_flags & SA_SIGINFO) == 0 && gFound.at(at).sa_handler == SIG_IGN;
-      if (!ignored) {
-        gInstalled.at(at) = sigaction(signal, &ours, nullptr) == 0;
-      }
-    }
-  }
+  static void installHandlers() { gFound.install(removeTemporaryAndResend, endingSignals()); }
 
-  static void restoreHandlers() {
-    for (int signal = 1; signal < NSIG; ++signal) {
-      const auto at = static_cast<std::size_t>(signal);
-      if (std::exchange(gInstalled.at(at), false)) {
-        sigaction(signal, &gFound.at(at), nullptr);
-      }
-    }
-  }
+  static void restoreHandlers() { gFound.restore(); }
 
   static std::mutex gOneAtATime;
   std::lock_guard<std::mutex> lock_;

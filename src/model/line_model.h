@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/neutral_history.h"
+#include "model/precision.h"
 
 // The one shared record of a run: the eleven conductor slots of the pole,
 // the unit lengths are shown in, and the neutral's history, which one solve
@@ -51,9 +52,14 @@ enum class Unit { Meters, Feet };
 // puts its own blanks around it.
 [[nodiscard]] constexpr std::string_view unitLabel(Unit unit) { return unit == Unit::Feet ? "feet" : "meters"; }
 
-// Converts typed feet to meters. Not the inverse of the feet factor 3.2808:
-// their product is 0.99998788.
-inline constexpr float kFeetToMeters = 0.3048F;
+// The international foot in meters, exact by definition: every length
+// given or shown in feet is converted with this one value.
+inline constexpr double kMetersPerFoot = 0.3048;
+
+// The foot as the pole's singles hold it, the single nearest kMetersPerFoot
+// (rounded once): converts typed feet to meters. Not the inverse of the
+// feet factor 3.2808: their product is 0.99998788.
+inline constexpr float kFeetToMeters = toSingle(kMetersPerFoot);
 
 // The square root of 2 as a single: converts an RMS current to its amplitude.
 inline constexpr float kPeakFactor = 1.41421354F;

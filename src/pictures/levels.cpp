@@ -5,8 +5,8 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "pictures/fixed_text.h"
 #include "pictures/value_grid.h"
+#include "values/number_text.h"
 
 namespace quorvel::pictures {
 

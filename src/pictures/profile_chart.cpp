@@ -98,6 +98,39 @@ void extend(double v, bool logarithmic, double& low, double& high, bool& any) {
   any = true;
 }
 
+// Whole decades around the values from `low` to `high`, ticked at 1, 2
+// and 5 of each over at most three decades, else at each decade only.
+Axis logarithmicAxis(double low, double high) {
+  Axis axis;
+  axis.logarithmic = true;
+  axis.v0 = std::pow(10.0, std::floor(std::log10(low)));
+  const double top = std::pow(10.0, std::ceil(std::log10(high)));
+  axis.v1 = top > axis.v0 ? top : axis.v0 * 10;
+  const int decades = static_cast<int>(std::lround(std::log10(axis.v1 / axis.v0)));
+  for (double v : oneTwoFiveLevels(axis.v0, axis.v1)) {
+    const double mantissa = v / std::pow(10.0, std::floor(std::log10(v) + 1e-9));
+    if (std::fabs(mantissa - 1) < 1e-6 || decades <= 3) {
+      axis.ticks.push_back(v);
+    }
+  }
+  return axis;
+}
+
+// From zero to the first round tick above `high`.
+Axis linearAxis(double high) {
+  Axis axis;
+  const std::vector<double> rough = axisTicks(0, high, 5);
+  const double step = rough.size() > 1 ? rough[1] - rough[0] : high;
+  axis.v0 = 0;
+  axis.v1 = std::ceil(high * (1 + 1e-9) / step) * step;
+  if (axis.v1 < high * 1.02) {
+    // A curve's peak on the frame would be hidden by it: one step more.
+    axis.v1 += step;
+  }
+  axis.ticks = axisTicks(0, axis.v1, static_cast<int>(std::lround(axis.v1 / step)));
+  return axis;
+}
+
 // The value axis: on a linear scale from zero to the first round tick above
 // the highest value, whatever the limit; on a logarithmic one, whole
 // decades around the values and the limit.
@@ -110,41 +143,13 @@ Axis valueAxis(const ProfileCurves& curves, const ProfilePictureOptions& options
       extend(v, options.logarithmic, low, high, any);
     }
   }
-  Axis axis;
-  axis.logarithmic = options.logarithmic;
   if (options.logarithmic) {
     if (options.limit) {
       extend(*options.limit, true, low, high, any);
     }
-    if (!any) {
-      low = 1;
-      high = 10;
-    }
-    axis.v0 = std::pow(10.0, std::floor(std::log10(low)));
-    const double top = std::pow(10.0, std::ceil(std::log10(high)));
-    axis.v1 = top > axis.v0 ? top : axis.v0 * 10;
-    const int decades = static_cast<int>(std::lround(std::log10(axis.v1 / axis.v0)));
-    for (double v : oneTwoFiveLevels(axis.v0, axis.v1)) {
-      const double mantissa = v / std::pow(10.0, std::floor(std::log10(v) + 1e-9));
-      if (std::fabs(mantissa - 1) < 1e-6 || decades <= 3) {
-        axis.ticks.push_back(v);
-      }
-    }
-    return axis;
+    return any ? logarithmicAxis(low, high) : logarithmicAxis(1, 10);
   }
-  if (!any || high <= 0) {
-    high = 1;
-  }
-  const std::vector<double> rough = axisTicks(0, high, 5);
-  const double step = rough.size() > 1 ? rough[1] - rough[0] : high;
-  axis.v0 = 0;
-  axis.v1 = std::ceil(high * (1 + 1e-9) / step) * step;
-  if (axis.v1 < high * 1.02) {
-    // A curve's peak on the frame would be hidden by it: one step more.
-    axis.v1 += step;
-  }
-  axis.ticks = axisTicks(0, axis.v1, static_cast<int>(std::lround(axis.v1 / step)));
-  return axis;
+  return linearAxis(!any || high <= 0 ? 1 : high);
 }
 
 struct Plot {
@@ -315,33 +320,39 @@ void drawDistanceAxis(Drawing& drawing, const Plot& plot, const LengthUnit& unit
                style(12, TextAnchor::middle));
 }
 
-struct Drawn {
-  Drawing drawing;
-  std::set<std::size_t> unplaced;  // the peak labels with no free place
+// The plot fitted across the picture beside the value axis' widest tick
+// label; its top and height wait for the legend above it.
+struct FittedPlot {
+  Plot plot;
+  double widestTick = 0;
 };
 
-Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& options,
-                const std::set<std::size_t>& peaksInLegend) {
-  Drawing drawing(options.width, options.height);
-  const double titleBottom =
-      drawTitle(drawing, wrappedTitle(options.title, options.width - 32), 16, kTitleBaseline, options.width - 32);
-
-  Plot plot{0, 0, 0, 0, curves.xs.front(), curves.xs.back(), valueAxis(curves, options)};
-  double widestTick = 0;
-  for (double v : plot.axis.ticks) {
-    widestTick = std::max(widestTick, textWidth(groupedText(v), kTickSize));
+FittedPlot fittedPlot(const ProfileCurves& curves, const ProfilePictureOptions& options) {
+  FittedPlot fitted{{0, 0, 0, 0, curves.xs.front(), curves.xs.back(), valueAxis(curves, options)}};
+  for (double v : fitted.plot.axis.ticks) {
+    fitted.widestTick = std::max(fitted.widestTick, textWidth(groupedText(v), kTickSize));
   }
-  plot.left = std::max(60.0, widestTick + 40);
-  plot.width = options.width - plot.left - kRight;
+  fitted.plot.left = std::max(60.0, fitted.widestTick + 40);
+  fitted.plot.width = options.width - fitted.plot.left - kRight;
+  return fitted;
+}
 
-  const std::string unitLabel = options.valueUnit.label;
+bool limitShown(const ProfilePictureOptions& options, const Plot& plot) {
+  return options.limit && plot.shows(*options.limit);
+}
+
+// The legend: each curve, the limit (or that it is off the scale), the
+// right-of-way edges, and the peak labels that found no place in the plot.
+std::vector<LegendEntry> legendEntries(const ProfileCurves& curves, const ProfilePictureOptions& options,
+                                       const Plot& plot, const std::vector<PeakLabel>& peaks,
+                                       const std::set<std::size_t>& peaksInLegend) {
   std::vector<LegendEntry> legend;
   for (std::size_t k = 0; k < curves.curves.size(); ++k) {
     legend.push_back({curves.curves[k].name, lookOf(k), {}});
   }
-  const bool limitShown = options.limit && plot.shows(*options.limit);
   if (options.limit) {
-    legend.push_back({"limit " + groupedText(*options.limit) + " " + unitLabel + (limitShown ? "" : ", off the scale"),
+    legend.push_back({"limit " + groupedText(*options.limit) + " " + options.valueUnit.label +
+                          (limitShown(options, plot) ? "" : ", off the scale"),
                       kLimitLook,
                       {}});
   }
@@ -353,25 +364,29 @@ Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& option
                       kRightOfWayLook,
                       {}});
   }
-  std::vector<PeakLabel> peaks = peakLabels(curves, options, plot);
   for (std::size_t k : peaksInLegend) {
     if (k < peaks.size()) {
       legend.push_back({peaks[k].text, {}, peaks[k].colour});
     }
   }
-  plot.top = drawLegend(drawing, legend, 16, options.width - kRight, titleBottom + 10) + 14;
-  plot.height = std::max(40.0, options.height - plot.top - kBottom);
+  return legend;
+}
 
+// Both axes with their ticks and names.
+void drawAxes(Drawing& drawing, const FittedPlot& fitted, const ProfilePictureOptions& options) {
+  const Plot& plot = fitted.plot;
   drawValueAxis(drawing, plot, plot.left - 8);
-  drawing.text(plot.left - widestTick - 22, plot.top + plot.height / 2,
-               options.quantity + " (" + unitLabel + (plot.axis.logarithmic ? ", logarithmic)" : ")"), [] {
-                 TextStyle s = style(12, TextAnchor::middle);
-                 s.rotate = -90;
-                 return s;
-               }());
+  TextStyle name = style(12, TextAnchor::middle);
+  name.rotate = -90;
+  drawing.text(plot.left - fitted.widestTick - 22, plot.top + plot.height / 2,
+               options.quantity + " (" + options.valueUnit.label + (plot.axis.logarithmic ? ", logarithmic)" : ")"),
+               name);
   drawDistanceAxis(drawing, plot, options.unit);
+}
 
-  LabelPlacer placer(plot.box());
+// The right-of-way edges within the plot and the limit line where it falls
+// on the axis, each kept free of labels.
+void drawLimits(Drawing& drawing, LabelPlacer& placer, const Plot& plot, const ProfilePictureOptions& options) {
   if (options.rightOfWay) {
     const auto [a, b] = *options.rightOfWay;
     for (double edge : {a, b}) {
@@ -382,22 +397,26 @@ Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& option
       }
     }
   }
-  if (limitShown) {
+  if (limitShown(options, plot)) {
     const double y = plot.py(*options.limit);
     drawing.line(plot.left, y, plot.left + plot.width, y, linePaint(kLimitLook, 1.5));
     placer.take({plot.left, y - 1, plot.left + plot.width, y + 1});
   }
-  std::vector<std::vector<Polyline>> lines;
+}
+
+// The curves, the first drawn last, over the others, and kept free of
+// labels.
+void drawCurves(Drawing& drawing, LabelPlacer& placer, const ProfileCurves& curves, const Plot& plot) {
   for (std::size_t k = curves.curves.size(); k-- > 0;) {
-    // The first curve is drawn last, over the others.
     std::vector<Polyline> drawn = curveLines(curves.xs, curves.curves[k].values, plot);
     for (const Polyline& line : drawn) {
       placer.takeLine(line.points, 2);
     }
     drawing.path(std::move(drawn), linePaint(lookOf(k), 2));
   }
-  drawing.rect(plot.left, plot.top, plot.width, plot.height, stroked(kFrame));
+}
 
+void drawPeakMarkers(Drawing& drawing, LabelPlacer& placer, const std::vector<PeakLabel>& peaks, const Plot& plot) {
   for (const PeakLabel& label : peaks) {
     const double x = plot.px(label.peak.x);
     const double y = plot.py(label.peak.value);
@@ -406,34 +425,75 @@ Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& option
     drawing.circle(x, y, 4, marker);
     placer.take({x - 5, y - 5, x + 5, y + 5});
   }
-  Drawn result{std::move(drawing), {}};
+}
+
+// Where a peak label of half width `half` may go, in the order tried:
+// above the marker first, then below, beside it, and further off, each
+// height tried centred and then slid sideways by a quarter and a half of
+// the label; a label near the frame slides inwards rather than being
+// dropped.
+std::vector<LabelPlace> peakLabelPlaces(double x, double y, double half, const Plot& plot) {
+  const auto centred = [&](double at) { return std::clamp(at, plot.left + half, plot.left + plot.width - half); };
+  std::vector<LabelPlace> places{{{x + 9, y + 4}, TextAnchor::start}, {{x - 9, y + 4}, TextAnchor::end}};
+  for (double dy : {-11.0, 20.0, -26.0, 36.0, -44.0, 54.0, -70.0, 80.0}) {
+    for (double slide : {0.0, -0.5, 0.5, -1.0, 1.0}) {
+      places.push_back({{centred(x + slide * half), y + dy}});
+    }
+  }
+  // Beside the marker comes after the two nearest heights.
+  std::rotate(places.begin(), places.begin() + 2, places.begin() + 12);
+  return places;
+}
+
+// Places the peak labels not in the legend; the labels with no free place.
+std::set<std::size_t> placePeakLabels(Drawing& drawing, LabelPlacer& placer, const std::vector<PeakLabel>& peaks,
+                                      const Plot& plot, const std::set<std::size_t>& peaksInLegend) {
+  std::set<std::size_t> unplaced;
   for (std::size_t k = 0; k < peaks.size(); ++k) {
     if (peaksInLegend.contains(k)) {
       continue;
     }
-    const double x = plot.px(peaks[k].peak.x);
-    const double y = plot.py(peaks[k].peak.value);
     TextStyle s = style(11, TextAnchor::middle, peaks[k].colour);
     s.bold = true;
     s.halo = true;
-    // Above the marker first, then below, beside it, and further off, each
-    // height tried centred and then slid sideways by a quarter and a half
-    // of the label; a label near the frame slides inwards rather than
-    // being dropped.
     const double half = textWidth(peaks[k].text, 11, true) / 2 + 2;
-    const auto centred = [&](double at) { return std::clamp(at, plot.left + half, plot.left + plot.width - half); };
-    std::vector<LabelPlace> places{{{x + 9, y + 4}, TextAnchor::start}, {{x - 9, y + 4}, TextAnchor::end}};
-    for (double dy : {-11.0, 20.0, -26.0, 36.0, -44.0, 54.0, -70.0, 80.0}) {
-      for (double slide : {0.0, -0.5, 0.5, -1.0, 1.0}) {
-        places.push_back({{centred(x + slide * half), y + dy}});
-      }
-    }
-    // Beside the marker comes after the two nearest heights.
-    std::rotate(places.begin(), places.begin() + 2, places.begin() + 12);
-    if (!placer.place(result.drawing, peaks[k].text, s, places)) {
-      result.unplaced.insert(k);
+    const std::vector<LabelPlace> places =
+        peakLabelPlaces(plot.px(peaks[k].peak.x), plot.py(peaks[k].peak.value), half, plot);
+    if (!placer.place(drawing, peaks[k].text, s, places)) {
+      unplaced.insert(k);
     }
   }
+  return unplaced;
+}
+
+struct Drawn {
+  Drawing drawing;
+  std::set<std::size_t> unplaced;  // the peak labels with no free place
+};
+
+// The title, the legend below it, then the plot in the room left: its
+// axes, limits, curves, the peaks' markers and their labels.
+Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& options,
+                const std::set<std::size_t>& peaksInLegend) {
+  Drawn result{Drawing(options.width, options.height), {}};
+  Drawing& drawing = result.drawing;
+  const double titleBottom =
+      drawTitle(drawing, wrappedTitle(options.title, options.width - 32), 16, kTitleBaseline, options.width - 32);
+  FittedPlot fitted = fittedPlot(curves, options);
+  Plot& plot = fitted.plot;
+  const std::vector<PeakLabel> peaks = peakLabels(curves, options, plot);
+  plot.top = drawLegend(drawing, legendEntries(curves, options, plot, peaks, peaksInLegend), 16, options.width - kRight,
+                        titleBottom + 10) +
+             14;
+  plot.height = std::max(40.0, options.height - plot.top - kBottom);
+
+  drawAxes(drawing, fitted, options);
+  LabelPlacer placer(plot.box());
+  drawLimits(drawing, placer, plot, options);
+  drawCurves(drawing, placer, curves, plot);
+  drawing.rect(plot.left, plot.top, plot.width, plot.height, stroked(kFrame));
+  drawPeakMarkers(drawing, placer, peaks, plot);
+  result.unplaced = placePeakLabels(drawing, placer, peaks, plot, peaksInLegend);
   return result;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pictures/fixed_text.h"
+#include "values/number_text.h"
 
 namespace quorvel::pictures {
 namespace {

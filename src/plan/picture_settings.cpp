@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "points/figures.h"
 #include "points/grid_points.h"
 #include "points/profile_error.h"
+#include "values/number_text.h"
 #include "values/plain_value.h"
 
 namespace quorvel::profile {

@@ -14,8 +14,6 @@ namespace quorvel::profile {
 
 namespace {
 
-constexpr double kExactFeetToMeters = 0.3048;
-
 [[noreturn]] void refuse(const std::string& option, const std::string& value, const std::string& reason) {
   throw ProfileError(option + " " + value + ": " + reason);
 }
@@ -40,7 +38,7 @@ double AskedLength::in(Unit shown) const {
   if (unit == shown) {
     return value;
   }
-  return shown == Unit::Meters ? value * kExactFeetToMeters : value / kExactFeetToMeters;
+  return shown == Unit::Meters ? value * kMetersPerFoot : value / kMetersPerFoot;
 }
 
 double SteppedAxis::number(std::size_t i) const {

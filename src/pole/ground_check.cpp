@@ -1,18 +1,19 @@
 #include "pole/ground_check.h"
 
-#include <cstdio>
+#include "values/number_text.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr double kMetersPerFoot = 0.3048;
+constexpr int kShownDigits = 6;
 
+// The height with six significant digits, as printf's "%g" writes it.
 std::string heightText(float heightM, Unit unit) {
   const double shown = unit == Unit::Feet ? heightM / kMetersPerFoot : heightM;
-  char text[48];
-  std::snprintf(text, sizeof text, "%g %s", shown == 0 ? 0.0 : shown, unit == Unit::Feet ? "ft" : "m");
-  return text;
+  std::string text;
+  appendSignificant(text, shown == 0 ? 0.0 : shown, kShownDigits);
+  return text + (unit == Unit::Feet ? " ft" : " m");
 }
 
 }  // namespace

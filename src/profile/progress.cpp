@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "points/figures.h"
+#include "values/number_text.h"
 
 namespace quorvel::profile {
 

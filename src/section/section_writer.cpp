@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "values/csv_cell.h"
-#include "values/shortest_number.h"
+#include "values/number_text.h"
 
 namespace quorvel::section {
 

@@ -1,9 +1,9 @@
 #include "solve/grounded_wires.h"
 
 #include "engine/prepared_section.h"
-#include "points/figures.h"
 #include "points/profile_error.h"
 #include "values/length_units.h"
+#include "values/number_text.h"
 
 namespace quorvel::profile {
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "signals/ending_signals.h"
 #include "terminal/signals_held.h"
 
 namespace quorvel {
@@ -29,22 +30,9 @@ constexpr char kContinued = 'C';
 // reset homes the cursor. Octal escapes: a hex one would take the 7 or 8.
 constexpr char kHandBack[] = "\0337\033[r\0338\033[0m\033[?25h";
 
-// The signals from outside whose default action ends the process (the
-// real-time ones besides). A signal the parent had ignored stays ignored: a
-// job started in the background of a shell without job control must not die
-// of the Ctrl+C meant for the foreground, nor one under nohup of the hang-up.
-constexpr std::array kOutsideEndingSignals = {
-    SIGTERM,   SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGPROF, SIGIO, SIGVTALRM,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
-// The faults, raised by the program's own run: caught whatever the parent
-// set, since ignoring a real fault does not keep the process alive.
-constexpr std::array kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Handled besides the ending signals (signals/ending_signals.h): the
+// stops, continues, resizes and background reads of job control.
+constexpr std::array kJobControlSignals = {SIGTSTP, SIGCONT, SIGWINCH, SIGTTIN};
 
 // What the signal handlers work on. A signal handler can reach nothing but
 // process-wide data, so this record of the terminal's state is the one
@@ -137,19 +125,11 @@ void handBack() noexcept {
 
 sigset_t handledSet() noexcept { return state.handled; }
 
-std::vector<int> outsideEndingSignals() {
-  std::vector<int> signals(kOutsideEndingSignals.begin(), kOutsideEndingSignals.end());
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-    signals.push_back(signal);
-  }
-  return signals;
-}
-
-bool isOutsideEnding(int signal) {
-  return std::find(kOutsideEndingSignals.begin(), kOutsideEndingSignals.end(), signal) != kOutsideEndingSignals.end() ||
-         (signal >= SIGRTMIN && signal <= SIGRTMAX);
-}
-
+// A signal the parent had ignored stays ignored: a job started in the
+// background of a shell without job control must not die of the Ctrl+C
+// meant for the foreground, nor one under nohup of the hang-up. The faults
+// are caught whatever the parent set, since ignoring a real fault does not
+// keep the process alive.
 bool isIgnorable(int signal) { return isOutsideEnding(signal) || signal == SIGTSTP; }
 
 void install(int signal, void (*handler)(int), int flags, const sigset_t& mask) noexcept {
@@ -160,11 +140,11 @@ void install(int signal, void (*handler)(int), int flags, const sigset_t& mask) 
   sigaction(signal, &action, nullptr);
 }
 
-void setDefault(int signal) noexcept {
+struct sigaction defaultAction() noexcept {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
+  return action;
 }
 
 void changeMask(int how, int signal) noexcept {
@@ -216,9 +196,7 @@ void TerminalSession::endBySignal(int signal) noexcept {
   const sigset_t handled = handledSet();
   sigprocmask(SIG_BLOCK, &handled, nullptr);
   handBack();
-  setDefault(signal);
-  changeMask(SIG_UNBLOCK, signal);
-  raise(signal);
+  restoreAndResend(signal, defaultAction());
   _exit(128 + signal);  // only if the signal did not end the program
 }
 
@@ -286,7 +264,8 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) {
       continue;
     }
     if (signal == SIGTSTP) {
-      setDefault(SIGTSTP);
+      const struct sigaction stopDefault = defaultAction();
+      sigaction(SIGTSTP, &stopDefault, nullptr);
     } else if (signal == SIGCONT) {
       install(SIGCONT, onContinue, SA_RESTART, handled);
     } else if (signal == SIGWINCH) {
@@ -332,9 +311,13 @@ TerminalSession::~TerminalSession() {
 }
 
 std::vector<int> TerminalSession::handledSignals() {
-  std::vector<int> signals = outsideEndingSignals();
-  signals.insert(signals.end(), kFaultSignals.begin(), kFaultSignals.end());
-  signals.insert(signals.end(), {SIGTSTP, SIGCONT, SIGWINCH, SIGTTIN});
+  std::vector<int> signals;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (endsTheProgram(signal)) {
+      signals.push_back(signal);
+    }
+  }
+  signals.insert(signals.end(), kJobControlSignals.begin(), kJobControlSignals.end());
   return signals;
 }
 

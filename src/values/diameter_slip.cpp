@@ -1,14 +1,17 @@
 #include "values/diameter_slip.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "values/escaped_text.h"
+#include "values/number_text.h"
 #include "values/plain_value.h"
 
 namespace quorvel {
 
 namespace {
+
+// The significant digits of the sizes a refusal gives, as printf's "%g".
+constexpr int kShownDigits = 6;
 
 // The units a number too large in `unit` may have been meant in, in the
 // order they are offered.
@@ -45,11 +48,11 @@ std::optional<std::string> diameterSlip(std::string_view text, const TypedLength
   if (meters <= largest) {
     return std::nullopt;
   }
-  char sizes[64];
-  std::snprintf(sizes, sizeof sizes, " is %g m, too wide for a", meters);
-  std::string reason = quotedText(text) + sizes + " " + std::string(what);
-  std::snprintf(sizes, sizeof sizes, " (at most %g m)", largest);
-  reason += sizes;
+  std::string reason = quotedText(text) + " is ";
+  appendSignificant(reason, meters, kShownDigits);
+  reason += " m, too wide for a " + std::string(what) + " (at most ";
+  appendSignificant(reason, largest, kShownDigits);
+  reason += " m)";
   for (const LengthUnit unit : smallerUnits(typed.unit)) {
     if (typed.value * metersPer(unit) <= largest) {
       reason += ": did you mean " + numberPart(text) + std::string(unitSymbol(unit)) + "?";

@@ -84,56 +84,80 @@ bool isFormatCharacter(char32_t codePoint) {
   return range != kFormatCharacters.end() && range->first <= codePoint;
 }
 
-std::string escapedText(std::string_view text) {
+namespace {
+
+// How much of the ASCII range a form spells out by name.
+enum class EscapeForm {
+  Quoted,   // \0, \t, \n, \r and \\ by name, so that no escape can pass for text
+  Message,  // \0 alone by name; a backslash stays, as the escapes already in a message do
+};
+
+// The escape of an ASCII byte in the form, or "" when it is shown as it is
+// (the other C0 controls and DEL are written \xNN by the caller).
+std::string_view namedEscape(unsigned char byte, EscapeForm form) {
+  if (byte == '\0') {
+    return "\\0";
+  }
+  if (form == EscapeForm::Message) {
+    return {};
+  }
+  switch (byte) {
+    case '\t':
+      return "\\t";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\\':
+      return "\\\\";
+    default:
+      return {};
+  }
+}
+
+// Appends the bytes from `at` that stand as one: a valid sequence kept or
+// escaped byte by byte, or one ASCII byte. Returns how many bytes it took.
+std::size_t appendEscapedAt(std::string& out, std::string_view text, std::size_t at, EscapeForm form) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte >= 0x80) {
+    char32_t codePoint = 0;
+    const std::size_t length = utf8SequenceAt(text, at, codePoint);
+    if (length != 0 && !isEscapedCodePoint(codePoint)) {
+      out.append(text.substr(at, length));
+      return length;
+    }
+    // A C1 control or a format character is shown as its bytes, as an
+    // invalid byte is.
+    const std::size_t shown = length == 0 ? 1 : length;
+    for (std::size_t i = 0; i < shown; ++i) {
+      appendHex(out, static_cast<unsigned char>(text[at + i]));
+    }
+    return shown;
+  }
+  if (const std::string_view named = namedEscape(byte, form); !named.empty()) {
+    out += named;
+  } else if (byte < 0x20 || byte == kDelete) {
+    appendHex(out, byte);
+  } else {
+    out += static_cast<char>(byte);
+  }
+  return 1;
+}
+
+std::string escapedIn(std::string_view text, EscapeForm form) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte >= 0x80) {
-      char32_t codePoint = 0;
-      const std::size_t length = utf8SequenceAt(text, at, codePoint);
-      if (length == 0 || isEscapedCodePoint(codePoint)) {
-        // A C1 control or a format character is shown as its bytes, as an
-        // invalid byte is.
-        const std::size_t shown = length == 0 ? 1 : length;
-        for (std::size_t i = 0; i < shown; ++i) {
-          appendHex(out, static_cast<unsigned char>(text[at + i]));
-        }
-        at += shown;
-      } else {
-        out.append(text.substr(at, length));
-        at += length;
-      }
-      continue;
-    }
-    switch (byte) {
-      case '\0':
-        out += "\\0";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        if (byte < 0x20 || byte == kDelete) {
-          appendHex(out, byte);
-        } else {
-          out += static_cast<char>(byte);
-        }
-        break;
-    }
-    ++at;
+    at += appendEscapedAt(out, text, at, form);
   }
   return out;
 }
+
+}  // namespace
+
+std::string escapedText(std::string_view text) { return escapedIn(text, EscapeForm::Quoted); }
+
+std::string printableText(std::string_view text) { return escapedIn(text, EscapeForm::Message); }
 
 std::string quotedText(std::string_view text) { return "\"" + escapedText(text) + "\""; }
 

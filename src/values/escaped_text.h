@@ -39,6 +39,12 @@ namespace quorvel {
 // an escape cannot be mistaken for text. Valid printable UTF-8 is kept.
 [[nodiscard]] std::string escapedText(std::string_view text);
 
+// A whole message made safe to print on one line: the same bytes escaped as
+// by escapedText, but "\0" the only one by name (a tab or a line end is
+// "\x09", "\x0a") and a backslash kept, so that the escapes a message
+// already quotes are shown as they are, not escaped again.
+[[nodiscard]] std::string printableText(std::string_view text);
+
 // The escaped text in double quotes, as a message quotes a value.
 [[nodiscard]] std::string quotedText(std::string_view text);
 

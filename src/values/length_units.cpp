@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "model/line_model.h"
 #include "values/plain_value.h"
 
 namespace quorvel {
@@ -72,7 +73,7 @@ double metersPer(LengthUnit unit) {
     case LengthUnit::Millimeters:
       return 0.001;
     case LengthUnit::Feet:
-      return 0.3048;
+      return kMetersPerFoot;
     case LengthUnit::Inches:
       return 0.0254;
     case LengthUnit::Meters:

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "engine/surface_gradient.h"
-#include "points/figures.h"
 #include "points/profile_error.h"
 #include "values/csv_cell.h"
-#include "values/shortest_number.h"
+#include "values/number_text.h"
 
 namespace quorvel::profile {
 

@@ -1,6 +1,6 @@
 #include "write/exceeded_stretches.h"
 
-#include "points/figures.h"
+#include "values/number_text.h"
 
 namespace quorvel::profile {
 

@@ -53,7 +53,7 @@ class RowWriter {
 // field's limit ratio, the coordinates in `unit`, then the summary. A point
 // without a field has the clause saying why in place of its values; one
 // without an electric field only, in place of the electric values. Every column is wide enough
-// for any figure (see figures.h), with blanks between columns.
+// for any figure (see values/number_text.h), with blanks between columns.
 [[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn,
                                                      ConductorPhrases phrases = slotPhrases());
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "points/figures.h"
 #include "values/csv_cell.h"
-#include "values/shortest_number.h"
+#include "values/number_text.h"
 
 namespace quorvel::profile {
 

@@ -10,21 +10,22 @@
 #include <utility>
 #include <vector>
 
+#include "model/line_model.h"
 #include "pictures/cairo_output.h"
 #include "pictures/contour_map.h"
 #include "pictures/heat_map.h"
 #include "pictures/profile_chart.h"
 #include "pictures/svg_writer.h"
 #include "pictures/value_grid.h"
-#include "points/figures.h"
 #include "solve/point_quantities.h"
+#include "values/number_text.h"
 #include "write/picture_file.h"
 
 namespace quorvel::profile {
 
 namespace {
 
-constexpr double kFeetPerMeter = 1 / 0.3048;
+constexpr double kFeetPerMeter = 1 / kMetersPerFoot;
 
 pictures::LengthUnit lengthUnit(Unit unit) {
   return unit == Unit::Feet ? pictures::LengthUnit{"ft", kFeetPerMeter} : pictures::LengthUnit{"m", 1};

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "points/figures.h"
 #include "points/limits.h"
 #include "solve/point_quantities.h"
 #include "solve/point_solver.h"
+#include "values/number_text.h"
 
 namespace quorvel::profile {
 

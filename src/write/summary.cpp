@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "model/precision.h"
-#include "points/figures.h"
+#include "values/number_text.h"
 #include "values/report_values.h"
 #include "write/output.h"
 

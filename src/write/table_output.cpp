@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "model/precision.h"
-#include "points/figures.h"
 #include "solve/point_quantities.h"
 #include "values/csv_cell.h"
+#include "values/number_text.h"
 #include "values/report_values.h"
-#include "values/shortest_number.h"
 #include "write/output.h"
 
 namespace quorvel::profile {

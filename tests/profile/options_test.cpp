@@ -413,7 +413,7 @@ void PrintTo(const PrintableCase& c, std::ostream* out) { *out << c.name; }
 
 class PrintableMessage : public ::testing::TestWithParam<PrintableCase> {};
 
-TEST_P(PrintableMessage, EscapesWhatATerminalWouldObey) { EXPECT_EQ(printable(GetParam().text), GetParam().shown); }
+TEST_P(PrintableMessage, EscapesWhatATerminalWouldObey) { EXPECT_EQ(printableText(GetParam().text), GetParam().shown); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PrintableMessage,

@@ -12,9 +12,9 @@
 
 #include "pictures/levels.h"
 #include "plan/scenarios.h"
-#include "points/figures.h"
 #include "profile/scenario_run.h"
 #include "profile_fixture.h"
+#include "values/number_text.h"
 #include "write/conductor_report.h"
 #include "write/scenario_comparison.h"
 

@@ -60,5 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QuotedText, PutsTheEscapedTextInDoubleQuotes) { EXPECT_EQ(quotedText("a\x1b"), "\"a\\x1b\""); }
 
+// A whole message keeps the escapes it already quotes: escaping it again
+// would double their backslashes.
+TEST(PrintableText, KeepsTheEscapesOfAQuotedValueAsTheyAre) {
+  const std::string quoted = quotedText("a\tb");
+  EXPECT_EQ(printableText("--at " + quoted), "--at " + quoted);
+}
+
+TEST(PrintableText, WritesEveryControlButNulInHex) {
+  EXPECT_EQ(printableText(std::string("\t\n\r\0\x7f\\", 6)), "\\x09\\x0a\\x0d\\0\\x7f\\");
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -1,0 +1,3 @@
+#pragma once
+
+// Includes nothing of model, which its row allows.

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "console/screen_text.h"
