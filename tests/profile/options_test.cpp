@@ -233,7 +233,7 @@ TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
   EXPECT_EQ(line.from->text, "-30");
   EXPECT_EQ(line.to->text, "-10");
   EXPECT_EQ(line.step->text, "5");
-  EXPECT_EQ(line.limits, std::vector<std::string>{"250mG"});
+  EXPECT_EQ(line.limit.milligauss, 250.0F);
   EXPECT_EQ(line.form, OutputForm::Csv);
 }
 
