@@ -7,6 +7,7 @@
 
 #include "points/figures.h"
 #include "points/profile_error.h"
+#include "pole/pole_error.h"
 #include "values/length_units.h"
 #include "values/plain_value.h"
 
@@ -82,6 +83,41 @@ constexpr int kLeastHeight = 240;
 constexpr int kMostPixels = 10000;
 
 }  // namespace
+
+SlotSetting slotSettingOf(const std::string& text) {
+  const std::size_t dot = text.find('.');
+  const std::size_t equals = text.find('=');
+  if (dot == std::string::npos || equals == std::string::npos || dot > equals) {
+    throw ProfileError("expected SLOT.FIELD=VALUE, for example 7.amps=50");
+  }
+  const std::optional<int> slot = slotNumber(text.substr(0, dot));
+  if (!slot) {
+    throw ProfileError("the slot must be a number from 1 to 11");
+  }
+  const std::string fieldName = text.substr(dot + 1, equals - dot - 1);
+  SlotSetting setting{text, *slot, SlotField::Phase, text.substr(equals + 1)};
+  if (const std::optional<ElectricSlotField> electric = electricSlotFieldNamed(fieldName)) {
+    setting.field = *electric;
+  } else if (const std::optional<SlotField> field = slotFieldNamed(fieldName)) {
+    setting.field = *field;
+  } else {
+    throw ProfileError("the field must be phase, amps, arm, height, kv, diameter, bundle or bundle-diameter");
+  }
+  // Written into tables of their own, the value is refused as it would be
+  // in the pole's.
+  ConductorTable table;
+  ElectricTable electric = defaultElectricTable();
+  try {
+    if (const auto* field = std::get_if<ElectricSlotField>(&setting.field)) {
+      setElectricSlotField(electric, setting.slot, *field, setting.value);
+    } else {
+      setSlotField(table, setting.slot, std::get<SlotField>(setting.field), setting.value);
+    }
+  } catch (const PoleError& refused) {
+    throw ProfileError(refused.what());
+  }
+  return setting;
+}
 
 LimitValue limitValueOf(std::string_view text) {
   if (text == "public" || text == "occupational") {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <variant>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "points/limits.h"
+#include "pole/electric_fields.h"
+#include "pole/pole.h"
 #include "solve/picture_field.h"
 
 // The values of quorvel-profile's options read from their text, each into
@@ -22,6 +25,19 @@ struct OptionValue {
   std::string text;
   Value value;
 };
+
+// One --set SLOT.FIELD=VALUE: the slot, the field and the value's text,
+// which is written into the pole once the pole file is read.
+struct SlotSetting {
+  std::string text;  // as typed
+  int slot = 1;
+  std::variant<SlotField, ElectricSlotField> field;
+  std::string value;
+};
+
+// A --set read, its value checked by the rules of the pole's fields (which
+// do not depend on the pole it is written into).
+[[nodiscard]] SlotSetting slotSettingOf(const std::string& text);
 
 // One --limit: "public", "occupational", or a positive value with a unit:
 // mG, uT or µT ("250mG", "100uT") that stores as a positive single in mG;

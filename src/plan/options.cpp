@@ -171,7 +171,7 @@ void readWriteSection(OptionReading& reading, const std::string& value) { readin
 void readSet(OptionReading& reading, const std::string& value) {
   CommandLine& line = reading.line;
   line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
-  line.sets.push_back(value);
+  line.sets.push_back(valueRead("--set", value, slotSettingOf).value);
   if (const std::size_t equals = value.find('='); equals != std::string::npos) {
     const std::string field = value.substr(0, equals);
     const std::optional<TypedLength> typed = typedLengthOf(std::string_view(value).substr(equals + 1));

@@ -75,7 +75,7 @@ struct ScenarioSources {
   std::optional<std::string> poleFile;
   std::vector<std::string> sections;
   std::optional<std::size_t> poleAmongSections;
-  std::vector<std::string> sets;
+  std::vector<SlotSetting> sets;
 };
 
 struct CommandLine {
@@ -87,7 +87,7 @@ struct CommandLine {
   // number of sections given before it; nothing when there is none.
   std::optional<std::size_t> poleAmongSections;
   std::optional<std::string> writeSection;
-  std::vector<std::string> sets;  // SLOT.FIELD=VALUE, in the order given
+  std::vector<SlotSetting> sets;  // SLOT.FIELD=VALUE, in the order given
   std::vector<LengthPair> at;     // X,Y
   std::optional<LengthArgument> from, to, step, height, radius, clearance;
   std::optional<LengthPair> row;  // X1,X2

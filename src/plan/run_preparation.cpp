@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "plan/options.h"
 #include "plan/phasing_plan.h"
@@ -38,45 +39,19 @@ void checkStandardInputOnce(const CommandLine& line) {
   }
 }
 
-// A --set of an electric field: the slot checked, the field named.
-void applyElectricSet(ElectricTable& electric, int slot, ElectricSlotField field, const std::string& set,
-                      const std::string& value) {
-  try {
-    setElectricSlotField(electric, slot, field, value);
-  } catch (const PoleError& refused) {
-    refuse("--set", set, refused.what());
-  }
-}
-
 // Writes one field of one slot; returns the field it wrote, or nothing for
 // an electric field.
-std::optional<SlotField> applySet(ConductorTable& table, ElectricTable& electric, const std::string& set) {
-  const std::string option = "--set";
-  const std::size_t dot = set.find('.');
-  const std::size_t equals = set.find('=');
-  if (dot == std::string::npos || equals == std::string::npos || dot > equals) {
-    refuse(option, set, "expected SLOT.FIELD=VALUE, for example 7.amps=50");
-  }
-  const std::optional<int> slot = slotNumber(set.substr(0, dot));
-  if (!slot) {
-    refuse(option, set, "the slot must be a number from 1 to 11");
-  }
-  const std::string fieldName = set.substr(dot + 1, equals - dot - 1);
-  const std::string value = set.substr(equals + 1);
-  if (const std::optional<ElectricSlotField> electricField = electricSlotFieldNamed(fieldName)) {
-    applyElectricSet(electric, *slot, *electricField, set, value);
-    return std::nullopt;
-  }
-  const std::optional<SlotField> field = slotFieldNamed(fieldName);
-  if (!field) {
-    refuse(option, set, "the field must be phase, amps, arm, height, kv, diameter, bundle or bundle-diameter");
-  }
+std::optional<SlotField> applySet(ConductorTable& table, ElectricTable& electric, const SlotSetting& set) {
   try {
-    setSlotField(table, *slot, *field, value);
+    if (const auto* field = std::get_if<ElectricSlotField>(&set.field)) {
+      setElectricSlotField(electric, set.slot, *field, set.value);
+      return std::nullopt;
+    }
+    setSlotField(table, set.slot, std::get<SlotField>(set.field), set.value);
   } catch (const PoleError& refused) {
-    refuse(option, set, refused.what());
+    refuse("--set", set.text, refused.what());
   }
-  return *field;
+  return std::get<SlotField>(set.field);
 }
 
 // Reads the pole file into the table and the electric table; returns the
@@ -110,7 +85,7 @@ void preparePole(const CommandLine& line, const FileOpener& open, ProfileRun& ru
     fileLines = readPole(run.pole, run.electric, *line.poleFile, open);
   }
   bool phaseSet = false;
-  for (const std::string& set : line.sets) {
+  for (const SlotSetting& set : line.sets) {
     phaseSet = applySet(run.pole, run.electric, set) == SlotField::Phase || phaseSet;
   }
   // The phases all come from the file: the refusal names the file and the
@@ -156,7 +131,7 @@ std::string sourcesNamed(const CommandLine& line) {
                          ? (*line.poleFile == "-" ? std::string(kStandardInputName) : baseName(*line.poleFile))
                          : std::string("default pole");
   for (std::size_t i = 0; i < line.sets.size(); ++i) {
-    pole += (i == 0 ? " with " : ", ") + line.sets[i];
+    pole += (i == 0 ? " with " : ", ") + line.sets[i].text;
   }
   // Section files by their base names, then the pole when it takes part.
   std::string sections;
@@ -312,17 +287,19 @@ void prepareOutput(const CommandLine& line, ProfileRun& run) {
 
 }  // namespace
 
+// What the options alone decide comes first, so that an option is refused
+// before any file is read.
 ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   checkStandardInputOnce(line);
   ProfileRun run;
   run.form = line.form;
   run.check = line.check;
-  preparePole(line, open, run);
   run.writeSection = line.writeSection;
   setLimits(line, run);
   setUnits(line, run);
-  warnOfConductorsBelowGround(run);
   preparePoints(line, run);
+  preparePole(line, open, run);
+  warnOfConductorsBelowGround(run);
   prepareConductors(line, open, run);
   prepareOutput(line, run);
   return run;
