@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
-#include <variant>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "points/limits.h"

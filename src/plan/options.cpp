@@ -223,8 +223,7 @@ void readHeight(OptionReading& reading, const std::string& value) {
 }
 
 void readAt(OptionReading& reading, const std::string& value) {
-  reading.line.at.push_back(
-      pairTaken(reading.line, "--at", value, "expected X,Y, for example 24.38,1 or 80f,6f"));
+  reading.line.at.push_back(pairTaken(reading.line, "--at", value, "expected X,Y, for example 24.38,1 or 80f,6f"));
 }
 
 void readRow(OptionReading& reading, const std::string& value) {
@@ -264,9 +263,8 @@ void readFrequency(OptionReading& reading, const std::string& value) {
 }
 
 void readLimitOn(OptionReading& reading, const std::string& value) {
-  reading.line.limitOn = choiceOf<LimitOn>("--limit-on", value,
-                                           {{"resultant", LimitOn::Resultant}, {"max", LimitOn::Max}},
-                                           "expected resultant or max");
+  reading.line.limitOn = choiceOf<LimitOn>(
+      "--limit-on", value, {{"resultant", LimitOn::Resultant}, {"max", LimitOn::Max}}, "expected resultant or max");
 }
 
 void readCheck(OptionReading& reading, const std::string& /*value*/) { reading.line.check = true; }
@@ -274,8 +272,7 @@ void readCheck(OptionReading& reading, const std::string& /*value*/) { reading.l
 // --- The output.
 
 void readUnits(OptionReading& reading, const std::string& value) {
-  reading.line.units =
-      choiceOf<Unit>("--units", value, {{"m", Unit::Meters}, {"ft", Unit::Feet}}, "expected m or ft");
+  reading.line.units = choiceOf<Unit>("--units", value, {{"m", Unit::Meters}, {"ft", Unit::Feet}}, "expected m or ft");
 }
 
 // --csv, --plot and --map: one form of output; --csv and --plot both name
@@ -289,17 +286,13 @@ void takeForm(CommandLine& line, OutputForm form, const std::string& option) {
   line.form = form;
 }
 
-void readCsv(OptionReading& reading, const std::string& /*value*/) {
-  takeForm(reading.line, OutputForm::Csv, "--csv");
-}
+void readCsv(OptionReading& reading, const std::string& /*value*/) { takeForm(reading.line, OutputForm::Csv, "--csv"); }
 
 void readPlot(OptionReading& reading, const std::string& /*value*/) {
   takeForm(reading.line, OutputForm::Plot, "--plot");
 }
 
-void readMap(OptionReading& reading, const std::string& /*value*/) {
-  takeForm(reading.line, OutputForm::Map, "--map");
-}
+void readMap(OptionReading& reading, const std::string& /*value*/) { takeForm(reading.line, OutputForm::Map, "--map"); }
 
 // --- The pictures.
 
@@ -668,6 +661,28 @@ void restoreSharedSources(CommandLine& line, ScenarioSources& shared) {
   line.sets = std::move(shared.sets);
 }
 
+// --scenario NAME: the sources so far belong to the scenario before, or to
+// all of them (`shared`).
+void startScenario(CommandLine& line, ScenarioSources& shared, const std::string& name) {
+  if (line.scenarios.empty()) {
+    shared = takeSources(line, "");
+  } else {
+    line.scenarios.back() = takeSources(line, line.scenarios.back().name);
+  }
+  line.scenarios.push_back(ScenarioSources{name, {}, {}, {}, {}});
+}
+
+// The words as getopt_long takes them, the program's name first.
+std::vector<char*> argumentVector(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  return argv;
+}
+
 // A word left after the options: no option takes it.
 [[noreturn]] void refuseUnexpected(const std::vector<std::string>& words, const OptionSpec* bareOptional) {
   const std::string& word = words[static_cast<std::size_t>(optind)];
@@ -675,8 +690,8 @@ void restoreSharedSources(CommandLine& line, ScenarioSources& shared) {
   const bool meantAsValue = bareOptional != nullptr && words[static_cast<std::size_t>(optind) - 1] != "--";
   refuse(word, "",
          "unexpected argument (see --help)" +
-             (meantAsValue ? "; " + optionName(*bareOptional) + " takes its value joined: " +
-                                 optionName(*bareOptional) + "=" + word
+             (meantAsValue ? "; " + optionName(*bareOptional) +
+                                 " takes its value joined: " + optionName(*bareOptional) + "=" + word
                            : std::string()));
 }
 
@@ -695,7 +710,8 @@ void resolveDependentValues(OptionReading& reading) {
     if (const std::string* reason = std::get_if<std::string>(&levels)) {
       refuse("--levels", reading.levels->text, *reason);
     }
-    line.pictures.levels = OptionValue<std::vector<double>>{reading.levels->text, std::get<std::vector<double>>(levels)};
+    line.pictures.levels =
+        OptionValue<std::vector<double>>{reading.levels->text, std::get<std::vector<double>>(levels)};
   }
 }
 
@@ -704,12 +720,7 @@ void resolveDependentValues(OptionReading& reading) {
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> words{"quorvel-profile"};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = argumentVector(words);
   const std::vector<option> options = longOptions();
 
   OptionReading reading;
@@ -733,14 +744,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     seen[index] = true;
     bareOptional = spec.optionalValue && optarg == nullptr ? &spec : nullptr;
     if (spec.id == OptionId::Scenario) {
-      // The sources so far belong to the scenario before, or to all of
-      // them; each scenario may have a --pole of its own.
-      if (line.scenarios.empty()) {
-        common = takeSources(line, "");
-      } else {
-        line.scenarios.back() = takeSources(line, line.scenarios.back().name);
-      }
-      line.scenarios.push_back(ScenarioSources{value, {}, {}, {}, {}});
+      startScenario(line, common, value);
+      // Each scenario may have a --pole of its own.
       seen[indexOf(OptionId::Pole)] = false;
       continue;
     }
