@@ -53,14 +53,10 @@ std::string titleOf(std::string_view sources, const ProfileRun& run) {
   return shown + " (" + unit + "), " + std::string(sources) + "; " + place;
 }
 
-}  // namespace
-
-void preparePictures(const PictureRequest& asked, std::string_view sources, ProfileRun& run) {
+// The picture files of --svg, --png and --pdf, each checked against the
+// points and standard output.
+void takePictureFiles(const PictureRequest& asked, ProfileRun& run) {
   const bool grid = run.points.isGrid();
-  const bool map = run.form == OutputForm::Map;
-  if (map && !grid) {
-    refuse("--map", "", "draws a grid: give --grid X1:X2:DX,Y1:Y2:DY");
-  }
   const std::array<std::pair<const std::optional<std::string>*, PictureTarget>, 3> files{{
       {&asked.svg, {PictureFormat::svg, "--svg", ""}},
       {&asked.png, {PictureFormat::png, "--png", ""}},
@@ -89,10 +85,11 @@ void preparePictures(const PictureRequest& asked, std::string_view sources, Prof
     }
     run.pictures.files.push_back({target.format, target.option, **path});
   }
+}
+
+// --size and --dpi, which apply to the picture files.
+void takePictureSize(const PictureRequest& asked, ProfileRun& run) {
   const bool pictureFiles = !run.pictures.files.empty();
-  if (pictureFiles && run.form == OutputForm::Table) {
-    run.form = OutputForm::Summary;
-  }
   if (asked.size) {
     if (!pictureFiles) {
       refuse("--size", asked.size->text, "applies to --svg, --png and --pdf");
@@ -105,15 +102,23 @@ void preparePictures(const PictureRequest& asked, std::string_view sources, Prof
     }
     run.pictures.dpi = asked.dpi->value;
   }
-  const bool gridPicture = grid && (map || pictureFiles);
-  if (gridPicture && (run.points.gridColumns().size() < 2 || run.points.gridRows().size() < 2)) {
+}
+
+// A map or a picture of a grid holds a value for each point.
+void checkGridPicture(const PictureRequest& asked, const ProfileRun& run) {
+  if (run.points.gridColumns().size() < 2 || run.points.gridRows().size() < 2) {
     refuse("--grid", asked.grid->text, "a map needs two or more X and two or more Y");
   }
-  if (gridPicture && run.points.size() > kMostGridPoints) {
+  if (run.points.size() > kMostGridPoints) {
     refuse("--grid", asked.grid->text,
            "a map or a picture holds at most " + std::to_string(kMostGridPoints) +
                " points (--csv and the table take any number)");
   }
+}
+
+// --field, --levels and --log, each where it applies.
+void takeWhatIsDrawn(const PictureRequest& asked, bool gridPicture, ProfileRun& run) {
+  const bool pictureFiles = !run.pictures.files.empty();
   if (asked.field) {
     if (!gridPicture && !pictureFiles) {
       refuse("--field", asked.field->text, "applies to --map and to the pictures (--svg, --png, --pdf)");
@@ -127,11 +132,32 @@ void preparePictures(const PictureRequest& asked, std::string_view sources, Prof
     run.pictures.levels = asked.levels->value;
   }
   if (asked.logarithmic) {
-    if (!pictureFiles || grid) {
+    if (!pictureFiles || run.points.isGrid()) {
       refuse("--log", "", "applies to the chart of a profile (--svg, --png or --pdf with --from, --to, --step)");
     }
     run.pictures.logarithmic = true;
   }
+}
+
+}  // namespace
+
+void preparePictures(const PictureRequest& asked, std::string_view sources, ProfileRun& run) {
+  const bool grid = run.points.isGrid();
+  const bool map = run.form == OutputForm::Map;
+  if (map && !grid) {
+    refuse("--map", "", "draws a grid: give --grid X1:X2:DX,Y1:Y2:DY");
+  }
+  takePictureFiles(asked, run);
+  const bool pictureFiles = !run.pictures.files.empty();
+  if (pictureFiles && run.form == OutputForm::Table) {
+    run.form = OutputForm::Summary;
+  }
+  takePictureSize(asked, run);
+  const bool gridPicture = grid && (map || pictureFiles);
+  if (gridPicture) {
+    checkGridPicture(asked, run);
+  }
+  takeWhatIsDrawn(asked, gridPicture, run);
   if (map || pictureFiles) {
     run.pictures.title = titleOf(sources, run);
   }
