@@ -31,6 +31,7 @@ struct LevelsReading {
 // option.
 struct OptionReading {
   CommandLine line;
+  ScenarioSources shared;  // the sources before the first --scenario
   std::vector<OptionValue<LimitValue>> limits;
   std::optional<LevelsReading> levels;
 };
@@ -181,8 +182,24 @@ void readSet(OptionReading& reading, const std::string& value) {
   }
 }
 
-// parseCommandLine keeps each scenario's sources.
-void readScenario(OptionReading& /*reading*/, const std::string& /*value*/) {}
+// The sources (--pole, --section, --set) taken so far, taken out of the line.
+ScenarioSources takeSources(CommandLine& line, std::string name) {
+  ScenarioSources sources{std::move(name), std::exchange(line.poleFile, std::nullopt), std::exchange(line.sections, {}),
+                          std::exchange(line.poleAmongSections, std::nullopt), std::exchange(line.sets, {})};
+  return sources;
+}
+
+// --scenario NAME: the sources so far belong to the scenario before, or to
+// all of them.
+void readScenario(OptionReading& reading, const std::string& value) {
+  CommandLine& line = reading.line;
+  if (line.scenarios.empty()) {
+    reading.shared = takeSources(line, "");
+  } else {
+    line.scenarios.back() = takeSources(line, line.scenarios.back().name);
+  }
+  line.scenarios.push_back(ScenarioSources{value, {}, {}, {}, {}});
+}
 
 void readEarthResistivity(OptionReading& reading, const std::string& value) {
   try {
@@ -644,13 +661,6 @@ const OptionSpec& optionGot(int got, const std::vector<char*>& argv) {
   return kOptions[static_cast<std::size_t>(got - kFirstLongValue)];
 }
 
-// The sources (--pole, --section, --set) taken so far, taken out of the line.
-ScenarioSources takeSources(CommandLine& line, std::string name) {
-  ScenarioSources sources{std::move(name), std::exchange(line.poleFile, std::nullopt), std::exchange(line.sections, {}),
-                          std::exchange(line.poleAmongSections, std::nullopt), std::exchange(line.sets, {})};
-  return sources;
-}
-
 // The sources before the first --scenario are every scenario's: they stay
 // the line's own, and each scenario keeps those after it.
 void restoreSharedSources(CommandLine& line, ScenarioSources& shared) {
@@ -659,17 +669,6 @@ void restoreSharedSources(CommandLine& line, ScenarioSources& shared) {
   line.sections = std::move(shared.sections);
   line.poleAmongSections = shared.poleAmongSections;
   line.sets = std::move(shared.sets);
-}
-
-// --scenario NAME: the sources so far belong to the scenario before, or to
-// all of them (`shared`).
-void startScenario(CommandLine& line, ScenarioSources& shared, const std::string& name) {
-  if (line.scenarios.empty()) {
-    shared = takeSources(line, "");
-  } else {
-    line.scenarios.back() = takeSources(line, line.scenarios.back().name);
-  }
-  line.scenarios.push_back(ScenarioSources{name, {}, {}, {}, {}});
 }
 
 // The words as getopt_long takes them, the program's name first.
@@ -725,7 +724,6 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 
   OptionReading reading;
   CommandLine& line = reading.line;
-  ScenarioSources common;  // the sources before the first --scenario
   std::optional<ProfileError> valueRefusal;
   const OptionSpec* bareOptional = nullptr;  // the last option, when its optional value was not given
   std::array<bool, kOptions.size()> seen{};
@@ -744,10 +742,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     seen[index] = true;
     bareOptional = spec.optionalValue && optarg == nullptr ? &spec : nullptr;
     if (spec.id == OptionId::Scenario) {
-      startScenario(line, common, value);
       // Each scenario may have a --pole of its own.
       seen[indexOf(OptionId::Pole)] = false;
-      continue;
     }
     // A value that does not read is refused once every option is known:
     // --help and --version answer whatever the other values are.
@@ -763,7 +759,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     refuseUnexpected(words, bareOptional);
   }
   if (!line.scenarios.empty()) {
-    restoreSharedSources(line, common);
+    restoreSharedSources(line, reading.shared);
   }
   if (line.help || line.version) {
     return line;
