@@ -31,10 +31,11 @@
 // length with its unit, a point, a grid, a limit, a size, one of a set of
 // names), so that a value that does not read is refused before any file is
 // opened; what depends on another option (a limit's level on --frequency,
-// the levels' unit on --field) is resolved after the last. Preparing reads
-// the pole file, applies the sets, checks the phases and works out the
-// points. Both throw ProfileError with a one-line message that names the
-// option (or the file and line).
+// the levels' unit on --field) is resolved after the last. Preparing
+// (run_preparation.cpp) works out the points, reads the pole file, applies
+// the sets, checks the phases and reads the section files. Both throw
+// ProfileError with a one-line message that names the option (or the file
+// and line).
 
 namespace quorvel::profile {
 

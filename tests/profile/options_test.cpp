@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "plan/option_help.h"
 #include "points/profile_error.h"
 #include "profile_fixture.h"
 #include "values/plain_value.h"
@@ -500,6 +501,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, RefusesLevelsInTheOtherFieldsUnitOnceTheFieldIsKnown) {
   EXPECT_EQ(errorOf({"--levels", "5kV/m", "--field", "max", "--at", "0,1"}),
             "--levels 5kV/m: \"5kV/m\" is not a number (levels are numbers in mG, or with mG, uT or µT)");
+}
+
+// --help is made from the option table: every option's entry is shown
+// whole, under a heading of its own group.
+TEST(CommandLine, HelpShowsEveryEntryOfTheTableWhole) {
+  const std::string help = helpText();
+  int entries = 0;
+  for (const OptionHelp& entry : optionHelp()) {
+    if (!entry.text.empty()) {
+      ++entries;
+      EXPECT_NE(help.find(entry.text), std::string::npos) << entry.text;
+      EXPECT_TRUE(entry.text.starts_with("  --") && entry.text.ends_with("\n")) << entry.text;
+    }
+  }
+  EXPECT_GT(entries, 0);
 }
 
 }  // namespace
