@@ -365,7 +365,7 @@ void readVersion(OptionReading& reading, const std::string& /*value*/) { reading
 // the second time whatever its value. An option with an optional value
 // takes it only as --name=VALUE. Two names of one id are two spellings of
 // one option.
-struct OptionSpec {
+struct OptionRow {
   const char* name;
   bool takesValue;
   bool repeatable;
@@ -377,7 +377,7 @@ struct OptionSpec {
 };
 
 // clang-format off
-constexpr auto kOptions = std::to_array<OptionSpec>({
+constexpr auto kOptions = std::to_array<OptionRow>({
     {"pole", true, false, OptionId::Pole, readPole, HelpGroup::Pole,
      R"(  --pole FILE             read conductors from FILE ("-": standard input), one
                             per line: SLOT PHASE AMPS ARM HEIGHT, optionally
@@ -595,7 +595,7 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
 // every character a short option could be.
 constexpr int kFirstLongValue = 256;
 
-std::string optionName(const OptionSpec& spec) { return std::string("--") + spec.name; }
+std::string optionName(const OptionRow& row) { return std::string("--") + row.name; }
 
 std::size_t indexOf(OptionId id) {
   for (std::size_t i = 0; i < kOptions.size(); ++i) {
@@ -612,9 +612,9 @@ std::size_t indexOf(OptionId id) {
   if (name.starts_with("--")) {
     std::string candidates;
     int count = 0;
-    for (const OptionSpec& spec : kOptions) {
-      if (std::string_view(spec.name).starts_with(name.substr(2))) {
-        candidates += (count++ == 0 ? "" : " or ") + optionName(spec);
+    for (const OptionRow& row : kOptions) {
+      if (std::string_view(row.name).starts_with(name.substr(2))) {
+        candidates += (count++ == 0 ? "" : " or ") + optionName(row);
       }
     }
     if (count > 1) {
@@ -628,9 +628,9 @@ std::size_t indexOf(OptionId id) {
 // back its first one's value, so a prefix of both is not ambiguous.
 std::vector<option> longOptions() {
   std::vector<option> options;
-  for (const OptionSpec& spec : kOptions) {
-    const int hasArgument = spec.optionalValue ? optional_argument : spec.takesValue ? required_argument : no_argument;
-    options.push_back({spec.name, hasArgument, nullptr, kFirstLongValue + static_cast<int>(indexOf(spec.id))});
+  for (const OptionRow& row : kOptions) {
+    const int hasArgument = row.optionalValue ? optional_argument : row.takesValue ? required_argument : no_argument;
+    options.push_back({row.name, hasArgument, nullptr, kFirstLongValue + static_cast<int>(indexOf(row.id))});
   }
   options.push_back({nullptr, 0, nullptr, 0});
   return options;
@@ -639,7 +639,7 @@ std::vector<option> longOptions() {
 // The option getopt_long handed back, or the refusal of a word it could not
 // take: a missing value, a value given to an option without one, a word
 // that is no option.
-const OptionSpec& optionGot(int got, const std::vector<char*>& argv) {
+const OptionRow& optionGot(int got, const std::vector<char*>& argv) {
   if (got == 'h') {
     got = kFirstLongValue + static_cast<int>(indexOf(OptionId::Help));
   }
@@ -683,7 +683,7 @@ std::vector<char*> argumentVector(std::vector<std::string>& words) {
 }
 
 // A word left after the options: no option takes it.
-[[noreturn]] void refuseUnexpected(const std::vector<std::string>& words, const OptionSpec* bareOptional) {
+[[noreturn]] void refuseUnexpected(const std::vector<std::string>& words, const OptionRow* bareOptional) {
   const std::string& word = words[static_cast<std::size_t>(optind)];
   // A value meant for an option whose value is optional, given apart.
   const bool meantAsValue = bareOptional != nullptr && words[static_cast<std::size_t>(optind) - 1] != "--";
@@ -725,7 +725,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   OptionReading reading;
   CommandLine& line = reading.line;
   std::optional<ProfileError> valueRefusal;
-  const OptionSpec* bareOptional = nullptr;  // the last option, when its optional value was not given
+  const OptionRow* bareOptional = nullptr;  // the last option, when its optional value was not given
   std::array<bool, kOptions.size()> seen{};
   const int argc = static_cast<int>(words.size());
   // 0 makes getopt_long start afresh; "+" stops at the first word that is
@@ -733,22 +733,22 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   optind = 0;
   opterr = 0;
   for (int got = 0; (got = getopt_long(argc, argv.data(), "+:h", options.data(), nullptr)) != -1;) {
-    const OptionSpec& spec = optionGot(got, argv);
-    const std::size_t index = indexOf(spec.id);
-    const std::string value = spec.takesValue || (spec.optionalValue && optarg != nullptr) ? std::string(optarg) : "";
-    if (seen[index] && !spec.repeatable) {
-      refuse(optionName(spec), value, "given more than once");
+    const OptionRow& row = optionGot(got, argv);
+    const std::size_t index = indexOf(row.id);
+    const std::string value = row.takesValue || (row.optionalValue && optarg != nullptr) ? std::string(optarg) : "";
+    if (seen[index] && !row.repeatable) {
+      refuse(optionName(row), value, "given more than once");
     }
     seen[index] = true;
-    bareOptional = spec.optionalValue && optarg == nullptr ? &spec : nullptr;
-    if (spec.id == OptionId::Scenario) {
+    bareOptional = row.optionalValue && optarg == nullptr ? &row : nullptr;
+    if (row.id == OptionId::Scenario) {
       // Each scenario may have a --pole of its own.
       seen[indexOf(OptionId::Pole)] = false;
     }
     // A value that does not read is refused once every option is known:
     // --help and --version answer whatever the other values are.
     try {
-      spec.read(reading, value);
+      row.read(reading, value);
     } catch (const ProfileError& refused) {
       if (!valueRefusal) {
         valueRefusal = refused;
@@ -774,8 +774,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 std::vector<std::string> optionNames() {
   std::vector<std::string> names;
   names.reserve(kOptions.size());
-  for (const OptionSpec& spec : kOptions) {
-    names.push_back(optionName(spec));
+  for (const OptionRow& row : kOptions) {
+    names.push_back(optionName(row));
   }
   return names;
 }
@@ -783,8 +783,8 @@ std::vector<std::string> optionNames() {
 std::vector<OptionHelp> optionHelp() {
   std::vector<OptionHelp> entries;
   entries.reserve(kOptions.size());
-  for (const OptionSpec& spec : kOptions) {
-    entries.push_back({spec.group, spec.help});
+  for (const OptionRow& row : kOptions) {
+    entries.push_back({row.group, row.help});
   }
   return entries;
 }
