@@ -30,6 +30,7 @@
 #include "files/descriptor_input.h"
 #include "model/line_model.h"
 #include "plan/map_look.h"
+#include "plan/option_help.h"
 #include "plan/options.h"
 #include "points/profile_error.h"
 #include "profile/phasing_run.h"
@@ -47,201 +48,6 @@ namespace {
 constexpr int kRefused = 2;
 constexpr int kFailure = 1;
 constexpr int kLimitExceeded = 3;
-
-constexpr const char* kHelp = R"(Usage: quorvel-profile [OPTION]...
-The magnetic and electric fields of the conductors on one pole, along a
-lateral profile or at chosen points: the resultant (for the magnetic field
-the mean field of the interactive report), the maximum and minimum field (the
-RMS axes of the field ellipse) and the ratio of the resultant (or the maximum
-field) to an exposure limit, for each field.
-
-The pole (the interactive program's default table, then changed):
-  --pole FILE             read conductors from FILE ("-": standard input), one
-                            per line: SLOT PHASE AMPS ARM HEIGHT, optionally
-                            followed by KV DIAMETER BUNDLE BUNDLE-DIAMETER
-                            ("-" keeps a value, "#" starts a comment; slots 10
-                            and 11 take "-" for PHASE and AMPS, slot 10 for
-                            KV, slot 11 for all four)
-  --set SLOT.FIELD=VALUE  change one field of a slot; FIELD is phase, amps,
-                          arm or height (slots 10 and 11: arm, height), or
-                          for the electric field kv (the circuit's kV line to
-                          line RMS, 0 grounded), diameter, bundle (the number
-                          of subconductors) or bundle-diameter (slot 10: all
-                          but kv; slot 11, shielded: none). Diameters are
-                          lengths (see Points), at most 0.2 m (a bundle's
-                          5 m); a distribution phase (7-9) is in whole
-                          degrees. Repeatable, applied in order after --pole
-The electric field's defaults are typical values, to be replaced by the
-line's own: slots 1-6 at 115 kV with 28.1 mm conductors, 7-9 at 12.47 kV with
-18.3 mm, the neutral (10) grounded with 10.1 mm, one subconductor each; the
-underground cable (11) is shielded and gives no field above ground.
-Slots:
-@SLOTS@
-Any cross-section (instead of the pole, or beside it):
-  --section FILE          read conductors from a section file ("-": standard
-                            input); repeatable, each adding its conductors.
-                            With --section the pole takes part only when
-                            --pole or --set is given, as one more source
-  --write-section FILE    write every conductor in use (the pole's too, its
-                            neutral with the current it carries) as a section
-                            file; with no points, only that (- writes it to
-                            standard output)
-Scenarios (several sets of conductors on the same points, side by side):
-  --scenario NAME         start a scenario: the --section, --pole and --set
-                            after it, up to the next --scenario, are its
-                            sources; those before the first are every
-                            scenario's, before its own. Each scenario's rows
-                            are those of its run alone. The table and the
-                            summary are a block per scenario (--plot: their
-                            summaries, then one chart of every resultant),
-                            then a table of each field at the --row edges and
-                            its highest value, with the change against the
-                            first scenario in percent; --csv has a first
-                            column scenario; a profile's picture has a
-                            curve per scenario (of --field); a grid's maps
-                            share one colour scale, each in FILE with -NAME
-                            before its extension (blanks and ASCII
-                            punctuation but . - _ as _), as are
-                            --write-section's files; --check: a limit
-                            exceeded in any scenario
-A section file is CSV with a header row and one conductor a row (UTF-8, a
-byte-order mark, CRLF, quoted cells, "#" comment lines and blank lines are
-taken). Columns, in any order: name, circuit, x, y (the height; negative
-underground), amps (RMS, the whole bundle), phase (degrees), kv (the
-circuit's line-to-line RMS kV; 0 grounded), diameter (each subconductor's),
-bundle (subconductors, default 1), bundle_diameter (the circle through their
-centres), shielded (yes for a cable with no electric field). x and y are
-required; a blank cell takes the default. Lengths in m unless the column
-says (x_ft, diameter_mm: m, cm, mm, ft, in) or the cell does (12.5ft,
-28.1mm). Every conductor above the ground needs a diameter. At most 5000
-conductors; a section is solved in double precision. Two more columns serve
-the earth-return impedances: resistance_ohm_km or resistance_ohm_mi (each
-subconductor's AC resistance at the line's frequency) and gmr (each
-subconductor's geometric mean radius, a length). A grounded conductor (kv 0)
-with a resistance and a blank amps is a continuously grounded wire (a shield
-wire, a multigrounded neutral): its current is the one the other currents
-induce in it, solved for all such wires together and used in the magnetic
-field (the electric field keeps it at 0 V).
-Grounded wires and conductor surfaces:
-  --earth-resistivity RHO the earth's resistivity in ohm-m (default 100), at
-                            --frequency, for Carson's earth-return
-                            impedances. They are taken to the first terms of
-                            his series (the modified Carson equations: earth
-                            resistance w mu0/8, return depth De =
-                            658.9 sqrt(RHO/f) m), which hold for conductors
-                            at heights and distances well below De/10 (850 m
-                            at 100 ohm-m, 60 Hz)
-  --conductors            instead of points, one row per conductor: its name,
-                            amps and phase as used (induced ones as solved),
-                            and its surface gradients, maximum and average,
-                            in kV/cm RMS from its charge (a bundle's by the
-                            Markt-Mengele method), then the highest, RMS and
-                            peak; with --csv as CSV
-Phasing (instead of the points' rows):
-  --optimise-phasing[=b|e|both], --optimize-phasing[=b|e|both]
-                          try every assignment of each circuit's phases
-                            (angle, current and voltage) to its conductors,
-                            over all circuits together, and show the present
-                            arrangement and the ten that keep lowest the
-                            highest magnetic field (b, the default), electric
-                            field (e) or larger ratio to its limit (both) at
-                            the --row edges, or over the points without
-                            --row. A circuit is the conductors sharing a
-                            circuit label; the pole's are slots 1-3, 4-6 and
-                            7-9. Arrangements equal up to a turn (or, without
-                            induced currents, a reflection) of the phase
-                            angles common to all circuits, which leaves the
-                            phase of every energised conductor of no circuit
-                            in place, count once. At most 10077696
-                            arrangements (nine three-phase circuits).
-                            --write-section writes the best; with --check the
-                            status is 3 when even the best exceeds the limit.
-                            Not with --plot, --map, the pictures,
-                            --conductors or more than one --scenario
-Points (lengths in meters, or with the unit m, cm, mm, ft (or f) or in):
-  --from X1 --to X2 --step DX   a lateral profile from X1 to X2 (any number
-                          of points up to 2^53)
-  --height Y              the height of the profile and of --row (default 1 m)
-  --at X,Y                one point; repeatable
-  --row X1,X2             the right-of-way edges: the summary gives the field
-                          at each (at --height)
-  --radius R              a point within R of a pole conductor carrying
-                          current is inside it (default 0.01 m), and of a
-                          section conductor without a diameter; one with a
-                          diameter, and any conductor for the electric field,
-                          by its own radius
-Limits (given once, or twice: a level and a value, or one value per field):
-  --limit public          ICNIRP 2010 general public, 200 uT and 250/f kV/m
-                          (default)
-  --limit occupational    ICNIRP 2010 occupational, 1000 uT and 500/f kV/m
-  --limit VALUE           the magnetic limit with the unit mG, uT or µT
-                          (250mG), or the electric one in kV/m or V/m (5kV/m);
-                          the other field keeps the level's
-  --frequency 50|60       the frequency f of the electric levels (default 60:
-                          4.17 and 8.33 kV/m; 50: 5 and 10 kV/m)
-  --limit-on resultant|max  the field checked against the limit, for both
-                          fields (default resultant)
-  --check                 end with status 3 when either field exceeds its
-                          limit at any point; the summary names every stretch
-                          where it does
-Output (an aligned table and a summary by default):
-  --units m|ft            the unit of every length shown (default: ft when
-                          every length typed is in feet, else m)
-  --csv                   comma-separated values with a status column (the
-                          electric columns are empty below the ground)
-  --plot                  a chart of the resultant and maximum field along X
-Cross-section map and pictures:
-  --grid X1:X2:DX,Y1:Y2:DY  every point of a grid, X1 to X2 by DX across and
-                          Y1 to Y2 by DY up (at most 25000000 points for
-                          --map and --svg; any number for the table and --csv)
-  --map                   the grid as a heat map in the terminal, with a legend
-  --svg FILE              an SVG picture: the contour map of a grid, or the
-                            chart of a profile (only the summary goes to
-                            standard output unless --csv, --plot or --map;
-                            "-": the picture alone to standard output)
-  --png FILE, --pdf FILE  the same picture as a PNG image or a PDF page; any
-                            of the three may be given together (one of them
-                            "-")
-  --size WxH              the picture's size in pixels, 320x240 at least
-                            (default 900x480 for a chart; 900 wide for a map,
-                            as high as it needs)
-  --dpi N                 pixels per inch, 24 to 600 (default 96): a
-                            PNG at --dpi 192 is twice as sharp with the same
-                            layout; the PDF page is the size at this density
-  --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
-                            (for the electric field in kV/m or each with kV/m
-                            or V/m; default: a 1-2-5 series spanning the field;
-                            at most 100 levels)
-  --field FIELD           the field the map and the pictures show: resultant
-                          (default), max, or the electric field's e-resultant
-                          or e-max (in kV/m, with its limit); a profile's
-                          chart shows the resultant and maximum of that field
-  --log                   the profile chart on a logarithmic scale
-  --b-unit mG|uT          the unit of the magnetic field in the map, the
-                          pictures and the summary (default mG)
-  --clearance D           a grid's summary gives its highest values over the
-                          points at least D from every conductor's surface
-                          (default 1 m), and apart those at --height's 1 m
-  --help, --version
-
-Options may be abbreviated while unambiguous; "--" ends them.
-Exit status: 0 done, 1 an output error, 2 a refused option, value, pole file
-or table, 3 with --check: a limit is exceeded (with --optimise-phasing: by
-even the best arrangement).
-)";
-
-std::string helpText() {
-  std::string slots;
-  for (int slot = 1; slot <= quorvel::kSlotCount; ++slot) {
-    char line[96];
-    std::snprintf(line, sizeof line, "  %2d  %s\n", slot, std::string(quorvel::conductorName(slot)).c_str());
-    slots += line;
-  }
-  std::string help = kHelp;
-  const std::string mark = "@SLOTS@\n";
-  help.replace(help.find(mark), mark.size(), slots);
-  return help;
-}
 
 // Standard input as a stream whose read errors show: a folder, or a
 // terminal gone, is refused as a pole file that cannot be read.
@@ -443,7 +249,7 @@ int runProfile(const std::vector<std::string>& args) {
   ProgressBar bar;
   StandardOutput out(utf8, bar);
   if (commandLine.help) {
-    out.write(helpText());
+    out.write(quorvel::profile::helpText());
     out.finish();
     return 0;
   }

@@ -2,21 +2,13 @@
 
 #include <getopt.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <string_view>
 #include <utility>
+#include <variant>
 
-#include "plan/picture_settings.h"
+#include "plan/option_help.h"
 #include "points/grid_points.h"
 #include "points/profile_error.h"
-#include "pole/electric_fields.h"
-#include "pole/ground_check.h"
-#include "pole/pole.h"
-#include "pole/pole_error.h"
-#include "solve/grounded_wires.h"
-#include "solve/run_conductors.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
 
@@ -27,6 +19,25 @@ namespace {
 [[noreturn]] void refuse(const std::string& option, const std::string& value, const std::string& reason) {
   throw ProfileError(option + (value.empty() ? "" : " " + value) + ": " + reason);
 }
+
+// --levels read for either field, since --field may follow it: the levels
+// or why they are refused.
+struct LevelsReading {
+  std::string text;
+  std::variant<std::vector<double>, std::string> magnetic, electric;
+};
+
+// The command line as read so far, with the values that wait for a later
+// option.
+struct OptionReading {
+  CommandLine line;
+  ScenarioSources shared;  // the sources before the first --scenario
+  std::vector<OptionValue<LimitValue>> limits;
+  std::optional<LevelsReading> levels;
+};
+
+// What an option's value does to the reading.
+using OptionReader = void (*)(OptionReading& reading, const std::string& value);
 
 enum class OptionId {
   Help,
@@ -70,98 +81,6 @@ enum class OptionId {
   Scenario,
   OptimisePhasing
 };
-
-// Every option: its name, whether it takes a value and whether it may be
-// given more than once. An option that is not repeatable is refused the
-// second time whatever its value. An option with an optional value takes
-// it only as --name=VALUE. Two names of one id are two spellings of one
-// option.
-struct OptionSpec {
-  const char* name;
-  bool takesValue;
-  bool repeatable;
-  OptionId id;
-  bool optionalValue = false;
-};
-
-constexpr auto kOptions = std::to_array<OptionSpec>({
-    {"pole", true, false, OptionId::Pole},
-    {"set", true, true, OptionId::Set},
-    {"from", true, false, OptionId::From},
-    {"to", true, false, OptionId::To},
-    {"step", true, false, OptionId::Step},
-    {"height", true, false, OptionId::Height},
-    {"at", true, true, OptionId::At},
-    {"row", true, false, OptionId::Row},
-    {"radius", true, false, OptionId::Radius},
-    {"units", true, false, OptionId::Units},
-    {"limit", true, true, OptionId::Limit},
-    {"limit-on", true, false, OptionId::LimitOn},
-    {"csv", false, false, OptionId::Csv},
-    {"plot", false, false, OptionId::Plot},
-    {"check", false, false, OptionId::Check},
-    // The cross-section map and the pictures.
-    {"grid", true, false, OptionId::Grid},
-    {"map", false, false, OptionId::Map},
-    {"svg", true, false, OptionId::Svg},
-    {"png", true, false, OptionId::Png},
-    {"pdf", true, false, OptionId::Pdf},
-    {"size", true, false, OptionId::Size},
-    {"dpi", true, false, OptionId::Dpi},
-    {"levels", true, false, OptionId::Levels},
-    {"field", true, false, OptionId::Field},
-    {"log", false, false, OptionId::Log},
-    {"b-unit", true, false, OptionId::BUnit},
-    {"clearance", true, false, OptionId::Clearance},
-    {"help", false, false, OptionId::Help},
-    {"version", false, false, OptionId::Version},
-    // The electric field.
-    {"frequency", true, false, OptionId::Frequency},
-    // Any cross-section.
-    {"section", true, true, OptionId::Section},
-    {"write-section", true, false, OptionId::WriteSection},
-    // Grounded wires and conductor surfaces.
-    {"earth-resistivity", true, false, OptionId::EarthResistivity},
-    {"conductors", false, false, OptionId::Conductors},
-    // Scenarios compared on the same points.
-    {"scenario", true, true, OptionId::Scenario},
-    // The phasing of the circuits searched.
-    {"optimise-phasing", false, false, OptionId::OptimisePhasing, true},
-    {"optimize-phasing", false, false, OptionId::OptimisePhasing, true},
-});
-
-// getopt_long hands back each long option as this plus its index, clear of
-// every character a short option could be.
-constexpr int kFirstLongValue = 256;
-
-std::string optionName(const OptionSpec& spec) { return std::string("--") + spec.name; }
-
-std::size_t indexOf(OptionId id) {
-  for (std::size_t i = 0; i < kOptions.size(); ++i) {
-    if (kOptions[i].id == id) {
-      return i;
-    }
-  }
-  return 0;
-}
-
-// Why getopt_long refused a word that is no option of ours.
-[[noreturn]] void refuseUnknown(std::string_view word) {
-  std::string_view name = word.substr(0, word.find('='));
-  if (name.starts_with("--")) {
-    std::string candidates;
-    int count = 0;
-    for (const OptionSpec& spec : kOptions) {
-      if (std::string_view(spec.name).starts_with(name.substr(2))) {
-        candidates += (count++ == 0 ? "" : " or ") + optionName(spec);
-      }
-    }
-    if (count > 1) {
-      refuse(std::string(name), "", "ambiguous: " + candidates + " (see --help)");
-    }
-  }
-  refuse(std::string(name), "", "unknown option (see --help)");
-}
 
 // Counts `count` lengths typed in `unit`.
 void noteLengths(CommandLine& line, LengthUnit unit, int count = 1) {
@@ -226,208 +145,41 @@ Value choiceOf(const std::string& option, const std::string& text,
   refuse(option, text, expected);
 }
 
-void take(CommandLine& line, OptionId id, const std::string& value) {
-  switch (id) {
-    case OptionId::Scenario:  // parseCommandLine keeps each scenario's sources
-      break;
-    case OptionId::Help:
-      line.help = true;
-      break;
-    case OptionId::Check:
-      line.check = true;
-      break;
-    case OptionId::Version:
-      line.version = true;
-      break;
-    case OptionId::Pole:
-      line.poleFile = value;
-      line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
-      break;
-    case OptionId::Section:
-      line.sections.push_back(value);
-      break;
-    case OptionId::WriteSection:
-      line.writeSection = value;
-      break;
-    case OptionId::EarthResistivity:
-      line.earthResistivity = value;
-      break;
-    case OptionId::Conductors:
-      line.conductorReport = true;
-      break;
-    case OptionId::OptimisePhasing:
-      line.optimisePhasing = choiceOf<phasing::Objective>("--optimise-phasing", value,
-                                                          {{"", phasing::Objective::Magnetic},
-                                                           {"b", phasing::Objective::Magnetic},
-                                                           {"e", phasing::Objective::Electric},
-                                                           {"both", phasing::Objective::Both}},
-                                                          "expected b, e or both");
-      break;
-    case OptionId::Set:
-      line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
-      line.sets.push_back(value);
-      if (const std::size_t equals = value.find('='); equals != std::string::npos) {
-        const std::string field = value.substr(0, equals);
-        // The length itself is read with the rest of the set; only its
-        // unit counts here.
-        const std::optional<TypedLength> typed = typedLengthOf(std::string_view(value).substr(equals + 1));
-        if (field.ends_with(".arm") || field.ends_with(".height")) {
-          noteLengths(line, typed ? typed->unit : LengthUnit::Meters);
-        }
-      }
-      break;
-    case OptionId::At:
-      line.at.push_back(pairTaken(line, "--at", value, "expected X,Y, for example 24.38,1 or 80f,6f"));
-      break;
-    case OptionId::Row:
-      line.row = pairTaken(line, "--row", value, "expected X1,X2, for example -15,15 or -50f,50f");
-      break;
-    case OptionId::From:
-      line.from = lengthTaken(line, "--from", value);
-      break;
-    case OptionId::To:
-      line.to = lengthTaken(line, "--to", value);
-      break;
-    case OptionId::Step:
-      line.step = lengthTaken(line, "--step", value);
-      break;
-    case OptionId::Height:
-      line.height = lengthTaken(line, "--height", value);
-      break;
-    case OptionId::Radius:
-      line.radius = lengthTaken(line, "--radius", value);
-      if (line.radius->meters < 0) {
-        refuse("--radius", value, "must not be negative");
-      }
-      break;
-    case OptionId::Units:
-      line.units = choiceOf<Unit>("--units", value, {{"m", Unit::Meters}, {"ft", Unit::Feet}}, "expected m or ft");
-      break;
-    case OptionId::Limit:
-      line.limits.push_back(value);
-      break;
-    case OptionId::Frequency:
-      line.frequencyHz = choiceOf<int>("--frequency", value, {{"50", 50}, {"60", 60}}, "expected 50 or 60");
-      break;
-    case OptionId::LimitOn:
-      line.limitOn = choiceOf<LimitOn>("--limit-on", value, {{"resultant", LimitOn::Resultant}, {"max", LimitOn::Max}},
-                                       "expected resultant or max");
-      break;
-    case OptionId::Csv:
-    case OptionId::Plot:
-    case OptionId::Map: {
-      const OutputForm form = id == OptionId::Csv    ? OutputForm::Csv
-                              : id == OptionId::Plot ? OutputForm::Plot
-                                                     : OutputForm::Map;
-      if (line.form != OutputForm::Table && line.form != form) {
-        refuse(optionName(kOptions[indexOf(id)]), "",
-               form == OutputForm::Map || line.form == OutputForm::Map ? "--map cannot be combined with --csv or --plot"
-                                                                       : "--csv and --plot cannot be combined");
-      }
-      line.form = form;
-      break;
+// A value read by one of option_values.h's readers, refused by its option.
+template <class Read>
+auto valueRead(const std::string& option, const std::string& text, Read read) {
+  try {
+    return OptionValue<decltype(read(text))>{text, read(text)};
+  } catch (const ProfileError& refused) {
+    refuse(option, text, refused.what());
+  }
+}
+
+// --- The sources.
+
+void readPole(OptionReading& reading, const std::string& value) {
+  CommandLine& line = reading.line;
+  line.poleFile = value;
+  line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
+}
+
+void readSection(OptionReading& reading, const std::string& value) { reading.line.sections.push_back(value); }
+
+void readWriteSection(OptionReading& reading, const std::string& value) { reading.line.writeSection = value; }
+
+// The set itself is applied to the pole once it is read; its length's unit
+// counts here.
+void readSet(OptionReading& reading, const std::string& value) {
+  CommandLine& line = reading.line;
+  line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
+  line.sets.push_back(valueRead("--set", value, slotSettingOf).value);
+  if (const std::size_t equals = value.find('='); equals != std::string::npos) {
+    const std::string field = value.substr(0, equals);
+    const std::optional<TypedLength> typed = typedLengthOf(std::string_view(value).substr(equals + 1));
+    if (field.ends_with(".arm") || field.ends_with(".height")) {
+      noteLengths(line, typed ? typed->unit : LengthUnit::Meters);
     }
-    case OptionId::Grid: {
-      line.pictures.grid = GridArgument{value, gridPoints(value)};
-      // Each axis is three lengths in one unit.
-      const PointSource& grid = line.pictures.grid->points;
-      noteLengths(line, grid.gridColumns().unit, 3);
-      noteLengths(line, grid.gridRows().unit, 3);
-      break;
-    }
-    case OptionId::Svg:
-      line.pictures.svg = value;
-      break;
-    case OptionId::Png:
-      line.pictures.png = value;
-      break;
-    case OptionId::Pdf:
-      line.pictures.pdf = value;
-      break;
-    case OptionId::Size:
-      line.pictures.size = value;
-      break;
-    case OptionId::Dpi:
-      line.pictures.dpi = value;
-      break;
-    case OptionId::BUnit:
-      line.microtesla =
-          choiceOf<bool>("--b-unit", value, {{"mG", false}, {"uT", true}, {"µT", true}}, "expected mG or uT");
-      break;
-    case OptionId::Clearance:
-      line.clearance = lengthTaken(line, "--clearance", value);
-      break;
-    case OptionId::Levels:
-      line.pictures.levels = value;
-      break;
-    case OptionId::Field:
-      line.pictures.field = value;
-      break;
-    case OptionId::Log:
-      line.pictures.logarithmic = true;
-      break;
   }
-}
-
-// A --set of an electric field: the slot checked, the field named.
-void applyElectricSet(ElectricTable& electric, int slot, ElectricSlotField field, const std::string& set,
-                      const std::string& value) {
-  try {
-    setElectricSlotField(electric, slot, field, value);
-  } catch (const PoleError& refused) {
-    refuse("--set", set, refused.what());
-  }
-}
-
-// Writes one field of one slot; returns the field it wrote, or nothing for
-// an electric field.
-std::optional<SlotField> applySet(ConductorTable& table, ElectricTable& electric, const std::string& set) {
-  const std::string option = "--set";
-  const std::size_t dot = set.find('.');
-  const std::size_t equals = set.find('=');
-  if (dot == std::string::npos || equals == std::string::npos || dot > equals) {
-    refuse(option, set, "expected SLOT.FIELD=VALUE, for example 7.amps=50");
-  }
-  const std::optional<int> slot = slotNumber(set.substr(0, dot));
-  if (!slot) {
-    refuse(option, set, "the slot must be a number from 1 to 11");
-  }
-  const std::string fieldName = set.substr(dot + 1, equals - dot - 1);
-  const std::string value = set.substr(equals + 1);
-  if (const std::optional<ElectricSlotField> electricField = electricSlotFieldNamed(fieldName)) {
-    applyElectricSet(electric, *slot, *electricField, set, value);
-    return std::nullopt;
-  }
-  const std::optional<SlotField> field = slotFieldNamed(fieldName);
-  if (!field) {
-    refuse(option, set, "the field must be phase, amps, arm, height, kv, diameter, bundle or bundle-diameter");
-  }
-  try {
-    setSlotField(table, *slot, *field, value);
-  } catch (const PoleError& refused) {
-    refuse(option, set, refused.what());
-  }
-  return *field;
-}
-
-// Reads the pole file into the table and the electric table; returns the
-// line of each slot it gave.
-PoleFileLines readPole(ConductorTable& table, ElectricTable& electric, const std::string& name,
-                       const FileOpener& open) {
-  const OpenedFile file = open(name);
-  if (!file.stream) {
-    refuse("--pole", name, "cannot be opened: " + file.reason);
-  }
-  PoleFileLines lines;
-  try {
-    lines = readPoleFile(*file.stream, name == "-" ? kStandardInputName : name, table, electric);
-  } catch (const PoleError& refused) {
-    throw ProfileError(refused.what());
-  }
-  if (file.stream->bad()) {
-    refuse("--pole", name, "cannot be read");
-  }
-  return lines;
 }
 
 // The sources (--pole, --section, --set) taken so far, taken out of the line.
@@ -437,13 +189,528 @@ ScenarioSources takeSources(CommandLine& line, std::string name) {
   return sources;
 }
 
-// --conductors shows the conductors instead of points, charts or maps.
-void checkConductorReport(const CommandLine& line, const ProfileRun& run) {
-  const bool points = run.points.size() != 0 || run.row;
-  if (points || run.form == OutputForm::Plot || run.form == OutputForm::Map || line.pictures.svg) {
-    throw ProfileError(
-        "--conductors: shows the conductors instead of points: it cannot be combined with --at, --from, --to, --step, "
-        "--row, --grid, --plot, --map or --svg");
+// --scenario NAME: the sources so far belong to the scenario before, or to
+// all of them.
+void readScenario(OptionReading& reading, const std::string& value) {
+  CommandLine& line = reading.line;
+  if (line.scenarios.empty()) {
+    reading.shared = takeSources(line, "");
+  } else {
+    line.scenarios.back() = takeSources(line, line.scenarios.back().name);
+  }
+  line.scenarios.push_back(ScenarioSources{value, {}, {}, {}, {}});
+}
+
+void readEarthResistivity(OptionReading& reading, const std::string& value) {
+  try {
+    reading.line.earthResistivityOhmM = earthResistivityOf(value);
+  } catch (const ProfileError& refused) {
+    // Named with its value even when that is empty, as "--earth-resistivity=".
+    throw ProfileError("--earth-resistivity " + value + ": " + refused.what());
+  }
+}
+
+void readConductors(OptionReading& reading, const std::string& /*value*/) { reading.line.conductorReport = true; }
+
+void readOptimisePhasing(OptionReading& reading, const std::string& value) {
+  reading.line.optimisePhasing = choiceOf<phasing::Objective>("--optimise-phasing", value,
+                                                              {{"", phasing::Objective::Magnetic},
+                                                               {"b", phasing::Objective::Magnetic},
+                                                               {"e", phasing::Objective::Electric},
+                                                               {"both", phasing::Objective::Both}},
+                                                              "expected b, e or both");
+}
+
+// --- The points.
+
+void readFrom(OptionReading& reading, const std::string& value) {
+  reading.line.from = lengthTaken(reading.line, "--from", value);
+}
+
+void readTo(OptionReading& reading, const std::string& value) {
+  reading.line.to = lengthTaken(reading.line, "--to", value);
+}
+
+void readStep(OptionReading& reading, const std::string& value) {
+  reading.line.step = lengthTaken(reading.line, "--step", value);
+}
+
+void readHeight(OptionReading& reading, const std::string& value) {
+  reading.line.height = lengthTaken(reading.line, "--height", value);
+}
+
+void readAt(OptionReading& reading, const std::string& value) {
+  reading.line.at.push_back(pairTaken(reading.line, "--at", value, "expected X,Y, for example 24.38,1 or 80f,6f"));
+}
+
+void readRow(OptionReading& reading, const std::string& value) {
+  reading.line.row = pairTaken(reading.line, "--row", value, "expected X1,X2, for example -15,15 or -50f,50f");
+}
+
+void readRadius(OptionReading& reading, const std::string& value) {
+  reading.line.radius = lengthTaken(reading.line, "--radius", value);
+  if (reading.line.radius->meters < 0) {
+    refuse("--radius", value, "must not be negative");
+  }
+}
+
+void readClearance(OptionReading& reading, const std::string& value) {
+  reading.line.clearance = lengthTaken(reading.line, "--clearance", value);
+}
+
+void readGrid(OptionReading& reading, const std::string& value) {
+  CommandLine& line = reading.line;
+  line.pictures.grid = GridArgument{value, gridPoints(value)};
+  // Each axis is three lengths in one unit.
+  const PointSource& grid = line.pictures.grid->points;
+  noteLengths(line, grid.gridColumns().unit, 3);
+  noteLengths(line, grid.gridRows().unit, 3);
+}
+
+// --- The limits.
+
+// Read at once; combined, and its level set at --frequency, after the last
+// option.
+void readLimit(OptionReading& reading, const std::string& value) {
+  reading.limits.push_back(valueRead("--limit", value, limitValueOf));
+}
+
+void readFrequency(OptionReading& reading, const std::string& value) {
+  reading.line.frequencyHz = choiceOf<int>("--frequency", value, {{"50", 50}, {"60", 60}}, "expected 50 or 60");
+}
+
+void readLimitOn(OptionReading& reading, const std::string& value) {
+  reading.line.limitOn = choiceOf<LimitOn>(
+      "--limit-on", value, {{"resultant", LimitOn::Resultant}, {"max", LimitOn::Max}}, "expected resultant or max");
+}
+
+void readCheck(OptionReading& reading, const std::string& /*value*/) { reading.line.check = true; }
+
+// --- The output.
+
+void readUnits(OptionReading& reading, const std::string& value) {
+  reading.line.units = choiceOf<Unit>("--units", value, {{"m", Unit::Meters}, {"ft", Unit::Feet}}, "expected m or ft");
+}
+
+// --csv, --plot and --map: one form of output; --csv and --plot both name
+// the rows' form, --map another.
+void takeForm(CommandLine& line, OutputForm form, const std::string& option) {
+  if (line.form != OutputForm::Table && line.form != form) {
+    refuse(option, "",
+           form == OutputForm::Map || line.form == OutputForm::Map ? "--map cannot be combined with --csv or --plot"
+                                                                   : "--csv and --plot cannot be combined");
+  }
+  line.form = form;
+}
+
+void readCsv(OptionReading& reading, const std::string& /*value*/) { takeForm(reading.line, OutputForm::Csv, "--csv"); }
+
+void readPlot(OptionReading& reading, const std::string& /*value*/) {
+  takeForm(reading.line, OutputForm::Plot, "--plot");
+}
+
+void readMap(OptionReading& reading, const std::string& /*value*/) { takeForm(reading.line, OutputForm::Map, "--map"); }
+
+// --- The pictures.
+
+void readSvg(OptionReading& reading, const std::string& value) { reading.line.pictures.svg = value; }
+
+void readPng(OptionReading& reading, const std::string& value) { reading.line.pictures.png = value; }
+
+void readPdf(OptionReading& reading, const std::string& value) { reading.line.pictures.pdf = value; }
+
+void readSize(OptionReading& reading, const std::string& value) {
+  reading.line.pictures.size = valueRead("--size", value, pictureSizeOf);
+}
+
+void readDpi(OptionReading& reading, const std::string& value) {
+  reading.line.pictures.dpi = valueRead("--dpi", value, dpiOf);
+}
+
+// Read for both fields at once; the one --field names is kept after the
+// last option.
+void readLevels(OptionReading& reading, const std::string& value) {
+  LevelsReading levels{value, {}, {}};
+  for (const bool electric : {false, true}) {
+    auto& read = electric ? levels.electric : levels.magnetic;
+    try {
+      read = levelsOf(value, electric);
+    } catch (const ProfileError& refused) {
+      read = std::string(refused.what());
+    }
+  }
+  reading.levels = std::move(levels);
+}
+
+void readField(OptionReading& reading, const std::string& value) {
+  reading.line.pictures.field =
+      valueRead("--field", value, [](const std::string& text) { return &pictureFieldOf(text); });
+}
+
+void readLog(OptionReading& reading, const std::string& /*value*/) { reading.line.pictures.logarithmic = true; }
+
+void readBUnit(OptionReading& reading, const std::string& value) {
+  reading.line.microtesla =
+      choiceOf<bool>("--b-unit", value, {{"mG", false}, {"uT", true}, {"µT", true}}, "expected mG or uT");
+}
+
+void readHelp(OptionReading& reading, const std::string& /*value*/) { reading.line.help = true; }
+
+void readVersion(OptionReading& reading, const std::string& /*value*/) { reading.line.version = true; }
+
+// Every option: its name, whether it takes a value and whether it may be
+// given more than once, what reads its value, and its entry in --help
+// (under its heading there, in the order of this table; an option shown in
+// another's entry has none). An option that is not repeatable is refused
+// the second time whatever its value. An option with an optional value
+// takes it only as --name=VALUE. Two names of one id are two spellings of
+// one option.
+struct OptionRow {
+  const char* name;
+  bool takesValue;
+  bool repeatable;
+  OptionId id;
+  OptionReader read;
+  HelpGroup group;
+  std::string_view help;
+  bool optionalValue = false;
+};
+
+// clang-format off
+constexpr auto kOptions = std::to_array<OptionRow>({
+    {"pole", true, false, OptionId::Pole, readPole, HelpGroup::Pole,
+     R"(  --pole FILE             read conductors from FILE ("-": standard input), one
+                            per line: SLOT PHASE AMPS ARM HEIGHT, optionally
+                            followed by KV DIAMETER BUNDLE BUNDLE-DIAMETER
+                            ("-" keeps a value, "#" starts a comment; slots 10
+                            and 11 take "-" for PHASE and AMPS, slot 10 for
+                            KV, slot 11 for all four)
+)"},
+    {"set", true, true, OptionId::Set, readSet, HelpGroup::Pole,
+     R"(  --set SLOT.FIELD=VALUE  change one field of a slot; FIELD is phase, amps,
+                          arm or height (slots 10 and 11: arm, height), or
+                          for the electric field kv (the circuit's kV line to
+                          line RMS, 0 grounded), diameter, bundle (the number
+                          of subconductors) or bundle-diameter (slot 10: all
+                          but kv; slot 11, shielded: none). Diameters are
+                          lengths (see Points), at most 0.2 m (a bundle's
+                          5 m); a distribution phase (7-9) is in whole
+                          degrees. Repeatable, applied in order after --pole
+)"},
+    {"from", true, false, OptionId::From, readFrom, HelpGroup::Points,
+     R"(  --from X1 --to X2 --step DX   a lateral profile from X1 to X2 (any number
+                          of points up to 2^53)
+)"},
+    {"to", true, false, OptionId::To, readTo, HelpGroup::Points, ""},
+    {"step", true, false, OptionId::Step, readStep, HelpGroup::Points, ""},
+    {"height", true, false, OptionId::Height, readHeight, HelpGroup::Points,
+     R"(  --height Y              the height of the profile and of --row (default 1 m)
+)"},
+    {"at", true, true, OptionId::At, readAt, HelpGroup::Points,
+     R"(  --at X,Y                one point; repeatable
+)"},
+    {"row", true, false, OptionId::Row, readRow, HelpGroup::Points,
+     R"(  --row X1,X2             the right-of-way edges: the summary gives the field
+                          at each (at --height)
+)"},
+    {"radius", true, false, OptionId::Radius, readRadius, HelpGroup::Points,
+     R"(  --radius R              a point within R of a pole conductor carrying
+                          current is inside it (default 0.01 m), and of a
+                          section conductor without a diameter; one with a
+                          diameter, and any conductor for the electric field,
+                          by its own radius
+)"},
+    {"units", true, false, OptionId::Units, readUnits, HelpGroup::Output,
+     R"(  --units m|ft            the unit of every length shown (default: ft when
+                          every length typed is in feet, else m)
+)"},
+    {"limit", true, true, OptionId::Limit, readLimit, HelpGroup::Limits,
+     R"(  --limit public          ICNIRP 2010 general public, 200 uT and 250/f kV/m
+                          (default)
+  --limit occupational    ICNIRP 2010 occupational, 1000 uT and 500/f kV/m
+  --limit VALUE           the magnetic limit with the unit mG, uT or µT
+                          (250mG), or the electric one in kV/m or V/m (5kV/m);
+                          the other field keeps the level's
+)"},
+    {"limit-on", true, false, OptionId::LimitOn, readLimitOn, HelpGroup::LimitChecks,
+     R"(  --limit-on resultant|max  the field checked against the limit, for both
+                          fields (default resultant)
+)"},
+    {"csv", false, false, OptionId::Csv, readCsv, HelpGroup::Output,
+     R"(  --csv                   comma-separated values with a status column (the
+                          electric columns are empty below the ground)
+)"},
+    {"plot", false, false, OptionId::Plot, readPlot, HelpGroup::Output,
+     R"(  --plot                  a chart of the resultant and maximum field along X
+)"},
+    {"check", false, false, OptionId::Check, readCheck, HelpGroup::LimitChecks,
+     R"(  --check                 end with status 3 when either field exceeds its
+                          limit at any point; the summary names every stretch
+                          where it does
+)"},
+    // The cross-section map and the pictures.
+    {"grid", true, false, OptionId::Grid, readGrid, HelpGroup::Pictures,
+     R"(  --grid X1:X2:DX,Y1:Y2:DY  every point of a grid, X1 to X2 by DX across and
+                          Y1 to Y2 by DY up (at most 25000000 points for
+                          --map and --svg; any number for the table and --csv)
+)"},
+    {"map", false, false, OptionId::Map, readMap, HelpGroup::Pictures,
+     R"(  --map                   the grid as a heat map in the terminal, with a legend
+)"},
+    {"svg", true, false, OptionId::Svg, readSvg, HelpGroup::Pictures,
+     R"(  --svg FILE              an SVG picture: the contour map of a grid, or the
+                            chart of a profile (only the summary goes to
+                            standard output unless --csv, --plot or --map;
+                            "-": the picture alone to standard output)
+)"},
+    {"png", true, false, OptionId::Png, readPng, HelpGroup::Pictures,
+     R"(  --png FILE, --pdf FILE  the same picture as a PNG image or a PDF page; any
+                            of the three may be given together (one of them
+                            "-")
+)"},
+    {"pdf", true, false, OptionId::Pdf, readPdf, HelpGroup::Pictures, ""},
+    {"size", true, false, OptionId::Size, readSize, HelpGroup::Pictures,
+     R"(  --size WxH              the picture's size in pixels, 320x240 at least
+                            (default 900x480 for a chart; 900 wide for a map,
+                            as high as it needs)
+)"},
+    {"dpi", true, false, OptionId::Dpi, readDpi, HelpGroup::Pictures,
+     R"(  --dpi N                 pixels per inch, 24 to 600 (default 96): a
+                            PNG at --dpi 192 is twice as sharp with the same
+                            layout; the PDF page is the size at this density
+)"},
+    {"levels", true, false, OptionId::Levels, readLevels, HelpGroup::Pictures,
+     R"(  --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
+                            (for the electric field in kV/m or each with kV/m
+                            or V/m; default: a 1-2-5 series spanning the field;
+                            at most 100 levels)
+)"},
+    {"field", true, false, OptionId::Field, readField, HelpGroup::Pictures,
+     R"(  --field FIELD           the field the map and the pictures show: resultant
+                          (default), max, or the electric field's e-resultant
+                          or e-max (in kV/m, with its limit); a profile's
+                          chart shows the resultant and maximum of that field
+)"},
+    {"log", false, false, OptionId::Log, readLog, HelpGroup::Pictures,
+     R"(  --log                   the profile chart on a logarithmic scale
+)"},
+    {"b-unit", true, false, OptionId::BUnit, readBUnit, HelpGroup::Pictures,
+     R"(  --b-unit mG|uT          the unit of the magnetic field in the map, the
+                          pictures and the summary (default mG)
+)"},
+    {"clearance", true, false, OptionId::Clearance, readClearance, HelpGroup::Pictures,
+     R"(  --clearance D           a grid's summary gives its highest values over the
+                          points at least D from every conductor's surface
+                          (default 1 m), and apart those at --height's 1 m
+)"},
+    {"help", false, false, OptionId::Help, readHelp, HelpGroup::Pictures,
+     R"(  --help, --version
+)"},
+    {"version", false, false, OptionId::Version, readVersion, HelpGroup::Pictures, ""},
+    // The electric field.
+    {"frequency", true, false, OptionId::Frequency, readFrequency, HelpGroup::Limits,
+     R"(  --frequency 50|60       the frequency f of the electric levels (default 60:
+                          4.17 and 8.33 kV/m; 50: 5 and 10 kV/m)
+)"},
+    // Any cross-section.
+    {"section", true, true, OptionId::Section, readSection, HelpGroup::Sections,
+     R"(  --section FILE          read conductors from a section file ("-": standard
+                            input); repeatable, each adding its conductors.
+                            With --section the pole takes part only when
+                            --pole or --set is given, as one more source
+)"},
+    {"write-section", true, false, OptionId::WriteSection, readWriteSection, HelpGroup::Sections,
+     R"(  --write-section FILE    write every conductor in use (the pole's too, its
+                            neutral with the current it carries) as a section
+                            file; with no points, only that (- writes it to
+                            standard output)
+)"},
+    // Grounded wires and conductor surfaces.
+    {"earth-resistivity", true, false, OptionId::EarthResistivity, readEarthResistivity, HelpGroup::GroundedWires,
+     R"(  --earth-resistivity RHO the earth's resistivity in ohm-m (default 100), at
+                            --frequency, for Carson's earth-return
+                            impedances. They are taken to the first terms of
+                            his series (the modified Carson equations: earth
+                            resistance w mu0/8, return depth De =
+                            658.9 sqrt(RHO/f) m), which hold for conductors
+                            at heights and distances well below De/10 (850 m
+                            at 100 ohm-m, 60 Hz)
+)"},
+    {"conductors", false, false, OptionId::Conductors, readConductors, HelpGroup::GroundedWires,
+     R"(  --conductors            instead of points, one row per conductor: its name,
+                            amps and phase as used (induced ones as solved),
+                            and its surface gradients, maximum and average,
+                            in kV/cm RMS from its charge (a bundle's by the
+                            Markt-Mengele method), then the highest, RMS and
+                            peak; with --csv as CSV
+)"},
+    // Scenarios compared on the same points.
+    {"scenario", true, true, OptionId::Scenario, readScenario, HelpGroup::Scenarios,
+     R"(  --scenario NAME         start a scenario: the --section, --pole and --set
+                            after it, up to the next --scenario, are its
+                            sources; those before the first are every
+                            scenario's, before its own. Each scenario's rows
+                            are those of its run alone. The table and the
+                            summary are a block per scenario (--plot: their
+                            summaries, then one chart of every resultant),
+                            then a table of each field at the --row edges and
+                            its highest value, with the change against the
+                            first scenario in percent; --csv has a first
+                            column scenario; a profile's picture has a
+                            curve per scenario (of --field); a grid's maps
+                            share one colour scale, each in FILE with -NAME
+                            before its extension (blanks and ASCII
+                            punctuation but . - _ as _), as are
+                            --write-section's files; --check: a limit
+                            exceeded in any scenario
+)"},
+    // The phasing of the circuits searched.
+    {"optimise-phasing", false, false, OptionId::OptimisePhasing, readOptimisePhasing, HelpGroup::Phasing,
+     R"(  --optimise-phasing[=b|e|both], --optimize-phasing[=b|e|both]
+                          try every assignment of each circuit's phases
+                            (angle, current and voltage) to its conductors,
+                            over all circuits together, and show the present
+                            arrangement and the ten that keep lowest the
+                            highest magnetic field (b, the default), electric
+                            field (e) or larger ratio to its limit (both) at
+                            the --row edges, or over the points without
+                            --row. A circuit is the conductors sharing a
+                            circuit label; the pole's are slots 1-3, 4-6 and
+                            7-9. Arrangements equal up to a turn (or, without
+                            induced currents, a reflection) of the phase
+                            angles common to all circuits, which leaves the
+                            phase of every energised conductor of no circuit
+                            in place, count once. At most 10077696
+                            arrangements (nine three-phase circuits).
+                            --write-section writes the best; with --check the
+                            status is 3 when even the best exceeds the limit.
+                            Not with --plot, --map, the pictures,
+                            --conductors or more than one --scenario
+)", true},
+    {"optimize-phasing", false, false, OptionId::OptimisePhasing, readOptimisePhasing, HelpGroup::Phasing, "", true},
+});
+// clang-format on
+
+// getopt_long hands back each long option as this plus its index, clear of
+// every character a short option could be.
+constexpr int kFirstLongValue = 256;
+
+std::string optionName(const OptionRow& row) { return std::string("--") + row.name; }
+
+std::size_t indexOf(OptionId id) {
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    if (kOptions[i].id == id) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+// Why getopt_long refused a word that is no option of ours.
+[[noreturn]] void refuseUnknown(std::string_view word) {
+  std::string_view name = word.substr(0, word.find('='));
+  if (name.starts_with("--")) {
+    std::string candidates;
+    int count = 0;
+    for (const OptionRow& row : kOptions) {
+      if (std::string_view(row.name).starts_with(name.substr(2))) {
+        candidates += (count++ == 0 ? "" : " or ") + optionName(row);
+      }
+    }
+    if (count > 1) {
+      refuse(std::string(name), "", "ambiguous: " + candidates + " (see --help)");
+    }
+  }
+  refuse(std::string(name), "", "unknown option (see --help)");
+}
+
+// getopt_long's table of the options: both spellings of an option hand
+// back its first one's value, so a prefix of both is not ambiguous.
+std::vector<option> longOptions() {
+  std::vector<option> options;
+  for (const OptionRow& row : kOptions) {
+    const int hasArgument = row.optionalValue ? optional_argument : row.takesValue ? required_argument : no_argument;
+    options.push_back({row.name, hasArgument, nullptr, kFirstLongValue + static_cast<int>(indexOf(row.id))});
+  }
+  options.push_back({nullptr, 0, nullptr, 0});
+  return options;
+}
+
+// The option getopt_long handed back, or the refusal of a word it could not
+// take: a missing value, a value given to an option without one, a word
+// that is no option.
+const OptionRow& optionGot(int got, const std::vector<char*>& argv) {
+  if (got == 'h') {
+    got = kFirstLongValue + static_cast<int>(indexOf(OptionId::Help));
+  }
+  if (got == ':') {
+    const std::string name = optopt >= kFirstLongValue
+                                 ? optionName(kOptions[static_cast<std::size_t>(optopt - kFirstLongValue)])
+                                 : std::string("-") + static_cast<char>(optopt);
+    refuse(name, "", "needs a value");
+  }
+  if (got == '?') {
+    if (optopt >= kFirstLongValue) {
+      refuse(optionName(kOptions[static_cast<std::size_t>(optopt - kFirstLongValue)]), "", "takes no value");
+    }
+    if (optopt != 0) {
+      refuse(std::string("-") + static_cast<char>(optopt), "", "unknown option (see --help)");
+    }
+    refuseUnknown(argv[static_cast<std::size_t>(optind - 1)]);
+  }
+  return kOptions[static_cast<std::size_t>(got - kFirstLongValue)];
+}
+
+// The sources before the first --scenario are every scenario's: they stay
+// the line's own, and each scenario keeps those after it.
+void restoreSharedSources(CommandLine& line, ScenarioSources& shared) {
+  line.scenarios.back() = takeSources(line, line.scenarios.back().name);
+  line.poleFile = std::move(shared.poleFile);
+  line.sections = std::move(shared.sections);
+  line.poleAmongSections = shared.poleAmongSections;
+  line.sets = std::move(shared.sets);
+}
+
+// The words as getopt_long takes them, the program's name first.
+std::vector<char*> argumentVector(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// A word left after the options: no option takes it.
+[[noreturn]] void refuseUnexpected(const std::vector<std::string>& words, const OptionRow* bareOptional) {
+  const std::string& word = words[static_cast<std::size_t>(optind)];
+  // A value meant for an option whose value is optional, given apart.
+  const bool meantAsValue = bareOptional != nullptr && words[static_cast<std::size_t>(optind) - 1] != "--";
+  refuse(word, "",
+         "unexpected argument (see --help)" +
+             (meantAsValue ? "; " + optionName(*bareOptional) +
+                                 " takes its value joined: " + optionName(*bareOptional) + "=" + word
+                           : std::string()));
+}
+
+// After the last option: the limits combined at the frequency, the levels
+// in the unit of the field shown.
+void resolveDependentValues(OptionReading& reading) {
+  CommandLine& line = reading.line;
+  try {
+    line.limit = exposureLimit(combinedLimits(reading.limits), line.frequencyHz.value_or(kDefaultFrequencyHz));
+  } catch (const ProfileError& refused) {
+    refuse("--limit", "", refused.what());
+  }
+  if (reading.levels) {
+    const bool electric = line.pictures.field ? line.pictures.field->value->electric : defaultPictureField().electric;
+    const auto& levels = electric ? reading.levels->electric : reading.levels->magnetic;
+    if (const std::string* reason = std::get_if<std::string>(&levels)) {
+      refuse("--levels", reading.levels->text, *reason);
+    }
+    line.pictures.levels =
+        OptionValue<std::vector<double>>{reading.levels->text, std::get<std::vector<double>>(levels)};
   }
 }
 
@@ -452,78 +719,36 @@ void checkConductorReport(const CommandLine& line, const ProfileRun& run) {
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> words{"quorvel-profile"};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  std::vector<option> longOptions;
-  // Both spellings of an option hand back its first one's value, so a
-  // prefix of both is not ambiguous.
-  for (const OptionSpec& spec : kOptions) {
-    const int hasArgument = spec.optionalValue ? optional_argument : spec.takesValue ? required_argument : no_argument;
-    longOptions.push_back({spec.name, hasArgument, nullptr, kFirstLongValue + static_cast<int>(indexOf(spec.id))});
-  }
-  longOptions.push_back({nullptr, 0, nullptr, 0});
+  const std::vector<char*> argv = argumentVector(words);
+  const std::vector<option> options = longOptions();
 
-  CommandLine line;
-  ScenarioSources common;  // the sources before the first --scenario
+  OptionReading reading;
+  CommandLine& line = reading.line;
   std::optional<ProfileError> valueRefusal;
-  const OptionSpec* bareOptional = nullptr;  // the last option, when its optional value was not given
+  const OptionRow* bareOptional = nullptr;  // the last option, when its optional value was not given
   std::array<bool, kOptions.size()> seen{};
   const int argc = static_cast<int>(words.size());
   // 0 makes getopt_long start afresh; "+" stops at the first word that is
   // not an option, ":" reports a missing value apart from an unknown option.
   optind = 0;
   opterr = 0;
-  for (;;) {
-    int got = getopt_long(argc, argv.data(), "+:h", longOptions.data(), nullptr);
-    if (got == -1) {
-      break;
-    }
-    if (got == 'h') {
-      got = kFirstLongValue + static_cast<int>(indexOf(OptionId::Help));
-    }
-    if (got == ':') {
-      const std::string name = optopt >= kFirstLongValue
-                                   ? optionName(kOptions[static_cast<std::size_t>(optopt - kFirstLongValue)])
-                                   : std::string("-") + static_cast<char>(optopt);
-      refuse(name, "", "needs a value");
-    }
-    if (got == '?') {
-      if (optopt >= kFirstLongValue) {
-        refuse(optionName(kOptions[static_cast<std::size_t>(optopt - kFirstLongValue)]), "", "takes no value");
-      }
-      if (optopt != 0) {
-        refuse(std::string("-") + static_cast<char>(optopt), "", "unknown option (see --help)");
-      }
-      refuseUnknown(argv[static_cast<std::size_t>(optind - 1)]);
-    }
-    const auto index = static_cast<std::size_t>(got - kFirstLongValue);
-    const OptionSpec& spec = kOptions[index];
-    const std::string value = spec.takesValue || (spec.optionalValue && optarg != nullptr) ? std::string(optarg) : "";
-    if (seen[index] && !spec.repeatable) {
-      refuse(optionName(spec), value, "given more than once");
+  for (int got = 0; (got = getopt_long(argc, argv.data(), "+:h", options.data(), nullptr)) != -1;) {
+    const OptionRow& row = optionGot(got, argv);
+    const std::size_t index = indexOf(row.id);
+    const std::string value = row.takesValue || (row.optionalValue && optarg != nullptr) ? std::string(optarg) : "";
+    if (seen[index] && !row.repeatable) {
+      refuse(optionName(row), value, "given more than once");
     }
     seen[index] = true;
-    bareOptional = spec.optionalValue && optarg == nullptr ? &spec : nullptr;
-    if (spec.id == OptionId::Scenario) {
-      // The sources so far belong to the scenario before, or to all of
-      // them; each scenario may have a --pole of its own.
-      if (line.scenarios.empty()) {
-        common = takeSources(line, "");
-      } else {
-        line.scenarios.back() = takeSources(line, line.scenarios.back().name);
-      }
-      line.scenarios.push_back(ScenarioSources{value, {}, {}, {}, {}});
+    bareOptional = row.optionalValue && optarg == nullptr ? &row : nullptr;
+    if (row.id == OptionId::Scenario) {
+      // Each scenario may have a --pole of its own.
       seen[indexOf(OptionId::Pole)] = false;
-      continue;
     }
     // A value that does not read is refused once every option is known:
     // --help and --version answer whatever the other values are.
     try {
-      take(line, spec.id, value);
+      row.read(reading, value);
     } catch (const ProfileError& refused) {
       if (!valueRefusal) {
         valueRefusal = refused;
@@ -531,35 +756,37 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (optind < argc) {
-    const std::string& word = words[static_cast<std::size_t>(optind)];
-    // A value meant for an option whose value is optional, given apart.
-    const bool meantAsValue = bareOptional != nullptr && words[static_cast<std::size_t>(optind) - 1] != "--";
-    refuse(word, "",
-           "unexpected argument (see --help)" +
-               (meantAsValue ? "; " + optionName(*bareOptional) +
-                                   " takes its value joined: " + optionName(*bareOptional) + "=" + word
-                             : std::string()));
+    refuseUnexpected(words, bareOptional);
   }
   if (!line.scenarios.empty()) {
-    line.scenarios.back() = takeSources(line, line.scenarios.back().name);
-    line.poleFile = std::move(common.poleFile);
-    line.sections = std::move(common.sections);
-    line.poleAmongSections = common.poleAmongSections;
-    line.sets = std::move(common.sets);
+    restoreSharedSources(line, reading.shared);
   }
-  if (valueRefusal && !line.help && !line.version) {
+  if (line.help || line.version) {
+    return line;
+  }
+  if (valueRefusal) {
     throw *valueRefusal;
   }
+  resolveDependentValues(reading);
   return line;
 }
 
 std::vector<std::string> optionNames() {
   std::vector<std::string> names;
   names.reserve(kOptions.size());
-  for (const OptionSpec& spec : kOptions) {
-    names.push_back(optionName(spec));
+  for (const OptionRow& row : kOptions) {
+    names.push_back(optionName(row));
   }
   return names;
+}
+
+std::vector<OptionHelp> optionHelp() {
+  std::vector<OptionHelp> entries;
+  entries.reserve(kOptions.size());
+  for (const OptionRow& row : kOptions) {
+    entries.push_back({row.group, row.help});
+  }
+  return entries;
 }
 
 std::vector<std::string> profileReplies(const std::string& from, const std::string& to, const std::string& step) {
@@ -571,146 +798,6 @@ std::vector<std::string> profileReplies(const std::string& from, const std::stri
     replies.push_back(source.lateralReply(i));
   }
   return replies;
-}
-
-ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
-  // Standard input holds one file: a second reader would find it read.
-  const auto fromStandardInput =
-      std::count(line.sections.begin(), line.sections.end(), "-") + (line.poleFile == std::string("-") ? 1 : 0);
-  if (fromStandardInput > 1) {
-    refuse(line.poleFile == std::string("-") ? "--pole" : "--section", "-",
-           "standard input holds one file: give - once among --pole and --section");
-  }
-  ProfileRun run;
-  run.form = line.form;
-  run.check = line.check;
-  LineModel defaults;
-  defaults.loadDefaults();
-  run.pole = defaults.table;
-
-  std::optional<PoleFileLines> fileLines;
-  if (line.poleFile) {
-    fileLines = readPole(run.pole, run.electric, *line.poleFile, open);
-  }
-  bool phaseSet = false;
-  for (const std::string& set : line.sets) {
-    phaseSet = applySet(run.pole, run.electric, set) == SlotField::Phase || phaseSet;
-  }
-  // The phases all come from the file: the refusal names the file and the
-  // line of the conductor at fault. A phase set on the command line may be
-  // the one at fault, so the reason then stands alone.
-  const std::optional<std::string> refusal =
-      fileLines && !phaseSet ? phaseRefusal(run.pole, *fileLines) : phaseRefusal(run.pole);
-  if (refusal) {
-    throw ProfileError("refused table: " + *refusal);
-  }
-  run.electricPole = prepareElectricPole(run.pole, run.electric);
-  run.writeSection = line.writeSection;
-
-  run.frequencyHz = line.frequencyHz.value_or(kDefaultFrequencyHz);
-  for (const std::string& limit : line.limits) {
-    try {
-      (void)exposureLimit(limit, run.frequencyHz);
-    } catch (const ProfileError& refused) {
-      refuse("--limit", limit, refused.what());
-    }
-  }
-  try {
-    run.limit = exposureLimits(line.limits, run.frequencyHz);
-  } catch (const ProfileError& refused) {
-    refuse("--limit", "", refused.what());
-  }
-  run.settings.limitMg = run.limit.milligauss;
-  run.settings.limitKvM = run.limit.electric.kvPerM;
-  run.settings.limitOn = line.limitOn.value_or(LimitOn::Resultant);
-  if (line.radius) {
-    run.settings.radiusM = line.radius->meters;
-  }
-  run.unit =
-      line.units.value_or(line.lengthsTyped > 0 && line.lengthsInFeet == line.lengthsTyped ? Unit::Feet : Unit::Meters);
-
-  for (const std::string& below : conductorsAtOrBelowGround(run.pole, run.unit)) {
-    run.warnings.push_back(below + ": its magnetic field is counted, it takes no part in the electric field");
-  }
-
-  // A profile and the right of way's edges are at 1 m unless --height says.
-  const LengthArgument height = line.height.value_or(lengthArgument("--height", "1"));
-  const bool lateral = line.from || line.to || line.step;
-  if (lateral && !line.at.empty()) {
-    refuse("--at", line.at.front().text, "cannot be combined with --from, --to and --step");
-  }
-  if (line.pictures.grid && (lateral || !line.at.empty())) {
-    refuse("--grid", line.pictures.grid->text, "cannot be combined with --at, --from, --to and --step");
-  }
-  if (line.height && !lateral && !line.row) {
-    refuse("--height", line.height->text, "applies to a lateral profile (--from, --to, --step) and to --row only");
-  }
-  run.height = height.asked;
-  if (line.clearance) {
-    if (!line.pictures.grid) {
-      refuse("--clearance", line.clearance->text, "applies to the summary of a --grid");
-    }
-    run.clearance = line.clearance->asked;
-    if (run.clearance.in(Unit::Meters) < 0) {
-      refuse("--clearance", line.clearance->text, "must not be negative");
-    }
-  }
-  if (line.pictures.grid) {
-    run.points = line.pictures.grid->points;
-  } else if (lateral) {
-    for (const auto& [name, value] :
-         {std::pair{"--from", &line.from}, std::pair{"--to", &line.to}, std::pair{"--step", &line.step}}) {
-      if (!*value) {
-        refuse(name, "", "missing: a lateral profile needs --from, --to and --step");
-      }
-    }
-    run.points =
-        PointSource::lateral(*line.from, *line.to, *line.step, AskedPoint{{}, height.asked, {0, height.coordinate}});
-  } else {
-    std::vector<AskedPoint> points;
-    points.reserve(line.at.size());
-    for (const LengthPair& at : line.at) {
-      const auto& [x, y] = at.lengths;
-      points.push_back(AskedPoint{x.asked, y.asked, {x.coordinate, y.coordinate}});
-    }
-    run.points = PointSource(std::move(points));
-  }
-  if (line.row) {
-    RowEdges edges;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-      const LengthArgument& x = line.row->lengths[i];
-      edges[i] = AskedPoint{x.asked, height.asked, {x.coordinate, height.coordinate}};
-    }
-    run.row = edges;
-  }
-  run.conductors = line.sections.empty()
-                       ? poleRunConductors(run.pole, run.electric)
-                       : sectionRunConductors(line.sections, line.poleAmongSections, run.pole, run.electric, open);
-  run.earth = earthReturn(line.earthResistivity, run.frequencyHz);
-  induceCurrents(run.conductors, run.earth);
-  if (!line.sections.empty()) {
-    run.section = preparedSection(run.conductors, static_cast<double>(run.settings.radiusM));
-  }
-  run.conductorReport = line.conductorReport;
-  if (run.conductorReport) {
-    checkConductorReport(line, run);
-  }
-  run.phasing = phasingPlan(line, run);
-  if (run.points.size() == 0 && !run.writeSection && !run.conductorReport && !run.phasing) {
-    throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
-  }
-  if (run.writeSection == kStandardOutputName && (run.points.size() != 0 || run.conductorReport || run.phasing)) {
-    refuse("--write-section", "-",
-           "standard output carries the section alone: give a file name, or no points, --conductors or "
-           "--optimise-phasing");
-  }
-  if (run.form == OutputForm::Plot) {
-    if (!run.points.spansX()) {
-      refuse("--plot", "", "the points must lie at two or more distances X");
-    }
-  }
-  preparePictures(line, run);
-  return run;
 }
 
 }  // namespace quorvel::profile

@@ -15,6 +15,7 @@
 #include "engine/prepared_section.h"
 #include "model/line_model.h"
 #include "plan/map_look.h"
+#include "plan/option_values.h"
 #include "plan/phasing_plan.h"
 #include "points/file_opener.h"
 #include "points/limits.h"
@@ -27,10 +28,14 @@
 // getopt_long does (--name VALUE, --name=VALUE, an unambiguous prefix of a
 // name, "--" ending the options) and refuses a second use of any option that
 // is not repeatable, and reads each value once into what it stands for (a
-// length with its unit, a point, a grid, one of a set of names); preparing
-// reads the pole file, applies the sets, checks the phases and works out
-// the points. Both throw ProfileError with a
-// one-line message that names the option (or the file and line).
+// length with its unit, a point, a grid, a limit, a size, one of a set of
+// names), so that a value that does not read is refused before any file is
+// opened; what depends on another option (a limit's level on --frequency,
+// the levels' unit on --field) is resolved after the last. Preparing
+// (run_preparation.cpp) works out the points, reads the pole file, applies
+// the sets, checks the phases and reads the section files. Both throw
+// ProfileError with a one-line message that names the option (or the file
+// and line).
 
 namespace quorvel::profile {
 
@@ -56,10 +61,11 @@ struct PictureRequest {
   std::optional<std::string> svg;  // the pictures' files
   std::optional<std::string> png;
   std::optional<std::string> pdf;
-  std::optional<std::string> size;  // WxH, pixels
-  std::optional<std::string> dpi;
-  std::optional<std::string> levels;  // a list in mG, or each with a unit
-  std::optional<std::string> field;   // a name of picture_field.h
+  std::optional<OptionValue<std::array<int, 2>>> size;  // WxH, pixels
+  std::optional<OptionValue<double>> dpi;
+  // In the field's own unit (mG, kV/m), read for the field of --field.
+  std::optional<OptionValue<std::vector<double>>> levels;
+  std::optional<OptionValue<const PictureField*>> field;
   bool logarithmic = false;
 };
 
@@ -70,7 +76,7 @@ struct ScenarioSources {
   std::optional<std::string> poleFile;
   std::vector<std::string> sections;
   std::optional<std::size_t> poleAmongSections;
-  std::vector<std::string> sets;
+  std::vector<SlotSetting> sets;
 };
 
 struct CommandLine {
@@ -82,19 +88,20 @@ struct CommandLine {
   // number of sections given before it; nothing when there is none.
   std::optional<std::size_t> poleAmongSections;
   std::optional<std::string> writeSection;
-  std::vector<std::string> sets;  // SLOT.FIELD=VALUE, in the order given
+  std::vector<SlotSetting> sets;  // SLOT.FIELD=VALUE, in the order given
   std::vector<LengthPair> at;     // X,Y
   std::optional<LengthArgument> from, to, step, height, radius, clearance;
   std::optional<LengthPair> row;  // X1,X2
   std::optional<Unit> units;
   std::optional<LimitOn> limitOn;
-  // A level and a value, or one value of each field, read at the frequency.
-  std::vector<std::string> limits;
   std::optional<int> frequencyHz;
+  // Of every --limit (a level and a value, or one value of each field), at
+  // the frequency.
+  ExposureLimit limit = exposureLimit(LimitValue{});
   std::optional<bool> microtesla;  // --b-unit uT, or mG
   // Grounded wires and conductor surfaces.
-  std::optional<std::string> earthResistivity;  // ohm-m
-  bool conductorReport = false;                 // --conductors
+  std::optional<double> earthResistivityOhmM;
+  bool conductorReport = false;  // --conductors
   OutputForm form = OutputForm::Table;
   bool check = false;  // the exit status tells whether a limit is exceeded
   // --optimise-phasing: b (also when given without a value), e or both.

@@ -59,17 +59,17 @@ std::vector<phasing::Circuit> runCircuits(const std::vector<Conductor>& conducto
   return circuits;
 }
 
-std::optional<PhasingPlan> phasingPlan(const CommandLine& line, const ProfileRun& run) {
-  if (!line.optimisePhasing) {
+std::optional<PhasingPlan> phasingPlan(std::optional<phasing::Objective> objective, bool picturesAsked,
+                                       const ProfileRun& run) {
+  if (!objective) {
     return std::nullopt;
   }
   PhasingPlan plan;
-  plan.objective = *line.optimisePhasing;
+  plan.objective = *objective;
   if (run.conductorReport) {
     refuse("cannot be combined with --conductors");
   }
-  if (run.form == OutputForm::Plot || run.form == OutputForm::Map || !run.pictures.files.empty() || line.pictures.svg ||
-      line.pictures.png || line.pictures.pdf) {
+  if (run.form == OutputForm::Plot || run.form == OutputForm::Map || !run.pictures.files.empty() || picturesAsked) {
     refuse("shows arrangements instead of points: it cannot be combined with --plot, --map, --svg, --png or --pdf");
   }
   if (run.row) {

@@ -13,7 +13,6 @@
 
 namespace quorvel::profile {
 
-struct CommandLine;
 struct ProfileRun;
 
 struct PhasingPlan {
@@ -33,9 +32,12 @@ struct PhasingPlan {
 [[nodiscard]] std::vector<phasing::Circuit> runCircuits(const std::vector<Conductor>& conductors,
                                                         const std::vector<std::string>& origins);
 
-// The plan of --optimise-phasing (nothing without it). Throws ProfileError
-// for an option it cannot be combined with, a circuit with an induced current, and a search too large to make
-// exhaustively.
-[[nodiscard]] std::optional<PhasingPlan> phasingPlan(const CommandLine& line, const ProfileRun& run);
+// The plan of --optimise-phasing for the field kept lowest (nothing
+// without it) over the run's points; `picturesAsked` tells whether --svg,
+// --png or --pdf is given. Throws ProfileError for an option it cannot be
+// combined with, a circuit with an induced current, and a search too large
+// to make exhaustively.
+[[nodiscard]] std::optional<PhasingPlan> phasingPlan(std::optional<phasing::Objective> objective, bool picturesAsked,
+                                                     const ProfileRun& run);
 
 }  // namespace quorvel::profile

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <variant>
 
 // The exposure limits the fields are compared with.
 
@@ -20,24 +21,39 @@ struct ElectricLimit {
   std::string description = "ICNIRP 2010 general public at 60 Hz, 4.16667 kV/m";
 };
 
+// The magnetic field's limit: a positive, finite single in mG and how the
+// summary names it.
+struct MagneticLimit {
+  float milligauss = 0;
+  std::string description;
+};
+
 struct ExposureLimit {
   float milligauss = 0;     // stored as a single, always positive and finite
   std::string description;  // how the summary names it
   ElectricLimit electric{};
 };
 
-// "public" (the default), "occupational", or a positive value with a unit:
-// mG, uT or µT ("250mG", "100uT") that stores as a positive single in mG;
-// or kV/m or V/m ("5kV/m") for the electric field. A level sets both
-// fields' limits (the electric one for the frequency in Hz), a value only
-// its own field's, the other keeping the general public's. Throws
-// ProfileError with the reason.
-[[nodiscard]] ExposureLimit exposureLimit(std::string_view text, int frequencyHz = kDefaultFrequencyHz);
+// What the limits asked for set: a level (public or occupational), which
+// sets both fields' limits, the electric one at the frequency; and a value
+// of either field, which takes the place of the level's for its field.
+struct LimitValue {
+  std::optional<bool> occupationalLevel;
+  std::optional<MagneticLimit> magnetic;
+  std::optional<ElectricLimit> electric;
+};
 
-// The limits of up to two --limit values: at most one level (else
-// "public"), and at most one value of each field, which takes the place of
-// the level's for its field. Throws ProfileError with the reason.
-[[nodiscard]] ExposureLimit exposureLimits(const std::vector<std::string>& texts, int frequencyHz);
+// The electric limit of a positive value in kV/m, named by it.
+[[nodiscard]] ElectricLimit electricLimit(double kvPerM);
+
+// The magnetic limit of a positive value times the factor of its unit to
+// mG, stored once as a single; or why it cannot be one (the reason that
+// follows the value, as "is too small: ...").
+[[nodiscard]] std::variant<MagneticLimit, std::string> magneticLimit(double value, float milligaussPerUnit);
+
+// The limits of a value: the level asked for (else the general public's)
+// at the frequency in Hz, its fields' values in place of the level's.
+[[nodiscard]] ExposureLimit exposureLimit(const LimitValue& value, int frequencyHz = kDefaultFrequencyHz);
 
 // Which field the limit is checked against: the resultant (the default,
 // never below the maximum field) or the maximum field. It holds for the

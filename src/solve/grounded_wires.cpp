@@ -2,21 +2,14 @@
 
 #include "engine/prepared_section.h"
 #include "points/profile_error.h"
-#include "values/length_units.h"
 #include "values/number_text.h"
 
 namespace quorvel::profile {
 
-EarthReturn earthReturn(const std::optional<std::string>& resistivity, int frequencyHz) {
+EarthReturn earthReturn(std::optional<double> resistivityOhmM, int frequencyHz) {
   EarthReturn earth;
   earth.frequencyHz = frequencyHz;
-  if (resistivity) {
-    const std::optional<double> value = finiteNumber(*resistivity);
-    if (!value || !(*value > 0)) {
-      throw ProfileError("--earth-resistivity " + *resistivity + ": expected a resistivity above 0, in ohm-m");
-    }
-    earth.resistivityOhmM = *value;
-  }
+  earth.resistivityOhmM = resistivityOhmM.value_or(earth.resistivityOhmM);
   return earth;
 }
 

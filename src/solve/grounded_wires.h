@@ -12,10 +12,9 @@
 
 namespace quorvel::profile {
 
-// The earth of --earth-resistivity (ohm-m, default 100) at the run's
-// frequency. Throws ProfileError for a resistivity that is not a number
-// above 0.
-[[nodiscard]] EarthReturn earthReturn(const std::optional<std::string>& resistivity, int frequencyHz);
+// The earth of a resistivity above 0 (ohm-m, default 100) at the run's
+// frequency.
+[[nodiscard]] EarthReturn earthReturn(std::optional<double> resistivityOhmM, int frequencyHz);
 
 // Sets the induced currents of the run's grounded wires; the others, and
 // a set without any, are left exactly as they are. Throws ProfileError

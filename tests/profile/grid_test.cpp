@@ -18,6 +18,7 @@
 #include "pictures/contour.h"
 #include "pictures/value_grid.h"
 #include "plan/map_look.h"
+#include "plan/option_values.h"
 #include "plan/picture_settings.h"
 #include "points/grid_points.h"
 #include "points/profile_error.h"

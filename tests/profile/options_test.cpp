@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "plan/option_help.h"
 #include "points/profile_error.h"
 #include "profile_fixture.h"
 #include "values/plain_value.h"
@@ -233,7 +234,7 @@ TEST(CommandLine, ReadsValuesJoinedAbbreviatedAndAfterTheirOption) {
   EXPECT_EQ(line.from->text, "-30");
   EXPECT_EQ(line.to->text, "-10");
   EXPECT_EQ(line.step->text, "5");
-  EXPECT_EQ(line.limits, std::vector<std::string>{"250mG"});
+  EXPECT_EQ(line.limit.milligauss, 250.0F);
   EXPECT_EQ(line.form, OutputForm::Csv);
 }
 
@@ -437,6 +438,84 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RefusedCommandLine, ShowsAValueWithControlBytesEscapedOnOneLine) {
   EXPECT_EQ(errorOf({"--at", "1\n2"}), "--at 1\\x0a2: expected X,Y, for example 24.38,1 or 80f,6f");
+}
+
+// A value that depends on another option is read as it is given and
+// resolved once the last option is known, whichever comes first: a
+// limit's level at --frequency, the levels in the unit of --field.
+struct ResolvedLimitCase {
+  std::string name;
+  std::vector<std::string> args;
+  double kvPerM;
+  std::string description;
+};
+
+class LimitAtTheFrequency : public ::testing::TestWithParam<ResolvedLimitCase> {};
+
+TEST_P(LimitAtTheFrequency, IsTheLevelOfThatFrequency) {
+  const CommandLine line = parseCommandLine(GetParam().args);
+  EXPECT_DOUBLE_EQ(line.limit.electric.kvPerM, GetParam().kvPerM);
+  EXPECT_EQ(line.limit.electric.description, GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LimitAtTheFrequency,
+    ::testing::Values(ResolvedLimitCase{"OccupationalBeforeFifty",
+                                        {"--limit", "occupational", "--frequency", "50"},
+                                        500.0 / 50,
+                                        "ICNIRP 2010 occupational at 50 Hz, 10 kV/m"},
+                      ResolvedLimitCase{"PublicAfterFifty",
+                                        {"--frequency", "50", "--limit", "public"},
+                                        250.0 / 50,
+                                        "ICNIRP 2010 general public at 50 Hz, 5 kV/m"},
+                      ResolvedLimitCase{
+                          "NoLimitAtSixty", {}, 250.0 / 60, "ICNIRP 2010 general public at 60 Hz, 4.16667 kV/m"},
+                      ResolvedLimitCase{"AValueKeepsItsOwn",
+                                        {"--limit", "occupational", "--limit", "250V/m", "--frequency", "50"},
+                                        0.25,
+                                        "0.25 kV/m (250 V/m)"}),
+    [](const auto& info) { return info.param.name; });
+
+struct ResolvedLevelsCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<double> levels;
+};
+
+class LevelsOfTheField : public ::testing::TestWithParam<ResolvedLevelsCase> {};
+
+TEST_P(LevelsOfTheField, AreReadInItsUnit) {
+  const CommandLine line = parseCommandLine(GetParam().args);
+  ASSERT_TRUE(line.pictures.levels);
+  EXPECT_EQ(line.pictures.levels->value, GetParam().levels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LevelsOfTheField,
+    ::testing::Values(
+        ResolvedLevelsCase{"ElectricFieldGivenAfter", {"--levels", "5kV/m,250V/m", "--field", "e-max"}, {5, 0.25}},
+        ResolvedLevelsCase{"ElectricFieldGivenBefore", {"--field", "e-resultant", "--levels", "2,500V/m"}, {2, 0.5}},
+        ResolvedLevelsCase{"MagneticByDefault", {"--levels", "1uT,20"}, {10, 20}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandLine, RefusesLevelsInTheOtherFieldsUnitOnceTheFieldIsKnown) {
+  EXPECT_EQ(errorOf({"--levels", "5kV/m", "--field", "max", "--at", "0,1"}),
+            "--levels 5kV/m: \"5kV/m\" is not a number (levels are numbers in mG, or with mG, uT or µT)");
+}
+
+// --help is made from the option table: every option's entry is shown
+// whole, under a heading of its own group.
+TEST(CommandLine, HelpShowsEveryEntryOfTheTableWhole) {
+  const std::string help = helpText();
+  int entries = 0;
+  for (const OptionHelp& entry : optionHelp()) {
+    if (!entry.text.empty()) {
+      ++entries;
+      EXPECT_NE(help.find(entry.text), std::string::npos) << entry.text;
+      EXPECT_TRUE(entry.text.starts_with("  --") && entry.text.ends_with("\n")) << entry.text;
+    }
+  }
+  EXPECT_GT(entries, 0);
 }
 
 }  // namespace

@@ -1,0 +1,308 @@
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "plan/options.h"
+#include "plan/phasing_plan.h"
+#include "plan/picture_settings.h"
+#include "points/profile_error.h"
+#include "pole/electric_fields.h"
+#include "pole/ground_check.h"
+#include "pole/pole.h"
+#include "pole/pole_error.h"
+#include "solve/grounded_wires.h"
+#include "solve/run_conductors.h"
+#include "values/length_reply.h"
+#include "values/plain_value.h"
+
+// The run a command line asks for: its sources read, its points worked out,
+// its limits and pictures set, and what cannot go together refused.
+
+namespace quorvel::profile {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& option, const std::string& value, const std::string& reason) {
+  throw ProfileError(option + (value.empty() ? "" : " " + value) + ": " + reason);
+}
+
+// --- The sources.
+
+// Standard input holds one file: a second reader would find it read.
+void checkStandardInputOnce(const CommandLine& line) {
+  const auto fromStandardInput =
+      std::count(line.sections.begin(), line.sections.end(), "-") + (line.poleFile == std::string("-") ? 1 : 0);
+  if (fromStandardInput > 1) {
+    refuse(line.poleFile == std::string("-") ? "--pole" : "--section", "-",
+           "standard input holds one file: give - once among --pole and --section");
+  }
+}
+
+// Writes one field of one slot; returns the field it wrote, or nothing for
+// an electric field.
+std::optional<SlotField> applySet(ConductorTable& table, ElectricTable& electric, const SlotSetting& set) {
+  try {
+    if (const auto* field = std::get_if<ElectricSlotField>(&set.field)) {
+      setElectricSlotField(electric, set.slot, *field, set.value);
+      return std::nullopt;
+    }
+    setSlotField(table, set.slot, std::get<SlotField>(set.field), set.value);
+  } catch (const PoleError& refused) {
+    refuse("--set", set.text, refused.what());
+  }
+  return std::get<SlotField>(set.field);
+}
+
+// Reads the pole file into the table and the electric table; returns the
+// line of each slot it gave.
+PoleFileLines readPole(ConductorTable& table, ElectricTable& electric, const std::string& name,
+                       const FileOpener& open) {
+  const OpenedFile file = open(name);
+  if (!file.stream) {
+    refuse("--pole", name, "cannot be opened: " + file.reason);
+  }
+  PoleFileLines lines;
+  try {
+    lines = readPoleFile(*file.stream, name == "-" ? kStandardInputName : name, table, electric);
+  } catch (const PoleError& refused) {
+    throw ProfileError(refused.what());
+  }
+  if (file.stream->bad()) {
+    refuse("--pole", name, "cannot be read");
+  }
+  return lines;
+}
+
+// The pole: the default table, then the pole file and the sets; its phases
+// checked and its electric field prepared.
+void preparePole(const CommandLine& line, const FileOpener& open, ProfileRun& run) {
+  LineModel defaults;
+  defaults.loadDefaults();
+  run.pole = defaults.table;
+  std::optional<PoleFileLines> fileLines;
+  if (line.poleFile) {
+    fileLines = readPole(run.pole, run.electric, *line.poleFile, open);
+  }
+  bool phaseSet = false;
+  for (const SlotSetting& set : line.sets) {
+    phaseSet = applySet(run.pole, run.electric, set) == SlotField::Phase || phaseSet;
+  }
+  // The phases all come from the file: the refusal names the file and the
+  // line of the conductor at fault. A phase set on the command line may be
+  // the one at fault, so the reason then stands alone.
+  const std::optional<std::string> refusal =
+      fileLines && !phaseSet ? phaseRefusal(run.pole, *fileLines) : phaseRefusal(run.pole);
+  if (refusal) {
+    throw ProfileError("refused table: " + *refusal);
+  }
+  run.electricPole = prepareElectricPole(run.pole, run.electric);
+}
+
+// The conductors in use: the pole's, or the section files' (the pole among
+// them when asked for), with the grounded wires' induced currents, and the
+// section prepared from them.
+void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileRun& run) {
+  run.conductors = line.sections.empty()
+                       ? poleRunConductors(run.pole, run.electric)
+                       : sectionRunConductors(line.sections, line.poleAmongSections, run.pole, run.electric, open);
+  run.earth = earthReturn(line.earthResistivityOhmM, run.frequencyHz);
+  induceCurrents(run.conductors, run.earth);
+  if (!line.sections.empty()) {
+    run.section = preparedSection(run.conductors, static_cast<double>(run.settings.radiusM));
+  }
+}
+
+// The last part of a path: the file's own name, not the folders it was
+// typed with.
+std::string baseName(const std::string& path) {
+  std::string name = path;
+  while (name.size() > 1 && name.back() == '/') {
+    name.pop_back();
+  }
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos || name.size() == 1 ? name : name.substr(slash + 1);
+}
+
+// The sources as a picture's title names them: "pole.txt with 7.amps=300",
+// "two-lines.csv", "a.csv and the default pole".
+std::string sourcesNamed(const CommandLine& line) {
+  std::string pole = line.poleFile
+                         ? (*line.poleFile == "-" ? std::string(kStandardInputName) : baseName(*line.poleFile))
+                         : std::string("default pole");
+  for (std::size_t i = 0; i < line.sets.size(); ++i) {
+    pole += (i == 0 ? " with " : ", ") + line.sets[i].text;
+  }
+  // Section files by their base names, then the pole when it takes part.
+  std::string sections;
+  for (const std::string& file : line.sections) {
+    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
+  }
+  if (!sections.empty()) {
+    return line.poleAmongSections ? sections + " and the " + pole : sections;
+  }
+  return pole;
+}
+
+// --- The limits and the units.
+
+void setLimits(const CommandLine& line, ProfileRun& run) {
+  run.frequencyHz = line.frequencyHz.value_or(kDefaultFrequencyHz);
+  run.limit = line.limit;
+  run.settings.limitMg = run.limit.milligauss;
+  run.settings.limitKvM = run.limit.electric.kvPerM;
+  run.settings.limitOn = line.limitOn.value_or(LimitOn::Resultant);
+  if (line.radius) {
+    run.settings.radiusM = line.radius->meters;
+  }
+}
+
+// Without --units, lengths are shown in feet when every one typed is.
+void setUnits(const CommandLine& line, ProfileRun& run) {
+  run.unit =
+      line.units.value_or(line.lengthsTyped > 0 && line.lengthsInFeet == line.lengthsTyped ? Unit::Feet : Unit::Meters);
+  run.microtesla = line.microtesla.value_or(false);
+}
+
+void warnOfConductorsBelowGround(ProfileRun& run) {
+  for (const std::string& below : conductorsAtOrBelowGround(run.pole, run.unit)) {
+    run.warnings.push_back(below + ": its magnetic field is counted, it takes no part in the electric field");
+  }
+}
+
+// --- The points.
+
+bool isLateral(const CommandLine& line) { return line.from || line.to || line.step; }
+
+// --at, a lateral profile and --grid are three kinds of points; --height
+// and --clearance apply to some of them only.
+void checkPointOptions(const CommandLine& line) {
+  const bool lateral = isLateral(line);
+  if (lateral && !line.at.empty()) {
+    refuse("--at", line.at.front().text, "cannot be combined with --from, --to and --step");
+  }
+  if (line.pictures.grid && (lateral || !line.at.empty())) {
+    refuse("--grid", line.pictures.grid->text, "cannot be combined with --at, --from, --to and --step");
+  }
+  if (line.height && !lateral && !line.row) {
+    refuse("--height", line.height->text, "applies to a lateral profile (--from, --to, --step) and to --row only");
+  }
+}
+
+void setClearance(const CommandLine& line, ProfileRun& run) {
+  if (!line.clearance) {
+    return;
+  }
+  if (!line.pictures.grid) {
+    refuse("--clearance", line.clearance->text, "applies to the summary of a --grid");
+  }
+  run.clearance = line.clearance->asked;
+  if (run.clearance.in(Unit::Meters) < 0) {
+    refuse("--clearance", line.clearance->text, "must not be negative");
+  }
+}
+
+PointSource lateralProfile(const CommandLine& line, const LengthArgument& height) {
+  for (const auto& [name, value] :
+       {std::pair{"--from", &line.from}, std::pair{"--to", &line.to}, std::pair{"--step", &line.step}}) {
+    if (!*value) {
+      refuse(name, "", "missing: a lateral profile needs --from, --to and --step");
+    }
+  }
+  return PointSource::lateral(*line.from, *line.to, *line.step, AskedPoint{{}, height.asked, {0, height.coordinate}});
+}
+
+PointSource pointsAt(const std::vector<LengthPair>& at) {
+  std::vector<AskedPoint> points;
+  points.reserve(at.size());
+  for (const LengthPair& pair : at) {
+    const auto& [x, y] = pair.lengths;
+    points.push_back(AskedPoint{x.asked, y.asked, {x.coordinate, y.coordinate}});
+  }
+  return PointSource(std::move(points));
+}
+
+RowEdges rowEdges(const LengthPair& row, const LengthArgument& height) {
+  RowEdges edges;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const LengthArgument& x = row.lengths[i];
+    edges[i] = AskedPoint{x.asked, height.asked, {x.coordinate, height.coordinate}};
+  }
+  return edges;
+}
+
+// The points of the grid, the profile or --at, and the right of way's
+// edges; a profile and the edges are at 1 m unless --height says.
+void preparePoints(const CommandLine& line, ProfileRun& run) {
+  const LengthArgument height = line.height.value_or(lengthArgument("--height", "1"));
+  checkPointOptions(line);
+  run.height = height.asked;
+  setClearance(line, run);
+  run.points = line.pictures.grid ? line.pictures.grid->points
+               : isLateral(line)  ? lateralProfile(line, height)
+                                  : pointsAt(line.at);
+  if (line.row) {
+    run.row = rowEdges(*line.row, height);
+  }
+}
+
+// --- What the run shows.
+
+// --conductors shows the conductors instead of points, charts or maps.
+void checkConductorReport(const CommandLine& line, const ProfileRun& run) {
+  const bool points = run.points.size() != 0 || run.row;
+  if (points || run.form == OutputForm::Plot || run.form == OutputForm::Map || line.pictures.svg) {
+    throw ProfileError(
+        "--conductors: shows the conductors instead of points: it cannot be combined with --at, --from, --to, --step, "
+        "--row, --grid, --plot, --map or --svg");
+  }
+}
+
+// The run shows points, the conductors, a search of phasings or writes a
+// section; standard output carries one of them.
+void checkWhatIsShown(const ProfileRun& run) {
+  if (run.points.size() == 0 && !run.writeSection && !run.conductorReport && !run.phasing) {
+    throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
+  }
+  if (run.writeSection == kStandardOutputName && (run.points.size() != 0 || run.conductorReport || run.phasing)) {
+    refuse("--write-section", "-",
+           "standard output carries the section alone: give a file name, or no points, --conductors or "
+           "--optimise-phasing");
+  }
+  if (run.form == OutputForm::Plot && !run.points.spansX()) {
+    refuse("--plot", "", "the points must lie at two or more distances X");
+  }
+}
+
+void prepareOutput(const CommandLine& line, ProfileRun& run) {
+  run.conductorReport = line.conductorReport;
+  if (run.conductorReport) {
+    checkConductorReport(line, run);
+  }
+  const PictureRequest& pictures = line.pictures;
+  run.phasing = phasingPlan(line.optimisePhasing, pictures.svg || pictures.png || pictures.pdf, run);
+  checkWhatIsShown(run);
+  preparePictures(pictures, sourcesNamed(line), run);
+}
+
+}  // namespace
+
+// What the options alone decide comes first, so that an option is refused
+// before any file is read.
+ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
+  checkStandardInputOnce(line);
+  ProfileRun run;
+  run.form = line.form;
+  run.check = line.check;
+  run.writeSection = line.writeSection;
+  setLimits(line, run);
+  setUnits(line, run);
+  preparePoints(line, run);
+  preparePole(line, open, run);
+  warnOfConductorsBelowGround(run);
+  prepareConductors(line, open, run);
+  prepareOutput(line, run);
+  return run;
+}
+
+}  // namespace quorvel::profile
