@@ -140,4 +140,6 @@ bool isInducedWire(const Conductor& c, bool ampsGiven) {
   return c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && !ampsGiven;
 }
 
+bool isLeftToInduce(const SectionColumn& column) { return column.blank == whenInduced; }
+
 }  // namespace quorvel::section

@@ -98,4 +98,8 @@ inline constexpr std::array<ResistanceUnit, 2> kResistanceUnits{{{"ohm_km", 1}, 
 // the current the others induce in it.
 [[nodiscard]] bool isInducedWire(const Conductor& c, bool ampsGiven);
 
+// Whether a column is left blank for an induced wire (its current and
+// phase, which the reader induces again).
+[[nodiscard]] bool isLeftToInduce(const SectionColumn& column);
+
 }  // namespace quorvel::section
