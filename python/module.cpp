@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -293,20 +294,35 @@ std::string defaultText(const quorvel::section::SectionColumn& column) {
   return column.kind == ColumnKind::YesNo ? (value != 0 ? "True" : "False") : quorvel::shortest(value);
 }
 
-// The Section's docstring: its signature and a line a keyword, from the
-// columns' table.
+// The Section's docstring: its signature, wrapped as the rest of the text
+// is, and a line a keyword, from the columns' table.
 std::string sectionDoc() {
-  std::string signature = "Section(x, y";
+  std::vector<std::string> words{"Section(x, y"};
   std::string keywords;
   for (const quorvel::section::SectionColumn& column : quorvel::section::sectionColumns()) {
     if (!column.required) {
-      signature += ", " + std::string(column.name) + "=" + defaultText(column);
+      words.push_back(std::string(column.name) + "=" + defaultText(column));
     }
     keywords += std::string(column.name) + ": " + std::string(column.meaning) + ".\n";
   }
-  signature += ", radius=" + quorvel::shortest(quorvel::python::defaultRadiusM()) +
-               ", earth_resistivity=" + quorvel::shortest(quorvel::EarthReturn{}.resistivityOhmM) +
-               ", frequency=" + quorvel::shortest(quorvel::EarthReturn{}.frequencyHz) + ")";
+  // The radius is held as the profile's float; shown as it was typed.
+  std::ostringstream radius;
+  radius << static_cast<float>(quorvel::python::defaultRadiusM());
+  words.push_back(std::string(kRadius) + "=" + radius.str());
+  words.push_back(std::string(kEarthResistivity) + "=" + quorvel::shortest(quorvel::EarthReturn{}.resistivityOhmM));
+  words.push_back(std::string(kFrequency) + "=" + quorvel::shortest(quorvel::EarthReturn{}.frequencyHz) + ")");
+  std::string signature;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string word = words[i] + (i + 1 < words.size() ? "," : "");
+    if (i > 0 && signature.size() - lineStart + 1 + word.size() > 72) {
+      signature += "\n       ";
+      lineStart = signature.size() - 7;
+    } else if (i > 0) {
+      signature += " ";
+    }
+    signature += word;
+  }
   return std::string(kSectionDocHead) + "\n\n" + signature + "\n\n" + keywords + kSectionDocTail;
 }
 
@@ -330,10 +346,12 @@ The magnetic field is that of each current, 2 I / d milligauss at d metres,
 the ground transparent to it; the electric field is that of the overhead
 conductors' charges and their images in a flat, perfectly conducting ground.
 
-Also: read_section(path) reads a section file (the CSV that quorvel-profile
---section reads), Section.pole(path) is the eleven-slot pole of the
-interactive program, sections add with +. A refused value or file raises
-ValueError with the message quorvel-profile prints.
+A Section's keywords are the columns of a section file (the CSV that
+quorvel-profile --section reads), with its rules; section.columns() gives
+them back. Also: read_section(path) reads a section file,
+Section.pole(path) is the eleven-slot pole of the interactive program,
+sections add with +. A refused value or file raises ValueError with the
+message quorvel-profile prints.
 
 Status codes, one a point in Fields.status: OK (both fields),
 INSIDE_CONDUCTOR (within a conductor: every value NaN), NO_ELECTRIC_FIELD

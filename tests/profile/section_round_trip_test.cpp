@@ -45,8 +45,13 @@ std::string written(const std::string& file) {
 class WrittenSection : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    line_ = ::testing::TempDir() + "/round-trip-line.csv";
-    copy_ = ::testing::TempDir() + "/round-trip-copy.csv";
+    // A name of its own for each test, which ctest may run beside the others.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    const std::string own = ::testing::TempDir() + "/round-trip-" + name;
+    line_ = own + "-line.csv";
+    copy_ = own + "-copy.csv";
     std::ofstream(line_) << kLine;
     std::remove(copy_.c_str());
     const Outcome wrote = runProfile("--section " + line_ + " " + GetParam() + " --write-section " + copy_);
@@ -86,7 +91,7 @@ TEST_P(WrittenSection, ReadsBackToTheSameFieldsToTheLastDigit) {
 // The written file of a written file is the same file: nothing is lost or
 // changed by a second pass.
 TEST_P(WrittenSection, WritesItselfAgainUnchanged) {
-  const std::string twice = ::testing::TempDir() + "/round-trip-twice.csv";
+  const std::string twice = copy_ + "-twice.csv";
   ASSERT_EQ(runProfile("--section " + copy_ + " " + GetParam() + " --write-section " + twice).status, 0);
   EXPECT_EQ(written(twice), written(copy_));
 }
