@@ -116,6 +116,15 @@ quorvel::python::GivenColumn givenColumn(const quorvel::section::SectionColumn& 
   return {{}, perConductor(values, name.c_str(), count, 0)};
 }
 
+// A setting's number; anything else is refused as a wrong type is.
+double settingOf(const std::string& keyword, const py::handle& value) {
+  try {
+    return value.cast<double>();
+  } catch (const py::cast_error&) {
+    throw py::type_error("Section() argument '" + keyword + "' must be a number");
+  }
+}
+
 // Section(x, y, **columns): x and y may come first by position, every
 // other column and setting by its keyword.
 SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
@@ -139,11 +148,11 @@ SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
       }
       values[k] = py::reinterpret_borrow<py::object>(value);
     } else if (keyword == kRadius) {
-      radius = value.cast<double>();
+      radius = settingOf(keyword, value);
     } else if (keyword == kEarthResistivity) {
-      earth.resistivityOhmM = value.cast<double>();
+      earth.resistivityOhmM = settingOf(keyword, value);
     } else if (keyword == kFrequency) {
-      earth.frequencyHz = value.cast<double>();
+      earth.frequencyHz = settingOf(keyword, value);
     } else {
       throw py::type_error("Section() got an unexpected keyword argument '" + keyword + "'");
     }
@@ -251,8 +260,7 @@ py::object columnValues(const quorvel::section::SectionColumn& column, const Sec
   Doubles numbers(size);
   const bool blanks = blankInduced && quorvel::section::isLeftToInduce(column);
   for (std::size_t i = 0; i < conductors.size(); ++i) {
-    numbers.mutable_data()[i] =
-        blanks && conductors[i].induced ? std::nan("") : column.number(conductors[i]);
+    numbers.mutable_data()[i] = blanks && conductors[i].induced ? std::nan("") : column.number(conductors[i]);
   }
   return numbers;
 }

@@ -176,6 +176,7 @@ def test_arrays_and_cells_keep_the_same_rules(tmp_path, column, header, value):
         (lambda: quorvel.Section(x=[0], y=[1], colour=[1]), "unexpected keyword argument 'colour'"),
         (lambda: quorvel.Section([0], [1], x=[0]), "multiple values for argument 'x'"),
         (lambda: quorvel.Section(x=[0], y=[1], name=["a"], names=["a"]), "multiple values for argument 'name'"),
+        (lambda: quorvel.Section(x=[0], y=[1], radius="wide"), "argument 'radius' must be a number"),
     ],
 )
 def test_arguments_that_are_no_column_are_type_errors(call, message):

@@ -15,7 +15,7 @@ constexpr bool never(const Conductor& /*c*/) { return false; }
 constexpr bool whenInduced(const Conductor& c) { return c.induced; }
 
 // A row of the table: a text column.
-constexpr SectionColumn textColumn(std::string_view name, std::string_view meaning, std::string Conductor::* text) {
+constexpr SectionColumn textColumn(std::string_view name, std::string_view meaning, std::string Conductor::*text) {
   return {name, ColumnKind::Text, ColumnRule::Any, false, meaning, text, nullptr, nullptr, never};
 }
 
@@ -94,8 +94,7 @@ std::string writtenHeaderName(const SectionColumn& column) {
          (column.kind == ColumnKind::Resistance ? "_" + std::string(kResistanceUnits[0].suffix) : "");
 }
 
-std::optional<std::string> valueProblem(const SectionColumn& column, std::string_view shown,
-                                        const TypedLength& typed) {
+std::optional<std::string> valueProblem(const SectionColumn& column, std::string_view shown, const TypedLength& typed) {
   const double value = typed.meters();
   switch (column.rule) {
     case ColumnRule::Any:
@@ -110,7 +109,8 @@ std::optional<std::string> valueProblem(const SectionColumn& column, std::string
         return quoted(shown) + " must be above 0";
       }
       const bool one = column.rule == ColumnRule::Diameter;
-      return diameterSlip(shown, typed, one ? kLargestDiameterM : kLargestBundleDiameterM, one ? "conductor" : "bundle");
+      return diameterSlip(shown, typed, one ? kLargestDiameterM : kLargestBundleDiameterM,
+                          one ? "conductor" : "bundle");
     }
     case ColumnRule::Subconductors:
       if (value != std::floor(value) || value < 1 || value > kMostSubconductors) {

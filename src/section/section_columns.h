@@ -48,7 +48,7 @@ struct SectionColumn {
   bool required;
   std::string_view meaning;  // a line of help, with the unit a number is in
   // A text column's value.
-  std::string Conductor::* text;
+  std::string Conductor::*text;
   // A number column's value, and where it is stored.
   double (*number)(const Conductor&);
   void (*store)(Conductor&, double);

@@ -65,17 +65,14 @@ std::string columnList() {
   return list;
 }
 
-std::size_t indexOf(const SectionColumn& column) {
-  return static_cast<std::size_t>(&column - sectionColumns().data());
-}
+std::size_t indexOf(const SectionColumn& column) { return static_cast<std::size_t>(&column - sectionColumns().data()); }
 
 class CellReader {
  public:
   CellReader(const std::string& fileName, int line) : fileName_(fileName), line_(line) {}
 
   [[noreturn]] void refuse(const SectionColumn& column, const std::string& what) const {
-    throw SectionError(fileName_ + ":" + std::to_string(line_) + ": column " + std::string(column.name) + ": " +
-                       what);
+    throw SectionError(fileName_ + ":" + std::to_string(line_) + ": column " + std::string(column.name) + ": " + what);
   }
 
   // Reads a cell that is not blank into the conductor, through the

@@ -96,7 +96,6 @@ TEST_P(WrittenSection, WritesItselfAgainUnchanged) {
   EXPECT_EQ(written(twice), written(copy_));
 }
 
-INSTANTIATE_TEST_SUITE_P(Earths, WrittenSection,
-                         ::testing::Values("", "--earth-resistivity 1000 --frequency 50"));
+INSTANTIATE_TEST_SUITE_P(Earths, WrittenSection, ::testing::Values("", "--earth-resistivity 1000 --frequency 50"));
 
 }  // namespace

@@ -140,14 +140,15 @@ TEST_P(RefusedValues, AreRefusedWithTheTablesWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, RefusedValues,
-    ::testing::Values(RefusedValue{"amps", "amps", "-1", "\"-1\" must not be negative"},
-                      RefusedValue{"kv", "kv", "-3", "\"-3\" must not be negative"},
-                      RefusedValue{"bundle", "bundle", "1.5", "\"1.5\" is not a whole number of subconductors from 1 to 100"},
-                      RefusedValue{"bundle", "bundle", "101", "\"101\" is not a whole number of subconductors from 1 to 100"},
-                      RefusedValue{"bundle_diameter", "bundle_diameter", "45",
-                                   "\"45\" is 45 m, too wide for a bundle (at most 5 m): did you mean 45mm?"},
-                      RefusedValue{"gmr", "gmr", "-0.01", "\"-0.01\" must be above 0"},
-                      RefusedValue{"resistance", "resistance_ohm_km", "-2", "\"-2\" must not be negative"}));
+    ::testing::Values(
+        RefusedValue{"amps", "amps", "-1", "\"-1\" must not be negative"},
+        RefusedValue{"kv", "kv", "-3", "\"-3\" must not be negative"},
+        RefusedValue{"bundle", "bundle", "1.5", "\"1.5\" is not a whole number of subconductors from 1 to 100"},
+        RefusedValue{"bundle", "bundle", "101", "\"101\" is not a whole number of subconductors from 1 to 100"},
+        RefusedValue{"bundle_diameter", "bundle_diameter", "45",
+                     "\"45\" is 45 m, too wide for a bundle (at most 5 m): did you mean 45mm?"},
+        RefusedValue{"gmr", "gmr", "-0.01", "\"-0.01\" must be above 0"},
+        RefusedValue{"resistance", "resistance_ohm_km", "-2", "\"-2\" must not be negative"}));
 
 // A grounded wire with a resistance and no current is induced; one whose
 // current is given, or that is energised, is not. Resistance per mile is
