@@ -63,8 +63,10 @@ void storeChecked(const section::SectionColumn& column, const GivenColumn& given
     c.*column.text = given.texts[i];
     return;
   }
+  // A value not finite is left for the set's own check, but for a count or
+  // a yes or no, which could not hold it.
   const double value = given.numbers[i];
-  if (std::isfinite(value)) {
+  if (std::isfinite(value) || column.kind == section::ColumnKind::Count || column.kind == section::ColumnKind::YesNo) {
     if (const auto problem = section::valueProblem(column, shortest(value), {value, LengthUnit::Meters})) {
       refuse(*problem);
     }

@@ -151,6 +151,7 @@ def test_the_earth_defaults_are_the_command_lines(line_file):
         ("gmr", "gmr", -0.01),
         ("resistance", "resistance_ohm_km", -2),
         ("name", "name", "a\x1b"),
+        ("shielded", "shielded", 2),
     ],
 )
 def test_arrays_and_cells_keep_the_same_rules(tmp_path, column, header, value):

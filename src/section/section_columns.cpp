@@ -65,7 +65,7 @@ constexpr std::array<SectionColumn, kSectionColumnCount> kColumns{{
     numberColumn<&Conductor::bundleDiameterM>("bundle_diameter", K::Length, R::BundleDiameter,
                                               "the circle through the subconductors' centres, m",
                                               [](const Conductor& c) { return !(c.bundleDiameterM > 0); }),
-    numberColumn<&Conductor::shielded>("shielded", K::YesNo, R::Any,
+    numberColumn<&Conductor::shielded>("shielded", K::YesNo, R::YesOrNo,
                                        "yes for a cable whose sheath keeps its electric field in"),
     numberColumn<&Conductor::resistanceOhmKm>("resistance", K::Resistance, R::NotNegative,
                                               "each subconductor's AC resistance at the line's frequency, ohm/km",
@@ -118,6 +118,8 @@ std::optional<std::string> valueProblem(const SectionColumn& column, std::string
                std::to_string(kMostSubconductors);
       }
       return std::nullopt;
+    case ColumnRule::YesOrNo:
+      return value != 0 && value != 1 ? std::optional(quoted(shown) + " is not yes or no") : std::nullopt;
   }
   return std::nullopt;
 }

@@ -39,6 +39,7 @@ enum class ColumnRule {
   BundleDiameter,  // the same, for the circle of a bundle
   AboveZero,
   Subconductors,  // a whole number from 1 to kMostSubconductors
+  YesOrNo,        // 1 or 0
 };
 
 struct SectionColumn {

@@ -148,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedValue{"bundle_diameter", "bundle_diameter", "45",
                      "\"45\" is 45 m, too wide for a bundle (at most 5 m): did you mean 45mm?"},
         RefusedValue{"gmr", "gmr", "-0.01", "\"-0.01\" must be above 0"},
+        RefusedValue{"shielded", "shielded", "2", "\"2\" is not yes or no"},
         RefusedValue{"resistance", "resistance_ohm_km", "-2", "\"-2\" must not be negative"}));
 
 // A grounded wire with a resistance and no current is induced; one whose
