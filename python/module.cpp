@@ -11,16 +11,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "field_arrays.h"
 #include "section/conductor_phrase.h"
-#include "section/section_file.h"
+#include "section/section_columns.h"
 #include "section_value.h"
-#include "values/diameter_slip.h"
-#include "values/escaped_text.h"
 #include "values/shortest_number.h"
 
 namespace py = pybind11;
