@@ -31,7 +31,8 @@
 //
 // Lengths are meters unless the column's name ends in a unit (x_ft, y_m,
 // diameter_in, bundle_diameter_mm, gmr_mm; m, cm, mm, ft, in) or the cell carries
-// one (12.5ft, 28.1mm). A blank cell takes the default.
+// one (12.5ft, 28.1mm). A blank cell takes the default. The columns and
+// their rules are the table of section_columns.h.
 
 namespace quorvel::section {
 
