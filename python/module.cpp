@@ -5,19 +5,19 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "field_arrays.h"
 #include "section/conductor_phrase.h"
-#include "section/section_file.h"
+#include "section/section_columns.h"
 #include "section_value.h"
-#include "values/diameter_slip.h"
-#include "values/escaped_text.h"
 #include "values/number_text.h"
 
 namespace py = pybind11;
@@ -82,66 +82,103 @@ std::vector<std::string> perConductorText(const py::handle& values, const char* 
   return texts;
 }
 
-SectionValue makeSection(const py::object& x, const py::object& y, const py::object& amps, const py::object& phase,
-                         const py::object& kv, const py::object& diameter, const py::object& bundle,
-                         const py::object& bundleDiameter, const py::object& names, const py::object& circuit,
-                         const py::object& shielded, double radius) {
-  const Doubles xs = Doubles::ensure(x);
+// The Section's keywords beyond the columns.
+constexpr const char* kRadius = "radius";
+constexpr const char* kEarthResistivity = "earth_resistivity";
+constexpr const char* kFrequency = "frequency";
+
+// The values of the name column may also be given as `names`, as the
+// property that names every conductor is called.
+std::string_view keywordOf(std::string_view key) { return key == "names" ? "name" : key; }
+
+std::size_t columnIndex(std::string_view name) {
+  const auto& table = quorvel::section::sectionColumns();
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    if (table[k].name == name) {
+      return k;
+    }
+  }
+  return table.size();
+}
+
+quorvel::python::GivenColumn givenColumn(const quorvel::section::SectionColumn& column, const py::object& values,
+                                         std::size_t count) {
+  if (values.is_none()) {
+    return {};
+  }
+  const std::string name(column.name);
+  if (column.kind == quorvel::section::ColumnKind::Text) {
+    return {perConductorText(values, name.c_str(), count), {}};
+  }
+  return {{}, perConductor(values, name.c_str(), count, 0)};
+}
+
+// A setting's number; anything else is refused as a wrong type is.
+double settingOf(const std::string& keyword, const py::handle& value) {
+  try {
+    return value.cast<double>();
+  } catch (const py::cast_error&) {
+    throw py::type_error("Section() argument '" + keyword + "' must be a number");
+  }
+}
+
+// Section(x, y, **columns): x and y may come first by position, every
+// other column and setting by its keyword.
+SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
+  const auto& table = quorvel::section::sectionColumns();
+  std::array<py::object, quorvel::section::kSectionColumnCount> values;
+  const std::array<std::size_t, 2> positional{columnIndex("x"), columnIndex("y")};
+  if (args.size() > positional.size()) {
+    throw py::type_error("Section() takes at most 2 positional arguments (x, y)");
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    values[positional[i]] = py::reinterpret_borrow<py::object>(args[i]);
+  }
+  double radius = quorvel::python::defaultRadiusM();
+  quorvel::EarthReturn earth;
+  for (const auto& [key, value] : kwargs) {
+    const std::string keyword = py::str(key);
+    const std::size_t k = columnIndex(keywordOf(keyword));
+    if (k < table.size()) {
+      if (values[k]) {
+        throw py::type_error("Section() got multiple values for argument '" + std::string(table[k].name) + "'");
+      }
+      values[k] = py::reinterpret_borrow<py::object>(value);
+    } else if (keyword == kRadius) {
+      radius = settingOf(keyword, value);
+    } else if (keyword == kEarthResistivity) {
+      earth.resistivityOhmM = settingOf(keyword, value);
+    } else if (keyword == kFrequency) {
+      earth.frequencyHz = settingOf(keyword, value);
+    } else {
+      throw py::type_error("Section() got an unexpected keyword argument '" + keyword + "'");
+    }
+  }
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    if (!values[k]) {
+      if (table[k].required) {
+        throw py::type_error("Section() missing required argument '" + std::string(table[k].name) + "'");
+      }
+      values[k] = py::none();
+    }
+  }
+  const Doubles xs = Doubles::ensure(values[columnIndex("x")]);
   if (!xs || xs.ndim() > 1) {
     throw py::value_error("x: expected a sequence of numbers");
   }
   const auto n = static_cast<std::size_t>(xs.size());
-  const std::vector<double> xv = perConductor(x, "x", n, 0);
-  const std::vector<double> yv = perConductor(y, "y", n, 0);
-  const std::vector<double> ampsV = perConductor(amps, "amps", n, 0);
-  const std::vector<double> phaseV = perConductor(phase, "phase", n, 0);
-  const std::vector<double> kvV = perConductor(kv, "kv", n, 0);
-  const std::vector<double> diameterV = perConductor(diameter, "diameter", n, 0);
-  const std::vector<double> bundleV = perConductor(bundle, "bundle", n, 1);
-  const std::vector<double> bundleDiameterV = perConductor(bundleDiameter, "bundle_diameter", n, 0);
-  const std::vector<double> shieldedV = perConductor(shielded, "shielded", n, 0);
-  const std::vector<std::string> nameV = perConductorText(names, "names", n);
-  const std::vector<std::string> circuitV = perConductorText(circuit, "circuit", n);
-  std::vector<Conductor> conductors(n);
+  std::array<quorvel::python::GivenColumn, quorvel::section::kSectionColumnCount> given;
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    given[k] = givenColumn(table[k], values[k], n);
+  }
+  std::vector<Conductor> conductors = quorvel::python::conductorsOfColumns(given, n);
   std::vector<ConductorSource> sources(n);
   for (std::size_t i = 0; i < n; ++i) {
-    Conductor& c = conductors[i];
-    c.name = nameV[i];
-    c.circuit = circuitV[i];
-    c.xM = xv[i];
-    c.yM = yv[i];
-    c.amps = ampsV[i];
-    c.phaseDeg = phaseV[i];
-    c.kvLineToLine = kvV[i];
-    c.diameterM = diameterV[i];
-    const int most = quorvel::section::kMostSubconductors;
-    if (!(bundleV[i] >= 1 && bundleV[i] <= most && bundleV[i] == std::floor(bundleV[i]))) {
-      throw py::value_error("bundle: " + py::repr(py::float_(bundleV[i])).cast<std::string>() +
-                            " is not a whole number of subconductors from 1 to " + std::to_string(most));
-    }
-    c.subconductors = static_cast<int>(bundleV[i]);
-    c.bundleDiameterM = bundleDiameterV[i];
-    // The rules a section file's cells keep: printable names, and
-    // diameters of a plausible size (a slip of unit refused with a hint).
-    for (const auto& [what, text] : {std::pair{"names", &c.name}, std::pair{"circuit", &c.circuit}}) {
-      if (!quorvel::section::isPrintableText(*text)) {
-        throw py::value_error(std::string(what) + ": " + quorvel::quotedText(*text) + " is not printable UTF-8 text");
-      }
-    }
-    for (const auto& [what, value, largest, thing] :
-         {std::tuple{"diameter", c.diameterM, quorvel::kLargestDiameterM, "conductor"},
-          std::tuple{"bundle_diameter", c.bundleDiameterM, quorvel::kLargestBundleDiameterM, "bundle"}}) {
-      if (const auto slip =
-              quorvel::diameterSlip(quorvel::shortest(value), {value, quorvel::LengthUnit::Meters}, largest, thing)) {
-        throw py::value_error(std::string(what) + " of conductor " + std::to_string(i + 1) + ": " + *slip);
-      }
-    }
-    c.shielded = shieldedV[i] != 0;
-    if (!c.name.empty()) {
-      sources[i].phrase = quorvel::section::conductorPhrase(c, "");
+    if (!conductors[i].name.empty()) {
+      sources[i].phrase = quorvel::section::conductorPhrase(conductors[i], "");
     }
   }
-  return {std::move(conductors), std::move(sources), radius};
+  return {std::move(conductors), std::move(sources), radius, earth};
 }
 
 Fields fieldsAt(const SectionValue& section, const py::object& x, const py::object& y, unsigned threads) {
@@ -187,14 +224,111 @@ py::list conductorNames(const SectionValue& section) {
   return names;
 }
 
-// The conductors' values of one kind as a numpy array.
-template <typename Get>
-Doubles column(const SectionValue& section, Get get) {
-  Doubles values(static_cast<py::ssize_t>(section.size()));
-  for (std::size_t i = 0; i < section.size(); ++i) {
-    values.mutable_data()[i] = get(section.conductors()[i]);
+// The conductors' values of one column: texts as a list, a count as
+// integers, yes or no as booleans, every other as floats. With `blankInduced`,
+// the values an induced wire's file row leaves blank are NaN, so that the
+// section they make induces them again.
+py::object columnValues(const quorvel::section::SectionColumn& column, const SectionValue& section,
+                        bool blankInduced = false) {
+  using quorvel::section::ColumnKind;
+  const std::vector<Conductor>& conductors = section.conductors();
+  if (column.kind == ColumnKind::Text) {
+    py::list texts;
+    for (const Conductor& c : conductors) {
+      texts.append(c.*column.text);
+    }
+    return texts;
   }
-  return values;
+  const auto size = static_cast<py::ssize_t>(conductors.size());
+  if (column.kind == ColumnKind::Count) {
+    py::array_t<std::int64_t> counts(size);
+    for (std::size_t i = 0; i < conductors.size(); ++i) {
+      counts.mutable_data()[i] = static_cast<std::int64_t>(column.number(conductors[i]));
+    }
+    return counts;
+  }
+  if (column.kind == ColumnKind::YesNo) {
+    py::array_t<bool> flags(size);
+    for (std::size_t i = 0; i < conductors.size(); ++i) {
+      flags.mutable_data()[i] = column.number(conductors[i]) != 0;
+    }
+    return flags;
+  }
+  Doubles numbers(size);
+  const bool blanks = blankInduced && quorvel::section::isLeftToInduce(column);
+  for (std::size_t i = 0; i < conductors.size(); ++i) {
+    numbers.mutable_data()[i] = blanks && conductors[i].induced ? std::nan("") : column.number(conductors[i]);
+  }
+  return numbers;
+}
+
+// The constructor's keywords and their values that make this section again.
+py::dict sectionColumns(const SectionValue& section) {
+  py::dict columns;
+  for (const quorvel::section::SectionColumn& column : quorvel::section::sectionColumns()) {
+    columns[py::str(std::string(column.name))] = columnValues(column, section, true);
+  }
+  columns[kRadius] = section.radiusM();
+  columns[kEarthResistivity] = section.earth().resistivityOhmM;
+  columns[kFrequency] = section.earth().frequencyHz;
+  return columns;
+}
+
+constexpr const char* kSectionDocHead = "A cross-section of parallel conductors, checked and prepared once.";
+
+constexpr const char* kSectionDocTail = R"(
+The keywords are a section file's columns, with its rules and defaults
+(names is taken for name), lengths in metres, the resistance in ohm/km.
+Every one takes one value each or one value for all. A grounded wire
+(kv 0) with a resistance whose amps is not given, or NaN, carries the
+current the others induce in it, solved through an earth of
+earth_resistivity ohm-m at frequency Hz, as quorvel-profile solves it.
+radius is that of a conductor without a diameter, metres.
+
+Raises ValueError, with quorvel-profile's message, for a set it refuses
+(touching conductors, a missing diameter, a value not finite, ...).
+section.columns() gives the keywords that make the section again.)";
+
+// The column's default, as the constructor's signature shows it.
+std::string defaultText(const quorvel::section::SectionColumn& column) {
+  using quorvel::section::ColumnKind;
+  if (column.kind == ColumnKind::Text) {
+    return "None";
+  }
+  const double value = column.number(Conductor{});
+  return column.kind == ColumnKind::YesNo ? (value != 0 ? "True" : "False") : quorvel::shortest(value);
+}
+
+// The Section's docstring: its signature, wrapped as the rest of the text
+// is, and a line a keyword, from the columns' table.
+std::string sectionDoc() {
+  std::vector<std::string> words{"Section(x, y"};
+  std::string keywords;
+  for (const quorvel::section::SectionColumn& column : quorvel::section::sectionColumns()) {
+    if (!column.required) {
+      words.push_back(std::string(column.name) + "=" + defaultText(column));
+    }
+    keywords += std::string(column.name) + ": " + std::string(column.meaning) + ".\n";
+  }
+  // The radius is held as the profile's float; shown as it was typed.
+  std::ostringstream radius;
+  radius << static_cast<float>(quorvel::python::defaultRadiusM());
+  words.push_back(std::string(kRadius) + "=" + radius.str());
+  words.push_back(std::string(kEarthResistivity) + "=" + quorvel::shortest(quorvel::EarthReturn{}.resistivityOhmM));
+  words.push_back(std::string(kFrequency) + "=" + quorvel::shortest(quorvel::EarthReturn{}.frequencyHz) + ")");
+  std::string signature;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string word = words[i] + (i + 1 < words.size() ? "," : "");
+    if (i > 0 && signature.size() - lineStart + 1 + word.size() > 72) {
+      signature += "\n       ";
+      lineStart = signature.size() - 7;
+    } else if (i > 0) {
+      signature += " ";
+    }
+    signature += word;
+  }
+  return std::string(kSectionDocHead) + "\n\n" + signature + "\n\n" + keywords + kSectionDocTail;
 }
 
 constexpr const char* kModuleDoc = R"(Magnetic and electric fields of power-line conductors.
@@ -217,37 +351,17 @@ The magnetic field is that of each current, 2 I / d milligauss at d metres,
 the ground transparent to it; the electric field is that of the overhead
 conductors' charges and their images in a flat, perfectly conducting ground.
 
-Also: read_section(path) reads a section file (the CSV that quorvel-profile
---section reads), Section.pole(path) is the eleven-slot pole of the
-interactive program, sections add with +. A refused value or file raises
-ValueError with the message quorvel-profile prints.
+A Section's keywords are the columns of a section file (the CSV that
+quorvel-profile --section reads), with its rules; section.columns() gives
+them back. Also: read_section(path) reads a section file,
+Section.pole(path) is the eleven-slot pole of the interactive program,
+sections add with +. A refused value or file raises ValueError with the
+message quorvel-profile prints.
 
 Status codes, one a point in Fields.status: OK (both fields),
 INSIDE_CONDUCTOR (within a conductor: every value NaN), NO_ELECTRIC_FIELD
 (below the ground: the magnetic field alone, the electric values NaN),
 BEYOND_RANGE (a field beyond the double range: every value NaN).)";
-
-constexpr const char* kSectionDoc = R"(A cross-section of parallel conductors, checked and prepared once.
-
-Section(x, y, amps=0, phase=0, kv=0, diameter=0, bundle=1,
-        bundle_diameter=0, names=None, circuit=None, shielded=False,
-        radius=0.01)
-
-x, y: each conductor's position, metres; y the height (negative below
-  the ground).
-amps: the RMS current of the whole bundle, A.
-phase: the phase angle of its current and voltage, degrees.
-kv: its circuit's voltage, kV line to line RMS; 0 is grounded.
-diameter: each subconductor's diameter, metres (needed above the ground).
-bundle: the number of subconductors; bundle_diameter the circle through
-  their centres, metres (0 where bundle is 1).
-names, circuit: texts for each conductor (or one circuit for all).
-shielded: true for a cable whose sheath keeps its electric field in.
-radius: the radius of a conductor without a diameter, metres.
-
-Every per-conductor argument takes one value each or one value for all.
-Raises ValueError, with quorvel-profile's message, for a set it refuses
-(touching conductors, a missing diameter, a value not finite, ...).)";
 
 constexpr const char* kFieldsDoc = R"(Both fields at the points (x, y), in metres, y above the ground.
 
@@ -304,12 +418,9 @@ PYBIND11_MODULE(quorvel, m) {
         return "<quorvel.Fields of shape " + py::repr(f.status.attr("shape")).cast<std::string>() + ">";
       });
 
-  py::class_<SectionValue>(m, "Section", kSectionDoc)
-      .def(py::init(&makeSection), py::arg("x"), py::arg("y"), py::arg("amps") = py::none(),
-           py::arg("phase") = py::none(), py::arg("kv") = py::none(), py::arg("diameter") = py::none(),
-           py::arg("bundle") = py::none(), py::arg("bundle_diameter") = py::none(), py::arg("names") = py::none(),
-           py::arg("circuit") = py::none(), py::arg("shielded") = py::none(),
-           py::arg("radius") = quorvel::python::defaultRadiusM())
+  static const std::string sectionDocText = sectionDoc();
+  py::class_<SectionValue> section(m, "Section", sectionDocText.c_str());
+  section.def(py::init(&makeSection))
       .def_static(
           "pole",
           [](const std::optional<std::string>& path, double radius) {
@@ -323,31 +434,32 @@ path reads that pole file onto it (its electric columns too). The
 conductors are named pole-1 to pole-11, each at x = -arm. Raises
 ValueError with the program's message for a refused file.)")
       .def("fields", &fieldsAt, py::arg("x"), py::arg("y"), py::kw_only(), py::arg("threads") = 0U, kFieldsDoc)
+      .def("columns", &sectionColumns,
+           "The constructor's keywords as a dict: Section(**s.columns()) is the same section (an induced wire's "
+           "amps and phase NaN, to be induced again).")
       .def("__len__", &SectionValue::size, "The number of conductors.")
       .def(
           "__add__", [](const SectionValue& a, const SectionValue& b) { return a + b; }, py::is_operator(),
           "The conductors of both sections, this one's first.")
       .def_property_readonly("names", &conductorNames,
                              "Each conductor's name, or its number in the set for one without.")
-      .def_property_readonly(
-          "x", [](const SectionValue& s) { return column(s, [](const Conductor& c) { return c.xM; }); },
-          "Each conductor's horizontal position, m.")
-      .def_property_readonly(
-          "y", [](const SectionValue& s) { return column(s, [](const Conductor& c) { return c.yM; }); },
-          "Each conductor's height, m.")
-      .def_property_readonly(
-          "amps", [](const SectionValue& s) { return column(s, [](const Conductor& c) { return c.amps; }); },
-          "Each conductor's RMS current, A.")
-      .def_property_readonly(
-          "phase", [](const SectionValue& s) { return column(s, [](const Conductor& c) { return c.phaseDeg; }); },
-          "Each conductor's phase angle, degrees.")
-      .def_property_readonly(
-          "kv", [](const SectionValue& s) { return column(s, [](const Conductor& c) { return c.kvLineToLine; }); },
-          "Each conductor's circuit voltage, kV line to line.")
       .def_property_readonly("radius", &SectionValue::radiusM, "The radius of a conductor without a diameter, m.")
+      .def_property_readonly(
+          "earth_resistivity", [](const SectionValue& s) { return s.earth().resistivityOhmM; },
+          "The earth's resistivity that grounded wires' currents are induced through, ohm-m.")
+      .def_property_readonly(
+          "frequency", [](const SectionValue& s) { return s.earth().frequencyHz; },
+          "The frequency that grounded wires' currents are induced at, Hz.")
       .def("__repr__", [](const SectionValue& s) {
         return "<quorvel.Section of " + std::to_string(s.size()) + (s.size() == 1 ? " conductor>" : " conductors>");
       });
+  // A property a column, each conductor's values (an induced wire's amps
+  // and phase are those solved).
+  for (const quorvel::section::SectionColumn& column : quorvel::section::sectionColumns()) {
+    section.def_property_readonly(
+        column.name.data(), [&column](const SectionValue& s) { return columnValues(column, s); },
+        column.meaning.data());
+  }
 
   m.def(
       "read_section",

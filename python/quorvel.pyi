@@ -1,6 +1,6 @@
 """Magnetic and electric fields of power-line conductors."""
 
-from typing import Optional, Sequence, Union
+from typing import Any, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -50,24 +50,35 @@ class Section:
         self,
         x: _Values,
         y: _Values,
+        *,
+        name: _Texts = None,
+        circuit: _Texts = None,
         amps: Optional[_Values] = None,
         phase: Optional[_Values] = None,
         kv: Optional[_Values] = None,
         diameter: Optional[_Values] = None,
         bundle: Optional[_Values] = None,
         bundle_diameter: Optional[_Values] = None,
-        names: _Texts = None,
-        circuit: _Texts = None,
         shielded: Optional[_Values] = None,
+        resistance: Optional[_Values] = None,
+        gmr: Optional[_Values] = None,
         radius: float = ...,
+        earth_resistivity: float = ...,
+        frequency: float = ...,
+        names: _Texts = None,
     ) -> None: ...
     @staticmethod
     def pole(path: Optional[str] = None, radius: float = ...) -> Section: ...
     def fields(self, x: npt.ArrayLike, y: npt.ArrayLike, *, threads: int = 0) -> Fields: ...
+    def columns(self) -> dict[str, Any]: ...
     def __len__(self) -> int: ...
     def __add__(self, other: Section) -> Section: ...
     @property
     def names(self) -> list[str]: ...
+    @property
+    def name(self) -> list[str]: ...
+    @property
+    def circuit(self) -> list[str]: ...
     @property
     def x(self) -> npt.NDArray[np.float64]: ...
     @property
@@ -79,7 +90,23 @@ class Section:
     @property
     def kv(self) -> npt.NDArray[np.float64]: ...
     @property
+    def diameter(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def bundle(self) -> npt.NDArray[np.int64]: ...
+    @property
+    def bundle_diameter(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def shielded(self) -> npt.NDArray[np.bool_]: ...
+    @property
+    def resistance(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def gmr(self) -> npt.NDArray[np.float64]: ...
+    @property
     def radius(self) -> float: ...
+    @property
+    def earth_resistivity(self) -> float: ...
+    @property
+    def frequency(self) -> float: ...
 
 def read_section(
     path: str, radius: float = ..., *, earth_resistivity: float = ..., frequency: float = ...

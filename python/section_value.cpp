@@ -1,6 +1,7 @@
 #include "section_value.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "solve/grounded_wires.h"
 #include "solve/point_solver.h"
 #include "solve/run_conductors.h"
+#include "values/number_text.h"
 
 namespace quorvel::python {
 
@@ -41,7 +43,63 @@ profile::RunConductors runConductors(const std::vector<Conductor>& conductors,
 
 std::string cannotOpen(const std::string& path) { return path + ": cannot be opened: " + std::strerror(errno); }
 
+// Whether a conductor's value is that of a cell left blank.
+bool isBlank(const section::SectionColumn& column, const GivenColumn& given, std::size_t i) {
+  if (column.kind == section::ColumnKind::Text) {
+    return given.texts.empty() || given.texts[i].empty();
+  }
+  return given.numbers.empty() || given.numbers[i] == column.number(Conductor{});
+}
+
+// Stores one conductor's given value of a column, checked as a file's cell.
+void storeChecked(const section::SectionColumn& column, const GivenColumn& given, std::size_t i, Conductor& c) {
+  const auto refuse = [&](const std::string& problem) {
+    throw SectionRefused(std::string(column.name) + " of conductor " + std::to_string(i + 1) + ": " + problem);
+  };
+  if (column.kind == section::ColumnKind::Text) {
+    if (const auto problem = section::textProblem(given.texts[i])) {
+      refuse(*problem);
+    }
+    c.*column.text = given.texts[i];
+    return;
+  }
+  // A value not finite is left for the set's own check, but for a count or
+  // a yes or no, which could not hold it.
+  const double value = given.numbers[i];
+  if (std::isfinite(value) || column.kind == section::ColumnKind::Count || column.kind == section::ColumnKind::YesNo) {
+    if (const auto problem = section::valueProblem(column, shortest(value), {value, LengthUnit::Meters})) {
+      refuse(*problem);
+    }
+  }
+  column.store(c, value);
+}
+
 }  // namespace
+
+std::vector<Conductor> conductorsOfColumns(std::span<const GivenColumn, section::kSectionColumnCount> columns,
+                                           std::size_t count) {
+  const std::span<const section::SectionColumn, section::kSectionColumnCount> table = section::sectionColumns();
+  const auto& amps = columns[static_cast<std::size_t>(&section::sectionColumn("amps") - table.data())];
+  std::vector<Conductor> conductors(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    Conductor& c = conductors[i];
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      if (!isBlank(table[k], columns[k], i)) {
+        storeChecked(table[k], columns[k], i, c);
+      }
+    }
+    c.induced = section::isInducedWire(c, !amps.numbers.empty() && !std::isnan(amps.numbers[i]));
+    // The cells an induced wire leaves blank take their defaults; the
+    // wire's current is solved when the section is made.
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      if (c.induced && section::isLeftToInduce(table[k]) && !columns[k].numbers.empty() &&
+          std::isnan(columns[k].numbers[i])) {
+        table[k].store(c, table[k].number(Conductor{}));
+      }
+    }
+  }
+  return conductors;
+}
 
 SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<ConductorSource> sources, double radiusM,
                            EarthReturn earth)

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/conductor.h"
 #include "engine/induced_currents.h"
 #include "engine/prepared_section.h"
+#include "section/section_columns.h"
 
 // A section as the Python module holds it: its conductors with the phrases
 // and origins the profile's messages use, the earth its grounded wires'
@@ -60,6 +62,23 @@ class SectionValue {
   EarthReturn earth_;
   std::shared_ptr<const PreparedSection> prepared_;
 };
+
+// The values given for one column of the section file's table, one a
+// conductor: texts for a text column, numbers for the others (a length in
+// meters, a resistance in ohm/km, yes as 1); both empty when not given.
+struct GivenColumn {
+  std::vector<std::string> texts;
+  std::vector<double> numbers;
+};
+
+// The `count` conductors of the columns given (one each, in the table's
+// order), each value through the checks a file's cell keeps: a value equal
+// to the column's default is a blank cell, and one not finite is left for
+// the set's own check. A NaN current or phase of a grounded wire with a
+// resistance is a blank cell too: its current is induced, as a file's is.
+// Throws SectionRefused: "KEYWORD of conductor N: ...".
+[[nodiscard]] std::vector<Conductor> conductorsOfColumns(
+    std::span<const GivenColumn, section::kSectionColumnCount> columns, std::size_t count);
 
 // The radius of a conductor without a diameter that the profile takes
 // unless told otherwise.

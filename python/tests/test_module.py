@@ -114,18 +114,19 @@ def test_a_missing_file_is_named_with_the_reason(tmp_path):
         (dict(x=[0, 0], y=[10, 10], diameter=0.02),
          "refused conductors: conductor 2 stands at the same place (columns x, y) as conductor 1"),
         (dict(x=[0, 1], y=[10, 10], amps=[1, 2, 3], diameter=0.02), "amps: 3 values for 2 conductors"),
-        (dict(x=[0], y=[10], diameter=0.02, bundle=1.5), "bundle: 1.5 is not a whole number"),
+        (dict(x=[0], y=[10], diameter=0.02, bundle=1.5), 'bundle of conductor 1: "1.5" is not a whole number'),
         (dict(x=[], y=[]), "refused conductors"),
         (dict(x=[0], y=[10], amps=float("nan"), diameter=0.02), "refused conductors"),
-        # The rules of a section file's cells hold for arrays too.
+        # The rules of a section file's cells hold for arrays too, with the
+        # file's words after the keyword and the conductor.
         (dict(x=[0], y=[10], diameter=28.1),
          'diameter of conductor 1: "28.1" is 28.1 m, too wide for a conductor (at most 0.2 m): did you mean 28.1mm?'),
         (dict(x=[0], y=[10], diameter=0.02, bundle=2, bundle_diameter=45),
          'bundle_diameter of conductor 1: "45" is 45 m, too wide for a bundle (at most 5 m)'),
         (dict(x=[0], y=[10], diameter=0.02, bundle=101, bundle_diameter=0.5),
-         "bundle: 101.0 is not a whole number of subconductors from 1 to 100"),
-        (dict(x=[0], y=[10], diameter=0.02, names=["a\x1b"]), 'names: "a\\x1b" is not printable UTF-8 text'),
-        (dict(x=[0], y=[10], diameter=0.02, circuit="\u202e"), "circuit: "),
+         'bundle of conductor 1: "101" is not a whole number of subconductors from 1 to 100'),
+        (dict(x=[0], y=[10], diameter=0.02, names=["a\x1b"]), 'name of conductor 1: "a\\x1b" is not printable UTF-8 text'),
+        (dict(x=[0], y=[10], diameter=0.02, circuit="\u202e"), "circuit of conductor 1: "),
     ],
 )
 def test_refused_arguments_raise_value_error(arguments, message):

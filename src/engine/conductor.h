@@ -32,6 +32,11 @@ struct Conductor {
   bool induced = false;
 };
 
+// Whether a conductor takes part in the electric field: above the ground,
+// unless its sheath keeps the field in. Below the ground (and shielded) it
+// carries current but gives no electric field above it.
+[[nodiscard]] inline bool takesPartInElectricField(const Conductor& c) { return !c.shielded && c.yM > 0; }
+
 // The most conductors a section may have: the electric field's charges are
 // solved from a dense system of this order, which takes seconds and some
 // hundreds of megabytes at the bound.

@@ -16,8 +16,6 @@ bool allFinite(const Conductor& c) {
          std::isfinite(c.resistanceOhmKm) && std::isfinite(c.gmrM);
 }
 
-bool takesPartInElectricField(const Conductor& c) { return !c.shielded && c.yM > 0; }
-
 // The first problem of one conductor on its own.
 std::optional<Kind> problemOf(const Conductor& c) {
   if (!allFinite(c)) {

@@ -15,10 +15,6 @@ namespace quorvel::phasing {
 
 namespace {
 
-// A conductor takes part in the electric field above the ground, unless
-// its sheath keeps the field in (as PreparedSection has it).
-bool takesPartInElectricField(const Conductor& c) { return !c.shielded && c.yM > 0; }
-
 // What a point's field is made of: the X and Y phasors of both fields.
 struct PointPhasors {
   std::complex<double> bx, by, ex, ey;

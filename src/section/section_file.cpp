@@ -1,14 +1,12 @@
 #include "section/section_file.h"
 
 #include <array>
-#include <cmath>
 #include <optional>
-#include <variant>
 
 #include "engine/prepared_section.h"
 #include "section/conductor_phrase.h"
 #include "section/csv_records.h"
-#include "values/diameter_slip.h"
+#include "section/section_columns.h"
 #include "values/escaped_text.h"
 #include "values/length_units.h"
 #include "values/plain_value.h"
@@ -16,37 +14,6 @@
 namespace quorvel::section {
 
 namespace {
-
-enum class Column { Name, Circuit, X, Y, Amps, Phase, Kv, Diameter, Bundle, BundleDiameter, Shielded, Resistance, Gmr };
-
-struct ColumnSpec {
-  std::string_view name;
-  Column column;
-  bool length;
-};
-
-constexpr std::array<ColumnSpec, 13> kColumns{{
-    {"name", Column::Name, false},
-    {"circuit", Column::Circuit, false},
-    {"x", Column::X, true},
-    {"y", Column::Y, true},
-    {"amps", Column::Amps, false},
-    {"phase", Column::Phase, false},
-    {"kv", Column::Kv, false},
-    {"diameter", Column::Diameter, true},
-    {"bundle", Column::Bundle, false},
-    {"bundle_diameter", Column::BundleDiameter, true},
-    {"shielded", Column::Shielded, false},
-    {"resistance", Column::Resistance, false},
-    {"gmr", Column::Gmr, true},
-}};
-
-// The units a resistance's column is named in, and what one is in ohm/km.
-struct ResistanceUnit {
-  std::string_view suffix;
-  double ohmKm;
-};
-constexpr std::array<ResistanceUnit, 2> kResistanceUnits{{{"ohm_km", 1}, {"ohm_mi", 1 / 1.609344}}};
 
 std::string lowered(std::string_view text) {
   std::string lower(trimmed(text));
@@ -58,29 +25,29 @@ std::string lowered(std::string_view text) {
 
 // A column of the header: what it holds and the unit of its bare numbers.
 struct HeaderColumn {
-  const ColumnSpec* spec = nullptr;
+  const SectionColumn* column = nullptr;
   LengthUnit unit = LengthUnit::Meters;
   double ohmKm = 1;  // what a resistance's bare number is in ohm/km
 };
 
 std::optional<HeaderColumn> headerColumn(std::string_view text) {
   const std::string name = lowered(text);
-  for (const ColumnSpec& spec : kColumns) {
-    if (spec.column == Column::Resistance) {
+  for (const SectionColumn& column : sectionColumns()) {
+    if (column.kind == ColumnKind::Resistance) {
       for (const ResistanceUnit& unit : kResistanceUnits) {
-        if (name == std::string(spec.name) + "_" + std::string(unit.suffix)) {
-          return HeaderColumn{&spec, LengthUnit::Meters, unit.ohmKm};
+        if (name == std::string(column.name) + "_" + std::string(unit.suffix)) {
+          return HeaderColumn{&column, LengthUnit::Meters, unit.ohmKm};
         }
       }
       continue;
     }
-    if (name == spec.name) {
-      return HeaderColumn{&spec, LengthUnit::Meters};
+    if (name == column.name) {
+      return HeaderColumn{&column, LengthUnit::Meters};
     }
-    if (spec.length && name.size() > spec.name.size() + 1 && name.starts_with(spec.name) &&
-        name[spec.name.size()] == '_') {
-      if (const auto unit = lengthUnitNamed(std::string_view(name).substr(spec.name.size() + 1))) {
-        return HeaderColumn{&spec, *unit};
+    if (column.kind == ColumnKind::Length && name.size() > column.name.size() + 1 && name.starts_with(column.name) &&
+        name[column.name.size()] == '_') {
+      if (const auto unit = lengthUnitNamed(std::string_view(name).substr(column.name.size() + 1))) {
+        return HeaderColumn{&column, *unit};
       }
     }
   }
@@ -89,82 +56,65 @@ std::optional<HeaderColumn> headerColumn(std::string_view text) {
 
 std::string columnList() {
   std::string list;
-  for (const ColumnSpec& spec : kColumns) {
-    list += (list.empty() ? "" : ", ") + std::string(spec.name);
-    if (spec.column == Column::Resistance) {
+  for (const SectionColumn& column : sectionColumns()) {
+    list += (list.empty() ? "" : ", ") + std::string(column.name);
+    if (column.kind == ColumnKind::Resistance) {
       list += "_ohm_km (or _ohm_mi)";
     }
   }
   return list;
 }
 
-class RowReader {
+std::size_t indexOf(const SectionColumn& column) { return static_cast<std::size_t>(&column - sectionColumns().data()); }
+
+class CellReader {
  public:
-  RowReader(const std::string& fileName, int line) : fileName_(fileName), line_(line) {}
+  CellReader(const std::string& fileName, int line) : fileName_(fileName), line_(line) {}
 
-  [[noreturn]] void refuse(const ColumnSpec& spec, const std::string& what) const {
-    throw SectionError(fileName_ + ":" + std::to_string(line_) + ": column " + std::string(spec.name) + ": " + what);
+  [[noreturn]] void refuse(const SectionColumn& column, const std::string& what) const {
+    throw SectionError(fileName_ + ":" + std::to_string(line_) + ": column " + std::string(column.name) + ": " + what);
   }
 
-  // A text cell: printable UTF-8 (escapedText changes nothing in it but
-  // its backslashes), so that a name can be shown anywhere as it stands.
-  [[nodiscard]] std::string text(const ColumnSpec& spec, const std::string& cell) const {
-    if (!isPrintableText(cell)) {
-      refuse(spec, quotedText(cell) + " is not printable UTF-8 text");
+  // Reads a cell that is not blank into the conductor, through the
+  // table's checks.
+  void read(const HeaderColumn& header, const std::string& cell, Conductor& c) const {
+    const SectionColumn& column = *header.column;
+    if (column.kind == ColumnKind::Text) {
+      if (const std::optional<std::string> problem = textProblem(cell)) {
+        refuse(column, *problem);
+      }
+      c.*column.text = cell;
+      return;
     }
-    return cell;
+    const TypedLength typed = typedValue(header, cell);
+    if (const std::optional<std::string> problem = valueProblem(column, cell, typed)) {
+      refuse(column, *problem);
+    }
+    column.store(c, typed.meters() * header.ohmKm);
   }
 
-  [[nodiscard]] double number(const ColumnSpec& spec, const std::string& cell) const {
+ private:
+  // The cell's number: a length in its unit, yes as 1 and no as 0.
+  [[nodiscard]] TypedLength typedValue(const HeaderColumn& header, const std::string& cell) const {
+    const SectionColumn& column = *header.column;
+    if (column.kind == ColumnKind::Length) {
+      const std::optional<TypedLength> value = typedLength(cell, header.unit);
+      if (!value) {
+        refuse(column, quotedText(cell) + " is not a length (a number, optionally followed by m, cm, mm, ft or in)");
+      }
+      return *value;
+    }
+    if (column.kind == ColumnKind::YesNo) {
+      return {yesOrNo(column, cell) ? 1.0 : 0.0};
+    }
     const std::optional<double> value = finiteNumber(cell);
     if (!value) {
-      refuse(spec, quotedText(cell) + " is not a number");
+      refuse(column, quotedText(cell) + " is not a number");
     }
-    return *value;
+    return {*value};
   }
 
-  [[nodiscard]] double length(const HeaderColumn& column, const std::string& cell) const {
-    const std::optional<TypedLength> value = typedLength(cell, column.unit);
-    if (!value) {
-      refuse(*column.spec,
-             quotedText(cell) + " is not a length (a number, optionally followed by m, cm, mm, ft or in)");
-    }
-    return value->meters();
-  }
-
-  [[nodiscard]] double notNegative(const ColumnSpec& spec, const std::string& cell, double value) const {
-    if (value < 0) {
-      refuse(spec, quotedText(cell) + " must not be negative");
-    }
-    return value;
-  }
-
-  // A diameter: above 0, and not so wide that it must have been meant in
-  // a smaller unit.
-  [[nodiscard]] double diameter(const HeaderColumn& column, const std::string& cell) const {
-    const double meters = length(column, cell);
-    if (!(meters > 0)) {
-      refuse(*column.spec, quotedText(cell) + " must be above 0");
-    }
-    const bool one = column.spec->column == Column::Diameter;
-    if (const std::optional<std::string> slip =
-            diameterSlip(cell, *typedLength(cell, column.unit), one ? kLargestDiameterM : kLargestBundleDiameterM,
-                         one ? "conductor" : "bundle")) {
-      refuse(*column.spec, *slip);
-    }
-    return meters;
-  }
-
-  [[nodiscard]] int bundle(const ColumnSpec& spec, const std::string& cell) const {
-    const double value = number(spec, cell);
-    if (value != std::floor(value) || value < 1 || value > kMostSubconductors) {
-      refuse(spec, quotedText(cell) + " is not a whole number of subconductors from 1 to " +
-                       std::to_string(kMostSubconductors));
-    }
-    return static_cast<int>(value);
-  }
-
-  [[nodiscard]] bool yesOrNo(const ColumnSpec& spec, const std::string& cell) const {
+  [[nodiscard]] bool yesOrNo(const SectionColumn& column, const std::string& cell) const {
     const std::string word = lowered(cell);
     if (word == "yes" || word == "y" || word == "true" || word == "1") {
       return true;
@@ -172,75 +122,29 @@ class RowReader {
     if (word == "no" || word == "n" || word == "false" || word == "0") {
       return false;
     }
-    refuse(spec, quotedText(cell) + " is not yes or no");
+    refuse(column, quotedText(cell) + " is not yes or no");
   }
 
- private:
   const std::string& fileName_;
   int line_;
 };
 
 Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& record, const std::string& fileName) {
-  const RowReader reader(fileName, record.line);
+  const CellReader reader(fileName, record.line);
   Conductor c;
-  std::array<bool, kColumns.size()> given{};
+  std::array<bool, kSectionColumnCount> given{};
   for (std::size_t i = 0; i < header.size(); ++i) {
     const std::string& cell = i < record.cells.size() ? record.cells[i] : std::string();
     if (trimmed(cell).empty()) {
       continue;
     }
-    const HeaderColumn& column = header[i];
-    const ColumnSpec& spec = *column.spec;
-    given[static_cast<std::size_t>(spec.column)] = true;
-    switch (spec.column) {
-      case Column::Name:
-        c.name = reader.text(spec, cell);
-        break;
-      case Column::Circuit:
-        c.circuit = reader.text(spec, cell);
-        break;
-      case Column::X:
-        c.xM = reader.length(column, cell);
-        break;
-      case Column::Y:
-        c.yM = reader.length(column, cell);
-        break;
-      case Column::Amps:
-        c.amps = reader.notNegative(spec, cell, reader.number(spec, cell));
-        break;
-      case Column::Phase:
-        c.phaseDeg = reader.number(spec, cell);
-        break;
-      case Column::Kv:
-        c.kvLineToLine = reader.notNegative(spec, cell, reader.number(spec, cell));
-        break;
-      case Column::Diameter:
-      case Column::BundleDiameter:
-        (spec.column == Column::Diameter ? c.diameterM : c.bundleDiameterM) = reader.diameter(column, cell);
-        break;
-      case Column::Bundle:
-        c.subconductors = reader.bundle(spec, cell);
-        break;
-      case Column::Shielded:
-        c.shielded = reader.yesOrNo(spec, cell);
-        break;
-      case Column::Resistance:
-        c.resistanceOhmKm = reader.notNegative(spec, cell, reader.number(spec, cell)) * column.ohmKm;
-        break;
-      case Column::Gmr:
-        c.gmrM = reader.length(column, cell);
-        if (!(c.gmrM > 0)) {
-          reader.refuse(spec, quotedText(cell) + " must be above 0");
-        }
-        break;
-    }
+    given[indexOf(*header[i].column)] = true;
+    reader.read(header[i], cell, c);
   }
-  // A grounded wire with a resistance whose current is not given carries
-  // the current the others induce in it.
-  c.induced = c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && !given[static_cast<std::size_t>(Column::Amps)];
-  for (const Column required : {Column::X, Column::Y}) {
-    if (!given[static_cast<std::size_t>(required)]) {
-      reader.refuse(kColumns[static_cast<std::size_t>(required)], "a value is needed");
+  c.induced = isInducedWire(c, given[indexOf(sectionColumn("amps"))]);
+  for (const SectionColumn& column : sectionColumns()) {
+    if (column.required && !given[indexOf(column)]) {
+      reader.refuse(column, "a value is needed");
     }
   }
   return c;
@@ -249,7 +153,7 @@ Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& 
 std::vector<HeaderColumn> headerOf(const CsvRecord& record, const std::string& fileName) {
   const std::string where = fileName + ":" + std::to_string(record.line) + ": ";
   std::vector<HeaderColumn> header;
-  std::array<bool, kColumns.size()> seen{};
+  std::array<bool, kSectionColumnCount> seen{};
   for (const std::string& cell : record.cells) {
     const std::optional<HeaderColumn> column = headerColumn(cell);
     if (!column && lowered(cell) == "resistance") {
@@ -259,17 +163,16 @@ std::vector<HeaderColumn> headerOf(const CsvRecord& record, const std::string& f
       throw SectionError(where + "unknown column " + quotedText(cell) + " (the columns are " + columnList() +
                          "; a length's name may end in _m, _cm, _mm, _ft or _in)");
     }
-    bool& once = seen[static_cast<std::size_t>(column->spec->column)];
+    bool& once = seen[indexOf(*column->column)];
     if (once) {
-      throw SectionError(where + "column " + std::string(column->spec->name) + " is given twice");
+      throw SectionError(where + "column " + std::string(column->column->name) + " is given twice");
     }
     once = true;
     header.push_back(*column);
   }
-  for (const Column required : {Column::X, Column::Y}) {
-    if (!seen[static_cast<std::size_t>(required)]) {
-      throw SectionError(where + "missing column " + std::string(kColumns[static_cast<std::size_t>(required)].name) +
-                         " (x and y are required)");
+  for (const SectionColumn& column : sectionColumns()) {
+    if (column.required && !seen[indexOf(column)]) {
+      throw SectionError(where + "missing column " + std::string(column.name) + " (x and y are required)");
     }
   }
   return header;
@@ -314,13 +217,6 @@ SectionFile readSection(std::string_view text, const std::string& fileName) {
                        }));
   }
   return section;
-}
-
-// escapedText changes nothing in printable UTF-8 but its backslashes.
-bool isPrintableText(std::string_view text) {
-  std::string withoutBackslashes(text);
-  std::erase(withoutBackslashes, '\\');
-  return escapedText(withoutBackslashes) == withoutBackslashes;
 }
 
 }  // namespace quorvel::section

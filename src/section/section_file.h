@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/conductor.h"
+#include "section/section_columns.h"
 
 // A section file: the conductors of a cross-section as a spreadsheet keeps
 // them, one a row under a header row that names the columns:
@@ -30,7 +31,8 @@
 //
 // Lengths are meters unless the column's name ends in a unit (x_ft, y_m,
 // diameter_in, bundle_diameter_mm, gmr_mm; m, cm, mm, ft, in) or the cell carries
-// one (12.5ft, 28.1mm). A blank cell takes the default.
+// one (12.5ft, 28.1mm). A blank cell takes the default. The columns and
+// their rules are the table of section_columns.h.
 
 namespace quorvel::section {
 
@@ -49,13 +51,6 @@ struct SectionFile {
 // Reads and checks a section file's text (each conductor on its own and
 // every pair), as named `fileName` in messages. Throws SectionError.
 [[nodiscard]] SectionFile readSection(std::string_view text, const std::string& fileName);
-
-// The most subconductors a bundle may have.
-inline constexpr int kMostSubconductors = 100;
-
-// Whether a name or a circuit is printable UTF-8 text, which can be shown
-// anywhere as it stands (a backslash included).
-[[nodiscard]] bool isPrintableText(std::string_view text);
 
 // The most bytes a section file may hold.
 inline constexpr std::size_t kMostSectionBytes = std::size_t{64} << 20;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "section/section_columns.h"
 #include "section/section_writer.h"
 #include "support/test_names.h"
 
@@ -80,6 +83,73 @@ TEST(SectionFile, WrittenTextReadsBackToTheSameConductors) {
     EXPECT_EQ(got.shielded, want.shielded);
   }
 }
+
+// Through the table, so that a column added to it is held to the round
+// trip too: every column of every conductor reads back as written.
+TEST(SectionFile, EveryColumnOfTheTableReadsBackAsWritten) {
+  std::vector<Conductor> conductors{
+      {"A1", "north", -7.3152, 15.24, 812.5, -120.25, 345, 0.0295656, 2, 0.4572, false, 0.0714, 0.0112},
+      {"#2, \"odd\"", "", 0.1 + 0.2, 1.0 / 3, 0, 0, 0, 0.0127, 1, 0, false, 2.1748, 0.0024384},
+      {"", "cable", 3, -1.2, 300, 17, 13.8, 0, 1, 0, true, 0, 0},
+  };
+  conductors[1].induced = true;
+  conductors[1].amps = 7.5;  // as the run solves it, to be induced again
+  const std::string text = sectionText(conductors);
+  const SectionFile file = readSection(text, "written");
+  ASSERT_EQ(file.conductors.size(), conductors.size()) << text;
+  EXPECT_TRUE(file.conductors[1].induced);
+  conductors[1].amps = 0;
+  for (std::size_t i = 0; i < conductors.size(); ++i) {
+    for (const SectionColumn& column : sectionColumns()) {
+      if (column.kind == ColumnKind::Text) {
+        EXPECT_EQ(file.conductors[i].*column.text, conductors[i].*column.text) << column.name << " " << i;
+      } else {
+        EXPECT_EQ(column.number(file.conductors[i]), column.number(conductors[i])) << column.name << " " << i;
+      }
+    }
+  }
+}
+
+// A value refused in a file is refused with the words the table gives, so
+// that the Python Section, which checks its arrays through the same table,
+// says the same after its own prefix.
+struct RefusedValue {
+  const char* column;
+  const char* header;
+  const char* cell;
+  const char* problem;
+};
+
+class RefusedValues : public ::testing::TestWithParam<RefusedValue> {};
+
+TEST_P(RefusedValues, AreRefusedWithTheTablesWords) {
+  const RefusedValue& refused = GetParam();
+  const std::string text = std::string("x,y,diameter,") + refused.header + "\n0,10,0.02," + refused.cell + "\n";
+  try {
+    (void)readSection(text, "s.csv");
+    ADD_FAILURE() << "accepted";
+  } catch (const SectionError& error) {
+    EXPECT_EQ(std::string(error.what()), std::string("s.csv:2: column ") + refused.column + ": " + refused.problem);
+  }
+  const SectionColumn& column = sectionColumn(refused.column);
+  const std::optional<std::string> problem =
+      valueProblem(column, refused.cell, {std::stod(refused.cell), LengthUnit::Meters});
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(*problem, refused.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RefusedValues,
+    ::testing::Values(
+        RefusedValue{"amps", "amps", "-1", "\"-1\" must not be negative"},
+        RefusedValue{"kv", "kv", "-3", "\"-3\" must not be negative"},
+        RefusedValue{"bundle", "bundle", "1.5", "\"1.5\" is not a whole number of subconductors from 1 to 100"},
+        RefusedValue{"bundle", "bundle", "101", "\"101\" is not a whole number of subconductors from 1 to 100"},
+        RefusedValue{"bundle_diameter", "bundle_diameter", "45",
+                     "\"45\" is 45 m, too wide for a bundle (at most 5 m): did you mean 45mm?"},
+        RefusedValue{"gmr", "gmr", "-0.01", "\"-0.01\" must be above 0"},
+        RefusedValue{"shielded", "shielded", "2", "\"2\" is not yes or no"},
+        RefusedValue{"resistance", "resistance_ohm_km", "-2", "\"-2\" must not be negative"}));
 
 // A grounded wire with a resistance and no current is induced; one whose
 // current is given, or that is energised, is not. Resistance per mile is

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/conductor.h"
+#include "values/length_units.h"
+
+// The columns of a section file, once: the reader finds a header's names
+// here, the writer writes every row of the table in its order, and the
+// Python Section takes each column as a keyword and gives it back as a
+// property. A row says what its cells hold (its kind), the rule a value
+// keeps, and how the value goes into a conductor and comes out of one.
+//
+// A value reaches `valueProblem` as a number (a length in meters, a
+// resistance in ohm/km, yes as 1 and no as 0), with the text it was typed
+// as for the message: a file's cell, or a Python value's shortest digits.
+// Adding a column is one row here and its use in the engine.
+
+namespace quorvel::section {
+
+enum class ColumnKind {
+  Text,        // printable UTF-8
+  Length,      // meters unless the header or the cell names a unit
+  Number,      // a plain number
+  Count,       // a whole number
+  YesNo,       // yes or no
+  Resistance,  // ohm/km or ohm/mi, as the header's name says
+};
+
+// What a value must be beyond its kind.
+enum class ColumnRule {
+  Any,
+  NotNegative,
+  Diameter,        // above 0 and not so wide it must be in a smaller unit
+  BundleDiameter,  // the same, for the circle of a bundle
+  AboveZero,
+  Subconductors,  // a whole number from 1 to kMostSubconductors
+  YesOrNo,        // 1 or 0
+};
+
+struct SectionColumn {
+  std::string_view name;  // the header's name and the Python keyword
+  ColumnKind kind;
+  ColumnRule rule;
+  bool required;
+  std::string_view meaning;  // a line of help, with the unit a number is in
+  // A text column's value.
+  std::string Conductor::*text;
+  // A number column's value, and where it is stored.
+  double (*number)(const Conductor&);
+  void (*store)(Conductor&, double);
+  // Whether a conductor's cell is written blank: a diameter of 0 is none
+  // given, and an induced current is left for the reader to induce again.
+  bool (*blank)(const Conductor&);
+};
+
+// The most subconductors a bundle may have.
+inline constexpr int kMostSubconductors = 100;
+
+// The number of columns a section file may have.
+inline constexpr std::size_t kSectionColumnCount = 13;
+
+// The columns in the order a written file gives them.
+[[nodiscard]] const std::array<SectionColumn, kSectionColumnCount>& sectionColumns();
+
+// The column named `name` (the table's name, not a header's).
+[[nodiscard]] const SectionColumn& sectionColumn(std::string_view name);
+
+// The units a resistance's column is named in, and what one is in ohm/km.
+struct ResistanceUnit {
+  std::string_view suffix;
+  double ohmKm;
+};
+inline constexpr std::array<ResistanceUnit, 2> kResistanceUnits{{{"ohm_km", 1}, {"ohm_mi", 1 / 1.609344}}};
+
+// A column's name as a written header gives it: a resistance's with
+// _ohm_km, every other as the table has it (lengths in meters).
+[[nodiscard]] std::string writtenHeaderName(const SectionColumn& column);
+
+// Why the value `typed` (shown as `shown`) cannot stand in `column`, as
+// the clause after the column's name: `"-3" must not be negative`; nothing
+// when it can. A length is typed in its own unit, for a slip's hint.
+[[nodiscard]] std::optional<std::string> valueProblem(const SectionColumn& column, std::string_view shown,
+                                                      const TypedLength& typed);
+
+// Why a text cannot stand in a text column, as that clause; nothing when it
+// can.
+[[nodiscard]] std::optional<std::string> textProblem(std::string_view text);
+
+// Whether a name or a circuit is printable UTF-8 text, which can be shown
+// anywhere as it stands (a backslash included).
+[[nodiscard]] bool isPrintableText(std::string_view text);
+
+// A grounded wire with a resistance whose current is not given carries
+// the current the others induce in it.
+[[nodiscard]] bool isInducedWire(const Conductor& c, bool ampsGiven);
+
+// Whether a column is left blank for an induced wire (its current and
+// phase, which the reader induces again).
+[[nodiscard]] bool isLeftToInduce(const SectionColumn& column);
+
+}  // namespace quorvel::section
