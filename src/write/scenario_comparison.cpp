@@ -28,7 +28,7 @@ std::array<std::optional<double>, 2> checkedValues(const PointField& f, LimitOn 
   for (const bool electric : {false, true}) {
     const QuantitySpec& spec = quantity(checkedQuantity(electric, limitOn));
     if (holds(spec, f)) {
-      values[electric ? 1 : 0] = spec.value(f);
+      values[electric ? 1 : 0] = valueOf(spec, f);
     }
   }
   return values;

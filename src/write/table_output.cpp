@@ -90,13 +90,13 @@ class TableWriter : public RowWriter {
       line += "  no field: " + pointClause(row.field, phrases_);
     } else {
       for (const TableColumn& column : columns_) {
-        appendFigure(line, column.spec->shown(row.field), column.spec->decimals, cellWidth(column.heading));
+        appendFigure(line, shownValue(*column.spec, row.field), column.spec->decimals, cellWidth(column.heading));
       }
       if (row.field.electric != ElectricStatus::Ok) {
         line += "  no electric field: " + electricClause(row.field, phrases_);
       } else {
         for (const TableColumn& column : electricColumns_) {
-          appendFigure(line, column.spec->shown(row.field), column.spec->decimals, cellWidth(column.heading));
+          appendFigure(line, shownValue(*column.spec, row.field), column.spec->decimals, cellWidth(column.heading));
         }
       }
     }
@@ -143,7 +143,7 @@ void appendQuantityCells(std::string& text, const PointField& f, bool electric, 
       continue;
     }
     if (holds(spec, f)) {
-      appendNumbers(text, {spec.value(f)}, digits);
+      appendNumbers(text, {valueOf(spec, f)}, digits);
     } else {
       text += electric && f.electric == ElectricStatus::BelowGround ? "," : "NaN,";
     }

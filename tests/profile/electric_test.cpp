@@ -67,10 +67,10 @@ TEST_P(OneConductorOverTheGround, GivesTheClosedFormAtTheGround) {
   const double dx = static_cast<double>(f.point.x) + static_cast<double>(run.pole[1].armM);
   const double volts = 115 / std::sqrt(3.0);
   const double expected = 2 * volts * h / (std::log(2 * h / 0.01405) * (dx * dx + h * h));
-  EXPECT_NEAR(f.eResultantKvM, expected, 1E-9 * expected);
-  EXPECT_NEAR(f.eMaxKvM, expected, 1E-9 * expected);
-  EXPECT_LE(f.eMinKvM, 1E-6 * expected);
-  EXPECT_NEAR(f.eLimitRatio, expected / (250.0 / 60), 1E-9);
+  EXPECT_NEAR(f[Quantity::EResultant], expected, 1E-9 * expected);
+  EXPECT_NEAR(f[Quantity::EMax], expected, 1E-9 * expected);
+  EXPECT_LE(f[Quantity::EMin], 1E-6 * expected);
+  EXPECT_NEAR(f[Quantity::ELimitRatio], expected / (250.0 / 60), 1E-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, OneConductorOverTheGround, ::testing::Values(-30.0, -2.438, 0.0, 5.0, 40.0),
@@ -86,7 +86,7 @@ TEST(ElectricSets, ReachTheTableAndTheField) {
   EXPECT_EQ(run.electric[3].subconductors, 2);
   EXPECT_DOUBLE_EQ(run.electric[3].bundleDiameterM, 0.45);
   EXPECT_DOUBLE_EQ(run.electric[10].diameterM, 0.5 * 0.3048);
-  EXPECT_NE(fieldsOf(run).at(0).eResultantKvM, fieldsOf(runOf({"--at", "0,1"})).at(0).eResultantKvM);
+  EXPECT_NE(fieldsOf(run).at(0)[Quantity::EResultant], fieldsOf(runOf({"--at", "0,1"})).at(0)[Quantity::EResultant]);
 }
 
 // The charges, and so the field, are in proportion to the voltages.
@@ -98,9 +98,9 @@ TEST(ElectricSets, TwiceEveryVoltageIsTwiceTheField) {
   for (const char* at : {"-20,1", "0,1", "3,12"}) {
     const PointField once = fieldsOf(runOf({"--at", at})).at(0);
     const PointField doubled = fieldsOf(runOf(with(twice, {"--at", at}))).at(0);
-    EXPECT_NEAR(doubled.eResultantKvM, 2 * once.eResultantKvM, 1E-12 * once.eResultantKvM) << at;
-    EXPECT_NEAR(doubled.eMaxKvM, 2 * once.eMaxKvM, 1E-12 * once.eMaxKvM) << at;
-    EXPECT_EQ(doubled.resultantMg, once.resultantMg) << "the magnetic field does not change";
+    EXPECT_NEAR(doubled[Quantity::EResultant], 2 * once[Quantity::EResultant], 1E-12 * once[Quantity::EResultant]) << at;
+    EXPECT_NEAR(doubled[Quantity::EMax], 2 * once[Quantity::EMax], 1E-12 * once[Quantity::EMax]) << at;
+    EXPECT_EQ(doubled[Quantity::Resultant], once[Quantity::Resultant]) << "the magnetic field does not change";
   }
 }
 
@@ -112,11 +112,11 @@ TEST(ElectricSets, EveryVoltageZeroGivesNoFieldAnywhere) {
   const ProfileRun run = runOf(with(args, {"--at", "0,1", "--at", "-15,0", "--at", "2,20"}));
   for (const PointField& f : fieldsOf(run)) {
     ASSERT_EQ(f.electric, ElectricStatus::Ok);
-    EXPECT_EQ(f.eResultantKvM, 0);
-    EXPECT_EQ(f.eMaxKvM, 0);
-    EXPECT_EQ(f.eMinKvM, 0);
-    EXPECT_EQ(f.eLimitRatio, 0);
-    EXPECT_GT(f.resultantMg, 0);
+    EXPECT_EQ(f[Quantity::EResultant], 0);
+    EXPECT_EQ(f[Quantity::EMax], 0);
+    EXPECT_EQ(f[Quantity::EMin], 0);
+    EXPECT_EQ(f[Quantity::ELimitRatio], 0);
+    EXPECT_GT(f[Quantity::Resultant], 0);
   }
   const std::vector<std::string> lines = linesOf(outputOf(run));
   EXPECT_EQ(lines.back(),
@@ -271,7 +271,7 @@ TEST_P(ElectricLimit, GivesTheRatioAndTheSummaryLine) {
   const ProfileRun run = runOf(with(c.args, {"--at", "-7.5,1"}));
   EXPECT_DOUBLE_EQ(run.settings.limitKvM, c.kvPerM);
   const PointField f = fieldsOf(run).at(0);
-  EXPECT_DOUBLE_EQ(f.eLimitRatio, (c.onMax ? f.eMaxKvM : f.eResultantKvM) / c.kvPerM);
+  EXPECT_DOUBLE_EQ(f[Quantity::ELimitRatio], (c.onMax ? f[Quantity::EMax] : f[Quantity::EResultant]) / c.kvPerM);
   const std::string text = outputOf(run);
   EXPECT_NE(text.find("  electric limit: " + c.description + ", checked against the " +
                       (c.onMax ? "maximum field" : "resultant") + "\n"),
@@ -320,8 +320,8 @@ TEST(ElectricSummary, GivesTheHighestFieldWhereTheEdgesAndTheMargin) {
   double highestX = 0;
   for (std::size_t i = 0; i < run.points.size(); ++i) {
     const PointField f = fieldsOf(run).at(i);
-    if (f.eResultantKvM > highest) {
-      highest = f.eResultantKvM;
+    if (f[Quantity::EResultant] > highest) {
+      highest = f[Quantity::EResultant];
       highestX = run.points.at(i).x.value;
     }
   }
@@ -337,8 +337,8 @@ TEST(ElectricSummary, GivesTheHighestFieldWhereTheEdgesAndTheMargin) {
   EXPECT_NE(text.find(expected), std::string::npos) << text;
   const PointField edge = fieldsOf(runOf({"--at", "15,1", "--limit", "0.1kV/m"})).at(0);
   std::snprintf(expected, sizeof expected,
-                "; electric field %.3f kV/m, maximum %.3f kV/m, %.4g%% of the electric limit\n", edge.eResultantKvM,
-                edge.eMaxKvM, edge.eLimitRatio * 100);
+                "; electric field %.3f kV/m, maximum %.3f kV/m, %.4g%% of the electric limit\n", edge[Quantity::EResultant],
+                edge[Quantity::EMax], edge[Quantity::ELimitRatio] * 100);
   EXPECT_NE(text.find(std::string("  right-of-way edge at x = 15.00 m, y = 1.00 m: ")), std::string::npos) << text;
   EXPECT_NE(text.find(expected), std::string::npos) << text;
 }

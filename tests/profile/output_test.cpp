@@ -47,14 +47,14 @@ TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigit
   EXPECT_EQ(cells[0], "80");
   EXPECT_EQ(cells[1], "6");
   const PointField& f = fields[0];
-  const std::vector<double> stored{f.resultantMg, f.resultantUt, f.maxMg, f.minMg, f.limitRatio};
+  const std::vector<double> stored{f[Quantity::Resultant], f[Quantity::ResultantMicrotesla], f[Quantity::Max], f[Quantity::Min], f[Quantity::LimitRatio]};
   for (std::size_t i = 0; i < stored.size(); ++i) {
     EXPECT_EQ(std::stof(cells[2 + i]), stored[i]) << cells[2 + i];
     char nine[32];
     std::snprintf(nine, sizeof nine, "%.9g", static_cast<double>(stored[i]));
     EXPECT_EQ(cells[2 + i], nine);
   }
-  EXPECT_EQ(f.limitRatio, static_cast<float>(f.resultantMg / 250));  // the resultant by default
+  EXPECT_EQ(f[Quantity::LimitRatio], static_cast<float>(f[Quantity::Resultant] / 250));  // the resultant by default
   EXPECT_EQ(cells[7], "0");
   EXPECT_EQ(cells[12], "ok");
 }
@@ -70,7 +70,7 @@ TEST(CsvOutput, ConvertsTheCoordinatesAsAskedForToTheChosenUnit) {
 TEST(CsvOutput, ChecksTheMaximumFieldWhenAsked) {
   const ProfileRun run = runOf({"--at", "0,1", "--limit", "5mG", "--limit-on", "max"});
   const PointField f = fieldsOf(run).at(0);
-  EXPECT_EQ(f.limitRatio, static_cast<float>(f.maxMg / 5));
+  EXPECT_EQ(f[Quantity::LimitRatio], static_cast<float>(f[Quantity::Max] / 5));
 }
 
 struct ConductorCase {
@@ -159,23 +159,23 @@ TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
   const ProfileRun run = runOf({"--at", "-10,1", "--at", "-1,1", "--at", "10,1", "--limit", "5mG"});
   const std::vector<PointField> fields = fieldsOf(run);
   // Under the conductors the field is highest; 5 mG is below it.
-  ASSERT_GT(fields[1].resultantMg, fields[0].resultantMg);
-  ASSERT_GT(fields[1].resultantMg, fields[2].resultantMg);
-  ASSERT_GT(fields[1].resultantMg, 5);
+  ASSERT_GT(fields[1][Quantity::Resultant], fields[0][Quantity::Resultant]);
+  ASSERT_GT(fields[1][Quantity::Resultant], fields[2][Quantity::Resultant]);
+  ASSERT_GT(fields[1][Quantity::Resultant], 5);
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_EQ(lines.size(), 15U);
   char expected[200];
   EXPECT_EQ(lines[6], "  points: 3");
   std::snprintf(expected, sizeof expected, "  highest resultant:     %.2f mG (%.3f µT) at x = -1.00 m, y = 1.00 m",
-                static_cast<double>(fields[1].resultantMg), static_cast<double>(fields[1].resultantMg) / 10);
+                static_cast<double>(fields[1][Quantity::Resultant]), static_cast<double>(fields[1][Quantity::Resultant]) / 10);
   EXPECT_EQ(lines[7], expected);
   std::snprintf(expected, sizeof expected, "  highest maximum field: %.2f mG (%.3f µT) at x = -1.00 m, y = 1.00 m",
-                static_cast<double>(fields[1].maxMg), static_cast<double>(fields[1].maxMg) / 10);
+                static_cast<double>(fields[1][Quantity::Max]), static_cast<double>(fields[1][Quantity::Max]) / 10);
   EXPECT_EQ(lines[8], expected);
   EXPECT_EQ(lines[9], "  limit: 0.5 µT (5 mG), checked against the resultant");
   std::snprintf(expected, sizeof expected,
                 "  margin: the highest resultant EXCEEDS the limit by %.2f mG (%.4g times the limit)",
-                static_cast<double>(fields[1].resultantMg) - 5, static_cast<double>(fields[1].limitRatio));
+                static_cast<double>(fields[1][Quantity::Resultant]) - 5, static_cast<double>(fields[1][Quantity::LimitRatio]));
   EXPECT_EQ(lines[10], expected);
   // With --check, the summary says where: of the three points, only the
   // one under the conductors exceeds it.
@@ -196,9 +196,9 @@ TEST(Summary, GivesTheFieldAtEachRightOfWayEdgeInTheUnitShown) {
   std::snprintf(expected, sizeof expected,
                 "  right-of-way edge at x = 50.00 ft, y = 3.28 ft: resultant %.2f mG (%.3f µT), maximum field %.2f mG "
                 "(%.3f µT), %.4g%% of the limit",
-                static_cast<double>(f.resultantMg), static_cast<double>(f.resultantMg) / 10,
-                static_cast<double>(f.maxMg), static_cast<double>(f.maxMg) / 10,
-                static_cast<double>(f.resultantMg) / 2000 * 100);
+                static_cast<double>(f[Quantity::Resultant]), static_cast<double>(f[Quantity::Resultant]) / 10,
+                static_cast<double>(f[Quantity::Max]), static_cast<double>(f[Quantity::Max]) / 10,
+                static_cast<double>(f[Quantity::Resultant]) / 2000 * 100);
   ASSERT_GE(lines.size(), 8U);
   // The magnetic field at the edge, then the electric (see ElectricSummary).
   EXPECT_TRUE(lines[lines.size() - 7].starts_with(std::string(expected) + "; electric field "))
@@ -294,14 +294,14 @@ TEST(Streaming, HandsTheRowsToTheSinkAChunkAtATime) {
 std::vector<PointRow> twoPoints() {
   PointRow a;
   a.asked = {{0, Unit::Meters}, {1, Unit::Meters}, {0, 1}};
-  a.field.resultantMg = 8;
-  a.field.maxMg = 6;
-  a.field.minMg = 1;
+  a.field[Quantity::Resultant] = 8;
+  a.field[Quantity::Max] = 6;
+  a.field[Quantity::Min] = 1;
   PointRow b;
   b.asked = {{10, Unit::Meters}, {1, Unit::Meters}, {10, 1}};
-  b.field.resultantMg = 4;
-  b.field.maxMg = 2;
-  b.field.minMg = 1;
+  b.field[Quantity::Resultant] = 4;
+  b.field[Quantity::Max] = 2;
+  b.field[Quantity::Min] = 1;
   return {a, b};
 }
 
@@ -346,8 +346,8 @@ TEST(Plot, LabelsTheDistanceInTheUnitShown) {
 TEST(Plot, LeavesALimitFarAboveTheChartOffIt) {
   std::vector<PointRow> faint = twoPoints();
   for (PointRow& r : faint) {
-    r.field.resultantMg *= 1E-30F;
-    r.field.maxMg *= 1E-30F;
+    r.field[Quantity::Resultant] *= 1E-30F;
+    r.field[Quantity::Max] *= 1E-30F;
   }
   const ExposureLimit limit{1E30F, "1e30 mG"};
   const std::vector<std::string> lines = linesOf(plotText(faint, limit, Unit::Meters, PlotSize{10, 4}, false));
