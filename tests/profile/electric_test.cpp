@@ -10,6 +10,7 @@
 #include "engine/electric_field.h"
 #include "points/profile_error.h"
 #include "profile_fixture.h"
+#include "support/csv_cells.h"
 #include "support/test_names.h"
 
 // The electric field through the profile program: the pole's voltages,
@@ -25,15 +26,9 @@ using testing::fieldsOf;
 using testing::linesOf;
 using testing::outputOf;
 using testing::runOf;
-
-std::vector<std::string> cellsOf(const std::string& line) {
-  std::vector<std::string> cells;
-  std::istringstream in(line + ",");
-  for (std::string cell; std::getline(in, cell, ',');) {
-    cells.push_back(cell);
-  }
-  return cells;
-}
+using ::quorvel::testing::cell;
+using ::quorvel::testing::CsvRow;
+using ::quorvel::testing::csvRows;
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
   args.insert(args.end(), more.begin(), more.end());
@@ -189,20 +184,21 @@ TEST(ElectricPoleFile, TakesTheColumnsAfterHeight) {
 
 TEST(BelowTheGround, HasItsMagneticFieldAndNoElectricField) {
   const ProfileRun run = runOf({"--at", "2,-1", "--at", "2,1", "--csv"});
-  const std::vector<std::string> lines = linesOf(outputOf(run));
-  ASSERT_EQ(lines.size(), 3U);
-  const std::vector<std::string> cells = cellsOf(lines[1]);
-  ASSERT_EQ(cells.size(), 13U) << lines[1];
-  for (std::size_t i = 2; i <= 6; ++i) {
-    EXPECT_NE(cells[i], "NaN") << lines[1];
-    EXPECT_NE(cells[i], "") << lines[1];
+  const std::vector<CsvRow> rows = csvRows(outputOf(run));
+  ASSERT_EQ(rows.size(), 2U);
+  // Below the ground: every magnetic quantity, no electric one.
+  for (const QuantitySpec& spec : pointQuantities()) {
+    const std::string& value = cell(rows[0], spec.csvName);
+    if (spec.electric) {
+      EXPECT_EQ(value, "") << spec.csvName;
+    } else {
+      EXPECT_NE(value, "NaN") << spec.csvName;
+      EXPECT_NE(value, "") << spec.csvName;
+    }
   }
-  EXPECT_EQ(cells[7], "0");
-  for (std::size_t i = 8; i <= 11; ++i) {
-    EXPECT_EQ(cells[i], "") << lines[1];
-  }
-  EXPECT_EQ(cells[12], "below-ground");
-  EXPECT_TRUE(lines[2].ends_with(",ok")) << lines[2];
+  EXPECT_EQ(cell(rows[0], "conductor"), "0");
+  EXPECT_EQ(cell(rows[0], "status"), "below-ground");
+  EXPECT_EQ(cell(rows[1], "status"), "ok");
 
   const std::vector<std::string> table = linesOf(outputOf(runOf({"--at", "2,-1"})));
   ASSERT_GE(table.size(), 2U);
@@ -226,9 +222,13 @@ TEST(InsideAConductor, IsNamedForTheElectricField) {
     ASSERT_EQ(f.status, PointStatus::Ok) << at;
     EXPECT_EQ(f.electric, ElectricStatus::InsideConductor) << at;
     EXPECT_EQ(f.electricConductor, slot) << at;
-    const std::vector<std::string> lines = linesOf(outputOf(run));
-    ASSERT_EQ(lines.size(), 2U);
-    EXPECT_TRUE(lines[1].ends_with("," + std::to_string(slot) + ",NaN,NaN,NaN,NaN,inside-conductor")) << lines[1];
+    const std::vector<CsvRow> rows = csvRows(outputOf(run));
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(cell(rows[0], "conductor"), std::to_string(slot)) << at;
+    for (const QuantitySpec& spec : pointQuantities()) {
+      EXPECT_EQ(cell(rows[0], spec.csvName) == "NaN", spec.electric) << at << " " << spec.csvName;
+    }
+    EXPECT_EQ(cell(rows[0], "status"), "inside-conductor") << at;
     EXPECT_EQ(electricClause(f, slotPhrases()), "the point lies inside the " + std::string(conductorName(slot)));
   }
 }
@@ -237,21 +237,21 @@ TEST(InsideAConductor, IsNamedForTheElectricField) {
 // solved, to nine significant digits, and the ratio to the limit.
 TEST(ElectricCsv, WritesTheFieldAtThePointAsSolved) {
   const ProfileRun run = runOf({"--at", "-7.5,1.5", "--csv", "--limit-on", "max", "--frequency", "50"});
-  const std::vector<std::string> lines = linesOf(outputOf(run));
-  ASSERT_EQ(lines.size(), 2U);
-  const std::vector<std::string> cells = cellsOf(lines[1]);
-  ASSERT_EQ(cells.size(), 13U);
+  const std::vector<CsvRow> rows = csvRows(outputOf(run));
+  ASSERT_EQ(rows.size(), 1U);
   const PointField f = fieldsOf(run).at(0);
   const ElectricPointField direct = run.electricPole->at(f.point.x, f.point.y);
   ASSERT_TRUE(std::holds_alternative<ElectricField>(direct));
   const ElectricField& e = std::get<ElectricField>(direct);
   char nine[32];
-  const double expected[] = {e.resultantKvM, e.maxKvM, e.minKvM, e.maxKvM / 5};
-  for (std::size_t i = 0; i < 4; ++i) {
-    std::snprintf(nine, sizeof nine, "%.9g", expected[i]);
-    EXPECT_EQ(cells[8 + i], nine) << i;
+  const std::pair<std::string_view, double> expected[] = {
+      {"e_resultant_kV_m", e.resultantKvM}, {"e_max_kV_m", e.maxKvM}, {"e_min_kV_m", e.minKvM},
+      {"e_limit_ratio", e.maxKvM / 5}};
+  for (const auto& [column, value] : expected) {
+    std::snprintf(nine, sizeof nine, "%.9g", value);
+    EXPECT_EQ(cell(rows[0], column), nine) << column;
   }
-  EXPECT_EQ(cells[12], "ok");
+  EXPECT_EQ(cell(rows[0], "status"), "ok");
 }
 
 struct LimitCase {

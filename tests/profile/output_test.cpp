@@ -11,6 +11,7 @@
 #include "points/profile_error.h"
 #include "profile/profile_run.h"
 #include "profile_fixture.h"
+#include "support/csv_cells.h"
 #include "write/exceeded_stretches.h"
 
 namespace quorvel::profile {
@@ -21,6 +22,9 @@ using testing::linesOf;
 using testing::outputOf;
 using testing::rowsOf;
 using testing::runOf;
+using ::quorvel::testing::cell;
+using ::quorvel::testing::CsvRow;
+using ::quorvel::testing::csvRows;
 
 std::vector<std::string> cellsOf(const std::string& line, char separator) {
   std::vector<std::string> cells;
@@ -41,22 +45,25 @@ TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigit
   EXPECT_EQ(lines[0],
             "x_ft,y_ft,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,e_resultant_kV_m,e_max_kV_m,"
             "e_min_kV_m,e_limit_ratio,status");
-  const std::vector<std::string> cells = cellsOf(lines[1], ',');
-  ASSERT_EQ(cells.size(), 13U);
+  const CsvRow row = csvRows(outputOf(run)).at(0);
   // The coordinates as typed, not as stored with the offset.
-  EXPECT_EQ(cells[0], "80");
-  EXPECT_EQ(cells[1], "6");
+  EXPECT_EQ(cell(row, "x_ft"), "80");
+  EXPECT_EQ(cell(row, "y_ft"), "6");
   const PointField& f = fields[0];
-  const std::vector<double> stored{f[Quantity::Resultant], f[Quantity::ResultantMicrotesla], f[Quantity::Max], f[Quantity::Min], f[Quantity::LimitRatio]};
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    EXPECT_EQ(std::stof(cells[2 + i]), stored[i]) << cells[2 + i];
+  for (const QuantitySpec& spec : pointQuantities()) {
+    if (spec.electric) {
+      continue;  // in double precision: ElectricCsv
+    }
+    const std::string& text = cell(row, spec.csvName);
+    const double stored = valueOf(spec, f);
+    EXPECT_EQ(std::stof(text), stored) << spec.csvName;
     char nine[32];
-    std::snprintf(nine, sizeof nine, "%.9g", static_cast<double>(stored[i]));
-    EXPECT_EQ(cells[2 + i], nine);
+    std::snprintf(nine, sizeof nine, "%.9g", stored);
+    EXPECT_EQ(text, nine) << spec.csvName;
   }
   EXPECT_EQ(f[Quantity::LimitRatio], static_cast<float>(f[Quantity::Resultant] / 250));  // the resultant by default
-  EXPECT_EQ(cells[7], "0");
-  EXPECT_EQ(cells[12], "ok");
+  EXPECT_EQ(cell(row, "conductor"), "0");
+  EXPECT_EQ(cell(row, "status"), "ok");
 }
 
 TEST(CsvOutput, ConvertsTheCoordinatesAsAskedForToTheChosenUnit) {
@@ -76,7 +83,9 @@ TEST(CsvOutput, ChecksTheMaximumFieldWhenAsked) {
 struct ConductorCase {
   std::string name;
   std::vector<std::string> args;
-  std::string csvRow;
+  // The row's cells besides its quantities, which are all NaN: the
+  // coordinates in the run's unit, the conductor and the status.
+  std::string unit, x, y, conductor, status;
   std::string clause;
 };
 
@@ -88,9 +97,18 @@ TEST_P(PointOnAConductor, HasItsStatusAndNamesTheConductor) {
   std::vector<std::string> args = GetParam().args;
   args.push_back("--csv");
   const ProfileRun run = runOf(args);
-  const std::vector<std::string> lines = linesOf(outputOf(run));
-  ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[1], GetParam().csvRow);
+  const std::vector<CsvRow> rows = csvRows(outputOf(run));
+  ASSERT_EQ(rows.size(), 1U);
+  const CsvRow& row = rows[0];
+  const ConductorCase& c = GetParam();
+  for (const auto& [column, expected] :
+       {std::pair{"x_" + c.unit, c.x}, std::pair{"y_" + c.unit, c.y}, std::pair{std::string("conductor"), c.conductor},
+        std::pair{std::string("status"), c.status}}) {
+    EXPECT_EQ(cell(row, column), expected) << column;
+  }
+  for (const QuantitySpec& spec : pointQuantities()) {
+    EXPECT_EQ(cell(row, spec.csvName), "NaN") << spec.csvName;
+  }
   EXPECT_EQ(pointClause(fieldsOf(run).at(0), slotPhrases()), GetParam().clause);
 }
 
@@ -100,19 +118,19 @@ INSTANTIATE_TEST_SUITE_P(Points, PointOnAConductor,
                              // stands at 3.5 ft out and 30 ft up.
                              ConductorCase{"TypedInFeet",
                                            {"--at", "3.5f,30f"},
-                                           "3.5,30,NaN,NaN,NaN,NaN,NaN,7,NaN,NaN,NaN,NaN,inside-conductor",
+                                           "ft", "3.5", "30", "7", "inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"WithinTheRadius",
                                            {"--at", "1.07,9.14", "--radius", "0.01"},
-                                           "1.07,9.14,NaN,NaN,NaN,NaN,NaN,7,NaN,NaN,NaN,NaN,inside-conductor",
+                                           "m", "1.07", "9.14", "7", "inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"WithinAWiderRadius",
                                            {"--at", "1.5,9", "--radius", "0.5"},
-                                           "1.5,9,NaN,NaN,NaN,NaN,NaN,7,NaN,NaN,NaN,NaN,inside-conductor",
+                                           "m", "1.5", "9", "7", "inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"CurrentsTooLarge",
                                            {"--set", "1.amps=3e38", "--at", "3,10"},
-                                           "3,10,NaN,NaN,NaN,NaN,NaN,0,NaN,NaN,NaN,NaN,beyond-range",
+                                           "m", "3", "10", "0", "beyond-range",
                                            "the field is beyond range: the currents are too large"}),
                          [](const auto& info) { return info.param.name; });
 
@@ -121,12 +139,13 @@ INSTANTIATE_TEST_SUITE_P(Points, PointOnAConductor,
 // conductor for the electric field, which has none there.
 TEST(CsvOutput, GivesAConductorWithoutCurrentNoRadius) {
   const ProfileRun run = runOf({"--at", "8f,70f", "--csv"});
-  const std::vector<std::string> lines = linesOf(outputOf(run));
-  ASSERT_EQ(lines.size(), 2U);
-  const std::vector<std::string> cells = cellsOf(lines[1], ',');
-  ASSERT_EQ(cells.size(), 13U);
-  EXPECT_NE(cells[2], "NaN") << lines[1];
-  EXPECT_TRUE(lines[1].ends_with(",1,NaN,NaN,NaN,NaN,inside-conductor")) << lines[1];
+  const std::vector<CsvRow> rows = csvRows(outputOf(run));
+  ASSERT_EQ(rows.size(), 1U);
+  for (const QuantitySpec& spec : pointQuantities()) {
+    EXPECT_EQ(cell(rows[0], spec.csvName) == "NaN", spec.electric) << spec.csvName;
+  }
+  EXPECT_EQ(cell(rows[0], "conductor"), "1");
+  EXPECT_EQ(cell(rows[0], "status"), "inside-conductor");
 }
 
 TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {

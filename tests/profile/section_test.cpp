@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "profile_fixture.h"
+#include "support/csv_cells.h"
 #include "section/section_writer.h"
 #include "support/test_names.h"
 #include "write/section_output.h"
@@ -89,7 +90,7 @@ TEST(Sections, TheCsvNamesConductorsAndWritesRoundTripDigits) {
   EXPECT_TRUE(lines[2].find(",2,") != std::string::npos) << lines[2];
   // Every digit of the double.
   const std::vector<PointField> fields = fieldsOf(run);
-  const std::string resultant = lines[3].substr(4, lines[3].find(',', 4) - 4);
+  const std::string resultant = ::quorvel::testing::cell(::quorvel::testing::csvRows(outputOf(run)).at(2), "resultant_mG");
   EXPECT_EQ(std::stod(resultant), fields[2][Quantity::Resultant]) << lines[3];
   EXPECT_GT(resultant.size(), 12U) << "more digits than a single holds";
 }
