@@ -25,6 +25,15 @@ enum class PointStatus : std::int8_t {
 // ratios to a limit, which it has not.
 [[nodiscard]] constexpr bool inModule(const profile::QuantitySpec& spec) { return !spec.againstLimit; }
 
+// How many quantities the module gives.
+[[nodiscard]] constexpr std::size_t moduleQuantityCount() {
+  std::size_t count = 0;
+  for (const profile::QuantitySpec& spec : profile::kQuantities) {
+    count += inModule(spec) ? 1 : 0;
+  }
+  return count;
+}
+
 // One array per quantity of the table that the module gives (null for the
 // others), then the phasors and the status, each of `count` elements. NaN
 // stands where a point has no value.

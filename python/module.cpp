@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "field_arrays.h"
+#include "result_memory.h"
 #include "section/conductor_phrase.h"
 #include "section/section_file.h"
 #include "section_value.h"
@@ -146,6 +147,35 @@ SectionValue makeSection(const py::object& x, const py::object& y, const py::obj
   return {std::move(conductors), std::move(sources), radius};
 }
 
+// The arrays of one call, laid one after the other in one block of
+// memory, left as they are until the solve writes each element once. The
+// block goes back when the last of them is gone.
+class ResultArrays {
+ public:
+  explicit ResultArrays(std::size_t count) : count_(count) {
+    const std::size_t doubles = quorvel::python::moduleQuantityCount();
+    const std::size_t bytes = doubles * aligned(count * sizeof(double)) +
+                              4 * aligned(count * sizeof(std::complex<double>)) + aligned(count);
+    void* block = quorvel::python::takeResultBlock(bytes);
+    owner_ = py::capsule(block, [](void* given) { quorvel::python::giveBackResultBlock(given); });
+    next_ = static_cast<std::byte*>(block);
+  }
+
+  template <typename T>
+  py::array_t<T, py::array::c_style> array(const std::vector<py::ssize_t>& shape) {
+    T* data = reinterpret_cast<T*>(next_);
+    next_ += aligned(count_ * sizeof(T));
+    return py::array_t<T, py::array::c_style>(shape, data, owner_);
+  }
+
+ private:
+  static std::size_t aligned(std::size_t bytes) { return (bytes + 63) / 64 * 64; }
+
+  std::size_t count_;
+  py::capsule owner_;
+  std::byte* next_ = nullptr;
+};
+
 Fields fieldsAt(const SectionValue& section, const py::object& x, const py::object& y, unsigned threads) {
   const py::module_ numpy = py::module_::import("numpy");
   const py::tuple both =
@@ -155,14 +185,18 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
   // Views of the points in C order, copies only where they are not already.
   const Doubles xs = numpy.attr("ascontiguousarray")(both[0]);
   const Doubles ys = numpy.attr("ascontiguousarray")(both[1]);
-  Fields f{{}, Complexes(shape), Complexes(shape), Complexes(shape), Complexes(shape), Statuses(shape)};
+  const auto count = static_cast<std::size_t>(xs.size());
+  ResultArrays result(count);
+  Fields f{{}, result.array<std::complex<double>>(shape), result.array<std::complex<double>>(shape),
+           result.array<std::complex<double>>(shape), result.array<std::complex<double>>(shape),
+           result.array<std::int8_t>(shape)};
   quorvel::python::FieldArrays arrays;
-  arrays.count = static_cast<std::size_t>(xs.size());
+  arrays.count = count;
   arrays.x = xs.data();
   arrays.y = ys.data();
   for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
     if (quorvel::python::inModule(quorvel::profile::kQuantities[q])) {
-      Doubles values(shape);
+      Doubles values = result.array<double>(shape);
       arrays.quantities[q] = values.mutable_data();
       f.quantities[q] = std::move(values);
     }
