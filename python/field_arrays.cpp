@@ -60,8 +60,9 @@ void writeNoValue(const FieldArrays& a, std::size_t i, bool electric) {
 
 void writePoint(const FieldArrays& a, std::size_t i, const SectionField& at) {
   const auto* electric = std::get_if<ElectricField>(&at.electric);
-  const bool inside = at.status == SectionField::Status::InsideConductor ||
-                      (at.status == SectionField::Status::Ok && std::holds_alternative<ElectricInsideConductor>(at.electric));
+  const bool inside =
+      at.status == SectionField::Status::InsideConductor ||
+      (at.status == SectionField::Status::Ok && std::holds_alternative<ElectricInsideConductor>(at.electric));
   if (at.status != SectionField::Status::Ok || inside) {
     writeNoValue(a, i, false);
     writeNoValue(a, i, true);

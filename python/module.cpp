@@ -154,8 +154,8 @@ class ResultArrays {
  public:
   explicit ResultArrays(std::size_t count) : count_(count) {
     const std::size_t doubles = quorvel::python::moduleQuantityCount();
-    const std::size_t bytes = doubles * aligned(count * sizeof(double)) +
-                              4 * aligned(count * sizeof(std::complex<double>)) + aligned(count);
+    const std::size_t bytes =
+        doubles * aligned(count * sizeof(double)) + 4 * aligned(count * sizeof(std::complex<double>)) + aligned(count);
     void* block = quorvel::python::takeResultBlock(bytes);
     owner_ = py::capsule(block, [](void* given) { quorvel::python::giveBackResultBlock(given); });
     next_ = static_cast<std::byte*>(block);
@@ -187,8 +187,11 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
   const Doubles ys = numpy.attr("ascontiguousarray")(both[1]);
   const auto count = static_cast<std::size_t>(xs.size());
   ResultArrays result(count);
-  Fields f{{}, result.array<std::complex<double>>(shape), result.array<std::complex<double>>(shape),
-           result.array<std::complex<double>>(shape), result.array<std::complex<double>>(shape),
+  Fields f{{},
+           result.array<std::complex<double>>(shape),
+           result.array<std::complex<double>>(shape),
+           result.array<std::complex<double>>(shape),
+           result.array<std::complex<double>>(shape),
            result.array<std::int8_t>(shape)};
   quorvel::python::FieldArrays arrays;
   arrays.count = count;
@@ -340,8 +343,7 @@ PYBIND11_MODULE(quorvel, m) {
     }
   }
   fields.attr("quantities") = py::tuple(quantityNames);
-  fields
-      .def_readonly("bx", &Fields::bx, "Horizontal magnetic phasor (towards larger x), complex RMS mG.")
+  fields.def_readonly("bx", &Fields::bx, "Horizontal magnetic phasor (towards larger x), complex RMS mG.")
       .def_readonly("by", &Fields::by, "Vertical magnetic phasor (upwards), complex RMS mG.")
       .def_readonly("ex", &Fields::ex, "Horizontal electric phasor, complex RMS kV/m.")
       .def_readonly("ey", &Fields::ey, "Vertical electric phasor, complex RMS kV/m.")

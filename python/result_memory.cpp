@@ -72,7 +72,9 @@ void giveBackResultBlock(void* block) noexcept {
     if (k.blocks[0] != nullptr && k.blocks[1] != nullptr) {
       dropped = std::exchange(k.blocks[0], nullptr);
     }
-    const std::size_t other = k.blocks[0] != nullptr ? sizeOf(k.blocks[0]) : k.blocks[1] != nullptr ? sizeOf(k.blocks[1]) : 0;
+    const std::size_t other = k.blocks[0] != nullptr   ? sizeOf(k.blocks[0])
+                              : k.blocks[1] != nullptr ? sizeOf(k.blocks[1])
+                                                       : 0;
     if (sizeOf(block) + other > kKeptBytes) {
       freeBlock(block);
     } else {

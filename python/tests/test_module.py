@@ -203,3 +203,20 @@ def test_help_and_the_stub_cover_every_public_name():
                for n in n.body if hasattr(n, "name") or isinstance(n, ast.AnnAssign)}
     for cls in (quorvel.Section, quorvel.Fields):
         assert {n for n in dir(cls) if not n.startswith("_")} <= members
+
+
+def test_a_result_keeps_its_values_while_later_calls_reuse_memory():
+    section = three_phase()
+    x = np.linspace(-30, 30, 5000)
+    kept = [section.fields(x, height) for height in (1.0, 2.0)]
+    copies = [{name: np.copy(getattr(f, name)) for name in FIELD_NAMES} for f in kept]
+    for height in (3.0, 4.0, 5.0, 1.5):
+        # A result dropped gives its memory to the next call, never a live one.
+        f = section.fields(x, height)
+        del f
+        for result, copy in zip(kept, copies):
+            for name in FIELD_NAMES:
+                np.testing.assert_array_equal(getattr(result, name), copy[name])
+    again = section.fields(x, 1.0)
+    for name in FIELD_NAMES:
+        np.testing.assert_array_equal(getattr(again, name), copies[0][name])

@@ -42,12 +42,12 @@ struct PoleMagnetic {
 };
 
 struct QuantitySpec {
-  std::string_view csvName;       // the CSV column and the Python attribute, "resultant_mG"
-  std::string_view heading;       // the table's column, "resultant (mG)"
-  std::string_view headingOnMax;  // the same when the limit is on the maximum; empty when no different
-  std::string_view description;   // one line for the Python attribute's docstring
-  bool electric = false;       // of the electric field, held only where it is solved
-  bool againstLimit = false;  // a ratio to the run's limit, which the Python module has not
+  std::string_view csvName{};       // the CSV column and the Python attribute, "resultant_mG"
+  std::string_view heading{};       // the table's column, "resultant (mG)"
+  std::string_view headingOnMax{};  // the same when the limit is on the maximum; empty when no different
+  std::string_view description{};   // one line for the Python attribute's docstring
+  bool electric = false;            // of the electric field, held only where it is solved
+  bool againstLimit = false;        // a ratio to the run's limit, which the Python module has not
   // The value, from the engine's result: a magnetic quantity from the pole's
   // solve (rounded to a single, as the pole's figures are) and from a
   // section's; an electric one from the electric field of either.
@@ -63,7 +63,9 @@ struct QuantitySpec {
 
 namespace quantity_readers {
 
-inline double checkedMagnetic(const SolverSettings& s, double max, double resultant) {
+// The value a field's limit is checked against: its maximum or its
+// resultant.
+inline double checked(const SolverSettings& s, double max, double resultant) {
   return s.limitOn == LimitOn::Max ? max : resultant;
 }
 
@@ -87,49 +89,89 @@ double microteslaShown(std::span<const double> values);
 // magnetic ones, then the electric ones.
 inline constexpr std::array kQuantities{
     QuantitySpec{
-        "resultant_mG", "resultant (mG)", "", "RMS resultant of the magnetic field, mG.", false, false,
-        [](const PoleMagnetic& p, const SolverSettings&) -> double { return p.meanMg; },
-        [](const SectionField& s, const SolverSettings&) { return s.magnetic.resultant; }, nullptr,
-        quantity_readers::resultantShown, 2},
-    QuantitySpec{"resultant_uT", "resultant (\u00b5T)", "", "RMS resultant of the magnetic field, uT.",
-                 false, false,
-                 [](const PoleMagnetic& p, const SolverSettings&) { return quantity_readers::poleMicrotesla(p); },
-                 [](const SectionField& s, const SolverSettings&) {
-                   return s.magnetic.resultant / kMilligaussPerMicrotesla;
-                 },
-                 nullptr, quantity_readers::microteslaShown, 3},
-    QuantitySpec{"max_mG", "max (mG)", "", "RMS major semi-axis of the magnetic field's ellipse, mG.",
-                 false, false,
-                 [](const PoleMagnetic& p, const SolverSettings&) -> double { return toSingle(p.ellipse.maxMg); },
-                 [](const SectionField& s, const SolverSettings&) { return s.magnetic.major; }, nullptr, nullptr, 2},
-    QuantitySpec{"min_mG", "min (mG)", "", "RMS minor semi-axis of the magnetic field's ellipse, mG.",
-                 false, false,
-                 [](const PoleMagnetic& p, const SolverSettings&) -> double { return toSingle(p.ellipse.minMg); },
-                 [](const SectionField& s, const SolverSettings&) { return s.magnetic.minor; }, nullptr, nullptr, 2},
-    QuantitySpec{"limit_ratio", "resultant/limit", "max/limit",
-                 "The magnetic resultant (or maximum) over the limit.", false, true,
-                 [](const PoleMagnetic& p, const SolverSettings& s) { return quantity_readers::poleLimitRatio(p, s); },
-                 [](const SectionField& f, const SolverSettings& s) {
-                   return quantity_readers::checkedMagnetic(s, f.magnetic.major, f.magnetic.resultant) /
-                          static_cast<double>(s.limitMg);
-                 },
-                 nullptr, nullptr, 6},
+        .csvName = "resultant_mG",
+        .heading = "resultant (mG)",
+        .description = "RMS resultant of the magnetic field, mG.",
+        .ofPole = [](const PoleMagnetic& p, const SolverSettings&) -> double { return p.meanMg; },
+        .ofSection = [](const SectionField& s, const SolverSettings&) { return s.magnetic.resultant; },
+        .shown = quantity_readers::resultantShown,
+    },
+    QuantitySpec{
+        .csvName = "resultant_uT",
+        .heading = "resultant (\u00b5T)",
+        .description = "RMS resultant of the magnetic field, uT.",
+        .ofPole = [](const PoleMagnetic& p, const SolverSettings&) { return quantity_readers::poleMicrotesla(p); },
+        .ofSection = [](const SectionField& s,
+                        const SolverSettings&) { return s.magnetic.resultant / kMilligaussPerMicrotesla; },
+        .shown = quantity_readers::microteslaShown,
+        .decimals = 3,
+    },
+    QuantitySpec{
+        .csvName = "max_mG",
+        .heading = "max (mG)",
+        .description = "RMS major semi-axis of the magnetic field's ellipse, mG.",
+        .ofPole = [](const PoleMagnetic& p, const SolverSettings&) -> double { return toSingle(p.ellipse.maxMg); },
+        .ofSection = [](const SectionField& s, const SolverSettings&) { return s.magnetic.major; },
+    },
+    QuantitySpec{
+        .csvName = "min_mG",
+        .heading = "min (mG)",
+        .description = "RMS minor semi-axis of the magnetic field's ellipse, mG.",
+        .ofPole = [](const PoleMagnetic& p, const SolverSettings&) -> double { return toSingle(p.ellipse.minMg); },
+        .ofSection = [](const SectionField& s, const SolverSettings&) { return s.magnetic.minor; },
+    },
+    QuantitySpec{
+        .csvName = "limit_ratio",
+        .heading = "resultant/limit",
+        .headingOnMax = "max/limit",
+        .description = "The magnetic resultant (or maximum) over the limit.",
+        .againstLimit = true,
+        .ofPole = [](const PoleMagnetic& p, const SolverSettings& s) { return quantity_readers::poleLimitRatio(p, s); },
+        .ofSection =
+            [](const SectionField& f, const SolverSettings& s) {
+              return quantity_readers::checked(s, f.magnetic.major, f.magnetic.resultant) /
+                     static_cast<double>(s.limitMg);
+            },
+        .decimals = 6,
+    },
     // The electric field, to the volt per meter.
-    QuantitySpec{"e_resultant_kV_m", "E (kV/m)", "", "RMS resultant of the electric field, kV/m.",
-                 true, false, nullptr, nullptr,
-                 [](const ElectricField& e, const SolverSettings&) { return e.resultantKvM; }, nullptr, 3},
-    QuantitySpec{"e_max_kV_m", "E max (kV/m)", "", "RMS major semi-axis of the electric field's ellipse, kV/m.",
-                 true, false, nullptr, nullptr,
-                 [](const ElectricField& e, const SolverSettings&) { return e.maxKvM; }, nullptr, 3},
-    QuantitySpec{"e_min_kV_m", "E min (kV/m)", "", "RMS minor semi-axis of the electric field's ellipse, kV/m.",
-                 true, false, nullptr, nullptr,
-                 [](const ElectricField& e, const SolverSettings&) { return e.minKvM; }, nullptr, 3},
-    QuantitySpec{"e_limit_ratio", "E/limit", "E max/limit", "The electric resultant (or maximum) over its limit.",
-                 true, true, nullptr, nullptr,
-                 [](const ElectricField& e, const SolverSettings& s) {
-                   return quantity_readers::checkedMagnetic(s, e.maxKvM, e.resultantKvM) / s.limitKvM;
-                 },
-                 nullptr, 6},
+    QuantitySpec{
+        .csvName = "e_resultant_kV_m",
+        .heading = "E (kV/m)",
+        .description = "RMS resultant of the electric field, kV/m.",
+        .electric = true,
+        .ofElectric = [](const ElectricField& e, const SolverSettings&) { return e.resultantKvM; },
+        .decimals = 3,
+    },
+    QuantitySpec{
+        .csvName = "e_max_kV_m",
+        .heading = "E max (kV/m)",
+        .description = "RMS major semi-axis of the electric field's ellipse, kV/m.",
+        .electric = true,
+        .ofElectric = [](const ElectricField& e, const SolverSettings&) { return e.maxKvM; },
+        .decimals = 3,
+    },
+    QuantitySpec{
+        .csvName = "e_min_kV_m",
+        .heading = "E min (kV/m)",
+        .description = "RMS minor semi-axis of the electric field's ellipse, kV/m.",
+        .electric = true,
+        .ofElectric = [](const ElectricField& e, const SolverSettings&) { return e.minKvM; },
+        .decimals = 3,
+    },
+    QuantitySpec{
+        .csvName = "e_limit_ratio",
+        .heading = "E/limit",
+        .headingOnMax = "E max/limit",
+        .description = "The electric resultant (or maximum) over its limit.",
+        .electric = true,
+        .againstLimit = true,
+        .ofElectric =
+            [](const ElectricField& e, const SolverSettings& s) {
+              return quantity_readers::checked(s, e.maxKvM, e.resultantKvM) / s.limitKvM;
+            },
+        .decimals = 6,
+    },
 };
 
 inline constexpr std::size_t kQuantityCount = kQuantities.size();

@@ -91,7 +91,6 @@ using ConductorPhrases = std::vector<std::string>;
 // conductor", ...
 [[nodiscard]] ConductorPhrases slotPhrases();
 
-
 // The pole's electric conductors prepared once for a run. Throws
 // ProfileError "refused table: ..." when they give no field (a conductor
 // without a diameter, two that touch, ...).

@@ -134,9 +134,9 @@ void Summary::addEdge(const PointRow& edge) {
     line += "no field: " + pointClause(edge.field, phrases_);
   } else {
     const PointField& f = edge.field;
-    line += "resultant " + resultantText(f[Quantity::Resultant], microteslaFirst_) +
-            ", maximum field " + fieldText(f[Quantity::Max], microteslaFirst_) + ", " +
-            ratioPercent(f[Quantity::LimitRatio]) + " of the limit";
+    line += "resultant " + resultantText(f[Quantity::Resultant], microteslaFirst_) + ", maximum field " +
+            fieldText(f[Quantity::Max], microteslaFirst_) + ", " + ratioPercent(f[Quantity::LimitRatio]) +
+            " of the limit";
     line += electricEdge(edge.field);
   }
   edges_.push_back(line);
@@ -266,8 +266,7 @@ std::string Summary::electricEdge(const PointField& edge) const {
   if (edge.electric != ElectricStatus::Ok) {
     return "; no electric field: " + electricClause(edge, phrases_);
   }
-  return "; electric field " + kvText(edge[Quantity::EResultant]) + ", maximum " +
-         kvText(edge[Quantity::EMax]) + ", " +
+  return "; electric field " + kvText(edge[Quantity::EResultant]) + ", maximum " + kvText(edge[Quantity::EMax]) + ", " +
          electricRatioPercent(edge[Quantity::ELimitRatio]) + " of the electric limit";
 }
 

@@ -20,15 +20,15 @@
 namespace quorvel::profile {
 namespace {
 
+using ::quorvel::testing::cell;
+using ::quorvel::testing::CsvRow;
+using ::quorvel::testing::csvRows;
 using testing::ErrorCase;
 using testing::errorOf;
 using testing::fieldsOf;
 using testing::linesOf;
 using testing::outputOf;
 using testing::runOf;
-using ::quorvel::testing::cell;
-using ::quorvel::testing::CsvRow;
-using ::quorvel::testing::csvRows;
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
   args.insert(args.end(), more.begin(), more.end());
@@ -93,7 +93,8 @@ TEST(ElectricSets, TwiceEveryVoltageIsTwiceTheField) {
   for (const char* at : {"-20,1", "0,1", "3,12"}) {
     const PointField once = fieldsOf(runOf({"--at", at})).at(0);
     const PointField doubled = fieldsOf(runOf(with(twice, {"--at", at}))).at(0);
-    EXPECT_NEAR(doubled[Quantity::EResultant], 2 * once[Quantity::EResultant], 1E-12 * once[Quantity::EResultant]) << at;
+    EXPECT_NEAR(doubled[Quantity::EResultant], 2 * once[Quantity::EResultant], 1E-12 * once[Quantity::EResultant])
+        << at;
     EXPECT_NEAR(doubled[Quantity::EMax], 2 * once[Quantity::EMax], 1E-12 * once[Quantity::EMax]) << at;
     EXPECT_EQ(doubled[Quantity::Resultant], once[Quantity::Resultant]) << "the magnetic field does not change";
   }
@@ -244,9 +245,10 @@ TEST(ElectricCsv, WritesTheFieldAtThePointAsSolved) {
   ASSERT_TRUE(std::holds_alternative<ElectricField>(direct));
   const ElectricField& e = std::get<ElectricField>(direct);
   char nine[32];
-  const std::pair<std::string_view, double> expected[] = {
-      {"e_resultant_kV_m", e.resultantKvM}, {"e_max_kV_m", e.maxKvM}, {"e_min_kV_m", e.minKvM},
-      {"e_limit_ratio", e.maxKvM / 5}};
+  const std::pair<std::string_view, double> expected[] = {{"e_resultant_kV_m", e.resultantKvM},
+                                                          {"e_max_kV_m", e.maxKvM},
+                                                          {"e_min_kV_m", e.minKvM},
+                                                          {"e_limit_ratio", e.maxKvM / 5}};
   for (const auto& [column, value] : expected) {
     std::snprintf(nine, sizeof nine, "%.9g", value);
     EXPECT_EQ(cell(rows[0], column), nine) << column;
@@ -337,8 +339,8 @@ TEST(ElectricSummary, GivesTheHighestFieldWhereTheEdgesAndTheMargin) {
   EXPECT_NE(text.find(expected), std::string::npos) << text;
   const PointField edge = fieldsOf(runOf({"--at", "15,1", "--limit", "0.1kV/m"})).at(0);
   std::snprintf(expected, sizeof expected,
-                "; electric field %.3f kV/m, maximum %.3f kV/m, %.4g%% of the electric limit\n", edge[Quantity::EResultant],
-                edge[Quantity::EMax], edge[Quantity::ELimitRatio] * 100);
+                "; electric field %.3f kV/m, maximum %.3f kV/m, %.4g%% of the electric limit\n",
+                edge[Quantity::EResultant], edge[Quantity::EMax], edge[Quantity::ELimitRatio] * 100);
   EXPECT_NE(text.find(std::string("  right-of-way edge at x = 15.00 m, y = 1.00 m: ")), std::string::npos) << text;
   EXPECT_NE(text.find(expected), std::string::npos) << text;
 }

@@ -97,10 +97,13 @@ TEST(GroundedWires, InducedCurrentsAreUsedInTheMagneticField) {
   const std::vector<PointField> without = fieldsOf(runOf(withPoints({"--section", "l.csv"}), {{"l.csv", kPlain}}));
   ASSERT_EQ(induced.size(), 4U);
   for (std::size_t i = 0; i < induced.size(); ++i) {
-    EXPECT_NEAR(induced[i][Quantity::Resultant], byHand[i][Quantity::Resultant], 1e-12 * byHand[i][Quantity::Resultant]) << i;
+    EXPECT_NEAR(induced[i][Quantity::Resultant], byHand[i][Quantity::Resultant], 1e-12 * byHand[i][Quantity::Resultant])
+        << i;
     EXPECT_NEAR(induced[i][Quantity::Max], byHand[i][Quantity::Max], 1e-12 * byHand[i][Quantity::Resultant]) << i;
     EXPECT_EQ(induced[i][Quantity::EResultant], without[i][Quantity::EResultant]) << i;
-    EXPECT_GT(std::abs(induced[i][Quantity::Resultant] - without[i][Quantity::Resultant]), 1e-3 * without[i][Quantity::Resultant]) << i;
+    EXPECT_GT(std::abs(induced[i][Quantity::Resultant] - without[i][Quantity::Resultant]),
+              1e-3 * without[i][Quantity::Resultant])
+        << i;
   }
   EXPECT_GT(std::stod(cells[7][1]), 1);
 }

@@ -17,14 +17,14 @@
 namespace quorvel::profile {
 namespace {
 
+using ::quorvel::testing::cell;
+using ::quorvel::testing::CsvRow;
+using ::quorvel::testing::csvRows;
 using testing::fieldsOf;
 using testing::linesOf;
 using testing::outputOf;
 using testing::rowsOf;
 using testing::runOf;
-using ::quorvel::testing::cell;
-using ::quorvel::testing::CsvRow;
-using ::quorvel::testing::csvRows;
 
 std::vector<std::string> cellsOf(const std::string& line, char separator) {
   std::vector<std::string> cells;
@@ -118,19 +118,35 @@ INSTANTIATE_TEST_SUITE_P(Points, PointOnAConductor,
                              // stands at 3.5 ft out and 30 ft up.
                              ConductorCase{"TypedInFeet",
                                            {"--at", "3.5f,30f"},
-                                           "ft", "3.5", "30", "7", "inside-conductor",
+                                           "ft",
+                                           "3.5",
+                                           "30",
+                                           "7",
+                                           "inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"WithinTheRadius",
                                            {"--at", "1.07,9.14", "--radius", "0.01"},
-                                           "m", "1.07", "9.14", "7", "inside-conductor",
+                                           "m",
+                                           "1.07",
+                                           "9.14",
+                                           "7",
+                                           "inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"WithinAWiderRadius",
                                            {"--at", "1.5,9", "--radius", "0.5"},
-                                           "m", "1.5", "9", "7", "inside-conductor",
+                                           "m",
+                                           "1.5",
+                                           "9",
+                                           "7",
+                                           "inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"CurrentsTooLarge",
                                            {"--set", "1.amps=3e38", "--at", "3,10"},
-                                           "m", "3", "10", "0", "beyond-range",
+                                           "m",
+                                           "3",
+                                           "10",
+                                           "0",
+                                           "beyond-range",
                                            "the field is beyond range: the currents are too large"}),
                          [](const auto& info) { return info.param.name; });
 
@@ -186,15 +202,16 @@ TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
   char expected[200];
   EXPECT_EQ(lines[6], "  points: 3");
   std::snprintf(expected, sizeof expected, "  highest resultant:     %.2f mG (%.3f µT) at x = -1.00 m, y = 1.00 m",
-                static_cast<double>(fields[1][Quantity::Resultant]), static_cast<double>(fields[1][Quantity::Resultant]) / 10);
+                static_cast<double>(fields[1][Quantity::Resultant]),
+                static_cast<double>(fields[1][Quantity::Resultant]) / 10);
   EXPECT_EQ(lines[7], expected);
   std::snprintf(expected, sizeof expected, "  highest maximum field: %.2f mG (%.3f µT) at x = -1.00 m, y = 1.00 m",
                 static_cast<double>(fields[1][Quantity::Max]), static_cast<double>(fields[1][Quantity::Max]) / 10);
   EXPECT_EQ(lines[8], expected);
   EXPECT_EQ(lines[9], "  limit: 0.5 µT (5 mG), checked against the resultant");
-  std::snprintf(expected, sizeof expected,
-                "  margin: the highest resultant EXCEEDS the limit by %.2f mG (%.4g times the limit)",
-                static_cast<double>(fields[1][Quantity::Resultant]) - 5, static_cast<double>(fields[1][Quantity::LimitRatio]));
+  std::snprintf(
+      expected, sizeof expected, "  margin: the highest resultant EXCEEDS the limit by %.2f mG (%.4g times the limit)",
+      static_cast<double>(fields[1][Quantity::Resultant]) - 5, static_cast<double>(fields[1][Quantity::LimitRatio]));
   EXPECT_EQ(lines[10], expected);
   // With --check, the summary says where: of the three points, only the
   // one under the conductors exceeds it.

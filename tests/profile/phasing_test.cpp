@@ -182,8 +182,10 @@ TEST(PhasingReport, HoldsThePolesOwnFieldsAtTheEdges) {
         "--set",      "1.amps=300", "--set",     "2.amps=250", "--set",
         "3.amps=300", "--set",      "7.amps=60", "--at",       edge == 0 ? "-50f,3f" : "50f,3f"};
     const PointField pole = testing::fieldsOf(runOf(atEdge)).front();
-    EXPECT_NEAR(report.present.figures[edge].magneticMg, pole[Quantity::Resultant], 1e-4 * pole[Quantity::Resultant]) << edge;
-    EXPECT_NEAR(report.present.figures[edge].electricKvM, pole[Quantity::EResultant], 1e-4 * pole[Quantity::EResultant]) << edge;
+    EXPECT_NEAR(report.present.figures[edge].magneticMg, pole[Quantity::Resultant], 1e-4 * pole[Quantity::Resultant])
+        << edge;
+    EXPECT_NEAR(report.present.figures[edge].electricKvM, pole[Quantity::EResultant], 1e-4 * pole[Quantity::EResultant])
+        << edge;
   }
   ASSERT_FALSE(report.best.empty());
   EXPECT_LE(report.best.front().objective, report.present.objective * (1 + 1e-12));

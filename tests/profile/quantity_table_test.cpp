@@ -20,8 +20,8 @@ namespace quorvel::profile {
 namespace {
 
 using ::quorvel::testing::cell;
-using ::quorvel::testing::CsvRow;
 using ::quorvel::testing::csvHeader;
+using ::quorvel::testing::CsvRow;
 using ::quorvel::testing::csvRows;
 using testing::fieldsOf;
 using testing::linesOf;
@@ -29,8 +29,9 @@ using testing::outputOf;
 using testing::runOf;
 
 const std::vector<std::pair<std::string, std::string>> kFiles{
-    {"line.csv", "name,x,y,amps,phase,kv,diameter\nA,-5,12,400,0,115,0.0281\nB,0,12,400,120,115,0.0281\n"
-                 "C,5,12,400,240,115,0.0281\n"}};
+    {"line.csv",
+     "name,x,y,amps,phase,kv,diameter\nA,-5,12,400,0,115,0.0281\nB,0,12,400,120,115,0.0281\n"
+     "C,5,12,400,240,115,0.0281\n"}};
 
 struct RunCase {
   std::string name;

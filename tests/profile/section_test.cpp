@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "profile_fixture.h"
-#include "support/csv_cells.h"
 #include "section/section_writer.h"
+#include "support/csv_cells.h"
 #include "support/test_names.h"
 #include "write/section_output.h"
 
@@ -90,7 +90,8 @@ TEST(Sections, TheCsvNamesConductorsAndWritesRoundTripDigits) {
   EXPECT_TRUE(lines[2].find(",2,") != std::string::npos) << lines[2];
   // Every digit of the double.
   const std::vector<PointField> fields = fieldsOf(run);
-  const std::string resultant = ::quorvel::testing::cell(::quorvel::testing::csvRows(outputOf(run)).at(2), "resultant_mG");
+  const std::string resultant =
+      ::quorvel::testing::cell(::quorvel::testing::csvRows(outputOf(run)).at(2), "resultant_mG");
   EXPECT_EQ(std::stod(resultant), fields[2][Quantity::Resultant]) << lines[3];
   EXPECT_GT(resultant.size(), 12U) << "more digits than a single holds";
 }
