@@ -109,10 +109,7 @@ TEST(ProfileBinary, WritesOneRowPerConductor) {
 TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
   const Outcome outcome = run("--csv --from -1 --to 1 --step 1 --height 1");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_TRUE(
-      outcome.out.starts_with("x_m,y_m,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,"
-                              "e_resultant_kV_m,e_max_kV_m,e_min_kV_m,e_limit_ratio,status\n"))
-      << outcome.out;
+  EXPECT_TRUE(outcome.out.starts_with(::quorvel::profile::testing::csvHeaderOf("m") + "\n")) << outcome.out;
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4);
 }
 

@@ -42,9 +42,7 @@ TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigit
   const std::vector<PointField> fields = fieldsOf(run);
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[0],
-            "x_ft,y_ft,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,e_resultant_kV_m,e_max_kV_m,"
-            "e_min_kV_m,e_limit_ratio,status");
+  EXPECT_EQ(lines[0], testing::csvHeaderOf("ft"));
   const CsvRow row = csvRows(outputOf(run)).at(0);
   // The coordinates as typed, not as stored with the offset.
   EXPECT_EQ(cell(row, "x_ft"), "80");
@@ -170,15 +168,23 @@ TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
       runOf({"--set", "1.amps=1e17", "--at", "3,10", "--at", "-123456789,-98765432", "--limit", "1e-10mG"});
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_GE(lines.size(), 3U);
+  // The words of the headings: two for each coordinate, and those of each
+  // quantity's; a figure for each coordinate and each quantity.
+  std::size_t headingWords = 4;
+  std::size_t magnetic = 0;
+  for (const QuantitySpec& spec : pointQuantities()) {
+    headingWords += cellsOf(std::string(spec.heading), ' ').size();
+    magnetic += spec.electric ? 0 : 1;
+  }
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? 22U : 11U) << lines[i];    // most headings have two words
+    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? headingWords : 2 + kQuantityCount) << lines[i];
     EXPECT_EQ(lines[i].size(), lines[0].size() - (i == 0 ? 0 : 1)) << lines[i];  // aligned; µ is two bytes
   }
   // The second point is below the ground: its magnetic columns are aligned
   // with the first's, and the clause stands in place of the electric ones.
   const std::string clause = "  no electric field: the point is below the ground";
   ASSERT_TRUE(lines[2].ends_with(clause)) << lines[2];
-  EXPECT_EQ(cellsOf(lines[2].substr(0, lines[2].size() - clause.size()), ' ').size(), 7U) << lines[2];
+  EXPECT_EQ(cellsOf(lines[2].substr(0, lines[2].size() - clause.size()), ' ').size(), 2 + magnetic) << lines[2];
   EXPECT_EQ(lines[2].size() - clause.size(), lines[0].find("      E (kV/m)") - 1) << lines[2];
   EXPECT_NE(lines[1].find("e+"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("-1.2346e+08"), std::string::npos) << lines[2];
