@@ -113,7 +113,7 @@ def test_many_threads_give_the_digits_of_one(section_file):
     x, y = np.meshgrid(np.linspace(-40, 40, 401), np.linspace(-2, 30, 161))
     one = section.fields(x, y, threads=1)
     every = section.fields(x, y)
-    for name in ("resultant_mG", "bx", "ey", "e_min_kV_m", "status"):
+    for name in (*COLUMNS, "bx", "by", "ex", "ey", "status"):
         np.testing.assert_array_equal(getattr(one, name), getattr(every, name))
 
 
