@@ -52,8 +52,8 @@ struct FieldArrays {
 // The points from fewer than this many on are shared among threads.
 inline constexpr std::size_t kPointsPerThread = 8192;
 
-// Writes every array at every point, each element once, on up to `threads` threads (0 for one
-// per core). Allocates only the threads.
+// Writes every array at every point, each element once, on up to
+// `threads` threads (0 for one per core). Allocates only the threads.
 void solveFields(const PreparedSection& section, const FieldArrays& arrays, unsigned threads);
 
 }  // namespace quorvel::python

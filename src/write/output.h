@@ -61,12 +61,11 @@ class RowWriter {
 // coordinates, "x_ft,y_ft", the magnetic quantities of the quantity table,
 // "conductor", its electric quantities, "status") and one row per point:
 // the coordinates as asked for, in `unit`, and every stored single with 9
-// significant digits; then
-// the slot of the conductor the point is inside or too close to (0 for
-// none), the electric field (doubles, 9 significant digits) and the status
-// "ok", "inside-conductor", "beyond-range" or "below-ground". The values of
-// a point without a field are NaN; below the ground the electric columns
-// are empty. No summary.
+// significant digits; then the slot of the conductor the point is inside
+// or too close to (0 for none), the electric field (doubles, 9 significant
+// digits) and the status "ok", "inside-conductor", "beyond-range" or
+// "below-ground". The values of a point without a field are NaN; below the
+// ground the electric columns are empty. No summary.
 // How the CSV writes its numbers and its conductor column: for the pole,
 // 9 significant digits and the slot's number; for a section, round-trip
 // digits and each conductor's name.
