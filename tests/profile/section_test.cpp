@@ -85,13 +85,16 @@ TEST(Sections, TheCsvNamesConductorsAndWritesRoundTripDigits) {
       runOf({"--section", "s.csv", "--at", "0,10", "--at", "3,10.005", "--at", "1,1", "--csv"}, files);
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_EQ(lines.size(), 4U);
+  // The name quoted, as a CSV cell with a comma is.
   EXPECT_TRUE(lines[1].find(",\"A, 1\",") != std::string::npos) << lines[1];
-  EXPECT_TRUE(lines[1].ends_with("inside-conductor")) << lines[1];
-  EXPECT_TRUE(lines[2].find(",2,") != std::string::npos) << lines[2];
+  using ::quorvel::testing::cell;
+  const std::vector<::quorvel::testing::CsvRow> rows = ::quorvel::testing::csvRows(outputOf(run));
+  EXPECT_EQ(cell(rows[0], "conductor"), "A, 1");
+  EXPECT_EQ(cell(rows[0], "status"), "inside-conductor");
+  EXPECT_EQ(cell(rows[1], "conductor"), "2");
   // Every digit of the double.
   const std::vector<PointField> fields = fieldsOf(run);
-  const std::string resultant =
-      ::quorvel::testing::cell(::quorvel::testing::csvRows(outputOf(run)).at(2), "resultant_mG");
+  const std::string resultant = cell(rows[2], "resultant_mG");
   EXPECT_EQ(std::stod(resultant), fields[2][Quantity::Resultant]) << lines[3];
   EXPECT_GT(resultant.size(), 12U) << "more digits than a single holds";
 }
