@@ -23,13 +23,13 @@ enum class PointStatus : std::int8_t {
 
 // Whether the module gives a quantity of the table: every one but the
 // ratios to a limit, which it has not.
-[[nodiscard]] constexpr bool inModule(const profile::QuantitySpec& spec) { return !spec.againstLimit; }
+[[nodiscard]] constexpr bool inModule(const profile::QuantityRow& entry) { return !entry.againstLimit; }
 
 // How many quantities the module gives.
 [[nodiscard]] constexpr std::size_t moduleQuantityCount() {
   std::size_t count = 0;
-  for (const profile::QuantitySpec& spec : profile::kQuantities) {
-    count += inModule(spec) ? 1 : 0;
+  for (const profile::QuantityRow& entry : profile::kQuantities) {
+    count += inModule(entry) ? 1 : 0;
   }
   return count;
 }

@@ -297,9 +297,9 @@ core for large inputs; give a number to use at most that many.)";
 // description, then the phasors and the status.
 std::string fieldsClassDoc() {
   std::string doc = "The fields at an array of points, each attribute an array of the points' shape.\n\n";
-  for (const quorvel::profile::QuantitySpec& spec : quorvel::profile::pointQuantities()) {
-    if (quorvel::python::inModule(spec)) {
-      doc += std::string(spec.csvName) + ": " + std::string(spec.description) + "\n";
+  for (const quorvel::profile::QuantityRow& entry : quorvel::profile::pointQuantities()) {
+    if (quorvel::python::inModule(entry)) {
+      doc += std::string(entry.csvName) + ": " + std::string(entry.description) + "\n";
     }
   }
   return doc + R"(bx, by: the magnetic field's complex RMS phasors, mG:
@@ -334,11 +334,11 @@ PYBIND11_MODULE(quorvel, m) {
   // An attribute per quantity of the table, named as its CSV column.
   py::list quantityNames;
   for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
-    const quorvel::profile::QuantitySpec& spec = quorvel::profile::kQuantities[q];
-    if (quorvel::python::inModule(spec)) {
-      const std::string name(spec.csvName);
+    const quorvel::profile::QuantityRow& entry = quorvel::profile::kQuantities[q];
+    if (quorvel::python::inModule(entry)) {
+      const std::string name(entry.csvName);
       fields.def_property_readonly(
-          name.c_str(), [q](const Fields& f) { return f.quantities[q]; }, std::string(spec.description).c_str());
+          name.c_str(), [q](const Fields& f) { return f.quantities[q]; }, std::string(entry.description).c_str());
       quantityNames.append(name);
     }
   }

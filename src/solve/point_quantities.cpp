@@ -42,18 +42,18 @@ void setElectricValues(QuantityValues& values, const ElectricField& electric, co
   }
 }
 
-bool holds(const QuantitySpec& spec, const PointField& field) {
-  return spec.electric ? field.electric == ElectricStatus::Ok : hasMagneticField(field);
+bool holds(const QuantityRow& entry, const PointField& field) {
+  return entry.electric ? field.electric == ElectricStatus::Ok : hasMagneticField(field);
 }
 
-double valueOf(const QuantitySpec& spec, const PointField& field) { return field.values[idOf(spec).index]; }
+double valueOf(const QuantityRow& entry, const PointField& field) { return field.values[idOf(entry).index]; }
 
-double valueOrNaN(const QuantitySpec& spec, const PointField& field) {
-  return holds(spec, field) ? valueOf(spec, field) : std::numeric_limits<double>::quiet_NaN();
+double valueOrNaN(const QuantityRow& entry, const PointField& field) {
+  return holds(entry, field) ? valueOf(entry, field) : std::numeric_limits<double>::quiet_NaN();
 }
 
-double shownValue(const QuantitySpec& spec, const PointField& field) {
-  return spec.shown != nullptr ? spec.shown(field.values) : valueOf(spec, field);
+double shownValue(const QuantityRow& entry, const PointField& field) {
+  return entry.shown != nullptr ? entry.shown(field.values) : valueOf(entry, field);
 }
 
 QuantityId checkedQuantity(bool electric, LimitOn limitOn) {
@@ -64,8 +64,8 @@ QuantityId checkedQuantity(bool electric, LimitOn limitOn) {
   return onMax ? Quantity::Max : Quantity::Resultant;
 }
 
-const QuantitySpec& limitRatioOf(const QuantitySpec& spec) {
-  return quantity(spec.electric ? Quantity::ELimitRatio : Quantity::LimitRatio);
+const QuantityRow& limitRatioOf(const QuantityRow& entry) {
+  return quantity(entry.electric ? Quantity::ELimitRatio : Quantity::LimitRatio);
 }
 
 }  // namespace quorvel::profile

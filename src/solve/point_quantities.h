@@ -41,7 +41,7 @@ struct PoleMagnetic {
   FieldEllipse ellipse;
 };
 
-struct QuantitySpec {
+struct QuantityRow {
   std::string_view csvName{};       // the CSV column and the Python attribute, "resultant_mG"
   std::string_view heading{};       // the table's column, "resultant (mG)"
   std::string_view headingOnMax{};  // the same when the limit is on the maximum; empty when no different
@@ -88,7 +88,7 @@ double microteslaShown(std::span<const double> values);
 // Every quantity, in the order of the columns within each field: the
 // magnetic ones, then the electric ones.
 inline constexpr std::array kQuantities{
-    QuantitySpec{
+    QuantityRow{
         .csvName = "resultant_mG",
         .heading = "resultant (mG)",
         .description = "RMS resultant of the magnetic field, mG.",
@@ -96,7 +96,7 @@ inline constexpr std::array kQuantities{
         .ofSection = [](const SectionField& s, const SolverSettings&) { return s.magnetic.resultant; },
         .shown = quantity_readers::resultantShown,
     },
-    QuantitySpec{
+    QuantityRow{
         .csvName = "resultant_uT",
         .heading = "resultant (\u00b5T)",
         .description = "RMS resultant of the magnetic field, uT.",
@@ -106,21 +106,21 @@ inline constexpr std::array kQuantities{
         .shown = quantity_readers::microteslaShown,
         .decimals = 3,
     },
-    QuantitySpec{
+    QuantityRow{
         .csvName = "max_mG",
         .heading = "max (mG)",
         .description = "RMS major semi-axis of the magnetic field's ellipse, mG.",
         .ofPole = [](const PoleMagnetic& p, const SolverSettings&) -> double { return toSingle(p.ellipse.maxMg); },
         .ofSection = [](const SectionField& s, const SolverSettings&) { return s.magnetic.major; },
     },
-    QuantitySpec{
+    QuantityRow{
         .csvName = "min_mG",
         .heading = "min (mG)",
         .description = "RMS minor semi-axis of the magnetic field's ellipse, mG.",
         .ofPole = [](const PoleMagnetic& p, const SolverSettings&) -> double { return toSingle(p.ellipse.minMg); },
         .ofSection = [](const SectionField& s, const SolverSettings&) { return s.magnetic.minor; },
     },
-    QuantitySpec{
+    QuantityRow{
         .csvName = "limit_ratio",
         .heading = "resultant/limit",
         .headingOnMax = "max/limit",
@@ -135,7 +135,7 @@ inline constexpr std::array kQuantities{
         .decimals = 6,
     },
     // The electric field, to the volt per meter.
-    QuantitySpec{
+    QuantityRow{
         .csvName = "e_resultant_kV_m",
         .heading = "E (kV/m)",
         .description = "RMS resultant of the electric field, kV/m.",
@@ -143,7 +143,7 @@ inline constexpr std::array kQuantities{
         .ofElectric = [](const ElectricField& e, const SolverSettings&) { return e.resultantKvM; },
         .decimals = 3,
     },
-    QuantitySpec{
+    QuantityRow{
         .csvName = "e_max_kV_m",
         .heading = "E max (kV/m)",
         .description = "RMS major semi-axis of the electric field's ellipse, kV/m.",
@@ -151,7 +151,7 @@ inline constexpr std::array kQuantities{
         .ofElectric = [](const ElectricField& e, const SolverSettings&) { return e.maxKvM; },
         .decimals = 3,
     },
-    QuantitySpec{
+    QuantityRow{
         .csvName = "e_min_kV_m",
         .heading = "E min (kV/m)",
         .description = "RMS minor semi-axis of the electric field's ellipse, kV/m.",
@@ -159,7 +159,7 @@ inline constexpr std::array kQuantities{
         .ofElectric = [](const ElectricField& e, const SolverSettings&) { return e.minKvM; },
         .decimals = 3,
     },
-    QuantitySpec{
+    QuantityRow{
         .csvName = "e_limit_ratio",
         .heading = "E/limit",
         .headingOnMax = "E max/limit",
@@ -210,12 +210,12 @@ struct Quantity {
 using QuantityValues = std::array<double, kQuantityCount>;
 
 // Every quantity, in the order of the table.
-[[nodiscard]] inline std::span<const QuantitySpec> pointQuantities() { return kQuantities; }
+[[nodiscard]] inline std::span<const QuantityRow> pointQuantities() { return kQuantities; }
 
-[[nodiscard]] inline const QuantitySpec& quantity(QuantityId id) { return kQuantities[id.index]; }
+[[nodiscard]] inline const QuantityRow& quantity(QuantityId id) { return kQuantities[id.index]; }
 
-[[nodiscard]] inline QuantityId idOf(const QuantitySpec& spec) {
-  return {static_cast<std::size_t>(&spec - kQuantities.data())};
+[[nodiscard]] inline QuantityId idOf(const QuantityRow& entry) {
+  return {static_cast<std::size_t>(&entry - kQuantities.data())};
 }
 
 // The values of the magnetic quantities from the pole's solve or a
@@ -229,20 +229,20 @@ struct PointField;
 
 // Whether the point holds the quantity: the magnetic field where its
 // status is Ok, the electric field where it is solved.
-[[nodiscard]] bool holds(const QuantitySpec& spec, const PointField& field);
+[[nodiscard]] bool holds(const QuantityRow& entry, const PointField& field);
 
 // The value as solved; and NaN where the point does not hold it.
-[[nodiscard]] double valueOf(const QuantitySpec& spec, const PointField& field);
-[[nodiscard]] double valueOrNaN(const QuantitySpec& spec, const PointField& field);
+[[nodiscard]] double valueOf(const QuantityRow& entry, const PointField& field);
+[[nodiscard]] double valueOrNaN(const QuantityRow& entry, const PointField& field);
 
 // The value as the table shows it.
-[[nodiscard]] double shownValue(const QuantitySpec& spec, const PointField& field);
+[[nodiscard]] double shownValue(const QuantityRow& entry, const PointField& field);
 
 // The quantity of the magnetic or the electric field that its limit is
 // checked against: the resultant, or the maximum with --limit-on max.
 [[nodiscard]] QuantityId checkedQuantity(bool electric, LimitOn limitOn);
 
 // The ratio to the limit of the field a quantity is of.
-[[nodiscard]] const QuantitySpec& limitRatioOf(const QuantitySpec& spec);
+[[nodiscard]] const QuantityRow& limitRatioOf(const QuantityRow& entry);
 
 }  // namespace quorvel::profile

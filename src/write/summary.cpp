@@ -68,13 +68,13 @@ std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
 }
 
 void Summary::keepHighest(std::optional<Place>& place, QuantityId id, const PointRow& row) {
-  const QuantitySpec& spec = quantity(id);
-  if (!holds(spec, row.field)) {
+  const QuantityRow& entry = quantity(id);
+  if (!holds(entry, row.field)) {
     return;
   }
-  const double value = valueOf(spec, row.field);
+  const double value = valueOf(entry, row.field);
   if (!place || value > place->value) {
-    place = Place{row.asked.x, row.asked.y, value, valueOf(limitRatioOf(spec), row.field)};
+    place = Place{row.asked.x, row.asked.y, value, valueOf(limitRatioOf(entry), row.field)};
   }
 }
 
@@ -84,7 +84,7 @@ void Summary::add(const PointRow& row) {
   // Exceeded where the quantity checked against a field's limit is above
   // it; a point without the magnetic field has neither.
   const auto exceeds = [&](bool electric, double limit) {
-    const QuantitySpec& checked = quantity(checkedQuantity(electric, limitOn_));
+    const QuantityRow& checked = quantity(checkedQuantity(electric, limitOn_));
     return hasMagneticField(f) && holds(checked, f) && valueOf(checked, f) > limit;
   };
   // A grid's points nearer a conductor than the clearance are left out of

@@ -151,8 +151,8 @@ TEST(ProfileBinary, LeavesTheElectricColumnsOfAPointBelowTheGroundEmpty) {
   const Outcome outcome = run("--csv --at 2,-1 --pole - <<< '1 - - - - 230 30mm 2 18in'");
   EXPECT_EQ(outcome.status, 0);
   const ::quorvel::testing::CsvRow row = ::quorvel::testing::csvRows(outcome.out).at(0);
-  for (const quorvel::profile::QuantitySpec& spec : quorvel::profile::pointQuantities()) {
-    EXPECT_EQ(::quorvel::testing::cell(row, spec.csvName).empty(), spec.electric) << spec.csvName;
+  for (const quorvel::profile::QuantityRow& entry : quorvel::profile::pointQuantities()) {
+    EXPECT_EQ(::quorvel::testing::cell(row, entry.csvName).empty(), entry.electric) << entry.csvName;
   }
   EXPECT_EQ(::quorvel::testing::cell(row, "conductor"), "0");
   EXPECT_EQ(::quorvel::testing::cell(row, "status"), "below-ground");

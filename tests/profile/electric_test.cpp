@@ -188,13 +188,13 @@ TEST(BelowTheGround, HasItsMagneticFieldAndNoElectricField) {
   const std::vector<CsvRow> rows = csvRows(outputOf(run));
   ASSERT_EQ(rows.size(), 2U);
   // Below the ground: every magnetic quantity, no electric one.
-  for (const QuantitySpec& spec : pointQuantities()) {
-    const std::string& value = cell(rows[0], spec.csvName);
-    if (spec.electric) {
-      EXPECT_EQ(value, "") << spec.csvName;
+  for (const QuantityRow& entry : pointQuantities()) {
+    const std::string& value = cell(rows[0], entry.csvName);
+    if (entry.electric) {
+      EXPECT_EQ(value, "") << entry.csvName;
     } else {
-      EXPECT_NE(value, "NaN") << spec.csvName;
-      EXPECT_NE(value, "") << spec.csvName;
+      EXPECT_NE(value, "NaN") << entry.csvName;
+      EXPECT_NE(value, "") << entry.csvName;
     }
   }
   EXPECT_EQ(cell(rows[0], "conductor"), "0");
@@ -226,8 +226,8 @@ TEST(InsideAConductor, IsNamedForTheElectricField) {
     const std::vector<CsvRow> rows = csvRows(outputOf(run));
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(cell(rows[0], "conductor"), std::to_string(slot)) << at;
-    for (const QuantitySpec& spec : pointQuantities()) {
-      EXPECT_EQ(cell(rows[0], spec.csvName) == "NaN", spec.electric) << at << " " << spec.csvName;
+    for (const QuantityRow& entry : pointQuantities()) {
+      EXPECT_EQ(cell(rows[0], entry.csvName) == "NaN", entry.electric) << at << " " << entry.csvName;
     }
     EXPECT_EQ(cell(rows[0], "status"), "inside-conductor") << at;
     EXPECT_EQ(electricClause(f, slotPhrases()), "the point lies inside the " + std::string(conductorName(slot)));

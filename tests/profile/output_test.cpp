@@ -48,16 +48,16 @@ TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigit
   EXPECT_EQ(cell(row, "x_ft"), "80");
   EXPECT_EQ(cell(row, "y_ft"), "6");
   const PointField& f = fields[0];
-  for (const QuantitySpec& spec : pointQuantities()) {
-    if (spec.electric) {
+  for (const QuantityRow& entry : pointQuantities()) {
+    if (entry.electric) {
       continue;  // in double precision: ElectricCsv
     }
-    const std::string& text = cell(row, spec.csvName);
-    const double stored = valueOf(spec, f);
-    EXPECT_EQ(std::stof(text), stored) << spec.csvName;
+    const std::string& text = cell(row, entry.csvName);
+    const double stored = valueOf(entry, f);
+    EXPECT_EQ(std::stof(text), stored) << entry.csvName;
     char nine[32];
     std::snprintf(nine, sizeof nine, "%.9g", stored);
-    EXPECT_EQ(text, nine) << spec.csvName;
+    EXPECT_EQ(text, nine) << entry.csvName;
   }
   EXPECT_EQ(f[Quantity::LimitRatio], static_cast<float>(f[Quantity::Resultant] / 250));  // the resultant by default
   EXPECT_EQ(cell(row, "conductor"), "0");
@@ -104,8 +104,8 @@ TEST_P(PointOnAConductor, HasItsStatusAndNamesTheConductor) {
         std::pair{std::string("status"), c.status}}) {
     EXPECT_EQ(cell(row, column), expected) << column;
   }
-  for (const QuantitySpec& spec : pointQuantities()) {
-    EXPECT_EQ(cell(row, spec.csvName), "NaN") << spec.csvName;
+  for (const QuantityRow& entry : pointQuantities()) {
+    EXPECT_EQ(cell(row, entry.csvName), "NaN") << entry.csvName;
   }
   EXPECT_EQ(pointClause(fieldsOf(run).at(0), slotPhrases()), GetParam().clause);
 }
@@ -155,8 +155,8 @@ TEST(CsvOutput, GivesAConductorWithoutCurrentNoRadius) {
   const ProfileRun run = runOf({"--at", "8f,70f", "--csv"});
   const std::vector<CsvRow> rows = csvRows(outputOf(run));
   ASSERT_EQ(rows.size(), 1U);
-  for (const QuantitySpec& spec : pointQuantities()) {
-    EXPECT_EQ(cell(rows[0], spec.csvName) == "NaN", spec.electric) << spec.csvName;
+  for (const QuantityRow& entry : pointQuantities()) {
+    EXPECT_EQ(cell(rows[0], entry.csvName) == "NaN", entry.electric) << entry.csvName;
   }
   EXPECT_EQ(cell(rows[0], "conductor"), "1");
   EXPECT_EQ(cell(rows[0], "status"), "inside-conductor");
@@ -172,9 +172,9 @@ TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
   // quantity's; a figure for each coordinate and each quantity.
   std::size_t headingWords = 4;
   std::size_t magnetic = 0;
-  for (const QuantitySpec& spec : pointQuantities()) {
-    headingWords += cellsOf(std::string(spec.heading), ' ').size();
-    magnetic += spec.electric ? 0 : 1;
+  for (const QuantityRow& entry : pointQuantities()) {
+    headingWords += cellsOf(std::string(entry.heading), ' ').size();
+    magnetic += entry.electric ? 0 : 1;
   }
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? headingWords : 2 + kQuantityCount) << lines[i];

@@ -60,9 +60,9 @@ inline std::string outputOf(const ProfileRun& run, bool unicode = true) {
 inline std::string csvHeaderOf(const std::string& unit) {
   std::string header = "x_" + unit + ",y_" + unit;
   for (const bool electric : {false, true}) {
-    for (const QuantitySpec& spec : pointQuantities()) {
-      if (spec.electric == electric) {
-        header += "," + std::string(spec.csvName);
+    for (const QuantityRow& entry : pointQuantities()) {
+      if (entry.electric == electric) {
+        header += "," + std::string(entry.csvName);
       }
     }
     header += electric ? ",status" : ",conductor";

@@ -62,18 +62,18 @@ TEST_P(EveryQuantity, IsACsvColumnInTheTablesOrderAroundTheConductor) {
     if (header[i] == "conductor") {
       conductorAt = quantities.size();
     }
-    for (const QuantitySpec& spec : pointQuantities()) {
-      if (header[i] == spec.csvName) {
+    for (const QuantityRow& entry : pointQuantities()) {
+      if (header[i] == entry.csvName) {
         quantities.push_back(header[i]);
       }
     }
   }
   ASSERT_EQ(quantities.size(), kQuantityCount);
   for (std::size_t q = 0; q < kQuantityCount; ++q) {
-    const QuantitySpec& spec = kQuantities[q];
-    EXPECT_EQ(quantities[q], spec.csvName) << q;
+    const QuantityRow& entry = kQuantities[q];
+    EXPECT_EQ(quantities[q], entry.csvName) << q;
     // The magnetic quantities before the conductor, the electric ones after.
-    EXPECT_EQ(q >= conductorAt, spec.electric) << spec.csvName;
+    EXPECT_EQ(q >= conductorAt, entry.electric) << entry.csvName;
   }
 }
 
@@ -84,12 +84,12 @@ TEST_P(EveryQuantity, IsACellOfEveryPointWithTheValueSolved) {
   ASSERT_EQ(rows.size(), fields.size());
   for (std::size_t p = 0; p < rows.size(); ++p) {
     ASSERT_EQ(fields[p].electric, ElectricStatus::Ok) << p;
-    for (const QuantitySpec& spec : pointQuantities()) {
-      const double value = valueOf(spec, fields[p]);
+    for (const QuantityRow& entry : pointQuantities()) {
+      const double value = valueOf(entry, fields[p]);
       // Every row has a reader for each solver: nothing is left at 0.
-      EXPECT_TRUE(std::isfinite(value) && value > 0) << spec.csvName << " " << value;
+      EXPECT_TRUE(std::isfinite(value) && value > 0) << entry.csvName << " " << value;
       // Nine digits for the pole, every digit for a section.
-      EXPECT_NEAR(std::stod(cell(rows[p], spec.csvName)), value, 1e-8 * value) << spec.csvName;
+      EXPECT_NEAR(std::stod(cell(rows[p], entry.csvName)), value, 1e-8 * value) << entry.csvName;
     }
   }
 }
@@ -100,8 +100,8 @@ TEST_P(EveryQuantity, IsAHeadingOfTheTableInItsOrderWithAFigureInEveryRow) {
   ASSERT_GE(lines.size(), 3U);
   const bool onMax = run.settings.limitOn == LimitOn::Max;
   std::size_t at = 0;
-  for (const QuantitySpec& spec : pointQuantities()) {
-    const std::string_view heading = onMax && !spec.headingOnMax.empty() ? spec.headingOnMax : spec.heading;
+  for (const QuantityRow& entry : pointQuantities()) {
+    const std::string_view heading = onMax && !entry.headingOnMax.empty() ? entry.headingOnMax : entry.heading;
     const std::size_t found = lines[0].find(heading, at);
     ASSERT_NE(found, std::string::npos) << heading << " in " << lines[0];
     at = found + heading.size();
@@ -125,12 +125,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, EveryQuantity, ::testing::ValuesIn(kRuns),
 // electric field; the ratios to a limit are the rows the Python module
 // leaves out.
 TEST(QuantityTable, EveryRowHasTheReadersOfItsField) {
-  for (const QuantitySpec& spec : pointQuantities()) {
-    EXPECT_EQ(spec.ofPole != nullptr, !spec.electric) << spec.csvName;
-    EXPECT_EQ(spec.ofSection != nullptr, !spec.electric) << spec.csvName;
-    EXPECT_EQ(spec.ofElectric != nullptr, spec.electric) << spec.csvName;
-    EXPECT_FALSE(spec.description.empty()) << spec.csvName;
-    EXPECT_EQ(&quantity(idOf(spec)), &spec);
+  for (const QuantityRow& entry : pointQuantities()) {
+    EXPECT_EQ(entry.ofPole != nullptr, !entry.electric) << entry.csvName;
+    EXPECT_EQ(entry.ofSection != nullptr, !entry.electric) << entry.csvName;
+    EXPECT_EQ(entry.ofElectric != nullptr, entry.electric) << entry.csvName;
+    EXPECT_FALSE(entry.description.empty()) << entry.csvName;
+    EXPECT_EQ(&quantity(idOf(entry)), &entry);
   }
 }
 
@@ -145,10 +145,10 @@ TEST(QuantityTable, EveryPictureFieldReadsAQuantity) {
     const PictureField* field = pictureFieldNamed(name);
     ASSERT_NE(field, nullptr) << name;
     std::size_t matching = 0;
-    for (const QuantitySpec& spec : pointQuantities()) {
-      bool same = spec.electric == field->electric;
+    for (const QuantityRow& entry : pointQuantities()) {
+      bool same = entry.electric == field->electric;
       for (const PointField& f : fields) {
-        const double ours = valueOrNaN(spec, f);
+        const double ours = valueOrNaN(entry, f);
         const double theirs = field->value(f);
         same = same && (ours == theirs || (std::isnan(ours) && std::isnan(theirs)));
       }
