@@ -201,8 +201,11 @@ float minimalPoint(const PreparedPole& pole, const MinimalElectric& electric, Ob
 }
 
 float sumOf(const quorvel::profile::PointField& f) {
-  return f.resultantMg + f.maxMg + f.minMg + f.limitRatio +
-         static_cast<float>(f.eResultantKvM + f.eMaxKvM + f.eMinKvM + f.eLimitRatio);
+  double sum = 0;
+  for (const double value : f.values) {
+    sum += value;
+  }
+  return static_cast<float>(sum);
 }
 
 // An electric pole without conductors: a point solved with it costs the

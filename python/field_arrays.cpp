@@ -3,67 +3,91 @@
 #include <algorithm>
 #include <limits>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
-
-#include "points/limits.h"
 
 namespace quorvel::python {
 
 namespace {
 
+using profile::kQuantities;
+using profile::kQuantityCount;
+
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 constexpr std::complex<double> kNoPhasor{kNoValue, kNoValue};
 
-void clearElectric(const FieldArrays& a, std::size_t i) {
-  a.ex[i] = kNoPhasor;
-  a.ey[i] = kNoPhasor;
-  a.eResultantKvM[i] = kNoValue;
-  a.eMaxKvM[i] = kNoValue;
-  a.eMinKvM[i] = kNoValue;
+// The module's quantities are no ratios to a limit, so no reader looks at
+// the settings.
+constexpr profile::SolverSettings kNoLimits{};
+
+// Each quantity's value at point i, by the reader of its row, found at
+// compile time so that the reader is inlined into the loop.
+template <std::size_t... Q>
+void writeMagnetic(const FieldArrays& a, std::size_t i, const SectionField& at, std::index_sequence<Q...>) {
+  (
+      [&] {
+        constexpr auto read = kQuantities[Q].ofSection;
+        if constexpr (inModule(kQuantities[Q]) && read != nullptr) {
+          a.quantities[Q][i] = read(at, kNoLimits);
+        }
+      }(),
+      ...);
 }
 
-void clearMagnetic(const FieldArrays& a, std::size_t i) {
-  a.resultantMg[i] = kNoValue;
-  a.maxMg[i] = kNoValue;
-  a.minMg[i] = kNoValue;
-  a.resultantUt[i] = kNoValue;
-  a.bx[i] = kNoPhasor;
-  a.by[i] = kNoPhasor;
+template <std::size_t... Q>
+void writeElectric(const FieldArrays& a, std::size_t i, const ElectricField& e, std::index_sequence<Q...>) {
+  (
+      [&] {
+        constexpr auto read = kQuantities[Q].ofElectric;
+        if constexpr (inModule(kQuantities[Q]) && read != nullptr) {
+          a.quantities[Q][i] = read(e, kNoLimits);
+        }
+      }(),
+      ...);
 }
 
+// NaN in the arrays of one field's quantities.
+void writeNoValue(const FieldArrays& a, std::size_t i, bool electric) {
+  for (std::size_t q = 0; q < kQuantityCount; ++q) {
+    if (inModule(kQuantities[q]) && kQuantities[q].electric == electric) {
+      a.quantities[q][i] = kNoValue;
+    }
+  }
+  (electric ? a.ex : a.bx)[i] = kNoPhasor;
+  (electric ? a.ey : a.by)[i] = kNoPhasor;
+}
+
+void writePoint(const FieldArrays& a, std::size_t i, const SectionField& at) {
+  const auto* electric = std::get_if<ElectricField>(&at.electric);
+  const bool inside =
+      at.status == SectionField::Status::InsideConductor ||
+      (at.status == SectionField::Status::Ok && std::holds_alternative<ElectricInsideConductor>(at.electric));
+  if (at.status != SectionField::Status::Ok || inside) {
+    writeNoValue(a, i, false);
+    writeNoValue(a, i, true);
+    a.status[i] = static_cast<std::int8_t>(inside ? PointStatus::InsideConductor : PointStatus::BeyondRange);
+    return;
+  }
+  constexpr auto kEvery = std::make_index_sequence<kQuantityCount>();
+  writeMagnetic(a, i, at, kEvery);
+  a.bx[i] = at.bx;
+  a.by[i] = at.by;
+  if (electric == nullptr) {
+    writeNoValue(a, i, true);
+    a.status[i] = static_cast<std::int8_t>(PointStatus::NoElectricField);
+    return;
+  }
+  writeElectric(a, i, *electric, kEvery);
+  a.ex[i] = electric->horizontalKvM;
+  a.ey[i] = electric->verticalKvM;
+  a.status[i] = static_cast<std::int8_t>(PointStatus::Ok);
+}
+
+// Both fields of each point from one call of the prepared section.
 void solveRange(const PreparedSection& section, const FieldArrays& a, std::size_t begin, std::size_t end) {
   for (std::size_t i = begin; i < end; ++i) {
-    const SectionField at = section.at(a.x[i], a.y[i]);
-    if (at.status != SectionField::Status::Ok) {
-      clearMagnetic(a, i);
-      clearElectric(a, i);
-      a.status[i] = static_cast<std::int8_t>(
-          at.status == SectionField::Status::InsideConductor ? PointStatus::InsideConductor : PointStatus::BeyondRange);
-      continue;
-    }
-    a.resultantMg[i] = at.magnetic.resultant;
-    a.maxMg[i] = at.magnetic.major;
-    a.minMg[i] = at.magnetic.minor;
-    // As the profile gives it: the resultant in mG over mG per uT.
-    a.resultantUt[i] = at.magnetic.resultant / profile::kMilligaussPerMicrotesla;
-    a.bx[i] = at.bx;
-    a.by[i] = at.by;
-    if (const auto* e = std::get_if<ElectricField>(&at.electric)) {
-      a.ex[i] = e->horizontalKvM;
-      a.ey[i] = e->verticalKvM;
-      a.eResultantKvM[i] = e->resultantKvM;
-      a.eMaxKvM[i] = e->maxKvM;
-      a.eMinKvM[i] = e->minKvM;
-      a.status[i] = static_cast<std::int8_t>(PointStatus::Ok);
-    } else if (std::holds_alternative<ElectricInsideConductor>(at.electric)) {
-      clearMagnetic(a, i);
-      clearElectric(a, i);
-      a.status[i] = static_cast<std::int8_t>(PointStatus::InsideConductor);
-    } else {
-      clearElectric(a, i);
-      a.status[i] = static_cast<std::int8_t>(PointStatus::NoElectricField);
-    }
+    writePoint(a, i, section.at(a.x[i], a.y[i]));
   }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/prepared_section.h"
+#include "solve/point_quantities.h"
 
 // Both fields of a section at many points, written into arrays the caller
 // owns (the numpy arrays of the result), on several threads at once.
@@ -19,31 +21,39 @@ enum class PointStatus : std::int8_t {
   BeyondRange = 3,      // the currents give a field beyond the double range: no value
 };
 
-// One array per quantity, each of `count` elements. NaN stands where a
-// point has no value.
+// Whether the module gives a quantity of the table: every one but the
+// ratios to a limit, which it has not.
+[[nodiscard]] constexpr bool inModule(const profile::QuantityRow& entry) { return !entry.againstLimit; }
+
+// How many quantities the module gives.
+[[nodiscard]] constexpr std::size_t moduleQuantityCount() {
+  std::size_t count = 0;
+  for (const profile::QuantityRow& entry : profile::kQuantities) {
+    count += inModule(entry) ? 1 : 0;
+  }
+  return count;
+}
+
+// One array per quantity of the table that the module gives (null for the
+// others), then the phasors and the status, each of `count` elements. NaN
+// stands where a point has no value.
 struct FieldArrays {
   std::size_t count = 0;
   const double* x = nullptr;
   const double* y = nullptr;
-  double* resultantMg = nullptr;
-  double* maxMg = nullptr;
-  double* minMg = nullptr;
-  double* resultantUt = nullptr;
+  std::array<double*, profile::kQuantityCount> quantities{};
   std::complex<double>* bx = nullptr;
   std::complex<double>* by = nullptr;
   std::complex<double>* ex = nullptr;
   std::complex<double>* ey = nullptr;
-  double* eResultantKvM = nullptr;
-  double* eMaxKvM = nullptr;
-  double* eMinKvM = nullptr;
   std::int8_t* status = nullptr;
 };
 
 // The points from fewer than this many on are shared among threads.
 inline constexpr std::size_t kPointsPerThread = 8192;
 
-// Fills the arrays at every point, on up to `threads` threads (0 for one
-// per core). Allocates only the threads.
+// Writes every array at every point, each element once, on up to
+// `threads` threads (0 for one per core). Allocates only the threads.
 void solveFields(const PreparedSection& section, const FieldArrays& arrays, unsigned threads);
 
 }  // namespace quorvel::python

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "field_arrays.h"
+#include "result_memory.h"
 #include "section/conductor_phrase.h"
 #include "section/section_columns.h"
 #include "section_value.h"
@@ -33,11 +34,12 @@ using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 using Complexes = py::array_t<std::complex<double>, py::array::c_style>;
 using Statuses = py::array_t<std::int8_t, py::array::c_style>;
 
-// The arrays of one call of Section.fields, each of the points' shape.
+// The arrays of one call of Section.fields, each of the points' shape: one
+// per quantity of the table that the module gives (None for the others),
+// the phasors and the status.
 struct Fields {
-  Doubles resultantMg, maxMg, minMg, resultantUt;
+  std::array<py::object, quorvel::profile::kQuantityCount> quantities;
   Complexes bx, by, ex, ey;
-  Doubles eResultantKvM, eMaxKvM, eMinKvM;
   Statuses status;
 };
 
@@ -181,6 +183,35 @@ SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
   return {std::move(conductors), std::move(sources), radius, earth};
 }
 
+// The arrays of one call, laid one after the other in one block of
+// memory, left as they are until the solve writes each element once. The
+// block goes back when the last of them is gone.
+class ResultArrays {
+ public:
+  explicit ResultArrays(std::size_t count) : count_(count) {
+    const std::size_t doubles = quorvel::python::moduleQuantityCount();
+    const std::size_t bytes =
+        doubles * aligned(count * sizeof(double)) + 4 * aligned(count * sizeof(std::complex<double>)) + aligned(count);
+    void* block = quorvel::python::takeResultBlock(bytes);
+    owner_ = py::capsule(block, [](void* given) { quorvel::python::giveBackResultBlock(given); });
+    next_ = static_cast<std::byte*>(block);
+  }
+
+  template <typename T>
+  py::array_t<T, py::array::c_style> array(const std::vector<py::ssize_t>& shape) {
+    T* data = reinterpret_cast<T*>(next_);
+    next_ += aligned(count_ * sizeof(T));
+    return py::array_t<T, py::array::c_style>(shape, data, owner_);
+  }
+
+ private:
+  static std::size_t aligned(std::size_t bytes) { return (bytes + 63) / 64 * 64; }
+
+  std::size_t count_;
+  py::capsule owner_;
+  std::byte* next_ = nullptr;
+};
+
 Fields fieldsAt(const SectionValue& section, const py::object& x, const py::object& y, unsigned threads) {
   const py::module_ numpy = py::module_::import("numpy");
   const py::tuple both =
@@ -190,23 +221,29 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
   // Views of the points in C order, copies only where they are not already.
   const Doubles xs = numpy.attr("ascontiguousarray")(both[0]);
   const Doubles ys = numpy.attr("ascontiguousarray")(both[1]);
-  Fields f{Doubles(shape),   Doubles(shape),   Doubles(shape), Doubles(shape), Complexes(shape), Complexes(shape),
-           Complexes(shape), Complexes(shape), Doubles(shape), Doubles(shape), Doubles(shape),   Statuses(shape)};
+  const auto count = static_cast<std::size_t>(xs.size());
+  ResultArrays result(count);
+  Fields f{{},
+           result.array<std::complex<double>>(shape),
+           result.array<std::complex<double>>(shape),
+           result.array<std::complex<double>>(shape),
+           result.array<std::complex<double>>(shape),
+           result.array<std::int8_t>(shape)};
   quorvel::python::FieldArrays arrays;
-  arrays.count = static_cast<std::size_t>(xs.size());
+  arrays.count = count;
   arrays.x = xs.data();
   arrays.y = ys.data();
-  arrays.resultantMg = f.resultantMg.mutable_data();
-  arrays.maxMg = f.maxMg.mutable_data();
-  arrays.minMg = f.minMg.mutable_data();
-  arrays.resultantUt = f.resultantUt.mutable_data();
+  for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
+    if (quorvel::python::inModule(quorvel::profile::kQuantities[q])) {
+      Doubles values = result.array<double>(shape);
+      arrays.quantities[q] = values.mutable_data();
+      f.quantities[q] = std::move(values);
+    }
+  }
   arrays.bx = f.bx.mutable_data();
   arrays.by = f.by.mutable_data();
   arrays.ex = f.ex.mutable_data();
   arrays.ey = f.ey.mutable_data();
-  arrays.eResultantKvM = f.eResultantKvM.mutable_data();
-  arrays.eMaxKvM = f.eMaxKvM.mutable_data();
-  arrays.eMinKvM = f.eMinKvM.mutable_data();
   arrays.status = f.status.mutable_data();
   {
     const py::gil_scoped_release unlocked;
@@ -369,16 +406,23 @@ x and y are numbers or arrays of any shape, broadcast together; every
 array of the result has the broadcast shape. threads=0 uses one thread per
 core for large inputs; give a number to use at most that many.)";
 
-constexpr const char* kFieldsClassDoc =
-    R"(The fields at an array of points, each attribute an array of the points' shape.
-
-resultant_mG, max_mG, min_mG: the magnetic field's RMS resultant and the
-  RMS semi-axes of its ellipse, mG; resultant_uT the resultant in uT.
-bx, by: its complex RMS phasors, mG: resultant_mG == sqrt(|bx|^2 + |by|^2).
+// The class's docstring: each quantity's attribute with its row's
+// description, then the phasors and the status.
+std::string fieldsClassDoc() {
+  std::string doc = "The fields at an array of points, each attribute an array of the points' shape.\n\n";
+  for (const quorvel::profile::QuantityRow& entry : quorvel::profile::pointQuantities()) {
+    if (quorvel::python::inModule(entry)) {
+      doc += std::string(entry.csvName) + ": " + std::string(entry.description) + "\n";
+    }
+  }
+  return doc + R"(bx, by: the magnetic field's complex RMS phasors, mG:
+  resultant_mG == sqrt(|bx|^2 + |by|^2).
 ex, ey: the electric field's complex RMS phasors, kV/m.
-e_resultant_kV_m, e_max_kV_m, e_min_kV_m: its resultant and semi-axes.
 status: int8, quorvel.OK, INSIDE_CONDUCTOR, NO_ELECTRIC_FIELD or
-  BEYOND_RANGE; NaN stands where a point has no value.)";
+  BEYOND_RANGE; NaN stands where a point has no value.
+quantities: the names of the quantities' attributes, in the order of
+  quorvel-profile's CSV columns.)";
+}
 
 }  // namespace
 
@@ -399,18 +443,23 @@ PYBIND11_MODULE(quorvel, m) {
   m.attr("NO_ELECTRIC_FIELD") = static_cast<int>(PointStatus::NoElectricField);
   m.attr("BEYOND_RANGE") = static_cast<int>(PointStatus::BeyondRange);
 
-  py::class_<Fields>(m, "Fields", kFieldsClassDoc)
-      .def_readonly("resultant_mG", &Fields::resultantMg, "RMS resultant of the magnetic field, mG.")
-      .def_readonly("max_mG", &Fields::maxMg, "RMS major semi-axis of the magnetic field's ellipse, mG.")
-      .def_readonly("min_mG", &Fields::minMg, "RMS minor semi-axis of the magnetic field's ellipse, mG.")
-      .def_readonly("resultant_uT", &Fields::resultantUt, "RMS resultant of the magnetic field, uT.")
-      .def_readonly("bx", &Fields::bx, "Horizontal magnetic phasor (towards larger x), complex RMS mG.")
+  auto fields = py::class_<Fields>(m, "Fields", fieldsClassDoc().c_str());
+  // An attribute per quantity of the table, named as its CSV column.
+  py::list quantityNames;
+  for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
+    const quorvel::profile::QuantityRow& entry = quorvel::profile::kQuantities[q];
+    if (quorvel::python::inModule(entry)) {
+      const std::string name(entry.csvName);
+      fields.def_property_readonly(
+          name.c_str(), [q](const Fields& f) { return f.quantities[q]; }, std::string(entry.description).c_str());
+      quantityNames.append(name);
+    }
+  }
+  fields.attr("quantities") = py::tuple(quantityNames);
+  fields.def_readonly("bx", &Fields::bx, "Horizontal magnetic phasor (towards larger x), complex RMS mG.")
       .def_readonly("by", &Fields::by, "Vertical magnetic phasor (upwards), complex RMS mG.")
       .def_readonly("ex", &Fields::ex, "Horizontal electric phasor, complex RMS kV/m.")
       .def_readonly("ey", &Fields::ey, "Vertical electric phasor, complex RMS kV/m.")
-      .def_readonly("e_resultant_kV_m", &Fields::eResultantKvM, "RMS resultant of the electric field, kV/m.")
-      .def_readonly("e_max_kV_m", &Fields::eMaxKvM, "RMS major semi-axis of the electric field's ellipse, kV/m.")
-      .def_readonly("e_min_kV_m", &Fields::eMinKvM, "RMS minor semi-axis of the electric field's ellipse, kV/m.")
       .def_readonly("status", &Fields::status, "What is known at each point (quorvel.OK, ...), int8.")
       .def_property_readonly(
           "shape", [](const Fields& f) { return py::tuple(f.status.attr("shape")); }, "The points' shape.")

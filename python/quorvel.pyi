@@ -1,6 +1,6 @@
 """Magnetic and electric fields of power-line conductors."""
 
-from typing import Any, Optional, Sequence, Union
+from typing import Any, ClassVar, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -15,6 +15,9 @@ BEYOND_RANGE: int
 
 class Fields:
     """The fields at an array of points, each attribute an array of the points' shape."""
+
+    # The quantities' attributes, in the order of quorvel-profile's CSV columns.
+    quantities: ClassVar[tuple[str, ...]]
 
     @property
     def resultant_mG(self) -> npt.NDArray[np.float64]: ...

@@ -18,16 +18,8 @@ STATUS = {
     "below-ground": quorvel.NO_ELECTRIC_FIELD,
 }
 
-# (the module's array, the profile's column)
-COLUMNS = [
-    ("resultant_mG", "resultant_mG"),
-    ("resultant_uT", "resultant_uT"),
-    ("max_mG", "max_mG"),
-    ("min_mG", "min_mG"),
-    ("e_resultant_kV_m", "e_resultant_kV_m"),
-    ("e_max_kV_m", "e_max_kV_m"),
-    ("e_min_kV_m", "e_min_kV_m"),
-]
+# The module's quantities, each named as the profile's column.
+COLUMNS = quorvel.Fields.quantities
 
 
 def at_options(points):
@@ -45,11 +37,27 @@ def assert_rows_equal(fields, rows):
     assert len(rows) == fields.status.size
     for i, row in enumerate(rows):
         assert fields.status[i] == STATUS[row["status"]], row
-        for ours, theirs in COLUMNS:
-            want = profile_number(row[theirs])
-            got = float(getattr(fields, ours)[i])
+        for name in COLUMNS:
+            want = profile_number(row[name])
+            got = float(getattr(fields, name)[i])
             # The same double, or both without a value.
-            assert got == want or (math.isnan(got) and math.isnan(want)), (i, ours, got, row[theirs])
+            assert got == want or (math.isnan(got) and math.isnan(want)), (i, name, got, row[name])
+
+
+def test_every_quantity_of_the_profiles_csv_is_an_attribute_in_its_order(section_file):
+    done = profile("--section", section_file, "--csv", "--at", "0,1", check=False)
+    header = done.stdout.splitlines()[0].split(",")
+    quantities = [name for name in header if name in COLUMNS]
+    assert quantities == list(COLUMNS)
+    # What the module does not give: the coordinates, the conductor, the
+    # status and the ratios to the run's limits.
+    rest = [name for name in header if name not in COLUMNS]
+    assert rest[:2] == ["x_m", "y_m"] and rest[-1] == "status"
+    assert [name for name in rest[2:-1] if not name.endswith("limit_ratio")] == ["conductor"]
+    f = quorvel.read_section(section_file).fields([0.0, 1.0], 1.0)
+    for name in COLUMNS:
+        assert getattr(f, name).dtype == np.float64, name
+        assert getattr(quorvel.Fields, name).__doc__, name
 
 
 def test_a_section_file_gives_the_profiles_digits(section_file):
@@ -105,7 +113,7 @@ def test_many_threads_give_the_digits_of_one(section_file):
     x, y = np.meshgrid(np.linspace(-40, 40, 401), np.linspace(-2, 30, 161))
     one = section.fields(x, y, threads=1)
     every = section.fields(x, y)
-    for name in ("resultant_mG", "bx", "ey", "e_min_kV_m", "status"):
+    for name in (*COLUMNS, "bx", "by", "ex", "ey", "status"):
         np.testing.assert_array_equal(getattr(one, name), getattr(every, name))
 
 

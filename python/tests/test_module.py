@@ -13,8 +13,9 @@ import pytest
 import quorvel
 from conftest import profile_refusal
 
-FIELD_NAMES = ["resultant_mG", "max_mG", "min_mG", "resultant_uT", "bx", "by", "ex", "ey",
-               "e_resultant_kV_m", "e_max_kV_m", "e_min_kV_m", "status"]
+# Every array of a result: the quantities, as the module lists them, then
+# the phasors and the status.
+FIELD_NAMES = [*quorvel.Fields.quantities, "bx", "by", "ex", "ey", "status"]
 
 
 def three_phase():
@@ -198,6 +199,25 @@ def test_help_and_the_stub_cover_every_public_name():
     stubbed = {n.targets[0].id if isinstance(n, ast.Assign) else getattr(n, "name", None)
                for n in stub.body} | {n.target.id for n in stub.body if isinstance(n, ast.AnnAssign)}
     assert set(public) <= stubbed
-    members = {n.name for n in stub.body if isinstance(n, ast.ClassDef) for n in n.body if hasattr(n, "name")}
+    members = {n.name if hasattr(n, "name") else n.target.id
+               for n in stub.body if isinstance(n, ast.ClassDef)
+               for n in n.body if hasattr(n, "name") or isinstance(n, ast.AnnAssign)}
     for cls in (quorvel.Section, quorvel.Fields):
         assert {n for n in dir(cls) if not n.startswith("_")} <= members
+
+
+def test_a_result_keeps_its_values_while_later_calls_reuse_memory():
+    section = three_phase()
+    x = np.linspace(-30, 30, 5000)
+    kept = [section.fields(x, height) for height in (1.0, 2.0)]
+    copies = [{name: np.copy(getattr(f, name)) for name in FIELD_NAMES} for f in kept]
+    for height in (3.0, 4.0, 5.0, 1.5):
+        # A result dropped gives its memory to the next call, never a live one.
+        f = section.fields(x, height)
+        del f
+        for result, copy in zip(kept, copies):
+            for name in FIELD_NAMES:
+                np.testing.assert_array_equal(getattr(result, name), copy[name])
+    again = section.fields(x, 1.0)
+    for name in FIELD_NAMES:
+        np.testing.assert_array_equal(getattr(again, name), copies[0][name])

@@ -8,7 +8,7 @@ namespace quorvel::profile {
 
 namespace {
 
-template <Quantity id>
+template <QuantityId id>
 double valueOf(const PointField& f) {
   return valueOrNaN(quantity(id), f);
 }

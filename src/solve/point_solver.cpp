@@ -122,12 +122,8 @@ void addElectric(PointField& field, const ElectricPointField& at, const SolverSe
     field.electricConductor = inside->slot;
     return;
   }
-  const auto& e = std::get<ElectricField>(at);
   field.electric = ElectricStatus::Ok;
-  field.eResultantKvM = e.resultantKvM;
-  field.eMaxKvM = e.maxKvM;
-  field.eMinKvM = e.minKvM;
-  field.eLimitRatio = (settings.limitOn == LimitOn::Max ? e.maxKvM : e.resultantKvM) / settings.limitKvM;
+  setElectricValues(field.values, std::get<ElectricField>(at), settings);
 }
 
 int PointSolver::conductorHolding(ObservationPoint point) const {
@@ -171,16 +167,10 @@ PointField PointSolver::solve(ObservationPoint point) const {
     }
     return field;
   }
-  const float mean = *magnitudes.meanEmf;
-  field.resultantMg = mean;
-  field.resultantUt = toSingle(ext(mean) / kMilligaussPerMicrotesla);
   // The ellipse comes from step 0 as summed, before the guard that keeps the
   // report's dipole angle off 0 / 0.
-  const FieldEllipse ellipse = fieldEllipse(solution.steps.xVec, solution.steps.yVec);
-  field.maxMg = toSingle(ellipse.maxMg);
-  field.minMg = toSingle(ellipse.minMg);
-  const auto checked = static_cast<float>(settings_.limitOn == LimitOn::Max ? field.maxMg : field.resultantMg);
-  field.limitRatio = toSingle(ext(checked) / ext(settings_.limitMg));
+  const PoleMagnetic pole{solution, *magnitudes.meanEmf, fieldEllipse(solution.steps.xVec, solution.steps.yVec)};
+  setPoleValues(field.values, pole, settings_);
   addElectric(field, electric_.at(field.point.x, field.point.y), settings_);
   return field;
 }

@@ -9,6 +9,7 @@
 #include "engine/field_solver.h"
 #include "model/line_model.h"
 #include "points/limits.h"
+#include "solve/point_quantities.h"
 
 namespace quorvel::profile {
 
@@ -49,20 +50,17 @@ struct PointField {
   // The conductor the point is inside, on or near: its number in the run's
   // conductors (for the pole, its slot); 0 for none.
   int conductor = 0;
-  double resultantMg = 0;  // the report's mean field
-  double resultantUt = 0;  // the same in microtesla
-  double maxMg = 0;        // the RMS axes of the field ellipse
-  double minMg = 0;
-  double limitRatio = 0;  // the resultant or the maximum field over the limit
-
-  // The electric field, in double precision, RMS in kV/m; all 0 unless its
-  // status is Ok. It is solved only where the magnetic field is shown.
+  // The electric field's status, and the conductor the point is inside,
+  // for InsideConductor.
   ElectricStatus electric = ElectricStatus::NotSolved;
-  int electricConductor = 0;  // the conductor the point is inside, for InsideConductor
-  double eResultantKvM = 0;
-  double eMaxKvM = 0;
-  double eMinKvM = 0;
-  double eLimitRatio = 0;  // the electric resultant or maximum over the electric limit
+  int electricConductor = 0;
+  // The value of every quantity (point_quantities.h), in the table's order:
+  // the magnetic ones 0 unless the status is Ok, the electric ones 0 unless
+  // the electric status is Ok (in double precision, RMS in kV/m).
+  QuantityValues values{};
+
+  [[nodiscard]] double operator[](QuantityId id) const { return values[id.index]; }
+  double& operator[](QuantityId id) { return values[id.index]; }
 };
 
 // How messages name each conductor of a run, by its number less 1: "the
@@ -92,13 +90,6 @@ using ConductorPhrases = std::vector<std::string>;
 // The phrases of the pole's eleven slots: "the upper left transmission
 // conductor", ...
 [[nodiscard]] ConductorPhrases slotPhrases();
-
-struct SolverSettings {
-  float limitMg = 2000;
-  LimitOn limitOn = LimitOn::Resultant;
-  float radiusM = 0.01F;                          // a conductor's radius
-  double limitKvM = 250.0 / kDefaultFrequencyHz;  // the electric field's limit
-};
 
 // The pole's electric conductors prepared once for a run. Throws
 // ProfileError "refused table: ..." when they give no field (a conductor

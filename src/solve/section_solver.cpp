@@ -18,12 +18,7 @@ PointField SectionSolver::solve(const AskedPoint& point) const {
     case SectionField::Status::Ok:
       break;
   }
-  field.resultantMg = at.magnetic.resultant;
-  field.resultantUt = at.magnetic.resultant / kMilligaussPerMicrotesla;
-  field.maxMg = at.magnetic.major;
-  field.minMg = at.magnetic.minor;
-  field.limitRatio =
-      (settings_.limitOn == LimitOn::Max ? field.maxMg : field.resultantMg) / static_cast<double>(settings_.limitMg);
+  setSectionValues(field.values, at, settings_);
   addElectric(field, at.electric, settings_);
   return field;
 }

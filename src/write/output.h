@@ -57,15 +57,15 @@ class RowWriter {
 [[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn,
                                                      ConductorPhrases phrases = slotPhrases());
 
-// Comma-separated values: a header naming each column with its unit
-// ("x_ft,y_ft,resultant_mG,...,limit_ratio,conductor,e_resultant_kV_m,...,
-// e_limit_ratio,status") and one row per point: the coordinates as asked
-// for, in `unit`, and every stored single with 9 significant digits; then
-// the slot of the conductor the point is inside or too close to (0 for
-// none), the electric field (doubles, 9 significant digits) and the status
-// "ok", "inside-conductor", "beyond-range" or "below-ground". The values of
-// a point without a field are NaN; below the ground the electric columns
-// are empty. No summary.
+// Comma-separated values: a header naming each column with its unit (the
+// coordinates, "x_ft,y_ft", the magnetic quantities of the quantity table,
+// "conductor", its electric quantities, "status") and one row per point:
+// the coordinates as asked for, in `unit`, and every stored single with 9
+// significant digits; then the slot of the conductor the point is inside
+// or too close to (0 for none), the electric field (doubles, 9 significant
+// digits) and the status "ok", "inside-conductor", "beyond-range" or
+// "below-ground". The values of a point without a field are NaN; below the
+// ground the electric columns are empty. No summary.
 // How the CSV writes its numbers and its conductor column: for the pole,
 // 9 significant digits and the slot's number; for a section, round-trip
 // digits and each conductor's name.

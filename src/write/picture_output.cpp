@@ -382,8 +382,8 @@ class PictureFilesWriter : public RowWriter {
       // The chart's two curves: the resultant and the maximum of the field
       // shown (NaN where the point has none).
       const bool electric = run_.pictures.field->electric;
-      const QuantitySpec& resultant = quantity(electric ? Quantity::EResultant : Quantity::Resultant);
-      const QuantitySpec& maximum = quantity(electric ? Quantity::EMax : Quantity::Max);
+      const QuantityRow& resultant = quantity(electric ? Quantity::EResultant : Quantity::Resultant);
+      const QuantityRow& maximum = quantity(electric ? Quantity::EMax : Quantity::Max);
       curves_->add(row.asked.x.in(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
                    valueOrNaN(maximum, row.field) * factor_);
     }

@@ -198,8 +198,8 @@ class ChartColumns {
 
 Sample sampleOf(const PointRow& row, Unit unit, PlotUnit shown) {
   const bool hasField = hasMagneticField(row.field);
-  return Sample{row.asked.x.in(unit), hasField, quantity(Quantity::Resultant).value(row.field) * shown.perMilligauss,
-                quantity(Quantity::Max).value(row.field) * shown.perMilligauss};
+  return Sample{row.asked.x.in(unit), hasField, row.field[Quantity::Resultant] * shown.perMilligauss,
+                row.field[Quantity::Max] * shown.perMilligauss};
 }
 
 void refuseOneDistance() { throw ProfileError("--plot: the points must lie at two or more distances X"); }

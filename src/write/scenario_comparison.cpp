@@ -26,9 +26,9 @@ std::array<std::optional<double>, 2> checkedValues(const PointField& f, LimitOn 
     return values;  // a point without the magnetic field has neither
   }
   for (const bool electric : {false, true}) {
-    const QuantitySpec& spec = quantity(checkedQuantity(electric, limitOn));
-    if (holds(spec, f)) {
-      values[electric ? 1 : 0] = spec.value(f);
+    const QuantityRow& entry = quantity(checkedQuantity(electric, limitOn));
+    if (holds(entry, f)) {
+      values[electric ? 1 : 0] = valueOf(entry, f);
     }
   }
   return values;

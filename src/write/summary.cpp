@@ -67,14 +67,14 @@ std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
          unit;
 }
 
-void Summary::keepHighest(std::optional<Place>& place, Quantity id, const PointRow& row) {
-  const QuantitySpec& spec = quantity(id);
-  if (!holds(spec, row.field)) {
+void Summary::keepHighest(std::optional<Place>& place, QuantityId id, const PointRow& row) {
+  const QuantityRow& entry = quantity(id);
+  if (!holds(entry, row.field)) {
     return;
   }
-  const double value = spec.value(row.field);
+  const double value = valueOf(entry, row.field);
   if (!place || value > place->value) {
-    place = Place{row.asked.x, row.asked.y, value, limitRatioOf(spec).value(row.field)};
+    place = Place{row.asked.x, row.asked.y, value, valueOf(limitRatioOf(entry), row.field)};
   }
 }
 
@@ -84,8 +84,8 @@ void Summary::add(const PointRow& row) {
   // Exceeded where the quantity checked against a field's limit is above
   // it; a point without the magnetic field has neither.
   const auto exceeds = [&](bool electric, double limit) {
-    const QuantitySpec& checked = quantity(checkedQuantity(electric, limitOn_));
-    return hasMagneticField(f) && holds(checked, f) && checked.value(f) > limit;
+    const QuantityRow& checked = quantity(checkedQuantity(electric, limitOn_));
+    return hasMagneticField(f) && holds(checked, f) && valueOf(checked, f) > limit;
   };
   // A grid's points nearer a conductor than the clearance are left out of
   // its highest values, and so of what exceeds a limit: the exit status of
@@ -134,9 +134,9 @@ void Summary::addEdge(const PointRow& edge) {
     line += "no field: " + pointClause(edge.field, phrases_);
   } else {
     const PointField& f = edge.field;
-    line += "resultant " + resultantText(quantity(Quantity::Resultant).value(f), microteslaFirst_) +
-            ", maximum field " + fieldText(quantity(Quantity::Max).value(f), microteslaFirst_) + ", " +
-            ratioPercent(quantity(Quantity::LimitRatio).value(f)) + " of the limit";
+    line += "resultant " + resultantText(f[Quantity::Resultant], microteslaFirst_) + ", maximum field " +
+            fieldText(f[Quantity::Max], microteslaFirst_) + ", " + ratioPercent(f[Quantity::LimitRatio]) +
+            " of the limit";
     line += electricEdge(edge.field);
   }
   edges_.push_back(line);
@@ -266,9 +266,8 @@ std::string Summary::electricEdge(const PointField& edge) const {
   if (edge.electric != ElectricStatus::Ok) {
     return "; no electric field: " + electricClause(edge, phrases_);
   }
-  return "; electric field " + kvText(quantity(Quantity::EResultant).value(edge)) + ", maximum " +
-         kvText(quantity(Quantity::EMax).value(edge)) + ", " +
-         electricRatioPercent(quantity(Quantity::ELimitRatio).value(edge)) + " of the electric limit";
+  return "; electric field " + kvText(edge[Quantity::EResultant]) + ", maximum " + kvText(edge[Quantity::EMax]) + ", " +
+         electricRatioPercent(edge[Quantity::ELimitRatio]) + " of the electric limit";
 }
 
 std::string Summary::electricText() const {

@@ -93,7 +93,7 @@ class Summary {
     double ratio = 0;
   };
   // Keeps the row's value of the quantity in `place` when it is higher.
-  static void keepHighest(std::optional<Place>& place, Quantity id, const PointRow& row);
+  static void keepHighest(std::optional<Place>& place, QuantityId id, const PointRow& row);
 
   [[nodiscard]] std::string where(const AskedLength& x, const AskedLength& y) const;
 

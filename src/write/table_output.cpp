@@ -24,7 +24,7 @@ std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
 // A column of the table: its heading and its quantity.
 struct TableColumn {
   std::string heading;
-  const QuantitySpec* spec;
+  const QuantityRow* quantity;
 };
 
 // The characters of a UTF-8 text.
@@ -60,10 +60,10 @@ class TableWriter : public RowWriter {
         unit_(unit),
         phrases_(std::move(phrases)),
         coordinateWidth_(cellWidth("x (" + unitText(unit) + ")")) {
-    for (const QuantitySpec& spec : pointQuantities()) {
-      const bool onMax = limitOn == LimitOn::Max && !spec.headingOnMax.empty();
-      (spec.electric ? electricColumns_ : columns_)
-          .push_back({std::string(onMax ? spec.headingOnMax : spec.heading), &spec});
+    for (const QuantityRow& entry : pointQuantities()) {
+      const bool onMax = limitOn == LimitOn::Max && !entry.headingOnMax.empty();
+      (entry.electric ? electricColumns_ : columns_)
+          .push_back({std::string(onMax ? entry.headingOnMax : entry.heading), &entry});
     }
   }
 
@@ -89,13 +89,15 @@ class TableWriter : public RowWriter {
       line += "  no field: " + pointClause(row.field, phrases_);
     } else {
       for (const TableColumn& column : columns_) {
-        appendFigure(line, column.spec->shown(row.field), column.spec->decimals, cellWidth(column.heading));
+        appendFigure(line, shownValue(*column.quantity, row.field), column.quantity->decimals,
+                     cellWidth(column.heading));
       }
       if (row.field.electric != ElectricStatus::Ok) {
         line += "  no electric field: " + electricClause(row.field, phrases_);
       } else {
         for (const TableColumn& column : electricColumns_) {
-          appendFigure(line, column.spec->shown(row.field), column.spec->decimals, cellWidth(column.heading));
+          appendFigure(line, shownValue(*column.quantity, row.field), column.quantity->decimals,
+                       cellWidth(column.heading));
         }
       }
     }
@@ -137,12 +139,12 @@ void appendNumbers(std::string& text, std::initializer_list<double> values, CsvD
 // the values where the point holds them, NaN where it has no field at all,
 // nothing below the ground for the electric field.
 void appendQuantityCells(std::string& text, const PointField& f, bool electric, CsvDigits digits) {
-  for (const QuantitySpec& spec : pointQuantities()) {
-    if (spec.electric != electric) {
+  for (const QuantityRow& entry : pointQuantities()) {
+    if (entry.electric != electric) {
       continue;
     }
-    if (holds(spec, f)) {
-      appendNumbers(text, {spec.value(f)}, digits);
+    if (holds(entry, f)) {
+      appendNumbers(text, {valueOf(entry, f)}, digits);
     } else {
       text += electric && f.electric == ElectricStatus::BelowGround ? "," : "NaN,";
     }
@@ -160,9 +162,9 @@ class CsvWriter : public RowWriter {
     const std::string unit = unitText(unit_);
     std::string header = "x_" + unit + ",y_" + unit + ",";
     for (const bool electric : {false, true}) {
-      for (const QuantitySpec& spec : pointQuantities()) {
-        if (spec.electric == electric) {
-          header += std::string(spec.csvName) + ",";
+      for (const QuantityRow& entry : pointQuantities()) {
+        if (entry.electric == electric) {
+          header += std::string(entry.csvName) + ",";
         }
       }
       if (!electric) {

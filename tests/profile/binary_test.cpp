@@ -15,6 +15,8 @@
 #include "plan/options.h"
 #include "profile_binary.h"
 #include "profile_fixture.h"
+#include "solve/point_quantities.h"
+#include "support/csv_cells.h"
 #include "support/test_names.h"
 
 // The built program, run as a user runs it: what it writes to standard
@@ -107,10 +109,7 @@ TEST(ProfileBinary, WritesOneRowPerConductor) {
 TEST(ProfileBinary, WritesTheCsvHeaderAndOneRowPerPoint) {
   const Outcome outcome = run("--csv --from -1 --to 1 --step 1 --height 1");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_TRUE(
-      outcome.out.starts_with("x_m,y_m,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,"
-                              "e_resultant_kV_m,e_max_kV_m,e_min_kV_m,e_limit_ratio,status\n"))
-      << outcome.out;
+  EXPECT_TRUE(outcome.out.starts_with(::quorvel::profile::testing::csvHeaderOf("m") + "\n")) << outcome.out;
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4);
 }
 
@@ -151,7 +150,12 @@ TEST(ProfileBinary, WritesTheCsvRowsBesideAnSvgChart) {
 TEST(ProfileBinary, LeavesTheElectricColumnsOfAPointBelowTheGroundEmpty) {
   const Outcome outcome = run("--csv --at 2,-1 --pole - <<< '1 - - - - 230 30mm 2 18in'");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_TRUE(outcome.out.ends_with(",0,,,,,below-ground\n")) << outcome.out;
+  const ::quorvel::testing::CsvRow row = ::quorvel::testing::csvRows(outcome.out).at(0);
+  for (const quorvel::profile::QuantityRow& entry : quorvel::profile::pointQuantities()) {
+    EXPECT_EQ(::quorvel::testing::cell(row, entry.csvName).empty(), entry.electric) << entry.csvName;
+  }
+  EXPECT_EQ(::quorvel::testing::cell(row, "conductor"), "0");
+  EXPECT_EQ(::quorvel::testing::cell(row, "status"), "below-ground");
   EXPECT_EQ(outcome.out.find("NaN"), std::string::npos) << outcome.out;
 }
 
@@ -159,11 +163,10 @@ TEST(ProfileBinary, ReadsThePoleFromStandardInput) {
   const Outcome outcome = run("--pole - --at 3.5f,30f --csv <<< '7 - 100 -2 -'");
   EXPECT_EQ(outcome.status, 0);
   // Slot 7 moved to 2 m out: the point is no longer inside it.
-  const std::size_t rowStart = outcome.out.find('\n') + 1;
-  const std::string row = outcome.out.substr(rowStart);
-  EXPECT_EQ(std::count(row.begin(), row.end(), ','), 12) << outcome.out;
-  EXPECT_NE(row.find(",0,"), std::string::npos) << outcome.out;
-  EXPECT_TRUE(outcome.out.ends_with(",ok\n")) << outcome.out;
+  const std::vector<::quorvel::testing::CsvRow> rows = ::quorvel::testing::csvRows(outcome.out);
+  ASSERT_EQ(rows.size(), 1U) << outcome.out;
+  EXPECT_EQ(::quorvel::testing::cell(rows[0], "conductor"), "0") << outcome.out;
+  EXPECT_EQ(::quorvel::testing::cell(rows[0], "status"), "ok") << outcome.out;
 }
 
 struct UnreadablePole {

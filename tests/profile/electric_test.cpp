@@ -10,6 +10,7 @@
 #include "engine/electric_field.h"
 #include "points/profile_error.h"
 #include "profile_fixture.h"
+#include "support/csv_cells.h"
 #include "support/test_names.h"
 
 // The electric field through the profile program: the pole's voltages,
@@ -19,21 +20,15 @@
 namespace quorvel::profile {
 namespace {
 
+using ::quorvel::testing::cell;
+using ::quorvel::testing::CsvRow;
+using ::quorvel::testing::csvRows;
 using testing::ErrorCase;
 using testing::errorOf;
 using testing::fieldsOf;
 using testing::linesOf;
 using testing::outputOf;
 using testing::runOf;
-
-std::vector<std::string> cellsOf(const std::string& line) {
-  std::vector<std::string> cells;
-  std::istringstream in(line + ",");
-  for (std::string cell; std::getline(in, cell, ',');) {
-    cells.push_back(cell);
-  }
-  return cells;
-}
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
   args.insert(args.end(), more.begin(), more.end());
@@ -67,10 +62,10 @@ TEST_P(OneConductorOverTheGround, GivesTheClosedFormAtTheGround) {
   const double dx = static_cast<double>(f.point.x) + static_cast<double>(run.pole[1].armM);
   const double volts = 115 / std::sqrt(3.0);
   const double expected = 2 * volts * h / (std::log(2 * h / 0.01405) * (dx * dx + h * h));
-  EXPECT_NEAR(f.eResultantKvM, expected, 1E-9 * expected);
-  EXPECT_NEAR(f.eMaxKvM, expected, 1E-9 * expected);
-  EXPECT_LE(f.eMinKvM, 1E-6 * expected);
-  EXPECT_NEAR(f.eLimitRatio, expected / (250.0 / 60), 1E-9);
+  EXPECT_NEAR(f[Quantity::EResultant], expected, 1E-9 * expected);
+  EXPECT_NEAR(f[Quantity::EMax], expected, 1E-9 * expected);
+  EXPECT_LE(f[Quantity::EMin], 1E-6 * expected);
+  EXPECT_NEAR(f[Quantity::ELimitRatio], expected / (250.0 / 60), 1E-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, OneConductorOverTheGround, ::testing::Values(-30.0, -2.438, 0.0, 5.0, 40.0),
@@ -86,7 +81,7 @@ TEST(ElectricSets, ReachTheTableAndTheField) {
   EXPECT_EQ(run.electric[3].subconductors, 2);
   EXPECT_DOUBLE_EQ(run.electric[3].bundleDiameterM, 0.45);
   EXPECT_DOUBLE_EQ(run.electric[10].diameterM, 0.5 * 0.3048);
-  EXPECT_NE(fieldsOf(run).at(0).eResultantKvM, fieldsOf(runOf({"--at", "0,1"})).at(0).eResultantKvM);
+  EXPECT_NE(fieldsOf(run).at(0)[Quantity::EResultant], fieldsOf(runOf({"--at", "0,1"})).at(0)[Quantity::EResultant]);
 }
 
 // The charges, and so the field, are in proportion to the voltages.
@@ -98,9 +93,10 @@ TEST(ElectricSets, TwiceEveryVoltageIsTwiceTheField) {
   for (const char* at : {"-20,1", "0,1", "3,12"}) {
     const PointField once = fieldsOf(runOf({"--at", at})).at(0);
     const PointField doubled = fieldsOf(runOf(with(twice, {"--at", at}))).at(0);
-    EXPECT_NEAR(doubled.eResultantKvM, 2 * once.eResultantKvM, 1E-12 * once.eResultantKvM) << at;
-    EXPECT_NEAR(doubled.eMaxKvM, 2 * once.eMaxKvM, 1E-12 * once.eMaxKvM) << at;
-    EXPECT_EQ(doubled.resultantMg, once.resultantMg) << "the magnetic field does not change";
+    EXPECT_NEAR(doubled[Quantity::EResultant], 2 * once[Quantity::EResultant], 1E-12 * once[Quantity::EResultant])
+        << at;
+    EXPECT_NEAR(doubled[Quantity::EMax], 2 * once[Quantity::EMax], 1E-12 * once[Quantity::EMax]) << at;
+    EXPECT_EQ(doubled[Quantity::Resultant], once[Quantity::Resultant]) << "the magnetic field does not change";
   }
 }
 
@@ -112,11 +108,11 @@ TEST(ElectricSets, EveryVoltageZeroGivesNoFieldAnywhere) {
   const ProfileRun run = runOf(with(args, {"--at", "0,1", "--at", "-15,0", "--at", "2,20"}));
   for (const PointField& f : fieldsOf(run)) {
     ASSERT_EQ(f.electric, ElectricStatus::Ok);
-    EXPECT_EQ(f.eResultantKvM, 0);
-    EXPECT_EQ(f.eMaxKvM, 0);
-    EXPECT_EQ(f.eMinKvM, 0);
-    EXPECT_EQ(f.eLimitRatio, 0);
-    EXPECT_GT(f.resultantMg, 0);
+    EXPECT_EQ(f[Quantity::EResultant], 0);
+    EXPECT_EQ(f[Quantity::EMax], 0);
+    EXPECT_EQ(f[Quantity::EMin], 0);
+    EXPECT_EQ(f[Quantity::ELimitRatio], 0);
+    EXPECT_GT(f[Quantity::Resultant], 0);
   }
   const std::vector<std::string> lines = linesOf(outputOf(run));
   EXPECT_EQ(lines.back(),
@@ -189,20 +185,21 @@ TEST(ElectricPoleFile, TakesTheColumnsAfterHeight) {
 
 TEST(BelowTheGround, HasItsMagneticFieldAndNoElectricField) {
   const ProfileRun run = runOf({"--at", "2,-1", "--at", "2,1", "--csv"});
-  const std::vector<std::string> lines = linesOf(outputOf(run));
-  ASSERT_EQ(lines.size(), 3U);
-  const std::vector<std::string> cells = cellsOf(lines[1]);
-  ASSERT_EQ(cells.size(), 13U) << lines[1];
-  for (std::size_t i = 2; i <= 6; ++i) {
-    EXPECT_NE(cells[i], "NaN") << lines[1];
-    EXPECT_NE(cells[i], "") << lines[1];
+  const std::vector<CsvRow> rows = csvRows(outputOf(run));
+  ASSERT_EQ(rows.size(), 2U);
+  // Below the ground: every magnetic quantity, no electric one.
+  for (const QuantityRow& entry : pointQuantities()) {
+    const std::string& value = cell(rows[0], entry.csvName);
+    if (entry.electric) {
+      EXPECT_EQ(value, "") << entry.csvName;
+    } else {
+      EXPECT_NE(value, "NaN") << entry.csvName;
+      EXPECT_NE(value, "") << entry.csvName;
+    }
   }
-  EXPECT_EQ(cells[7], "0");
-  for (std::size_t i = 8; i <= 11; ++i) {
-    EXPECT_EQ(cells[i], "") << lines[1];
-  }
-  EXPECT_EQ(cells[12], "below-ground");
-  EXPECT_TRUE(lines[2].ends_with(",ok")) << lines[2];
+  EXPECT_EQ(cell(rows[0], "conductor"), "0");
+  EXPECT_EQ(cell(rows[0], "status"), "below-ground");
+  EXPECT_EQ(cell(rows[1], "status"), "ok");
 
   const std::vector<std::string> table = linesOf(outputOf(runOf({"--at", "2,-1"})));
   ASSERT_GE(table.size(), 2U);
@@ -226,9 +223,13 @@ TEST(InsideAConductor, IsNamedForTheElectricField) {
     ASSERT_EQ(f.status, PointStatus::Ok) << at;
     EXPECT_EQ(f.electric, ElectricStatus::InsideConductor) << at;
     EXPECT_EQ(f.electricConductor, slot) << at;
-    const std::vector<std::string> lines = linesOf(outputOf(run));
-    ASSERT_EQ(lines.size(), 2U);
-    EXPECT_TRUE(lines[1].ends_with("," + std::to_string(slot) + ",NaN,NaN,NaN,NaN,inside-conductor")) << lines[1];
+    const std::vector<CsvRow> rows = csvRows(outputOf(run));
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(cell(rows[0], "conductor"), std::to_string(slot)) << at;
+    for (const QuantityRow& entry : pointQuantities()) {
+      EXPECT_EQ(cell(rows[0], entry.csvName) == "NaN", entry.electric) << at << " " << entry.csvName;
+    }
+    EXPECT_EQ(cell(rows[0], "status"), "inside-conductor") << at;
     EXPECT_EQ(electricClause(f, slotPhrases()), "the point lies inside the " + std::string(conductorName(slot)));
   }
 }
@@ -237,21 +238,22 @@ TEST(InsideAConductor, IsNamedForTheElectricField) {
 // solved, to nine significant digits, and the ratio to the limit.
 TEST(ElectricCsv, WritesTheFieldAtThePointAsSolved) {
   const ProfileRun run = runOf({"--at", "-7.5,1.5", "--csv", "--limit-on", "max", "--frequency", "50"});
-  const std::vector<std::string> lines = linesOf(outputOf(run));
-  ASSERT_EQ(lines.size(), 2U);
-  const std::vector<std::string> cells = cellsOf(lines[1]);
-  ASSERT_EQ(cells.size(), 13U);
+  const std::vector<CsvRow> rows = csvRows(outputOf(run));
+  ASSERT_EQ(rows.size(), 1U);
   const PointField f = fieldsOf(run).at(0);
   const ElectricPointField direct = run.electricPole->at(f.point.x, f.point.y);
   ASSERT_TRUE(std::holds_alternative<ElectricField>(direct));
   const ElectricField& e = std::get<ElectricField>(direct);
   char nine[32];
-  const double expected[] = {e.resultantKvM, e.maxKvM, e.minKvM, e.maxKvM / 5};
-  for (std::size_t i = 0; i < 4; ++i) {
-    std::snprintf(nine, sizeof nine, "%.9g", expected[i]);
-    EXPECT_EQ(cells[8 + i], nine) << i;
+  const std::pair<std::string_view, double> expected[] = {{"e_resultant_kV_m", e.resultantKvM},
+                                                          {"e_max_kV_m", e.maxKvM},
+                                                          {"e_min_kV_m", e.minKvM},
+                                                          {"e_limit_ratio", e.maxKvM / 5}};
+  for (const auto& [column, value] : expected) {
+    std::snprintf(nine, sizeof nine, "%.9g", value);
+    EXPECT_EQ(cell(rows[0], column), nine) << column;
   }
-  EXPECT_EQ(cells[12], "ok");
+  EXPECT_EQ(cell(rows[0], "status"), "ok");
 }
 
 struct LimitCase {
@@ -271,7 +273,7 @@ TEST_P(ElectricLimit, GivesTheRatioAndTheSummaryLine) {
   const ProfileRun run = runOf(with(c.args, {"--at", "-7.5,1"}));
   EXPECT_DOUBLE_EQ(run.settings.limitKvM, c.kvPerM);
   const PointField f = fieldsOf(run).at(0);
-  EXPECT_DOUBLE_EQ(f.eLimitRatio, (c.onMax ? f.eMaxKvM : f.eResultantKvM) / c.kvPerM);
+  EXPECT_DOUBLE_EQ(f[Quantity::ELimitRatio], (c.onMax ? f[Quantity::EMax] : f[Quantity::EResultant]) / c.kvPerM);
   const std::string text = outputOf(run);
   EXPECT_NE(text.find("  electric limit: " + c.description + ", checked against the " +
                       (c.onMax ? "maximum field" : "resultant") + "\n"),
@@ -320,8 +322,8 @@ TEST(ElectricSummary, GivesTheHighestFieldWhereTheEdgesAndTheMargin) {
   double highestX = 0;
   for (std::size_t i = 0; i < run.points.size(); ++i) {
     const PointField f = fieldsOf(run).at(i);
-    if (f.eResultantKvM > highest) {
-      highest = f.eResultantKvM;
+    if (f[Quantity::EResultant] > highest) {
+      highest = f[Quantity::EResultant];
       highestX = run.points.at(i).x.value;
     }
   }
@@ -337,8 +339,8 @@ TEST(ElectricSummary, GivesTheHighestFieldWhereTheEdgesAndTheMargin) {
   EXPECT_NE(text.find(expected), std::string::npos) << text;
   const PointField edge = fieldsOf(runOf({"--at", "15,1", "--limit", "0.1kV/m"})).at(0);
   std::snprintf(expected, sizeof expected,
-                "; electric field %.3f kV/m, maximum %.3f kV/m, %.4g%% of the electric limit\n", edge.eResultantKvM,
-                edge.eMaxKvM, edge.eLimitRatio * 100);
+                "; electric field %.3f kV/m, maximum %.3f kV/m, %.4g%% of the electric limit\n",
+                edge[Quantity::EResultant], edge[Quantity::EMax], edge[Quantity::ELimitRatio] * 100);
   EXPECT_NE(text.find(std::string("  right-of-way edge at x = 15.00 m, y = 1.00 m: ")), std::string::npos) << text;
   EXPECT_NE(text.find(expected), std::string::npos) << text;
 }

@@ -28,8 +28,8 @@ TEST(FieldEllipse, OfASingleConductorHasTheResultantAsMaximumAndNoMinimum) {
                                 "-20,5", "--at", "0.5,30", "--at", "2.438,21.336"});
   for (const PointField& f : fieldsOf(run)) {
     ASSERT_EQ(f.status, PointStatus::Ok);
-    EXPECT_NEAR(f.maxMg, f.resultantMg, kFloatRounding * f.resultantMg) << f.point.x;
-    EXPECT_LE(f.minMg, kFloatRounding * f.resultantMg) << f.point.x;
+    EXPECT_NEAR(f[Quantity::Max], f[Quantity::Resultant], kFloatRounding * f[Quantity::Resultant]) << f.point.x;
+    EXPECT_LE(f[Quantity::Min], kFloatRounding * f[Quantity::Resultant]) << f.point.x;
   }
 }
 
@@ -38,9 +38,9 @@ TEST(PointSolver, SolvesEveryPointAsTheFirstOfARun) {
   const std::vector<PointField> fields = fieldsOf(run);
   PointSolver alone(run.pole, run.settings);
   const PointField first = alone.solve(run.points.at(0).solved);
-  EXPECT_EQ(fields[2].resultantMg, first.resultantMg);
-  EXPECT_EQ(fields[2].maxMg, first.maxMg);
-  EXPECT_EQ(fields[2].minMg, first.minMg);
+  EXPECT_EQ(fields[2][Quantity::Resultant], first[Quantity::Resultant]);
+  EXPECT_EQ(fields[2][Quantity::Max], first[Quantity::Max]);
+  EXPECT_EQ(fields[2][Quantity::Min], first[Quantity::Min]);
 }
 
 struct FlatLineCase {
@@ -68,9 +68,9 @@ TEST_P(FlatThreePhaseLine, MatchesTheIndependentlyWorkedOutValues) {
              at});
   const PointField f = fieldsOf(run).at(0);
   const double tolerance = 1E-5 * c.max;
-  EXPECT_NEAR(f.resultantMg, c.resultant, tolerance);
-  EXPECT_NEAR(f.maxMg, c.max, tolerance);
-  EXPECT_NEAR(f.minMg, c.min, tolerance);
+  EXPECT_NEAR(f[Quantity::Resultant], c.resultant, tolerance);
+  EXPECT_NEAR(f[Quantity::Max], c.max, tolerance);
+  EXPECT_NEAR(f[Quantity::Min], c.min, tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, FlatThreePhaseLine, ::testing::ValuesIn(kFlatLine), [](const auto& info) {

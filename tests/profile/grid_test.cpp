@@ -50,7 +50,7 @@ pictures::ValueGrid gridOf(const ProfileRun& run) {
   pictures::ValueGrid grid(xs, ys);
   const std::vector<PointRow> rows = rowsOf(run);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    grid.at(i % xs.size(), i / xs.size()) = rows[i].field.resultantMg;
+    grid.at(i % xs.size(), i / xs.size()) = rows[i].field[Quantity::Resultant];
   }
   return grid;
 }
@@ -240,8 +240,8 @@ TEST(FieldOption, ShowsTheElectricFieldInKvPerMeter) {
   EXPECT_EQ(max.label, "maximum electric field");
   const ProfileRun run = runOf({"--at", "0,1", "--at", "0,-1", "--at", "2.438,21.336"});
   const std::vector<PointField> fields = testing::fieldsOf(run);
-  EXPECT_EQ(resultant.value(fields[0]), fields[0].eResultantKvM);
-  EXPECT_EQ(max.value(fields[0]), fields[0].eMaxKvM);
+  EXPECT_EQ(resultant.value(fields[0]), fields[0][Quantity::EResultant]);
+  EXPECT_EQ(max.value(fields[0]), fields[0][Quantity::EMax]);
   EXPECT_TRUE(std::isnan(resultant.value(fields[1])));
   EXPECT_FALSE(std::isnan(pictureFieldNamed("resultant")->value(fields[1])));
   EXPECT_TRUE(std::isnan(max.value(fields[2])));

@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "profile_fixture.h"
+#include "support/csv_cells.h"
 #include "write/conductor_report.h"
 
 namespace quorvel::profile {
 namespace {
 
+using ::quorvel::testing::cell;
+using ::quorvel::testing::csvHeader;
+using ::quorvel::testing::CsvRow;
+using ::quorvel::testing::csvRows;
 using testing::errorOf;
 using testing::fieldsOf;
 using testing::linesOf;
@@ -44,21 +49,9 @@ std::vector<std::string> withPoints(std::vector<std::string> args) {
   return args;
 }
 
-// The --conductors CSV's cells, row by row.
-std::vector<std::vector<std::string>> reportCells(const std::vector<std::string>& args, const std::string& text) {
-  std::vector<std::vector<std::string>> cells;
-  for (const std::string& row : linesOf(conductorReport(runOf(args, {{"l.csv", text}}), true))) {
-    std::vector<std::string> split{""};
-    for (const char c : row) {
-      if (c == ',') {
-        split.emplace_back();
-      } else {
-        split.back() += c;
-      }
-    }
-    cells.push_back(split);
-  }
-  return cells;
+// The --conductors CSV's rows, each by its columns' names.
+std::vector<CsvRow> reportRows(const std::vector<std::string>& args, const std::string& text) {
+  return csvRows(conductorReport(runOf(args, {{"l.csv", text}}), true));
 }
 
 // Resistances and GMRs on conductors whose currents are given, and another
@@ -78,40 +71,45 @@ TEST(GroundedWires, ALineWithoutThemIsUnchanged) {
 // magnetic field uses: given as plain currents they give the same field.
 // The electric field does not change.
 TEST(GroundedWires, InducedCurrentsAreUsedInTheMagneticField) {
-  const std::vector<std::vector<std::string>> cells =
-      reportCells({"--section", "l.csv", "--conductors", "--csv"}, kInduced);
-  ASSERT_EQ(cells.size(), 10U);
-  EXPECT_EQ(cells[0],
+  const std::vector<std::string> args{"--section", "l.csv", "--conductors", "--csv"};
+  EXPECT_EQ(csvHeader(conductorReport(runOf(args, {{"l.csv", kInduced}}), true)),
             (std::vector<std::string>{"conductor", "amps", "phase", "max_gradient_kV_cm", "average_gradient_kV_cm"}));
-  ASSERT_EQ(cells[7][0], "SW1");
-  ASSERT_EQ(cells[8][0], "SW2");
-  const std::string given = line("", "", "," + cells[7][1] + "," + cells[7][2] + ",0,0.5,,");
+  const std::vector<CsvRow> rows = reportRows(args, kInduced);
+  ASSERT_EQ(rows.size(), 9U);
+  const CsvRow& sw1 = rows[6];
+  const CsvRow& sw2Row = rows[7];
+  ASSERT_EQ(cell(sw1, "conductor"), "SW1");
+  ASSERT_EQ(cell(sw2Row, "conductor"), "SW2");
+  const std::string given = line("", "", "," + cell(sw1, "amps") + "," + cell(sw1, "phase") + ",0,0.5,,");
   std::string explicitCurrents = given;
   // SW2's own current in its row.
   const std::size_t sw2 = explicitCurrents.find("SW2,,-8,115,");
   explicitCurrents.replace(sw2, explicitCurrents.find('\n', sw2) - sw2,
-                           "SW2,,-8,115," + cells[8][1] + "," + cells[8][2] + ",0,0.5,,");
+                           "SW2,,-8,115," + cell(sw2Row, "amps") + "," + cell(sw2Row, "phase") + ",0,0.5,,");
   const std::vector<PointField> induced = fieldsOf(runOf(withPoints({"--section", "l.csv"}), {{"l.csv", kInduced}}));
   const std::vector<PointField> byHand =
       fieldsOf(runOf(withPoints({"--section", "l.csv"}), {{"l.csv", explicitCurrents}}));
   const std::vector<PointField> without = fieldsOf(runOf(withPoints({"--section", "l.csv"}), {{"l.csv", kPlain}}));
   ASSERT_EQ(induced.size(), 4U);
   for (std::size_t i = 0; i < induced.size(); ++i) {
-    EXPECT_NEAR(induced[i].resultantMg, byHand[i].resultantMg, 1e-12 * byHand[i].resultantMg) << i;
-    EXPECT_NEAR(induced[i].maxMg, byHand[i].maxMg, 1e-12 * byHand[i].resultantMg) << i;
-    EXPECT_EQ(induced[i].eResultantKvM, without[i].eResultantKvM) << i;
-    EXPECT_GT(std::abs(induced[i].resultantMg - without[i].resultantMg), 1e-3 * without[i].resultantMg) << i;
+    EXPECT_NEAR(induced[i][Quantity::Resultant], byHand[i][Quantity::Resultant], 1e-12 * byHand[i][Quantity::Resultant])
+        << i;
+    EXPECT_NEAR(induced[i][Quantity::Max], byHand[i][Quantity::Max], 1e-12 * byHand[i][Quantity::Resultant]) << i;
+    EXPECT_EQ(induced[i][Quantity::EResultant], without[i][Quantity::EResultant]) << i;
+    EXPECT_GT(std::abs(induced[i][Quantity::Resultant] - without[i][Quantity::Resultant]),
+              1e-3 * without[i][Quantity::Resultant])
+        << i;
   }
-  EXPECT_GT(std::stod(cells[7][1]), 1);
+  EXPECT_GT(std::stod(cell(sw1, "amps")), 1);
 }
 
 TEST(GroundedWires, TheSummaryNamesTheInducedCurrents) {
   const ProfileRun run = runOf(withPoints({"--section", "l.csv"}), {{"l.csv", kInduced}});
   const std::string text = outputOf(run);
-  const std::vector<std::string> cells = reportCells({"--section", "l.csv", "--conductors", "--csv"}, kInduced)[7];
+  const CsvRow sw1 = reportRows({"--section", "l.csv", "--conductors", "--csv"}, kInduced).at(6);
   char expected[96];
-  std::snprintf(expected, sizeof expected, "  induced: conductor \"SW1\" %.1f A at %.1f deg\n", std::stod(cells[1]),
-                std::stod(cells[2]));
+  std::snprintf(expected, sizeof expected, "  induced: conductor \"SW1\" %.1f A at %.1f deg\n",
+                std::stod(cell(sw1, "amps")), std::stod(cell(sw1, "phase")));
   EXPECT_NE(text.find(expected), std::string::npos) << text;
   EXPECT_NE(text.find("  induced: conductor \"SW2\" "), std::string::npos);
 }
@@ -127,19 +125,25 @@ TEST(GroundedWires, TheConductorTable) {
   EXPECT_EQ(rows[0], "conductor         amps        phase max_gradient_kV_cm average_gradient_kV_cm");
   EXPECT_TRUE(rows[1].starts_with("A1              600.00         0.00 ")) << rows[1];
   EXPECT_EQ(rows[9], "cable           300.00         0.00");
-  const std::vector<std::vector<std::string>> cells =
-      reportCells({"--section", "l.csv", "--conductors", "--csv"}, kInduced);
-  EXPECT_GT(std::stod(cells[1][3]), std::stod(cells[1][4]));
-  EXPECT_EQ(cells[7][3], cells[7][4]);
-  EXPECT_EQ(cells[9], (std::vector<std::string>{"cable", "300", "0", "", ""}));
-  std::size_t highest = 1;
-  for (std::size_t i = 1; i < 9; ++i) {
-    highest = std::stod(cells[i][3]) > std::stod(cells[highest][3]) ? i : highest;
+  const std::vector<CsvRow> report = reportRows({"--section", "l.csv", "--conductors", "--csv"}, kInduced);
+  ASSERT_EQ(report.size(), 9U);
+  const auto gradient = [&](std::size_t i, std::string_view which) { return std::stod(cell(report[i], which)); };
+  EXPECT_GT(gradient(0, "max_gradient_kV_cm"), gradient(0, "average_gradient_kV_cm"));
+  EXPECT_EQ(cell(report[6], "max_gradient_kV_cm"), cell(report[6], "average_gradient_kV_cm"));
+  EXPECT_EQ(report[8], (CsvRow{{"conductor", "cable"},
+                               {"amps", "300"},
+                               {"phase", "0"},
+                               {"max_gradient_kV_cm", ""},
+                               {"average_gradient_kV_cm", ""}}));
+  std::size_t highest = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    highest = gradient(i, "max_gradient_kV_cm") > gradient(highest, "max_gradient_kV_cm") ? i : highest;
   }
   char expected[128];
   std::snprintf(expected, sizeof expected,
                 "highest surface gradient: %.3f kV/cm RMS (%.3f kV/cm peak) on conductor \"%s\"",
-                std::stod(cells[highest][3]), std::stod(cells[highest][3]) * std::sqrt(2.0), cells[highest][0].c_str());
+                gradient(highest, "max_gradient_kV_cm"), gradient(highest, "max_gradient_kV_cm") * std::sqrt(2.0),
+                cell(report[highest], "conductor").c_str());
   EXPECT_EQ(rows[11], expected);
 }
 

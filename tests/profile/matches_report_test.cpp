@@ -64,8 +64,8 @@ Interactive runInteractive(const TableCase& c) {
 }
 
 std::string closingLine(const PointField& f) {
-  return "  ground level is " + meanText(hundredths(ext(f.resultantMg))) + " mG or " +
-         meanText(microtesla(f.resultantMg)) + " µT.";
+  return "  ground level is " + meanText(hundredths(ext(f[Quantity::Resultant]))) + " mG or " +
+         meanText(microtesla(f[Quantity::Resultant])) + " µT.";
 }
 
 class ProfileResultant : public ::testing::TestWithParam<TableCase> {};

@@ -11,11 +11,15 @@
 #include "points/profile_error.h"
 #include "profile/profile_run.h"
 #include "profile_fixture.h"
+#include "support/csv_cells.h"
 #include "write/exceeded_stretches.h"
 
 namespace quorvel::profile {
 namespace {
 
+using ::quorvel::testing::cell;
+using ::quorvel::testing::CsvRow;
+using ::quorvel::testing::csvRows;
 using testing::fieldsOf;
 using testing::linesOf;
 using testing::outputOf;
@@ -38,25 +42,26 @@ TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigit
   const std::vector<PointField> fields = fieldsOf(run);
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[0],
-            "x_ft,y_ft,resultant_mG,resultant_uT,max_mG,min_mG,limit_ratio,conductor,e_resultant_kV_m,e_max_kV_m,"
-            "e_min_kV_m,e_limit_ratio,status");
-  const std::vector<std::string> cells = cellsOf(lines[1], ',');
-  ASSERT_EQ(cells.size(), 13U);
+  EXPECT_EQ(lines[0], testing::csvHeaderOf("ft"));
+  const CsvRow row = csvRows(outputOf(run)).at(0);
   // The coordinates as typed, not as stored with the offset.
-  EXPECT_EQ(cells[0], "80");
-  EXPECT_EQ(cells[1], "6");
+  EXPECT_EQ(cell(row, "x_ft"), "80");
+  EXPECT_EQ(cell(row, "y_ft"), "6");
   const PointField& f = fields[0];
-  const std::vector<double> stored{f.resultantMg, f.resultantUt, f.maxMg, f.minMg, f.limitRatio};
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    EXPECT_EQ(std::stof(cells[2 + i]), stored[i]) << cells[2 + i];
+  for (const QuantityRow& entry : pointQuantities()) {
+    if (entry.electric) {
+      continue;  // in double precision: ElectricCsv
+    }
+    const std::string& text = cell(row, entry.csvName);
+    const double stored = valueOf(entry, f);
+    EXPECT_EQ(std::stof(text), stored) << entry.csvName;
     char nine[32];
-    std::snprintf(nine, sizeof nine, "%.9g", static_cast<double>(stored[i]));
-    EXPECT_EQ(cells[2 + i], nine);
+    std::snprintf(nine, sizeof nine, "%.9g", stored);
+    EXPECT_EQ(text, nine) << entry.csvName;
   }
-  EXPECT_EQ(f.limitRatio, static_cast<float>(f.resultantMg / 250));  // the resultant by default
-  EXPECT_EQ(cells[7], "0");
-  EXPECT_EQ(cells[12], "ok");
+  EXPECT_EQ(f[Quantity::LimitRatio], static_cast<float>(f[Quantity::Resultant] / 250));  // the resultant by default
+  EXPECT_EQ(cell(row, "conductor"), "0");
+  EXPECT_EQ(cell(row, "status"), "ok");
 }
 
 TEST(CsvOutput, ConvertsTheCoordinatesAsAskedForToTheChosenUnit) {
@@ -70,13 +75,15 @@ TEST(CsvOutput, ConvertsTheCoordinatesAsAskedForToTheChosenUnit) {
 TEST(CsvOutput, ChecksTheMaximumFieldWhenAsked) {
   const ProfileRun run = runOf({"--at", "0,1", "--limit", "5mG", "--limit-on", "max"});
   const PointField f = fieldsOf(run).at(0);
-  EXPECT_EQ(f.limitRatio, static_cast<float>(f.maxMg / 5));
+  EXPECT_EQ(f[Quantity::LimitRatio], static_cast<float>(f[Quantity::Max] / 5));
 }
 
 struct ConductorCase {
   std::string name;
   std::vector<std::string> args;
-  std::string csvRow;
+  // The row's cells besides its quantities, which are all NaN: the
+  // coordinates in the run's unit, the conductor and the status.
+  std::string unit, x, y, conductor, status;
   std::string clause;
 };
 
@@ -88,9 +95,18 @@ TEST_P(PointOnAConductor, HasItsStatusAndNamesTheConductor) {
   std::vector<std::string> args = GetParam().args;
   args.push_back("--csv");
   const ProfileRun run = runOf(args);
-  const std::vector<std::string> lines = linesOf(outputOf(run));
-  ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[1], GetParam().csvRow);
+  const std::vector<CsvRow> rows = csvRows(outputOf(run));
+  ASSERT_EQ(rows.size(), 1U);
+  const CsvRow& row = rows[0];
+  const ConductorCase& c = GetParam();
+  for (const auto& [column, expected] :
+       {std::pair{"x_" + c.unit, c.x}, std::pair{"y_" + c.unit, c.y}, std::pair{std::string("conductor"), c.conductor},
+        std::pair{std::string("status"), c.status}}) {
+    EXPECT_EQ(cell(row, column), expected) << column;
+  }
+  for (const QuantityRow& entry : pointQuantities()) {
+    EXPECT_EQ(cell(row, entry.csvName), "NaN") << entry.csvName;
+  }
   EXPECT_EQ(pointClause(fieldsOf(run).at(0), slotPhrases()), GetParam().clause);
 }
 
@@ -100,19 +116,35 @@ INSTANTIATE_TEST_SUITE_P(Points, PointOnAConductor,
                              // stands at 3.5 ft out and 30 ft up.
                              ConductorCase{"TypedInFeet",
                                            {"--at", "3.5f,30f"},
-                                           "3.5,30,NaN,NaN,NaN,NaN,NaN,7,NaN,NaN,NaN,NaN,inside-conductor",
+                                           "ft",
+                                           "3.5",
+                                           "30",
+                                           "7",
+                                           "inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"WithinTheRadius",
                                            {"--at", "1.07,9.14", "--radius", "0.01"},
-                                           "1.07,9.14,NaN,NaN,NaN,NaN,NaN,7,NaN,NaN,NaN,NaN,inside-conductor",
+                                           "m",
+                                           "1.07",
+                                           "9.14",
+                                           "7",
+                                           "inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"WithinAWiderRadius",
                                            {"--at", "1.5,9", "--radius", "0.5"},
-                                           "1.5,9,NaN,NaN,NaN,NaN,NaN,7,NaN,NaN,NaN,NaN,inside-conductor",
+                                           "m",
+                                           "1.5",
+                                           "9",
+                                           "7",
+                                           "inside-conductor",
                                            "the point lies inside the left distribution conductor"},
                              ConductorCase{"CurrentsTooLarge",
                                            {"--set", "1.amps=3e38", "--at", "3,10"},
-                                           "3,10,NaN,NaN,NaN,NaN,NaN,0,NaN,NaN,NaN,NaN,beyond-range",
+                                           "m",
+                                           "3",
+                                           "10",
+                                           "0",
+                                           "beyond-range",
                                            "the field is beyond range: the currents are too large"}),
                          [](const auto& info) { return info.param.name; });
 
@@ -121,12 +153,13 @@ INSTANTIATE_TEST_SUITE_P(Points, PointOnAConductor,
 // conductor for the electric field, which has none there.
 TEST(CsvOutput, GivesAConductorWithoutCurrentNoRadius) {
   const ProfileRun run = runOf({"--at", "8f,70f", "--csv"});
-  const std::vector<std::string> lines = linesOf(outputOf(run));
-  ASSERT_EQ(lines.size(), 2U);
-  const std::vector<std::string> cells = cellsOf(lines[1], ',');
-  ASSERT_EQ(cells.size(), 13U);
-  EXPECT_NE(cells[2], "NaN") << lines[1];
-  EXPECT_TRUE(lines[1].ends_with(",1,NaN,NaN,NaN,NaN,inside-conductor")) << lines[1];
+  const std::vector<CsvRow> rows = csvRows(outputOf(run));
+  ASSERT_EQ(rows.size(), 1U);
+  for (const QuantityRow& entry : pointQuantities()) {
+    EXPECT_EQ(cell(rows[0], entry.csvName) == "NaN", entry.electric) << entry.csvName;
+  }
+  EXPECT_EQ(cell(rows[0], "conductor"), "1");
+  EXPECT_EQ(cell(rows[0], "status"), "inside-conductor");
 }
 
 TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
@@ -135,15 +168,23 @@ TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
       runOf({"--set", "1.amps=1e17", "--at", "3,10", "--at", "-123456789,-98765432", "--limit", "1e-10mG"});
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_GE(lines.size(), 3U);
+  // The words of the headings: two for each coordinate, and those of each
+  // quantity's; a figure for each coordinate and each quantity.
+  std::size_t headingWords = 4;
+  std::size_t magnetic = 0;
+  for (const QuantityRow& entry : pointQuantities()) {
+    headingWords += cellsOf(std::string(entry.heading), ' ').size();
+    magnetic += entry.electric ? 0 : 1;
+  }
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? 22U : 11U) << lines[i];    // most headings have two words
+    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? headingWords : 2 + kQuantityCount) << lines[i];
     EXPECT_EQ(lines[i].size(), lines[0].size() - (i == 0 ? 0 : 1)) << lines[i];  // aligned; µ is two bytes
   }
   // The second point is below the ground: its magnetic columns are aligned
   // with the first's, and the clause stands in place of the electric ones.
   const std::string clause = "  no electric field: the point is below the ground";
   ASSERT_TRUE(lines[2].ends_with(clause)) << lines[2];
-  EXPECT_EQ(cellsOf(lines[2].substr(0, lines[2].size() - clause.size()), ' ').size(), 7U) << lines[2];
+  EXPECT_EQ(cellsOf(lines[2].substr(0, lines[2].size() - clause.size()), ' ').size(), 2 + magnetic) << lines[2];
   EXPECT_EQ(lines[2].size() - clause.size(), lines[0].find("      E (kV/m)") - 1) << lines[2];
   EXPECT_NE(lines[1].find("e+"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("-1.2346e+08"), std::string::npos) << lines[2];
@@ -159,23 +200,24 @@ TEST(Summary, GivesTheHighestValuesWhereTheyOccurAndTheMargin) {
   const ProfileRun run = runOf({"--at", "-10,1", "--at", "-1,1", "--at", "10,1", "--limit", "5mG"});
   const std::vector<PointField> fields = fieldsOf(run);
   // Under the conductors the field is highest; 5 mG is below it.
-  ASSERT_GT(fields[1].resultantMg, fields[0].resultantMg);
-  ASSERT_GT(fields[1].resultantMg, fields[2].resultantMg);
-  ASSERT_GT(fields[1].resultantMg, 5);
+  ASSERT_GT(fields[1][Quantity::Resultant], fields[0][Quantity::Resultant]);
+  ASSERT_GT(fields[1][Quantity::Resultant], fields[2][Quantity::Resultant]);
+  ASSERT_GT(fields[1][Quantity::Resultant], 5);
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_EQ(lines.size(), 15U);
   char expected[200];
   EXPECT_EQ(lines[6], "  points: 3");
   std::snprintf(expected, sizeof expected, "  highest resultant:     %.2f mG (%.3f µT) at x = -1.00 m, y = 1.00 m",
-                static_cast<double>(fields[1].resultantMg), static_cast<double>(fields[1].resultantMg) / 10);
+                static_cast<double>(fields[1][Quantity::Resultant]),
+                static_cast<double>(fields[1][Quantity::Resultant]) / 10);
   EXPECT_EQ(lines[7], expected);
   std::snprintf(expected, sizeof expected, "  highest maximum field: %.2f mG (%.3f µT) at x = -1.00 m, y = 1.00 m",
-                static_cast<double>(fields[1].maxMg), static_cast<double>(fields[1].maxMg) / 10);
+                static_cast<double>(fields[1][Quantity::Max]), static_cast<double>(fields[1][Quantity::Max]) / 10);
   EXPECT_EQ(lines[8], expected);
   EXPECT_EQ(lines[9], "  limit: 0.5 µT (5 mG), checked against the resultant");
-  std::snprintf(expected, sizeof expected,
-                "  margin: the highest resultant EXCEEDS the limit by %.2f mG (%.4g times the limit)",
-                static_cast<double>(fields[1].resultantMg) - 5, static_cast<double>(fields[1].limitRatio));
+  std::snprintf(
+      expected, sizeof expected, "  margin: the highest resultant EXCEEDS the limit by %.2f mG (%.4g times the limit)",
+      static_cast<double>(fields[1][Quantity::Resultant]) - 5, static_cast<double>(fields[1][Quantity::LimitRatio]));
   EXPECT_EQ(lines[10], expected);
   // With --check, the summary says where: of the three points, only the
   // one under the conductors exceeds it.
@@ -196,9 +238,9 @@ TEST(Summary, GivesTheFieldAtEachRightOfWayEdgeInTheUnitShown) {
   std::snprintf(expected, sizeof expected,
                 "  right-of-way edge at x = 50.00 ft, y = 3.28 ft: resultant %.2f mG (%.3f µT), maximum field %.2f mG "
                 "(%.3f µT), %.4g%% of the limit",
-                static_cast<double>(f.resultantMg), static_cast<double>(f.resultantMg) / 10,
-                static_cast<double>(f.maxMg), static_cast<double>(f.maxMg) / 10,
-                static_cast<double>(f.resultantMg) / 2000 * 100);
+                static_cast<double>(f[Quantity::Resultant]), static_cast<double>(f[Quantity::Resultant]) / 10,
+                static_cast<double>(f[Quantity::Max]), static_cast<double>(f[Quantity::Max]) / 10,
+                static_cast<double>(f[Quantity::Resultant]) / 2000 * 100);
   ASSERT_GE(lines.size(), 8U);
   // The magnetic field at the edge, then the electric (see ElectricSummary).
   EXPECT_TRUE(lines[lines.size() - 7].starts_with(std::string(expected) + "; electric field "))
@@ -294,14 +336,14 @@ TEST(Streaming, HandsTheRowsToTheSinkAChunkAtATime) {
 std::vector<PointRow> twoPoints() {
   PointRow a;
   a.asked = {{0, Unit::Meters}, {1, Unit::Meters}, {0, 1}};
-  a.field.resultantMg = 8;
-  a.field.maxMg = 6;
-  a.field.minMg = 1;
+  a.field[Quantity::Resultant] = 8;
+  a.field[Quantity::Max] = 6;
+  a.field[Quantity::Min] = 1;
   PointRow b;
   b.asked = {{10, Unit::Meters}, {1, Unit::Meters}, {10, 1}};
-  b.field.resultantMg = 4;
-  b.field.maxMg = 2;
-  b.field.minMg = 1;
+  b.field[Quantity::Resultant] = 4;
+  b.field[Quantity::Max] = 2;
+  b.field[Quantity::Min] = 1;
   return {a, b};
 }
 
@@ -346,8 +388,8 @@ TEST(Plot, LabelsTheDistanceInTheUnitShown) {
 TEST(Plot, LeavesALimitFarAboveTheChartOffIt) {
   std::vector<PointRow> faint = twoPoints();
   for (PointRow& r : faint) {
-    r.field.resultantMg *= 1E-30F;
-    r.field.maxMg *= 1E-30F;
+    r.field[Quantity::Resultant] *= 1E-30F;
+    r.field[Quantity::Max] *= 1E-30F;
   }
   const ExposureLimit limit{1E30F, "1e30 mG"};
   const std::vector<std::string> lines = linesOf(plotText(faint, limit, Unit::Meters, PlotSize{10, 4}, false));

@@ -10,6 +10,7 @@
 
 #include "profile_binary.h"
 #include "profile_fixture.h"
+#include "support/csv_cells.h"
 
 // The built program searching the phasing of a line: the best arrangement
 // it writes with --write-section gives, read back as a section, the field
@@ -25,14 +26,9 @@ Outcome run(const std::string& arguments) {
   return ::quorvel::profile::testing::runProfile(arguments, "C.UTF-8", "2>&1");
 }
 
-std::vector<std::string> cellsOf(const std::string& row) {
-  std::vector<std::string> cells;
-  std::stringstream in(row);
-  for (std::string cell; std::getline(in, cell, ',');) {
-    cells.push_back(cell);
-  }
-  return cells;
-}
+using ::quorvel::testing::cell;
+using ::quorvel::testing::CsvRow;
+using ::quorvel::testing::csvRows;
 
 class PhasingBinary : public ::testing::Test {
  protected:
@@ -62,22 +58,22 @@ TEST_F(PhasingBinary, WritesTheBestArrangementWithTheFieldItClaims) {
   const Outcome search =
       run("--section " + line_ + " --row -60f,40f --height 3f --optimise-phasing --csv " + "--write-section " + best_);
   ASSERT_EQ(search.status, 0) << search.out;
-  const std::vector<std::string> rows = quorvel::profile::testing::linesOf(search.out);
-  ASSERT_EQ(rows.size(), 12U) << search.out;
-  const std::vector<std::string> best = cellsOf(rows[2]);
-  ASSERT_TRUE(best[0] == "1") << rows[2];
+  const std::vector<CsvRow> rows = csvRows(search.out);
+  ASSERT_EQ(rows.size(), 11U) << search.out;
+  const CsvRow& best = rows[1];
+  ASSERT_EQ(cell(best, "rank"), "1") << search.out;
   // The best's conductors read back, solved at the two edges.
   const Outcome again = run("--section " + best_ + " --at -60f,3f --at 40f,3f --csv");
   ASSERT_EQ(again.status, 0) << again.out;
-  const std::vector<std::string> points = quorvel::profile::testing::linesOf(again.out);
-  ASSERT_EQ(points.size(), 3U) << again.out;
-  const double first = std::stod(cellsOf(points[1])[2]);
-  const double second = std::stod(cellsOf(points[2])[2]);
-  EXPECT_NEAR(std::stod(best[2]), first, 1e-12 * first);
-  EXPECT_NEAR(std::stod(best[3]), second, 1e-12 * second);
-  EXPECT_NEAR(std::stod(best[1]), std::max(first, second), 1e-12 * first);
+  const std::vector<CsvRow> points = csvRows(again.out);
+  ASSERT_EQ(points.size(), 2U) << again.out;
+  const double first = std::stod(cell(points[0], "resultant_mG"));
+  const double second = std::stod(cell(points[1], "resultant_mG"));
+  EXPECT_NEAR(std::stod(cell(best, "b_edge1_mG")), first, 1e-12 * first);
+  EXPECT_NEAR(std::stod(cell(best, "b_edge2_mG")), second, 1e-12 * second);
+  EXPECT_NEAR(std::stod(cell(best, "objective_mG")), std::max(first, second), 1e-12 * first);
   // It is lower than the present arrangement's.
-  EXPECT_LT(std::stod(best[1]), std::stod(cellsOf(rows[1])[1]));
+  EXPECT_LT(std::stod(cell(best, "objective_mG")), std::stod(cell(rows[0], "objective_mG")));
 }
 
 TEST_F(PhasingBinary, EndsWithStatusThreeWhenEvenTheBestExceedsTheLimit) {

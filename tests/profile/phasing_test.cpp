@@ -12,6 +12,7 @@
 #include "plan/scenarios.h"
 #include "profile/phasing_run.h"
 #include "profile_fixture.h"
+#include "support/csv_cells.h"
 #include "support/test_names.h"
 #include "write/phasing_output.h"
 
@@ -181,8 +182,10 @@ TEST(PhasingReport, HoldsThePolesOwnFieldsAtTheEdges) {
         "--set",      "1.amps=300", "--set",     "2.amps=250", "--set",
         "3.amps=300", "--set",      "7.amps=60", "--at",       edge == 0 ? "-50f,3f" : "50f,3f"};
     const PointField pole = testing::fieldsOf(runOf(atEdge)).front();
-    EXPECT_NEAR(report.present.figures[edge].magneticMg, pole.resultantMg, 1e-4 * pole.resultantMg) << edge;
-    EXPECT_NEAR(report.present.figures[edge].electricKvM, pole.eResultantKvM, 1e-4 * pole.eResultantKvM) << edge;
+    EXPECT_NEAR(report.present.figures[edge].magneticMg, pole[Quantity::Resultant], 1e-4 * pole[Quantity::Resultant])
+        << edge;
+    EXPECT_NEAR(report.present.figures[edge].electricKvM, pole[Quantity::EResultant], 1e-4 * pole[Quantity::EResultant])
+        << edge;
   }
   ASSERT_FALSE(report.best.empty());
   EXPECT_LE(report.best.front().objective, report.present.objective * (1 + 1e-12));
@@ -229,22 +232,20 @@ TEST(PhasingCsv, HoldsTheEdgesAndThePhasesOfEachConductor) {
             "phase_B2,phase_C2,phase_a,phase_b,phase_c");
   EXPECT_TRUE(lines[1].starts_with("present,")) << lines[1];
   EXPECT_TRUE(lines[1].ends_with(",0,-120,120,0,-120,120,0,-120,120")) << lines[1];
-  double previous = 0;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::vector<double> cells;
-    std::stringstream row(lines[i].substr(lines[i].find(',') + 1));
-    for (std::string cell; std::getline(row, cell, ',');) {
-      cells.push_back(std::stod(cell));
-    }
-    EXPECT_DOUBLE_EQ(cells[0], std::max(cells[1], cells[2])) << lines[i];
+  using ::quorvel::testing::cell;
+  const std::vector<::quorvel::testing::CsvRow> rows = ::quorvel::testing::csvRows(reportText(run, true));
+  ASSERT_EQ(rows.size(), lines.size() - 1);
+  const auto number = [&](std::size_t i, std::string_view column) { return std::stod(cell(rows[i], column)); };
+  const double present = number(0, "objective_mG");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const double objective = number(i, "objective_mG");
+    EXPECT_DOUBLE_EQ(objective, std::max(number(i, "b_edge1_mG"), number(i, "b_edge2_mG"))) << lines[i + 1];
     if (i >= 2) {
-      EXPECT_GE(cells[0], previous) << lines[i];
+      EXPECT_GE(objective, number(i - 1, "objective_mG")) << lines[i + 1];
     }
-    if (i == 2) {
-      const double present = std::stod(lines[1].substr(8));
-      EXPECT_LE(cells[0], present);
+    if (i == 1) {
+      EXPECT_LE(objective, present);
     }
-    previous = i >= 2 ? cells[0] : 0;
   }
   const ProfileRun inMicrotesla =
       runOf({"--section", "line.csv", "--row", "-30,40", "--optimise-phasing", "--b-unit", "uT"}, kFiles);
@@ -268,14 +269,11 @@ TEST(PhasingCsv, GivesThePeaksAndWhereWithoutARow) {
       "rank,objective_kV_m,b_peak_mG,b_peak_x_ft,b_peak_y_ft,e_peak_kV_m,e_peak_x_ft,e_peak_y_ft,phase_A1"))
       << lines[0];
   // The E peak is the objective; the heights are the profile's 3 ft.
-  std::stringstream row(lines[2]);
-  std::vector<std::string> cells;
-  for (std::string cell; std::getline(row, cell, ',');) {
-    cells.push_back(cell);
-  }
-  EXPECT_EQ(cells[1], cells[5]);
-  EXPECT_EQ(cells[4], "3");
-  EXPECT_EQ(cells[7], "3");
+  using ::quorvel::testing::cell;
+  const ::quorvel::testing::CsvRow best = ::quorvel::testing::csvRows(reportText(run, true)).at(1);
+  EXPECT_EQ(cell(best, "objective_kV_m"), cell(best, "e_peak_kV_m"));
+  EXPECT_EQ(cell(best, "b_peak_y_ft"), "3");
+  EXPECT_EQ(cell(best, "e_peak_y_ft"), "3");
 }
 
 }  // namespace

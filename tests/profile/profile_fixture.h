@@ -9,6 +9,7 @@
 #include "plan/options.h"
 #include "points/profile_error.h"
 #include "profile/profile_run.h"
+#include "solve/point_quantities.h"
 #include "write/output.h"
 
 namespace quorvel::profile::testing {
@@ -51,6 +52,22 @@ inline std::string outputOf(const ProfileRun& run, bool unicode = true) {
       run, [&text](std::string_view piece) { text += piece; }, unicode);
   computeProfile(run, *writer, nullptr);
   return text;
+}
+
+// The header of a run's CSV in the unit ("m", "ft"): the coordinates, the
+// magnetic quantities of the quantity table, the conductor, the electric
+// ones and the status.
+inline std::string csvHeaderOf(const std::string& unit) {
+  std::string header = "x_" + unit + ",y_" + unit;
+  for (const bool electric : {false, true}) {
+    for (const QuantityRow& entry : pointQuantities()) {
+      if (entry.electric == electric) {
+        header += "," + std::string(entry.csvName);
+      }
+    }
+    header += electric ? ",status" : ",conductor";
+  }
+  return header;
 }
 
 // A command line that is refused, and the message it is refused with.

@@ -234,19 +234,19 @@ TEST(Scenarios, TheComparisonGivesTheEdgesAndPeaksWithTheirChanges) {
     for (const PointRow& row : testing::rowsOf(scenario.run)) {
       const double x = row.asked.x.in(Unit::Meters);
       if (x == -10) {
-        f.left = row.field.resultantMg;
-        f.eLeft = row.field.eResultantKvM;
+        f.left = row.field[Quantity::Resultant];
+        f.eLeft = row.field[Quantity::EResultant];
       }
       if (x == 10) {
-        f.right = row.field.resultantMg;
-        f.eRight = row.field.eResultantKvM;
+        f.right = row.field[Quantity::Resultant];
+        f.eRight = row.field[Quantity::EResultant];
       }
-      if (row.field.resultantMg > f.peak) {
-        f.peak = row.field.resultantMg;
+      if (row.field[Quantity::Resultant] > f.peak) {
+        f.peak = row.field[Quantity::Resultant];
         f.peakX = x;
       }
-      if (row.field.eResultantKvM > f.ePeak) {
-        f.ePeak = row.field.eResultantKvM;
+      if (row.field[Quantity::EResultant] > f.ePeak) {
+        f.ePeak = row.field[Quantity::EResultant];
         f.ePeakX = x;
       }
     }
@@ -289,8 +289,8 @@ TEST(Scenarios, TheComparisonIsInTheUnitAndOfTheQuantityChecked) {
   const std::string text = outputOfScenarios(scenarios);
   const std::vector<std::string> lines = linesOf(text.substr(text.find("Scenarios compared")));
   EXPECT_TRUE(lines[0].starts_with("Scenarios compared: B the magnetic field's maximum field in µT")) << lines[0];
-  const double a = testing::fieldsOf(scenarios[0].run)[0].maxMg;
-  const double b = testing::fieldsOf(scenarios[1].run)[0].maxMg;
+  const double a = testing::fieldsOf(scenarios[0].run)[0][Quantity::Max];
+  const double b = testing::fieldsOf(scenarios[1].run)[0][Quantity::Max];
   EXPECT_EQ(cellsOf(lines[2])[1], fixedOrExponent(a / 10, 3));
   EXPECT_EQ(cellsOf(lines[3])[1], fixedOrExponent(b / 10, 3) + " (" + percentText(b, a) + ")");
 }
@@ -366,9 +366,9 @@ TEST(Scenarios, TheMapsShareOneColourScaleAndAFileEach) {
   std::vector<double> lightValues;
   for (const Scenario& scenario : scenarios) {
     for (const PointField& field : testing::fieldsOf(scenario.run)) {
-      values.push_back(field.resultantMg);
+      values.push_back(field[Quantity::Resultant]);
       if (&scenario == &scenarios.front()) {
-        lightValues.push_back(field.resultantMg);
+        lightValues.push_back(field[Quantity::Resultant]);
       }
     }
   }
@@ -418,8 +418,8 @@ TEST(Scenarios, TheChartKeepsEachScenariosPeak) {
     double peak = -1;
     double at = 0;
     for (const PointRow& row : testing::rowsOf(scenario.run)) {
-      if (row.field.resultantMg > peak) {
-        peak = row.field.resultantMg;
+      if (row.field[Quantity::Resultant] > peak) {
+        peak = row.field[Quantity::Resultant];
         at = row.asked.x.in(Unit::Meters);
       }
     }

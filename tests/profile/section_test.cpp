@@ -8,6 +8,7 @@
 
 #include "profile_fixture.h"
 #include "section/section_writer.h"
+#include "support/csv_cells.h"
 #include "support/test_names.h"
 #include "write/section_output.h"
 
@@ -55,9 +56,9 @@ TEST(Sections, ThePoleWrittenAsASectionGivesThePolesFields) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     ASSERT_EQ(got[i].status, PointStatus::Ok);
-    EXPECT_NEAR(got[i].resultantMg, want[i].resultantMg, 2e-5 * want[i].resultantMg) << i;
-    EXPECT_NEAR(got[i].maxMg, want[i].maxMg, 2e-5 * want[i].resultantMg) << i;
-    EXPECT_NEAR(got[i].eResultantKvM, want[i].eResultantKvM, 2e-5 * want[i].eResultantKvM) << i;
+    EXPECT_NEAR(got[i][Quantity::Resultant], want[i][Quantity::Resultant], 2e-5 * want[i][Quantity::Resultant]) << i;
+    EXPECT_NEAR(got[i][Quantity::Max], want[i][Quantity::Max], 2e-5 * want[i][Quantity::Resultant]) << i;
+    EXPECT_NEAR(got[i][Quantity::EResultant], want[i][Quantity::EResultant], 2e-5 * want[i][Quantity::EResultant]) << i;
   }
 }
 
@@ -70,9 +71,9 @@ TEST(Sections, SourcesAddAndThePoleTakesPartOnlyWhenAsked) {
   EXPECT_EQ(twice.conductors.set[11].name, "pole-1");
   // Far from both, the magnetic fields of the sources add as phasors: the
   // pole alone and the section alone bound the sum.
-  const double both = fieldsOf(twice)[0].resultantMg;
-  const double section = fieldsOf(runOf({"--section", "row.csv", "--at", "100,1"}, files))[0].resultantMg;
-  const double pole = fieldsOf(runOf({"--set", "7.amps=50", "--at", "100,1"}))[0].resultantMg;
+  const double both = fieldsOf(twice)[0][Quantity::Resultant];
+  const double section = fieldsOf(runOf({"--section", "row.csv", "--at", "100,1"}, files))[0][Quantity::Resultant];
+  const double pole = fieldsOf(runOf({"--set", "7.amps=50", "--at", "100,1"}))[0][Quantity::Resultant];
   EXPECT_LE(both, section + pole + 1e-9);
   EXPECT_GE(both, std::fabs(section - pole) - 1e-6);
 }
@@ -84,13 +85,17 @@ TEST(Sections, TheCsvNamesConductorsAndWritesRoundTripDigits) {
       runOf({"--section", "s.csv", "--at", "0,10", "--at", "3,10.005", "--at", "1,1", "--csv"}, files);
   const std::vector<std::string> lines = linesOf(outputOf(run));
   ASSERT_EQ(lines.size(), 4U);
+  // The name quoted, as a CSV cell with a comma is.
   EXPECT_TRUE(lines[1].find(",\"A, 1\",") != std::string::npos) << lines[1];
-  EXPECT_TRUE(lines[1].ends_with("inside-conductor")) << lines[1];
-  EXPECT_TRUE(lines[2].find(",2,") != std::string::npos) << lines[2];
+  using ::quorvel::testing::cell;
+  const std::vector<::quorvel::testing::CsvRow> rows = ::quorvel::testing::csvRows(outputOf(run));
+  EXPECT_EQ(cell(rows[0], "conductor"), "A, 1");
+  EXPECT_EQ(cell(rows[0], "status"), "inside-conductor");
+  EXPECT_EQ(cell(rows[1], "conductor"), "2");
   // Every digit of the double.
   const std::vector<PointField> fields = fieldsOf(run);
-  const std::string resultant = lines[3].substr(4, lines[3].find(',', 4) - 4);
-  EXPECT_EQ(std::stod(resultant), fields[2].resultantMg) << lines[3];
+  const std::string resultant = cell(rows[2], "resultant_mG");
+  EXPECT_EQ(std::stod(resultant), fields[2][Quantity::Resultant]) << lines[3];
   EXPECT_GT(resultant.size(), 12U) << "more digits than a single holds";
 }
 
