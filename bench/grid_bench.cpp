@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "plan/options.h"
-#include "profile/profile_run.h"
+#include "run/profile_run.h"
 #include "write/output.h"
 
 // A grid of a million points (a thousand across and up, 5 cm apart, around
@@ -25,7 +25,7 @@ using quorvel::profile::ProfileRun;
 ProfileRun millionPointRun(const std::string& picture) {
   return quorvel::profile::prepareRun(quorvel::profile::parseCommandLine({"--grid", "-25:24.95:0.05,0:49.95:0.05",
                                                                           "--set", "7.amps=300", "--svg", picture}),
-                                      [](const std::string&) { return quorvel::profile::OpenedFile{}; });
+                                      [](const std::string&) { return quorvel::OpenedFile{}; });
 }
 
 void BM_GridMillionPointsSolvedAndContoured(benchmark::State& state) {

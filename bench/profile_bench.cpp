@@ -16,7 +16,7 @@
 #include "engine/prepared_pole.h"
 #include "model/precision.h"
 #include "plan/options.h"
-#include "profile/profile_run.h"
+#include "run/profile_run.h"
 #include "solve/point_solver.h"
 #include "write/output.h"
 
@@ -215,8 +215,8 @@ quorvel::PreparedElectricPole noElectricPole() {
 }
 
 PointSolver defaultSolver() {
-  return PointSolver(defaultPole(), quorvel::profile::SolverSettings{kLimitMg, quorvel::profile::LimitOn::Resultant,
-                                                                     kRadiusM, kLimitKvM});
+  return PointSolver(defaultPole(),
+                     quorvel::profile::SolverSettings{kLimitMg, quorvel::LimitOn::Resultant, kRadiusM, kLimitKvM});
 }
 
 void BM_ProfilePointWithEllipse(benchmark::State& state) {
@@ -233,7 +233,7 @@ BENCHMARK(BM_ProfilePointWithEllipse);
 void BM_ProfilePointMagneticOnly(benchmark::State& state) {
   const PointSolver solver(
       defaultPole(), noElectricPole(),
-      quorvel::profile::SolverSettings{kLimitMg, quorvel::profile::LimitOn::Resultant, kRadiusM, kLimitKvM});
+      quorvel::profile::SolverSettings{kLimitMg, quorvel::LimitOn::Resultant, kRadiusM, kLimitKvM});
   const std::vector<ObservationPoint> points = profilePoints();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -271,6 +271,7 @@ BENCHMARK(BM_ProfilePointAgainstMinimalLoop)->UseManualTime();
 // A whole streamed point: worked out from the profile's text as typed,
 // solved, counted in the summary and written as a row of `form`.
 void streamedPoints(benchmark::State& state, const std::string& form, bool magneticOnly = false) {
+  using namespace quorvel;
   using namespace quorvel::profile;
   std::vector<std::string> args{"--from", "-50", "--to", "49.99", "--step", "0.01"};
   if (!form.empty()) {
@@ -307,6 +308,7 @@ BENCHMARK(BM_ProfileOfTenThousandPointsAsATable)->Unit(benchmark::kMillisecond);
 // The parts of a streamed point: the point worked out from its text, and
 // the solve alone, over the same profile.
 void BM_ProfilePointFromItsText(benchmark::State& state) {
+  using namespace quorvel;
   using namespace quorvel::profile;
   const ProfileRun run = prepareRun(parseCommandLine({"--from", "-50", "--to", "49.99", "--step", "0.01"}),
                                     [](const std::string&) { return OpenedFile{}; });
@@ -324,6 +326,7 @@ BENCHMARK(BM_ProfilePointFromItsText);
 // the same points on one thread: "ratio" is the CSV's time over the
 // minimal loop's, "threads_used" the threads the run took.
 void BM_CsvOfAMillionPointsAgainstMinimalLoop(benchmark::State& state) {
+  using namespace quorvel;
   using namespace quorvel::profile;
   const ProfileRun run = prepareRun(parseCommandLine({"--from", "-50", "--to", "50", "--step", "0.0001", "--csv"}),
                                     [](const std::string&) { return OpenedFile{}; });

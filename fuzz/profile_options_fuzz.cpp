@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "plan/options.h"
-#include "points/profile_error.h"
+#include "values/profile_error.h"
 #include "write/conductor_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

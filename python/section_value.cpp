@@ -9,7 +9,6 @@
 
 #include "engine/electric_slots.h"
 #include "model/line_model.h"
-#include "points/profile_error.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
 #include "section/conductor_phrase.h"
@@ -18,6 +17,7 @@
 #include "solve/point_solver.h"
 #include "solve/run_conductors.h"
 #include "values/number_text.h"
+#include "values/profile_error.h"
 
 namespace quorvel::python {
 
@@ -126,7 +126,7 @@ SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<Conduc
       conductors_[i].phaseDeg = run.set[i].phaseDeg;
     }
     prepared_ = std::make_shared<const PreparedSection>(profile::preparedSection(run, radiusM));
-  } catch (const profile::ProfileError& refused) {
+  } catch (const quorvel::ProfileError& refused) {
     throw SectionRefused(refused.what());
   }
 }

@@ -32,12 +32,12 @@
 #include "plan/map_look.h"
 #include "plan/option_help.h"
 #include "plan/options.h"
-#include "points/profile_error.h"
-#include "profile/phasing_run.h"
-#include "profile/profile_run.h"
-#include "profile/progress.h"
-#include "profile/scenario_run.h"
+#include "run/phasing_run.h"
+#include "run/profile_run.h"
+#include "run/progress.h"
+#include "run/scenario_run.h"
 #include "signals/ending_signals.h"
+#include "values/profile_error.h"
 #include "version.h"
 #include "write/conductor_report.h"
 #include "write/phasing_output.h"
@@ -63,7 +63,7 @@ class StandardInputStream : public std::istream {
 // anything could open a file in its place.
 bool gStandardInputOpen = true;
 
-quorvel::profile::OpenedFile openFile(const std::string& name) {
+quorvel::OpenedFile openFile(const std::string& name) {
   if (name == "-") {
     struct stat status {};
     if (!gStandardInputOpen || fstat(STDIN_FILENO, &status) != 0) {
@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
   gStandardInputOpen = quorvel::isOpenDescriptor(STDIN_FILENO);
   try {
     return runProfile(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const quorvel::profile::ProfileError& refused) {
+  } catch (const quorvel::ProfileError& refused) {
     std::fprintf(stderr, "quorvel-profile: %s\n", refused.what());
     return kRefused;
   } catch (const WriteFailure& failure) {

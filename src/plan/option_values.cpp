@@ -5,11 +5,11 @@
 #include <optional>
 #include <span>
 
-#include "points/profile_error.h"
 #include "pole/pole_error.h"
 #include "values/length_units.h"
 #include "values/number_text.h"
 #include "values/plain_value.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "points/limits.h"
+#include "limits/limits.h"
 #include "pole/electric_fields.h"
 #include "pole/pole.h"
 #include "solve/picture_field.h"

@@ -8,9 +8,9 @@
 
 #include "plan/option_help.h"
 #include "points/grid_points.h"
-#include "points/profile_error.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "plan/options.h"
-#include "points/profile_error.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "points/grid_points.h"
-#include "points/profile_error.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

@@ -6,7 +6,6 @@
 #include "plan/options.h"
 #include "plan/phasing_plan.h"
 #include "plan/picture_settings.h"
-#include "points/profile_error.h"
 #include "pole/electric_fields.h"
 #include "pole/ground_check.h"
 #include "pole/pole.h"
@@ -15,6 +14,7 @@
 #include "solve/run_conductors.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
+#include "values/profile_error.h"
 
 // The run a command line asks for: its sources read, its points worked out,
 // its limits and pictures set, and what cannot go together refused.

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "points/grid_points.h"
-#include "points/profile_error.h"
 #include "values/escaped_text.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "files/file_opener.h"
 #include "plan/options.h"
-#include "points/file_opener.h"
 
 // Scenarios (--scenario NAME): several sets of conductors computed on the
 // same points and shown side by side. A scenario's sources are the ones

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "points/profile_error.h"
 #include "values/plain_value.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "points/profile_error.h"
 #include "values/computed_coordinate.h"
 #include "values/plain_value.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

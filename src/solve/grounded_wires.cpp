@@ -1,8 +1,8 @@
 #include "solve/grounded_wires.h"
 
 #include "engine/prepared_section.h"
-#include "points/profile_error.h"
 #include "values/number_text.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

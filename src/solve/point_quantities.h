@@ -10,8 +10,8 @@
 #include "engine/ellipse.h"
 #include "engine/field_steps.h"
 #include "engine/prepared_section.h"
+#include "limits/limits.h"
 #include "model/precision.h"
-#include "points/limits.h"
 #include "values/report_values.h"
 
 // The quantities of a point's fields, one row each: its CSV column, its

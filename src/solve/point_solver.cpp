@@ -6,7 +6,7 @@
 #include "engine/field_solver.h"
 #include "engine/step_magnitudes.h"
 #include "model/precision.h"
-#include "points/profile_error.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

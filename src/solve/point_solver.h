@@ -7,8 +7,8 @@
 #include "engine/electric_slots.h"
 #include "engine/ellipse.h"
 #include "engine/field_solver.h"
+#include "limits/limits.h"
 #include "model/line_model.h"
-#include "points/limits.h"
 #include "solve/point_quantities.h"
 
 namespace quorvel::profile {

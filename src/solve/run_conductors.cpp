@@ -4,9 +4,9 @@
 #include <variant>
 
 #include "engine/pole_conductors.h"
-#include "points/profile_error.h"
 #include "section/conductor_phrase.h"
 #include "section/section_file.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

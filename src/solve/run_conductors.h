@@ -8,8 +8,8 @@
 #include "engine/conductor.h"
 #include "engine/electric_slots.h"
 #include "engine/prepared_section.h"
+#include "files/file_opener.h"
 #include "model/line_model.h"
-#include "points/file_opener.h"
 #include "solve/point_solver.h"
 
 // The conductors of a run, from the pole or from section files and the

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/surface_gradient.h"
-#include "points/profile_error.h"
 #include "values/csv_cell.h"
 #include "values/number_text.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

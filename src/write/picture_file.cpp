@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "points/profile_error.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

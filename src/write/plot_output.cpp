@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "points/profile_error.h"
 #include "solve/point_quantities.h"
+#include "values/profile_error.h"
 #include "write/output.h"
 
 // The chart is a grid of cells, `height` rows by `width` columns. Column c

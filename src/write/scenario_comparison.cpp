@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "points/limits.h"
+#include "limits/limits.h"
 #include "solve/point_quantities.h"
 #include "solve/point_solver.h"
 #include "values/number_text.h"

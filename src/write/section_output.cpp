@@ -1,8 +1,8 @@
 #include "write/section_output.h"
 
 #include "files/safe_write.h"
-#include "points/profile_error.h"
 #include "section/section_writer.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "points/limits.h"
+#include "limits/limits.h"
 #include "points/point_source.h"
 #include "solve/point_quantities.h"
 #include "solve/point_solver.h"

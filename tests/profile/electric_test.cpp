@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/electric_field.h"
-#include "points/profile_error.h"
 #include "profile_fixture.h"
 #include "support/csv_cells.h"
 #include "support/test_names.h"
+#include "values/profile_error.h"
 
 // The electric field through the profile program: the pole's voltages,
 // diameters and bundles from --set and the pole file, the points without

@@ -21,10 +21,10 @@
 #include "plan/option_values.h"
 #include "plan/picture_settings.h"
 #include "points/grid_points.h"
-#include "points/profile_error.h"
 #include "profile_fixture.h"
 #include "support/test_names.h"
 #include "values/plain_value.h"
+#include "values/profile_error.h"
 
 // The grid of a cross-section: its points, the contours of its field solved
 // as the program solves it, the same rows on one thread as on many, and the

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "plan/option_help.h"
-#include "points/profile_error.h"
 #include "profile_fixture.h"
 #include "values/plain_value.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 namespace {

@@ -8,10 +8,10 @@
 #include <tuple>
 #include <vector>
 
-#include "points/profile_error.h"
-#include "profile/profile_run.h"
 #include "profile_fixture.h"
+#include "run/profile_run.h"
 #include "support/csv_cells.h"
+#include "values/profile_error.h"
 #include "write/exceeded_stretches.h"
 
 namespace quorvel::profile {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "plan/options.h"
-#include "points/profile_error.h"
-#include "profile/profile_run.h"
+#include "run/profile_run.h"
 #include "solve/point_quantities.h"
+#include "values/profile_error.h"
 #include "write/output.h"
 
 namespace quorvel::profile::testing {

@@ -1,4 +1,4 @@
-#include "profile/progress.h"
+#include "run/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 
 #include "pictures/levels.h"
 #include "plan/scenarios.h"
-#include "profile/scenario_run.h"
 #include "profile_fixture.h"
+#include "run/scenario_run.h"
 #include "values/number_text.h"
 #include "write/conductor_report.h"
 #include "write/scenario_comparison.h"

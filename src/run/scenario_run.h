@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "plan/scenarios.h"
-#include "profile/profile_run.h"
+#include "run/profile_run.h"
 #include "write/output.h"
 
 // Several scenarios on the same points: each run in turn as it would run

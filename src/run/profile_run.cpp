@@ -1,4 +1,4 @@
-#include "profile/profile_run.h"
+#include "run/profile_run.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -7,7 +7,7 @@
 
 // The exposure limits the fields are compared with.
 
-namespace quorvel::profile {
+namespace quorvel {
 
 inline constexpr double kMilligaussPerMicrotesla = 10;
 
@@ -60,4 +60,4 @@ struct LimitValue {
 // magnetic and the electric field alike.
 enum class LimitOn { Resultant, Max };
 
-}  // namespace quorvel::profile
+}  // namespace quorvel

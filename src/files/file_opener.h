@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace quorvel::profile {
+namespace quorvel {
 
 // An opened pole or section file, or the system's reason why it could not
 // be opened.
@@ -18,4 +18,4 @@ using FileOpener = std::function<OpenedFile(const std::string& name)>;
 // The name a file read from standard input ("-") goes by.
 inline constexpr const char* kStandardInputName = "standard input";
 
-}  // namespace quorvel::profile
+}  // namespace quorvel

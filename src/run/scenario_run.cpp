@@ -1,4 +1,4 @@
-#include "profile/scenario_run.h"
+#include "run/scenario_run.h"
 
 #include <cmath>
 #include <functional>

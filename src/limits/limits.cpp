@@ -1,11 +1,11 @@
-#include "points/limits.h"
+#include "limits/limits.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "model/precision.h"
 
-namespace quorvel::profile {
+namespace quorvel {
 
 namespace {
 
@@ -82,4 +82,4 @@ ExposureLimit exposureLimit(const LimitValue& value, int frequencyHz) {
   return limit;
 }
 
-}  // namespace quorvel::profile
+}  // namespace quorvel

@@ -1,9 +1,9 @@
-#include "profile/phasing_run.h"
+#include "run/phasing_run.h"
 
 #include <algorithm>
 
 #include "engine/induced_currents.h"
-#include "points/profile_error.h"
+#include "values/profile_error.h"
 
 namespace quorvel::profile {
 

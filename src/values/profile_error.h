@@ -5,7 +5,7 @@
 
 #include "values/escaped_text.h"
 
-namespace quorvel::profile {
+namespace quorvel {
 
 // A refused command line, pole file or table. The message is one line that
 // names the option or the file and line, made printable (printableText) so
@@ -17,4 +17,4 @@ class ProfileError : public std::runtime_error {
   explicit ProfileError(const std::string& message) : std::runtime_error(printableText(message)) {}
 };
 
-}  // namespace quorvel::profile
+}  // namespace quorvel
