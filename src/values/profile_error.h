@@ -17,4 +17,12 @@ class ProfileError : public std::runtime_error {
   explicit ProfileError(const std::string& message) : std::runtime_error(printableText(message)) {}
 };
 
+// An output that could not be written once the run was under way (a full
+// disk, a file too large): one printable line, and status 1, as for every
+// other output, not the 2 of a refused argument.
+class OutputError : public std::runtime_error {
+ public:
+  explicit OutputError(const std::string& message) : std::runtime_error(printableText(message)) {}
+};
+
 }  // namespace quorvel

@@ -1,7 +1,6 @@
 #include "write/picture_file.h"
 
 #include <optional>
-#include <stdexcept>
 
 #include "values/profile_error.h"
 
@@ -17,7 +16,7 @@ void writePictureFile(const std::string& path, const std::function<void(FileSink
   try {
     writeFileSafely(path, contents);
   } catch (const FileWriteError& failed) {
-    throw std::runtime_error("cannot write " + path + ": " + failed.what());
+    throw OutputError("cannot write " + path + ": " + failed.what());
   }
 }
 

@@ -22,7 +22,7 @@ void writeSectionFile(const ProfileRun& run, std::span<const Conductor> conducto
   try {
     writeFileSafely(*run.writeSection, [&text](FileSink& sink) { sink.write(text); });
   } catch (const FileWriteError& failed) {
-    throw ProfileError("--write-section " + *run.writeSection + ": cannot be written: " + failed.what());
+    throw OutputError("--write-section " + *run.writeSection + ": cannot be written: " + failed.what());
   }
 }
 

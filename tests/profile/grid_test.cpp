@@ -473,6 +473,16 @@ TEST_F(PictureFiles, LeavesTheOldFileWholeWhenThePictureCannotBeWritten) {
   EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "picture.svg"}));
 }
 
+// A section file that cannot be written once the run is under way is an
+// output error (status 1), as a picture is, not a refused argument.
+TEST_F(PictureFiles, ASectionFileThatCannotBeWrittenIsAnOutputError) {
+  std::ofstream(folder_ + "/section.csv") << "the old section";
+  EXPECT_EQ(run("--write-section section.csv", "ulimit -f 1; trap \"\" XFSZ; "), 1);
+  EXPECT_EQ(text("err.txt"), "quorvel-profile: --write-section section.csv: cannot be written: File too large\n");
+  EXPECT_EQ(text("section.csv"), "the old section");
+  EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "section.csv"}));
+}
+
 TEST_F(PictureFiles, ReplacesAnOldFileWithTheWholePicture) {
   std::ofstream(folder_ + "/picture.svg") << "the old picture";
   EXPECT_EQ(run("--grid -10:10:1,0:10:1 --svg picture.svg"), 0);
