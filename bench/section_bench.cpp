@@ -53,11 +53,13 @@ PreparedSection prepared(const std::vector<Conductor>& conductors) {
   return std::get<PreparedSection>(PreparedSection::prepare(conductors, 0.01));
 }
 
-// The least a point needs: for each conductor its distance, the inside
-// test, the magnetic phasors and the charge and image terms of the electric
-// field, then the two ellipses' resultants.
+// The least a point needs, in one pass over the conductors: for each its
+// distance, the inside test, the magnetic phasors and, for one above the
+// ground, the charge and image terms of the electric field; then the two
+// ellipses' resultants.
 struct Minimal {
   std::vector<double> x, y, bRe, bIm, qRe, qIm, insideSq;
+  std::vector<char> electric;
 
   explicit Minimal(const std::vector<Conductor>& conductors) {
     for (const Conductor& c : conductors) {
@@ -69,15 +71,18 @@ struct Minimal {
       qRe.push_back(c.kvLineToLine * std::cos(phase));
       qIm.push_back(c.kvLineToLine * std::sin(phase));
       insideSq.push_back(0.0001);
+      electric.push_back(c.yM > 0 ? 1 : 0);
     }
   }
 
   [[nodiscard]] double at(const Point& p) const {
     double bxRe = 0, bxIm = 0, byRe = 0, byIm = 0;
+    double exRe = 0, exIm = 0, eyRe = 0, eyIm = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
       const double dx = p.x - x[i];
       const double dy = y[i] - p.y;
-      const double d2 = dx * dx + dy * dy;
+      const double dxSq = dx * dx;
+      const double d2 = dxSq + dy * dy;
       if (d2 <= insideSq[i]) {
         return 0;
       }
@@ -86,24 +91,17 @@ struct Minimal {
       bxIm += bIm[i] * dy * inv;
       byRe += bRe[i] * dx * inv;
       byIm += bIm[i] * dx * inv;
-    }
-    double exRe = 0, exIm = 0, eyRe = 0, eyIm = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-      const double dx = p.x - x[i];
-      const double direct = p.y - y[i];
-      const double directSq = dx * dx + direct * direct;
-      if (directSq < insideSq[i]) {
-        return 0;
+      if (electric[i] != 0) {
+        const double image = p.y + y[i];
+        const double imageSq = dxSq + image * image;
+        const double invBoth = 1 / (d2 * imageSq);
+        const double gx = dx * imageSq * invBoth - dx * d2 * invBoth;
+        const double gy = -dy * imageSq * invBoth - image * d2 * invBoth;
+        exRe += qRe[i] * gx;
+        exIm += qIm[i] * gx;
+        eyRe += qRe[i] * gy;
+        eyIm += qIm[i] * gy;
       }
-      const double image = p.y + y[i];
-      const double imageSq = dx * dx + image * image;
-      const double inv = 1 / (directSq * imageSq);
-      const double gx = dx * imageSq * inv - dx * directSq * inv;
-      const double gy = direct * imageSq * inv - image * directSq * inv;
-      exRe += qRe[i] * gx;
-      exIm += qIm[i] * gx;
-      eyRe += qRe[i] * gy;
-      eyIm += qIm[i] * gy;
     }
     return std::sqrt(bxRe * bxRe + bxIm * bxIm + byRe * byRe + byIm * byIm) +
            std::sqrt(exRe * exRe + exIm * exIm + eyRe * eyRe + eyIm * eyIm);

@@ -195,8 +195,17 @@ ElectricPreparation PreparedElectricPole::prepare(std::span<const ElectricConduc
   return pole;
 }
 
+ElectricField electricFieldOf(std::complex<double> horizontalKvM, std::complex<double> verticalKvM) {
+  const PhasorAxes axes = phasorAxes(horizontalKvM, verticalKvM);
+  return ElectricField{axes.resultant, axes.major, axes.minor, horizontalKvM, verticalKvM};
+}
+
+std::complex<double> fieldCoefficientKv(std::complex<double> coulombsPerM) {
+  return coulombsPerM / (kTwoPiEpsilon0 * kVoltsPerKv);
+}
+
 void PreparedElectricPole::addSource(const ElectricConductor& c, double outerRadiusM, std::complex<double> charge) {
-  const std::complex<double> coefficient = charge / (kTwoPiEpsilon0 * kVoltsPerKv);
+  const std::complex<double> coefficient = fieldCoefficientKv(charge);
   sources_.push_back({c.xM, c.heightM, coefficient.real(), coefficient.imag(), outerRadiusM * outerRadiusM, c.slot});
   charges_.push_back({c.slot, charge});
 }
@@ -272,10 +281,7 @@ ElectricPointField PreparedElectricPole::at(double xM, double yM) const {
     eyRe += s.coefficientRe * gy;
     eyIm += s.coefficientIm * gy;
   }
-  const std::complex<double> ex(exRe, exIm);
-  const std::complex<double> ey(eyRe, eyIm);
-  const PhasorAxes axes = phasorAxes(ex, ey);
-  return ElectricField{axes.resultant, axes.major, axes.minor, ex, ey};
+  return electricFieldOf({exRe, exIm}, {eyRe, eyIm});
 }
 
 std::string describeElectricPoleProblem(const ElectricPoleProblem& problem) {
