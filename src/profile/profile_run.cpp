@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "profile/usable_cpus.h"
 #include "solve/grounded_wires.h"
 #include "write/picture_output.h"
 #include "write/summary.h"
@@ -17,12 +18,13 @@ namespace quorvel::profile {
 
 namespace {
 
-// The threads a run of `total` points is solved by.
+// The threads a run of `total` points is solved by: by default one per CPU
+// the process may run on.
 unsigned threadsFor(const ProfileRun& run, std::size_t total) {
   if (total < kPointsPerChunk * 4) {
     return 1;
   }
-  const unsigned wanted = run.threads != 0 ? run.threads : std::max(1U, std::thread::hardware_concurrency());
+  const unsigned wanted = run.threads != 0 ? run.threads : usableCpuCount();
   return std::min(wanted, kMostThreads);
 }
 
@@ -102,7 +104,8 @@ class ChunkWorkers {
       chunk.ready = false;
       ++taken_;
     }
-    claimable_.notify_all();
+    // One place is free: one worker may claim a chunk.
+    claimable_.notify_one();
   }
 
  private:
