@@ -203,24 +203,59 @@ bool factoriseCholeskyInPlace(std::span<double> matrix, std::size_t n) {
   return true;
 }
 
-void solveWithCholesky(std::span<const double> factor, std::size_t n, std::span<double> rhs) {
-  const auto at = [&](std::size_t row, std::size_t column) { return factor[row + column * n]; };
-  for (std::size_t first = 0; first + n <= rhs.size(); first += n) {
-    double* x = &rhs[first];
-    // L y = b, column by column.
-    for (std::size_t j = 0; j < n; ++j) {
-      x[j] /= at(j, j);
-      for (std::size_t i = j + 1; i < n; ++i) {
-        x[i] -= at(i, j) * x[j];
+// Each column of L is read once for every right-hand side, while it is
+// still in the cache; the sums of a column run four entries at a time.
+__attribute__((target_clones("avx2", "default"))) void solveWithCholesky(std::span<const double> factor,
+                                                                          std::size_t n, std::span<double> rhs) {
+  const std::size_t sides = n == 0 ? 0 : rhs.size() / n;
+  // L y = b, column by column.
+  for (std::size_t j = 0; j < n; ++j) {
+    const double* column = &factor[j * n];
+    const std::size_t below = n - j - 1;
+    const std::size_t quads = below / 4 * 4;
+    for (std::size_t side = 0; side < sides; ++side) {
+      double* x = &rhs[side * n];
+      x[j] /= column[j];
+      const double known = x[j];
+      double* rest = x + j + 1;
+      const double* l = column + j + 1;
+      std::size_t i = 0;
+      for (; i < quads; i += 4) {
+        Quad t;
+        Quad s;
+        std::memcpy(&t, rest + i, sizeof t);
+        std::memcpy(&s, l + i, sizeof s);
+        t -= s * known;
+        std::memcpy(rest + i, &t, sizeof t);
+      }
+      for (; i < below; ++i) {
+        rest[i] -= l[i] * known;
       }
     }
-    // L^T x = y, from the last row up.
-    for (std::size_t i = n; i-- > 0;) {
-      double sum = x[i];
-      for (std::size_t j = i + 1; j < n; ++j) {
-        sum -= at(j, i) * x[j];
+  }
+  // L^T x = y, from the last row up: row i of L^T is column i of L.
+  for (std::size_t i = n; i-- > 0;) {
+    const double* column = &factor[i * n];
+    const std::size_t below = n - i - 1;
+    const std::size_t quads = below / 4 * 4;
+    for (std::size_t side = 0; side < sides; ++side) {
+      double* x = &rhs[side * n];
+      const double* rest = x + i + 1;
+      const double* l = column + i + 1;
+      Quad sums = {};
+      std::size_t k = 0;
+      for (; k < quads; k += 4) {
+        Quad t;
+        Quad s;
+        std::memcpy(&t, rest + k, sizeof t);
+        std::memcpy(&s, l + k, sizeof s);
+        sums += s * t;
       }
-      x[i] = sum / at(i, i);
+      double sum = x[i] - ((sums[0] + sums[1]) + (sums[2] + sums[3]));
+      for (; k < below; ++k) {
+        sum -= l[k] * rest[k];
+      }
+      x[i] = sum / column[i];
     }
   }
 }
