@@ -60,15 +60,17 @@ void fillChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& 
 
 // The workers of a run: each claims the next chunk not yet claimed, as long
 // as fewer than kChunksHeld are held, and fills it in place; the thread that
-// made them takes the chunks in order with `take`. Ending (or leaving by an
-// exception) stops and joins every worker.
+// made them takes the chunks in order with `take`, and fills chunks too
+// while the one it needs is not ready, so that `threads` threads share the
+// work: threads - 1 workers and itself. Ending (or leaving by an exception)
+// stops and joins every worker.
 class ChunkWorkers {
  public:
   ChunkWorkers(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t chunkCount,
                unsigned threads)
       : run_(run), solver_(solver), writer_(writer), chunkCount_(chunkCount), chunks_(kChunksHeld) {
-    workers_.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) {
+    workers_.reserve(threads - 1);
+    for (unsigned t = 1; t < threads; ++t) {
       workers_.emplace_back([this] { work(); });
     }
   }
@@ -93,7 +95,17 @@ class ChunkWorkers {
     Chunk& chunk = chunks_[index % kChunksHeld];
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      filled_.wait(lock, [&chunk] { return chunk.ready; });
+      while (!chunk.ready) {
+        if (!claimable()) {
+          filled_.wait(lock);
+          continue;
+        }
+        const std::size_t mine = next_++;
+        lock.unlock();
+        fillChunk(run_, solver_, writer_, mine, chunks_[mine % kChunksHeld]);
+        lock.lock();
+        chunks_[mine % kChunksHeld].ready = true;
+      }
     }
     if (chunk.failure) {
       std::rethrow_exception(chunk.failure);
@@ -109,12 +121,15 @@ class ChunkWorkers {
   }
 
  private:
+  // Whether a chunk may be claimed now; under the lock.
+  [[nodiscard]] bool claimable() const { return next_ < chunkCount_ && next_ < taken_ + kChunksHeld; }
+
   void work() {
     for (;;) {
       std::size_t index = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        claimable_.wait(lock, [this] { return stopping_ || next_ >= chunkCount_ || next_ < taken_ + kChunksHeld; });
+        claimable_.wait(lock, [this] { return stopping_ || next_ >= chunkCount_ || claimable(); });
         if (stopping_ || next_ >= chunkCount_) {
           return;
         }
