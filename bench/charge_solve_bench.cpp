@@ -40,8 +40,8 @@ std::vector<double> latticeCoefficients(std::size_t n) {
       const double dx = x[i] - x[j];
       const double direct = h[i] - h[j];
       const double image = h[i] + h[j];
-      p[i + j * n] = i == j ? std::log(2 * h[i] / 0.01)
-                            : std::log((dx * dx + image * image) / (dx * dx + direct * direct)) / 2;
+      p[i + j * n] =
+          i == j ? std::log(2 * h[i] / 0.01) : std::log((dx * dx + image * image) / (dx * dx + direct * direct)) / 2;
     }
   }
   return p;

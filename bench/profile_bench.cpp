@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-
 #include <sched.h>
 
 #include <algorithm>
@@ -398,9 +397,9 @@ BENCHMARK(BM_CsvOfAMillionPointsAgainstMinimalLoop)->UseManualTime()->Iterations
 void appendMinimalRow(const MinimalFigures& f, double x, double y, std::string& text) {
   std::array<char, 32> buffer{};
   const auto add = [&](auto value, bool shortest) {
-    const std::to_chars_result r = shortest ? std::to_chars(buffer.begin(), buffer.end(), value)
-                                            : std::to_chars(buffer.begin(), buffer.end(), value,
-                                                            std::chars_format::general, 9);
+    const std::to_chars_result r =
+        shortest ? std::to_chars(buffer.begin(), buffer.end(), value)
+                 : std::to_chars(buffer.begin(), buffer.end(), value, std::chars_format::general, 9);
     text.append(buffer.data(), r.ptr);
     text.push_back(',');
   };

@@ -29,7 +29,7 @@ constexpr std::size_t kStripRows = 256;
 struct Matrix {
   double* data;
   std::size_t n;
-  double& at(std::size_t row, std::size_t column) const { return data[row + column * n]; }
+  [[nodiscard]] double& at(std::size_t row, std::size_t column) const { return data[row + column * n]; }
 };
 
 // Factorises the diagonal block of columns first..first+size, already
@@ -58,9 +58,8 @@ bool factoriseDiagonalBlock(Matrix a, std::size_t first, std::size_t size) {
 
 // The rows first..first+count of the panel's columns below its diagonal
 // block, each solved against the block: x L11^T = a, column by column.
-__attribute__((target_clones("avx2", "default"))) void solvePanelStrip(Matrix a, std::size_t panel,
-                                                                        std::size_t size, std::size_t first,
-                                                                        std::size_t count) {
+__attribute__((target_clones("avx2", "default"))) void solvePanelStrip(Matrix a, std::size_t panel, std::size_t size,
+                                                                       std::size_t first, std::size_t count) {
   const std::size_t quads = count / 4 * 4;
   for (std::size_t j = 0; j < size; ++j) {
     double* target = &a.at(first, panel + j);
@@ -112,8 +111,8 @@ void packPanel(Matrix a, std::size_t panel, std::size_t size, std::size_t first,
 // across it (or across the last row) written entry by entry, so that the
 // strict upper triangle keeps its entries.
 __attribute__((target_clones("avx2", "default"))) void updateTrailing(Matrix a, std::size_t size, std::size_t first,
-                                                                       const std::vector<double>& rows,
-                                                                       const std::vector<double>& columns) {
+                                                                      const std::vector<double>& rows,
+                                                                      const std::vector<double>& columns) {
   const std::size_t count = a.n - first;
   const std::size_t rowGroups = (count + kTileRows - 1) / kTileRows;
   for (std::size_t from = 0; from < count; from += kColumnsAtOnce) {
@@ -152,7 +151,8 @@ __attribute__((target_clones("avx2", "default"))) void updateTrailing(Matrix a, 
           high3 += high * b[3];
         }
         const Quad sums[kTileColumns][2] = {{low0, high0}, {low1, high1}, {low2, high2}, {low3, high3}};
-        const bool whole = row0 >= column0 + kTileColumns - 1 && row0 + kTileRows <= count && column0 + kTileColumns <= to;
+        const bool whole =
+            row0 >= column0 + kTileColumns - 1 && row0 + kTileRows <= count && column0 + kTileColumns <= to;
         for (std::size_t c = 0; c < kTileColumns; ++c) {
           double* target = &a.at(first + row0, first + column0 + c);
           if (whole) {
@@ -205,8 +205,8 @@ bool factoriseCholeskyInPlace(std::span<double> matrix, std::size_t n) {
 
 // Each column of L is read once for every right-hand side, while it is
 // still in the cache; the sums of a column run four entries at a time.
-__attribute__((target_clones("avx2", "default"))) void solveWithCholesky(std::span<const double> factor,
-                                                                          std::size_t n, std::span<double> rhs) {
+__attribute__((target_clones("avx2", "default"))) void solveWithCholesky(std::span<const double> factor, std::size_t n,
+                                                                         std::span<double> rhs) {
   const std::size_t sides = n == 0 ? 0 : rhs.size() / n;
   // L y = b, column by column.
   for (std::size_t j = 0; j < n; ++j) {
