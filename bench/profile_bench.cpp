@@ -496,7 +496,8 @@ class PinnedToCpus {
 // The 1,000,001-point CSV with the benchmark pinned to 1, 2 or 4 CPUs, the
 // run taking its threads from the CPUs it may use, against the minimal
 // loop's arithmetic and number text on as many threads: "ratio" is the
-// CSV's time over the minimal loop's.
+// CSV's quickest time over the minimal loop's quickest, so that another
+// program's burst on those CPUs during one of them does not count.
 void BM_CsvOfAMillionPointsPinned(benchmark::State& state) {
   using namespace quorvel::profile;
   const auto cpus = static_cast<int>(state.range(0));
@@ -511,8 +512,8 @@ void BM_CsvOfAMillionPointsPinned(benchmark::State& state) {
   const MinimalElectric electric;
   const unsigned threads = std::min(usableCpuCount(), kMostThreads);
   using Clock = std::chrono::steady_clock;
-  Clock::duration csvTime{};
-  Clock::duration leastTime{};
+  Clock::duration csvTime = Clock::duration::max();
+  Clock::duration leastTime = Clock::duration::max();
   std::size_t bytes = 0;
   std::size_t leastBytes = 0;
   for (auto _ : state) {
@@ -523,8 +524,8 @@ void BM_CsvOfAMillionPointsPinned(benchmark::State& state) {
     const Clock::time_point middle = Clock::now();
     leastBytes += minimalCsv(pole, electric, run, threads);
     const Clock::time_point end = Clock::now();
-    csvTime += middle - start;
-    leastTime += end - middle;
+    csvTime = std::min(csvTime, middle - start);
+    leastTime = std::min(leastTime, end - middle);
     state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
   }
   benchmark::DoNotOptimize(bytes);
@@ -532,6 +533,8 @@ void BM_CsvOfAMillionPointsPinned(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(run.points.size());
   state.counters["cpus"] = cpus;
   state.counters["threads_used"] = threads;
+  state.counters["quickest_ms"] = std::chrono::duration<double, std::milli>(csvTime).count();
+  state.counters["least_ms"] = std::chrono::duration<double, std::milli>(leastTime).count();
   state.counters["ratio"] = static_cast<double>(csvTime.count()) / static_cast<double>(leastTime.count());
 }
 BENCHMARK(BM_CsvOfAMillionPointsPinned)
@@ -539,7 +542,7 @@ BENCHMARK(BM_CsvOfAMillionPointsPinned)
     ->Arg(2)
     ->Arg(4)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,22 +37,42 @@ struct Chunk {
   bool ready = false;
 };
 
-// Solves chunk `index` of the run and has the writer make its text.
-// Every point is solved alone, so the rows are the same whatever the
-// thread and the number of threads.
-void fillChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t index,
-               Chunk& chunk) {
+// Where one thread solves a chunk's points and makes their text before
+// they go into the chunk, which another thread reads: memory that stays in
+// the cache of the thread that fills it, copied into the chunk whole.
+struct ChunkScratch {
+  std::vector<PointRow> rows;
+  std::string text;
+};
+
+// Solves chunk `index` of the run into `rows` and has the writer make
+// their text into `text`. Every point is solved alone, so the rows are the
+// same whatever the thread and the number of threads.
+void solveChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t index,
+                std::vector<PointRow>& rows, std::string& text) {
   const std::size_t first = index * kPointsPerChunk;
   const std::size_t count = std::min(kPointsPerChunk, run.points.size() - first);
-  chunk.rows.resize(count);
-  chunk.text.clear();
+  rows.resize(count);
+  text.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    PointRow& row = rows[i];
+    row.asked = run.points.at(first + i);
+    row.field = solver.solve(row.asked);
+    writer.rowText(row, text);
+  }
+}
+
+// Fills chunk `index`, through `scratch` where it is given.
+void fillChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t index,
+               Chunk& chunk, ChunkScratch* scratch = nullptr) {
   try {
-    for (std::size_t i = 0; i < count; ++i) {
-      PointRow& row = chunk.rows[i];
-      row.asked = run.points.at(first + i);
-      row.field = solver.solve(row.asked);
-      writer.rowText(row, chunk.text);
+    if (scratch == nullptr) {
+      solveChunk(run, solver, writer, index, chunk.rows, chunk.text);
+      return;
     }
+    solveChunk(run, solver, writer, index, scratch->rows, scratch->text);
+    chunk.rows.assign(scratch->rows.begin(), scratch->rows.end());
+    chunk.text.assign(scratch->text);
   } catch (...) {
     chunk.failure = std::current_exception();
   }
@@ -102,7 +122,7 @@ class ChunkWorkers {
         }
         const std::size_t mine = next_++;
         lock.unlock();
-        fillChunk(run_, solver_, writer_, mine, chunks_[mine % kChunksHeld]);
+        fillChunk(run_, solver_, writer_, mine, chunks_[mine % kChunksHeld], &scratch_);
         lock.lock();
         chunks_[mine % kChunksHeld].ready = true;
       }
@@ -125,6 +145,7 @@ class ChunkWorkers {
   [[nodiscard]] bool claimable() const { return next_ < chunkCount_ && next_ < taken_ + kChunksHeld; }
 
   void work() {
+    ChunkScratch scratch;
     for (;;) {
       std::size_t index = 0;
       {
@@ -136,7 +157,7 @@ class ChunkWorkers {
         index = next_++;
       }
       Chunk& chunk = chunks_[index % kChunksHeld];
-      fillChunk(run_, solver_, writer_, index, chunk);
+      fillChunk(run_, solver_, writer_, index, chunk, &scratch);
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         chunk.ready = true;
@@ -150,6 +171,7 @@ class ChunkWorkers {
   const RowWriter& writer_;
   const std::size_t chunkCount_;
   std::vector<Chunk> chunks_;
+  ChunkScratch scratch_;  // the taking thread's own
   std::mutex mutex_;
   std::condition_variable claimable_;  // a chunk may be claimed, or the run stops
   std::condition_variable filled_;     // a chunk is ready to be taken
