@@ -63,8 +63,8 @@ void solveChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter&
 }
 
 // Fills chunk `index`, through `scratch` where it is given.
-void fillChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t index,
-               Chunk& chunk, ChunkScratch* scratch = nullptr) {
+void fillChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t index, Chunk& chunk,
+               ChunkScratch* scratch = nullptr) {
   try {
     if (scratch == nullptr) {
       solveChunk(run, solver, writer, index, chunk.rows, chunk.text);
