@@ -55,8 +55,8 @@ PreparedSection prepared(const std::vector<Conductor>& conductors) {
 
 // The least a point needs, in one pass over the conductors: for each its
 // distance, the inside test, the magnetic phasors and, for one above the
-// ground, the charge and image terms of the electric field; then the two
-// ellipses' resultants.
+// ground, the charge and image terms of the electric field; then each
+// field's resultant and the axes of its ellipse.
 struct Minimal {
   std::vector<double> x, y, bRe, bIm, qRe, qIm, insideSq;
   std::vector<char> electric;
@@ -103,8 +103,19 @@ struct Minimal {
         eyIm += qIm[i] * gy;
       }
     }
-    return std::sqrt(bxRe * bxRe + bxIm * bxIm + byRe * byRe + byIm * byIm) +
-           std::sqrt(exRe * exRe + exIm * exIm + eyRe * eyRe + eyIm * eyIm);
+    return axesSum(bxRe, bxIm, byRe, byIm) + axesSum(exRe, exIm, eyRe, eyIm);
+  }
+
+  // A field's resultant and the axes of its ellipse, added up.
+  static double axesSum(double xRe, double xIm, double yRe, double yIm) {
+    const double realSq = xRe * xRe + yRe * yRe;
+    const double imagSq = xIm * xIm + yIm * yIm;
+    const double sumSq = realSq + imagSq;
+    const double difference = realSq - imagSq;
+    const double inner = xRe * xIm + yRe * yIm;
+    const double major = std::sqrt((sumSq + std::sqrt(difference * difference + 4 * inner * inner)) / 2);
+    const double minor = major > 0 ? std::fabs(xRe * yIm - xIm * yRe) / major : 0;
+    return std::sqrt(sumSq) + major + minor;
   }
 };
 
@@ -119,7 +130,8 @@ void BM_SectionPointAgainstMinimalLoop(benchmark::State& state) {
       [&section](const Point& p) {
         const quorvel::SectionField f = section.at(p.x, p.y);
         const auto* e = std::get_if<quorvel::ElectricField>(&f.electric);
-        return f.magnetic.resultant + (e != nullptr ? e->resultantKvM : 0);
+        return f.magnetic.resultant + f.magnetic.major + f.magnetic.minor +
+               (e != nullptr ? e->resultantKvM + e->maxKvM + e->minKvM : 0);
       },
       [&minimal](const Point& p) { return minimal.at(p); });
   state.counters["ns_per_point_per_conductor"] = state.counters["ns_per_point"] / static_cast<double>(state.range(0));
