@@ -105,11 +105,90 @@ void packPanel(Matrix a, std::size_t panel, std::size_t size, std::size_t first,
   }
 }
 
+// A tile's sums: its four columns, each as its low and high four rows.
+struct TileSums {
+  Quad columns[kTileColumns][2];
+};
+
+// The product of a packed group of rows with a packed group of columns
+// over the panel's `size` columns. Always inlined, so that it takes the
+// instructions of the function it is in and its eight sums stay in
+// registers.
+[[gnu::always_inline]] inline TileSums multiplyTile(const double* packedRows, const double* packedColumns,
+                                                    std::size_t size) {
+  Quad low0 = {};
+  Quad high0 = {};
+  Quad low1 = {};
+  Quad high1 = {};
+  Quad low2 = {};
+  Quad high2 = {};
+  Quad low3 = {};
+  Quad high3 = {};
+  for (std::size_t p = 0; p < size; ++p) {
+    Quad low;
+    Quad high;
+    std::memcpy(&low, packedRows + p * kTileRows, sizeof low);
+    std::memcpy(&high, packedRows + p * kTileRows + 4, sizeof high);
+    const double* b = packedColumns + p * kTileColumns;
+    low0 += low * b[0];
+    high0 += high * b[0];
+    low1 += low * b[1];
+    high1 += high * b[1];
+    low2 += low * b[2];
+    high2 += high * b[2];
+    low3 += low * b[3];
+    high3 += high * b[3];
+  }
+  return {{{low0, high0}, {low1, high1}, {low2, high2}, {low3, high3}}};
+}
+
+// Where a tile lies in the trailing matrix: its first row and column
+// there, the trailing matrix's order and the end of the columns updated
+// in this pass.
+struct TilePlace {
+  std::size_t row0;
+  std::size_t column0;
+  std::size_t count;
+  std::size_t to;
+};
+
+// Takes the sums from the tile's entries of the trailing matrix (which
+// starts at row and column `first`): four rows at a time where the whole
+// tile lies on or below the diagonal and within the matrix, else entry by
+// entry, leaving those above the diagonal.
+[[gnu::always_inline]] inline void subtractTile(Matrix a, std::size_t first, const TilePlace& tile,
+                                                const TileSums& sums) {
+  const bool whole = tile.row0 >= tile.column0 + kTileColumns - 1 && tile.row0 + kTileRows <= tile.count &&
+                     tile.column0 + kTileColumns <= tile.to;
+  for (std::size_t c = 0; c < kTileColumns; ++c) {
+    double* target = &a.at(first + tile.row0, first + tile.column0 + c);
+    if (whole) {
+      Quad low;
+      Quad high;
+      std::memcpy(&low, target, sizeof low);
+      std::memcpy(&high, target + 4, sizeof high);
+      low -= sums.columns[c][0];
+      high -= sums.columns[c][1];
+      std::memcpy(target, &low, sizeof low);
+      std::memcpy(target + 4, &high, sizeof high);
+      continue;
+    }
+    const std::size_t column = tile.column0 + c;
+    for (std::size_t r = 0; r < kTileRows; ++r) {
+      const std::size_t row = tile.row0 + r;
+      if (row < tile.count && column < tile.to && row >= column) {
+        target[r] -= sums.columns[c][r / 4][r % 4];
+      }
+    }
+  }
+}
+
 // The trailing matrix's lower triangle (rows and columns first..n) less
 // the packed panel's product with itself, a tile of kTileRows x
-// kTileColumns at a time; tiles above the diagonal are skipped and those
-// across it (or across the last row) written entry by entry, so that the
-// strict upper triangle keeps its entries.
+// kTileColumns at a time, kColumnsAtOnce columns to a pass over the rows so
+// that their packed columns stay in the second level cache; tiles above
+// the diagonal are skipped, so that the strict upper triangle keeps its
+// entries.
 __attribute__((target_clones("avx2", "default"))) void updateTrailing(Matrix a, std::size_t size, std::size_t first,
                                                                       const std::vector<double>& rows,
                                                                       const std::vector<double>& columns) {
@@ -125,55 +204,7 @@ __attribute__((target_clones("avx2", "default"))) void updateTrailing(Matrix a, 
           break;  // this tile and those after it lie above the diagonal
         }
         const double* packedColumns = &columns[column0 / kTileColumns * kTileColumns * size];
-        // Eight sums held in registers: a tile's four columns, each as
-        // its low and high four rows.
-        Quad low0 = {};
-        Quad high0 = {};
-        Quad low1 = {};
-        Quad high1 = {};
-        Quad low2 = {};
-        Quad high2 = {};
-        Quad low3 = {};
-        Quad high3 = {};
-        for (std::size_t p = 0; p < size; ++p) {
-          Quad low;
-          Quad high;
-          std::memcpy(&low, packedRows + p * kTileRows, sizeof low);
-          std::memcpy(&high, packedRows + p * kTileRows + 4, sizeof high);
-          const double* b = packedColumns + p * kTileColumns;
-          low0 += low * b[0];
-          high0 += high * b[0];
-          low1 += low * b[1];
-          high1 += high * b[1];
-          low2 += low * b[2];
-          high2 += high * b[2];
-          low3 += low * b[3];
-          high3 += high * b[3];
-        }
-        const Quad sums[kTileColumns][2] = {{low0, high0}, {low1, high1}, {low2, high2}, {low3, high3}};
-        const bool whole =
-            row0 >= column0 + kTileColumns - 1 && row0 + kTileRows <= count && column0 + kTileColumns <= to;
-        for (std::size_t c = 0; c < kTileColumns; ++c) {
-          double* target = &a.at(first + row0, first + column0 + c);
-          if (whole) {
-            Quad low;
-            Quad high;
-            std::memcpy(&low, target, sizeof low);
-            std::memcpy(&high, target + 4, sizeof high);
-            low -= sums[c][0];
-            high -= sums[c][1];
-            std::memcpy(target, &low, sizeof low);
-            std::memcpy(target + 4, &high, sizeof high);
-            continue;
-          }
-          for (std::size_t r = 0; r < kTileRows; ++r) {
-            const std::size_t row = row0 + r;
-            const std::size_t column = column0 + c;
-            if (row < count && column < to && row >= column) {
-              target[r] -= sums[c][r / 4][r % 4];
-            }
-          }
-        }
+        subtractTile(a, first, {row0, column0, count, to}, multiplyTile(packedRows, packedColumns, size));
       }
     }
   }
