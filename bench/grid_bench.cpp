@@ -1,13 +1,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "machine/usable_cpus.h"
 #include "plan/options.h"
 #include "run/profile_run.h"
 #include "write/output.h"
@@ -42,9 +43,9 @@ void BM_GridMillionPointsSolvedAndContoured(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(run.points.size()));
   state.counters["points_per_second"] = benchmark::Counter(points, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["threads_used"] =
-      run.threads != 0 ? run.threads : static_cast<double>(std::thread::hardware_concurrency());
+      std::min(run.threads != 0 ? run.threads : quorvel::usableCpuCount(), quorvel::profile::kMostThreads);
 }
-// 1: one core; 0: one thread per core.
+// 1: one core; 0: one thread per CPU the process may run on.
 BENCHMARK(BM_GridMillionPointsSolvedAndContoured)
     ->Arg(1)
     ->Arg(0)

@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -14,6 +16,7 @@
 #include "engine/electric_slots.h"
 #include "engine/field_solver.h"
 #include "engine/prepared_pole.h"
+#include "machine/usable_cpus.h"
 #include "model/precision.h"
 #include "plan/options.h"
 #include "run/profile_run.h"
@@ -40,6 +43,7 @@ using quorvel::Extended;
 using quorvel::ObservationPoint;
 using quorvel::PreparedPole;
 using quorvel::toSingle;
+using quorvel::usableCpuCount;
 using quorvel::profile::PointSolver;
 
 ConductorTable defaultPole() {
@@ -89,8 +93,16 @@ struct MinimalElectric {
 
 constexpr double kLimitKvM = 250.0 / 60;
 
+// What the electric field's arithmetic gives at a point.
+struct MinimalElectricFigures {
+  double resultant = 0;
+  double major = 0;
+  double minor = 0;
+  double ratio = 0;
+};
+
 // The electric field's arithmetic at a point: the sum, the axes, the ratio.
-double minimalElectric(const MinimalElectric& e, ObservationPoint point) {
+MinimalElectricFigures minimalElectricFigures(const MinimalElectric& e, ObservationPoint point) {
   const double px = point.x;
   const double py = point.y;
   double exRe = 0;
@@ -119,11 +131,21 @@ double minimalElectric(const MinimalElectric& e, ObservationPoint point) {
   const double major = std::sqrt((sumSq + std::sqrt(difference * difference + 4 * inner * inner)) / 2);
   const double minor = major > 0 ? std::fabs(exRe * eyIm - exIm * eyRe) / major : 0;
   const double resultant = std::sqrt(sumSq);
-  return resultant + major + minor + resultant / kLimitKvM;
+  return {resultant, major, minor, resultant / kLimitKvM};
 }
 
+// What the arithmetic of a profile point gives.
+struct MinimalFigures {
+  bool inside = false;
+  float mean = 0;
+  float maxMg = 0;
+  float minMg = 0;
+  float ratio = 0;
+  MinimalElectricFigures electric;
+};
+
 // The arithmetic of a profile point and nothing else.
-float minimalPoint(const PreparedPole& pole, const MinimalElectric& electric, ObservationPoint point) {
+MinimalFigures minimalFigures(const PreparedPole& pole, const MinimalElectric& electric, ObservationPoint point) {
   constexpr std::size_t kSteps = quorvel::kFieldSteps;
   std::array<Extended, quorvel::kSlotCount> dx;
   std::array<Extended, quorvel::kSlotCount> dy;
@@ -138,7 +160,9 @@ float minimalPoint(const PreparedPole& pole, const MinimalElectric& electric, Ob
     distSq[p] = toSingle(dy[p] * dy[p] + dx[p] * dx[p]);
   }
   if (inside) {
-    return 0;
+    MinimalFigures none;
+    none.inside = true;
+    return none;
   }
   std::array<float, PreparedPole::kMostSources> xCoef;
   std::array<float, PreparedPole::kMostSources> yCoef;
@@ -197,7 +221,16 @@ float minimalPoint(const PreparedPole& pole, const MinimalElectric& electric, Ob
   const float maxMg = toSingle(static_cast<double>(major / sqrtl(2.0L)));
   const float minMg = toSingle(static_cast<double>(minor / sqrtl(2.0L)));
   const float ratio = toSingle(ext(mean) / ext(kLimitMg));
-  return mean + maxMg + minMg + ratio + static_cast<float>(minimalElectric(electric, point));
+  return {false, mean, maxMg, minMg, ratio, minimalElectricFigures(electric, point)};
+}
+
+float minimalPoint(const PreparedPole& pole, const MinimalElectric& electric, ObservationPoint point) {
+  const MinimalFigures f = minimalFigures(pole, electric, point);
+  if (f.inside) {
+    return 0;
+  }
+  const MinimalElectricFigures& e = f.electric;
+  return f.mean + f.maxMg + f.minMg + f.ratio + static_cast<float>(e.resultant + e.major + e.minor + e.ratio);
 }
 
 float sumOf(const quorvel::profile::PointField& f) {
@@ -360,8 +393,163 @@ void BM_CsvOfAMillionPointsAgainstMinimalLoop(benchmark::State& state) {
   benchmark::DoNotOptimize(bytes);
   state.counters["points"] = static_cast<double>(points.size());
   state.counters["ratio"] = static_cast<double>(csvTime.count()) / static_cast<double>(leastTime.count());
-  state.counters["threads_used"] = std::min<double>(std::max(1U, std::thread::hardware_concurrency()), kMostThreads);
+  state.counters["threads_used"] = std::min(usableCpuCount(), kMostThreads);
 }
 BENCHMARK(BM_CsvOfAMillionPointsAgainstMinimalLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The number text of a CSV row made straight from the minimal loop's
+// figures, with std::to_chars as the writer makes it: the point shortest,
+// the figures to 9 significant digits, the conductor and the status.
+void appendMinimalRow(const MinimalFigures& f, double x, double y, std::string& text) {
+  std::array<char, 32> buffer{};
+  const auto add = [&](auto value, bool shortest) {
+    const std::to_chars_result r =
+        shortest ? std::to_chars(buffer.begin(), buffer.end(), value)
+                 : std::to_chars(buffer.begin(), buffer.end(), value, std::chars_format::general, 9);
+    text.append(buffer.data(), r.ptr);
+    text.push_back(',');
+  };
+  add(x, true);
+  add(y, true);
+  add(f.mean, false);
+  add(f.mean / 10, false);
+  add(f.maxMg, false);
+  add(f.minMg, false);
+  add(f.ratio, false);
+  text.append("0,");
+  add(f.electric.resultant, false);
+  add(f.electric.major, false);
+  add(f.electric.minor, false);
+  add(f.electric.ratio, false);
+  text.append(f.inside ? "inside-conductor\n" : "ok\n");
+}
+
+// The minimal loop of a CSV on `threads` threads: each takes an equal
+// share of the points, works each out from the run's --from and --step (as
+// the run does: its points are not stored), then its figures and its row's
+// text into a buffer of its own that it empties now and then; returns the
+// bytes made.
+std::size_t minimalCsv(const PreparedPole& pole, const MinimalElectric& electric,
+                       const quorvel::profile::ProfileRun& run, unsigned threads) {
+  std::vector<std::size_t> bytes(threads);
+  const auto share = [&](unsigned t) {
+    std::string text;
+    const std::size_t first = run.points.size() * t / threads;
+    const std::size_t last = run.points.size() * (t + 1) / threads;
+    for (std::size_t i = first; i < last; ++i) {
+      const quorvel::profile::AskedPoint p = run.points.at(i);
+      appendMinimalRow(minimalFigures(pole, electric, p.solved), p.x.value, p.y.value, text);
+      if (text.size() > 60000) {
+        bytes[t] += text.size();
+        text.clear();
+      }
+    }
+    bytes[t] += text.size();
+  };
+  if (threads == 1) {
+    share(0);
+  } else {
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+      workers.emplace_back(share, t);
+    }
+    for (std::thread& worker : workers) {
+      worker.join();
+    }
+  }
+  std::size_t total = 0;
+  for (const std::size_t b : bytes) {
+    total += b;
+  }
+  return total;
+}
+
+// Pins the calling thread, and so every thread it starts, to the first
+// `cpus` CPUs of its mask, as taskset would the process; puts the mask back
+// when destroyed.
+class PinnedToCpus {
+ public:
+  explicit PinnedToCpus(int cpus) {
+    CPU_ZERO(&saved_);
+    if (sched_getaffinity(0, sizeof saved_, &saved_) != 0 || CPU_COUNT(&saved_) < cpus) {
+      return;
+    }
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < cpus; ++cpu) {
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &pinned);
+        ++taken;
+      }
+    }
+    pinned_ = sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+  }
+  PinnedToCpus(const PinnedToCpus&) = delete;
+  PinnedToCpus& operator=(const PinnedToCpus&) = delete;
+  ~PinnedToCpus() {
+    if (pinned_) {
+      (void)sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+  }
+  [[nodiscard]] bool pinned() const { return pinned_; }
+
+ private:
+  cpu_set_t saved_{};
+  bool pinned_ = false;
+};
+
+// The 1,000,001-point CSV with the benchmark pinned to 1, 2 or 4 CPUs, the
+// run taking its threads from the CPUs it may use, against the minimal
+// loop's arithmetic and number text on as many threads: "ratio" is the
+// CSV's quickest time over the minimal loop's quickest, so that another
+// program's burst on those CPUs during one of them does not count.
+void BM_CsvOfAMillionPointsPinned(benchmark::State& state) {
+  using namespace quorvel;
+  using namespace quorvel::profile;
+  const auto cpus = static_cast<int>(state.range(0));
+  const PinnedToCpus pinning(cpus);
+  if (!pinning.pinned()) {
+    state.SkipWithError("fewer CPUs than asked for");
+    return;
+  }
+  const ProfileRun run = prepareRun(parseCommandLine({"--from", "-50", "--to", "50", "--step", "0.0001", "--csv"}),
+                                    [](const std::string&) { return OpenedFile{}; });
+  const PreparedPole pole = quorvel::FieldSolver().preparePole(defaultPole(), quorvel::NeutralHistory{});
+  const MinimalElectric electric;
+  const unsigned threads = std::min(usableCpuCount(), kMostThreads);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration csvTime = Clock::duration::max();
+  Clock::duration leastTime = Clock::duration::max();
+  std::size_t bytes = 0;
+  std::size_t leastBytes = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const std::unique_ptr<RowWriter> writer = writerFor(
+        run, [&bytes](std::string_view text) { bytes += text.size(); }, true);
+    (void)computeProfile(run, *writer, nullptr);
+    const Clock::time_point middle = Clock::now();
+    leastBytes += minimalCsv(pole, electric, run, threads);
+    const Clock::time_point end = Clock::now();
+    csvTime = std::min(csvTime, middle - start);
+    leastTime = std::min(leastTime, end - middle);
+    state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+  }
+  benchmark::DoNotOptimize(bytes);
+  benchmark::DoNotOptimize(leastBytes);
+  state.counters["points"] = static_cast<double>(run.points.size());
+  state.counters["cpus"] = cpus;
+  state.counters["threads_used"] = threads;
+  state.counters["quickest_ms"] = std::chrono::duration<double, std::milli>(csvTime).count();
+  state.counters["least_ms"] = std::chrono::duration<double, std::milli>(leastTime).count();
+  state.counters["ratio"] = static_cast<double>(csvTime.count()) / static_cast<double>(leastTime.count());
+}
+BENCHMARK(BM_CsvOfAMillionPointsPinned)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -53,11 +53,13 @@ PreparedSection prepared(const std::vector<Conductor>& conductors) {
   return std::get<PreparedSection>(PreparedSection::prepare(conductors, 0.01));
 }
 
-// The least a point needs: for each conductor its distance, the inside
-// test, the magnetic phasors and the charge and image terms of the electric
-// field, then the two ellipses' resultants.
+// The least a point needs, in one pass over the conductors: for each its
+// distance, the inside test, the magnetic phasors and, for one above the
+// ground, the charge and image terms of the electric field; then each
+// field's resultant and the axes of its ellipse.
 struct Minimal {
   std::vector<double> x, y, bRe, bIm, qRe, qIm, insideSq;
+  std::vector<char> electric;
 
   explicit Minimal(const std::vector<Conductor>& conductors) {
     for (const Conductor& c : conductors) {
@@ -69,15 +71,18 @@ struct Minimal {
       qRe.push_back(c.kvLineToLine * std::cos(phase));
       qIm.push_back(c.kvLineToLine * std::sin(phase));
       insideSq.push_back(0.0001);
+      electric.push_back(c.yM > 0 ? 1 : 0);
     }
   }
 
   [[nodiscard]] double at(const Point& p) const {
     double bxRe = 0, bxIm = 0, byRe = 0, byIm = 0;
+    double exRe = 0, exIm = 0, eyRe = 0, eyIm = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
       const double dx = p.x - x[i];
       const double dy = y[i] - p.y;
-      const double d2 = dx * dx + dy * dy;
+      const double dxSq = dx * dx;
+      const double d2 = dxSq + dy * dy;
       if (d2 <= insideSq[i]) {
         return 0;
       }
@@ -86,27 +91,31 @@ struct Minimal {
       bxIm += bIm[i] * dy * inv;
       byRe += bRe[i] * dx * inv;
       byIm += bIm[i] * dx * inv;
-    }
-    double exRe = 0, exIm = 0, eyRe = 0, eyIm = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-      const double dx = p.x - x[i];
-      const double direct = p.y - y[i];
-      const double directSq = dx * dx + direct * direct;
-      if (directSq < insideSq[i]) {
-        return 0;
+      if (electric[i] != 0) {
+        const double image = p.y + y[i];
+        const double imageSq = dxSq + image * image;
+        const double invBoth = 1 / (d2 * imageSq);
+        const double gx = dx * imageSq * invBoth - dx * d2 * invBoth;
+        const double gy = -dy * imageSq * invBoth - image * d2 * invBoth;
+        exRe += qRe[i] * gx;
+        exIm += qIm[i] * gx;
+        eyRe += qRe[i] * gy;
+        eyIm += qIm[i] * gy;
       }
-      const double image = p.y + y[i];
-      const double imageSq = dx * dx + image * image;
-      const double inv = 1 / (directSq * imageSq);
-      const double gx = dx * imageSq * inv - dx * directSq * inv;
-      const double gy = direct * imageSq * inv - image * directSq * inv;
-      exRe += qRe[i] * gx;
-      exIm += qIm[i] * gx;
-      eyRe += qRe[i] * gy;
-      eyIm += qIm[i] * gy;
     }
-    return std::sqrt(bxRe * bxRe + bxIm * bxIm + byRe * byRe + byIm * byIm) +
-           std::sqrt(exRe * exRe + exIm * exIm + eyRe * eyRe + eyIm * eyIm);
+    return axesSum(bxRe, bxIm, byRe, byIm) + axesSum(exRe, exIm, eyRe, eyIm);
+  }
+
+  // A field's resultant and the axes of its ellipse, added up.
+  static double axesSum(double xRe, double xIm, double yRe, double yIm) {
+    const double realSq = xRe * xRe + yRe * yRe;
+    const double imagSq = xIm * xIm + yIm * yIm;
+    const double sumSq = realSq + imagSq;
+    const double difference = realSq - imagSq;
+    const double inner = xRe * xIm + yRe * yIm;
+    const double major = std::sqrt((sumSq + std::sqrt(difference * difference + 4 * inner * inner)) / 2);
+    const double minor = major > 0 ? std::fabs(xRe * yIm - xIm * yRe) / major : 0;
+    return std::sqrt(sumSq) + major + minor;
   }
 };
 
@@ -121,7 +130,8 @@ void BM_SectionPointAgainstMinimalLoop(benchmark::State& state) {
       [&section](const Point& p) {
         const quorvel::SectionField f = section.at(p.x, p.y);
         const auto* e = std::get_if<quorvel::ElectricField>(&f.electric);
-        return f.magnetic.resultant + (e != nullptr ? e->resultantKvM : 0);
+        return f.magnetic.resultant + f.magnetic.major + f.magnetic.minor +
+               (e != nullptr ? e->resultantKvM + e->maxKvM + e->minKvM : 0);
       },
       [&minimal](const Point& p) { return minimal.at(p); });
   state.counters["ns_per_point_per_conductor"] = state.counters["ns_per_point"] / static_cast<double>(state.range(0));

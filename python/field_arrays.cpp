@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "machine/usable_cpus.h"
+
 namespace quorvel::python {
 
 namespace {
@@ -94,7 +96,7 @@ void solveRange(const PreparedSection& section, const FieldArrays& a, std::size_
 }  // namespace
 
 void solveFields(const PreparedSection& section, const FieldArrays& arrays, unsigned threads) {
-  const std::size_t cores = threads != 0 ? threads : std::max(1U, std::thread::hardware_concurrency());
+  const std::size_t cores = threads != 0 ? threads : quorvel::usableCpuCount();
   const std::size_t workers = std::clamp<std::size_t>(arrays.count / kPointsPerThread, 1, cores);
   if (workers == 1) {
     solveRange(section, arrays, 0, arrays.count);

@@ -1,8 +1,5 @@
 #include "engine/electric_field.h"
 
-#include <Eigen/Cholesky>
-#include <Eigen/Core>
-#include <Eigen/LU>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -11,6 +8,7 @@
 
 #include "engine/complex_linear_solve.h"
 #include "engine/phasor_axes.h"
+#include "engine/symmetric_solve.h"
 #include "model/line_model.h"
 
 namespace quorvel {
@@ -99,7 +97,8 @@ std::variant<std::vector<TakingPart>, ElectricPoleProblem> conductorsTakingPart(
 }
 
 // Maxwell's potential coefficients of the conductors taking part, m/F, row
-// by row.
+// by row: the same column by column, as P(i, j) and P(j, i) are worked out
+// from the same squares.
 std::vector<double> potentialCoefficients(const std::vector<TakingPart>& taking) {
   const std::size_t n = taking.size();
   std::vector<double> coefficients(n * n);
@@ -128,35 +127,21 @@ bool solveByElimination(const std::vector<double>& coefficients, std::vector<std
   return solveComplexLinear(matrix, charges);
 }
 
-// Solves P q = v for the real symmetric P (row by row in `coefficients`)
-// and the complex v in `charges`, by a Cholesky factorisation (LU with
-// partial pivoting should P not be positive definite).
-// The charges of the potential coefficients `p` (symmetric, positive
-// definite for conductors apart above the ground) for each column of
-// voltages: by Cholesky, or by LU where the factorisation fails.
-Eigen::MatrixXd chargesFor(const Eigen::MatrixXd& p, const Eigen::MatrixXd& v) {
-  const Eigen::LLT<Eigen::MatrixXd> cholesky(p);
-  if (cholesky.info() == Eigen::Success) {
-    return cholesky.solve(v);
+// Solves P q = v for the real symmetric P in `coefficients` (its memory
+// overwritten) and the complex v in `charges`, the real and imaginary parts
+// as two right-hand sides.
+bool solveSymmetricReal(std::vector<double>& coefficients, std::vector<std::complex<double>>& charges) {
+  const std::size_t n = charges.size();
+  std::vector<double> parts(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    parts[i] = charges[i].real();
+    parts[n + i] = charges[i].imag();
   }
-  return p.partialPivLu().solve(v);
-}
-
-bool solveSymmetricReal(const std::vector<double>& coefficients, std::vector<std::complex<double>>& charges) {
-  const auto n = static_cast<Eigen::Index>(charges.size());
-  const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> p(coefficients.data(),
-                                                                                                   n, n);
-  Eigen::MatrixXd v(n, 2);
-  for (Eigen::Index i = 0; i < n; ++i) {
-    v(i, 0) = charges[static_cast<std::size_t>(i)].real();
-    v(i, 1) = charges[static_cast<std::size_t>(i)].imag();
-  }
-  const Eigen::MatrixXd q = chargesFor(p, v);
-  if (!q.allFinite()) {
+  if (!solveSymmetricInPlace(coefficients, n, parts)) {
     return false;
   }
-  for (Eigen::Index i = 0; i < n; ++i) {
-    charges[static_cast<std::size_t>(i)] = {q(i, 0), q(i, 1)};
+  for (std::size_t i = 0; i < n; ++i) {
+    charges[i] = {parts[i], parts[n + i]};
   }
   return true;
 }
@@ -172,7 +157,7 @@ ElectricPreparation PreparedElectricPole::prepare(std::span<const ElectricConduc
   const std::size_t n = taking.size();
 
   // Maxwell's potential coefficients, m/F, and the voltages to ground, V.
-  const std::vector<double> coefficients = potentialCoefficients(taking);
+  std::vector<double> coefficients = potentialCoefficients(taking);
   std::vector<std::complex<double>> charges(n);
   for (std::size_t i = 0; i < n; ++i) {
     const ElectricConductor& a = *taking[i].conductor;
@@ -195,8 +180,17 @@ ElectricPreparation PreparedElectricPole::prepare(std::span<const ElectricConduc
   return pole;
 }
 
+ElectricField electricFieldOf(std::complex<double> horizontalKvM, std::complex<double> verticalKvM) {
+  const PhasorAxes axes = phasorAxes(horizontalKvM, verticalKvM);
+  return ElectricField{axes.resultant, axes.major, axes.minor, horizontalKvM, verticalKvM};
+}
+
+std::complex<double> fieldCoefficientKv(std::complex<double> coulombsPerM) {
+  return coulombsPerM / (kTwoPiEpsilon0 * kVoltsPerKv);
+}
+
 void PreparedElectricPole::addSource(const ElectricConductor& c, double outerRadiusM, std::complex<double> charge) {
-  const std::complex<double> coefficient = charge / (kTwoPiEpsilon0 * kVoltsPerKv);
+  const std::complex<double> coefficient = fieldCoefficientKv(charge);
   sources_.push_back({c.xM, c.heightM, coefficient.real(), coefficient.imag(), outerRadiusM * outerRadiusM, c.slot});
   charges_.push_back({c.slot, charge});
 }
@@ -208,34 +202,32 @@ std::variant<std::vector<PreparedElectricPole>, ElectricPoleProblem> PreparedEle
     return *problem;
   }
   const auto& taking = std::get<std::vector<TakingPart>>(checked);
-  const auto n = static_cast<Eigen::Index>(taking.size());
-  const auto sets = static_cast<Eigen::Index>(voltageSets.size());
-  const std::vector<double> coefficients = potentialCoefficients(taking);
-  const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> p(coefficients.data(),
-                                                                                                   n, n);
-  // Each set's real and imaginary parts, two right-hand sides, in volts.
-  Eigen::MatrixXd v = Eigen::MatrixXd::Zero(n, 2 * sets);
-  for (Eigen::Index i = 0; i < n; ++i) {
-    const auto at = static_cast<std::size_t>(taking[static_cast<std::size_t>(i)].conductor - conductors.data());
-    for (Eigen::Index s = 0; s < sets; ++s) {
-      const std::complex<double> volts = voltageSets[static_cast<std::size_t>(s)][at] * kVoltsPerKv;
-      v(i, 2 * s) = volts.real();
-      v(i, 2 * s + 1) = volts.imag();
+  const std::size_t n = taking.size();
+  const std::size_t sets = voltageSets.size();
+  std::vector<double> coefficients = potentialCoefficients(taking);
+  // Each set's real and imaginary parts, two right-hand sides of n, in
+  // volts; the charges once solved.
+  std::vector<double> q(2 * sets * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto at = static_cast<std::size_t>(taking[i].conductor - conductors.data());
+    for (std::size_t s = 0; s < sets; ++s) {
+      const std::complex<double> volts = voltageSets[s][at] * kVoltsPerKv;
+      q[2 * s * n + i] = volts.real();
+      q[(2 * s + 1) * n + i] = volts.imag();
     }
   }
-  const Eigen::MatrixXd q = chargesFor(p, v);
-  if (!q.allFinite()) {
+  if (!solveSymmetricInPlace(coefficients, n, q)) {
     return ElectricPoleProblem{ElectricPoleProblem::Kind::Singular, 0, 0};
   }
   std::vector<PreparedElectricPole> poles;
-  poles.reserve(voltageSets.size());
-  for (Eigen::Index s = 0; s < sets; ++s) {
+  poles.reserve(sets);
+  for (std::size_t s = 0; s < sets; ++s) {
     PreparedElectricPole pole;
-    pole.sources_.reserve(taking.size());
-    pole.charges_.reserve(taking.size());
-    for (Eigen::Index i = 0; i < n; ++i) {
-      const TakingPart& part = taking[static_cast<std::size_t>(i)];
-      pole.addSource(*part.conductor, part.radii.outerM, {q(i, 2 * s), q(i, 2 * s + 1)});
+    pole.sources_.reserve(n);
+    pole.charges_.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const TakingPart& part = taking[i];
+      pole.addSource(*part.conductor, part.radii.outerM, {q[2 * s * n + i], q[(2 * s + 1) * n + i]});
     }
     poles.push_back(std::move(pole));
   }
@@ -272,10 +264,7 @@ ElectricPointField PreparedElectricPole::at(double xM, double yM) const {
     eyRe += s.coefficientRe * gy;
     eyIm += s.coefficientIm * gy;
   }
-  const std::complex<double> ex(exRe, exIm);
-  const std::complex<double> ey(eyRe, eyIm);
-  const PhasorAxes axes = phasorAxes(ex, ey);
-  return ElectricField{axes.resultant, axes.major, axes.minor, ex, ey};
+  return electricFieldOf({exRe, exIm}, {eyRe, eyIm});
 }
 
 std::string describeElectricPoleProblem(const ElectricPoleProblem& problem) {

@@ -81,6 +81,14 @@ struct ElectricInsideConductor {
 
 using ElectricPointField = std::variant<ElectricField, ElectricBelowGround, ElectricInsideConductor>;
 
+// The field of the summed phasors of its X and Y components, kV/m, with its
+// ellipse's axes.
+[[nodiscard]] ElectricField electricFieldOf(std::complex<double> horizontalKvM, std::complex<double> verticalKvM);
+
+// What a line charge (C/m) contributes to the field sum: the charge over
+// 2 pi eps0, in kV, so that its field at distance d is this over d, in kV/m.
+[[nodiscard]] std::complex<double> fieldCoefficientKv(std::complex<double> coulombsPerM);
+
 // The charge per meter of one conductor that takes part, C/m, as a phasor
 // (RMS).
 struct LineCharge {

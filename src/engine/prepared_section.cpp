@@ -1,8 +1,11 @@
 #include "engine/prepared_section.h"
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <optional>
+#include <span>
+#include <variant>
 
 namespace quorvel {
 
@@ -128,26 +131,51 @@ SectionPreparation PreparedSection::prepare(std::span<const Conductor> conductor
     // Every other problem is ruled out above.
     return SectionProblem{Kind::Singular, 0, 0};
   }
-  return PreparedSection(std::move(sources), std::get<PreparedElectricPole>(std::move(prepared)));
+  const std::span<const LineCharge> charges = std::get<PreparedElectricPole>(prepared).charges();
+  for (const LineCharge& charge : charges) {
+    Source& s = sources[static_cast<std::size_t>(charge.slot - 1)];
+    const std::complex<double> coefficient = fieldCoefficientKv(charge.coulombsPerM);
+    s.chargeKvRe = coefficient.real();
+    s.chargeKvIm = coefficient.imag();
+    s.electric = true;
+  }
+  return PreparedSection(std::move(sources), std::vector<LineCharge>(charges.begin(), charges.end()));
 }
 
 SectionField PreparedSection::at(double xM, double yM) const {
-  SectionField field;
   // A point so far out that its distances squared pass the double range has
   // a field beyond the range too, however small it would be.
   if (!std::isfinite(xM * xM + yM * yM)) {
+    SectionField field;
     field.status = SectionField::Status::BeyondRange;
     return field;
   }
+  // Below the ground the conductors give no electric field.
+  return yM < 0 ? sum<false>(xM, yM) : sum<true>(xM, yM);
+}
+
+// Each field's terms are summed in the order of the conductors, as each
+// field alone would sum them, so the figures do not depend on the pass
+// being shared. A point inside a conductor that takes part in the electric
+// field is inside it for the magnetic test first (the same radius, and
+// `<=`), so the electric sum needs no test of its own.
+template <bool withElectric>
+SectionField PreparedSection::sum(double xM, double yM) const {
+  SectionField field;
   double bxRe = 0;
   double bxIm = 0;
   double byRe = 0;
   double byIm = 0;
+  double exRe = 0;
+  double exIm = 0;
+  double eyRe = 0;
+  double eyIm = 0;
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     const Source& s = sources_[i];
     const double dx = xM - s.xM;
     const double dy = s.yM - yM;
-    const double distSq = dx * dx + dy * dy;
+    const double dxSq = dx * dx;
+    const double distSq = dxSq + dy * dy;
     if (distSq <= s.insideRadiusSq) {
       field.status = SectionField::Status::InsideConductor;
       field.conductor = i;
@@ -162,6 +190,22 @@ SectionField PreparedSection::at(double xM, double yM) const {
     bxIm += s.twiceAmpsIm * gx;
     byRe += s.twiceAmpsRe * gy;
     byIm += s.twiceAmpsIm * gy;
+    if (withElectric && s.electric) {
+      // The charge's field along (dx, dy) / d^2 less its image's; one
+      // division for both distances.
+      const double dyDirect = -dy;
+      const double dyImage = yM + s.yM;
+      const double imageSq = dxSq + dyImage * dyImage;
+      const double inverseProduct = 1 / (distSq * imageSq);
+      const double inverseDirect = imageSq * inverseProduct;
+      const double inverseImage = distSq * inverseProduct;
+      const double chargeGx = dx * inverseDirect - dx * inverseImage;
+      const double chargeGy = dyDirect * inverseDirect - dyImage * inverseImage;
+      exRe += s.chargeKvRe * chargeGx;
+      exIm += s.chargeKvIm * chargeGx;
+      eyRe += s.chargeKvRe * chargeGy;
+      eyIm += s.chargeKvIm * chargeGy;
+    }
   }
   field.bx = {bxRe, bxIm};
   field.by = {byRe, byIm};
@@ -170,9 +214,13 @@ SectionField PreparedSection::at(double xM, double yM) const {
     field.status = SectionField::Status::BeyondRange;
     return field;
   }
-  field.electric = electric_.at(xM, yM);
-  const auto* electric = std::get_if<ElectricField>(&field.electric);
-  if (electric != nullptr && !std::isfinite(electric->resultantKvM)) {
+  if (!withElectric) {
+    field.electric = ElectricBelowGround{};
+    return field;
+  }
+  const ElectricField electric = electricFieldOf({exRe, exIm}, {eyRe, eyIm});
+  field.electric = electric;
+  if (!std::isfinite(electric.resultantKvM)) {
     field.status = SectionField::Status::BeyondRange;
   }
   return field;

@@ -91,24 +91,33 @@ class PreparedSection {
 
   // The charges of the conductors that take part in the electric field;
   // each one's slot is its index in the set plus 1.
-  [[nodiscard]] std::span<const LineCharge> charges() const { return electric_.charges(); }
+  [[nodiscard]] std::span<const LineCharge> charges() const { return charges_; }
 
  private:
-  // What the magnetic sum needs of a conductor: its place, twice its
-  // current's phasor and the square of its radius.
+  // What both sums need of a conductor: its place, twice its current's
+  // phasor, the square of its radius and, for one that takes part in the
+  // electric field, its charge's field coefficient (kV). One record per
+  // conductor, so that a point's two sums are one pass over the set.
   struct Source {
     double xM = 0;
     double yM = 0;
     double twiceAmpsRe = 0;
     double twiceAmpsIm = 0;
     double insideRadiusSq = 0;
+    double chargeKvRe = 0;
+    double chargeKvIm = 0;
+    bool electric = false;
   };
 
-  PreparedSection(std::vector<Source> sources, PreparedElectricPole electric)
-      : sources_(std::move(sources)), electric_(std::move(electric)) {}
+  PreparedSection(std::vector<Source> sources, std::vector<LineCharge> charges)
+      : sources_(std::move(sources)), charges_(std::move(charges)) {}
+
+  // Both sums at a point above the ground, or the magnetic one alone.
+  template <bool withElectric>
+  [[nodiscard]] SectionField sum(double xM, double yM) const;
 
   std::vector<Source> sources_;
-  PreparedElectricPole electric_;
+  std::vector<LineCharge> charges_;
 };
 
 // The first problem of the conductors, each on its own and then every

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "machine/usable_cpus.h"
 #include "solve/grounded_wires.h"
 #include "write/picture_output.h"
 #include "write/summary.h"
@@ -17,12 +18,13 @@ namespace quorvel::profile {
 
 namespace {
 
-// The threads a run of `total` points is solved by.
+// The threads a run of `total` points is solved by: by default one per CPU
+// the process may run on.
 unsigned threadsFor(const ProfileRun& run, std::size_t total) {
   if (total < kPointsPerChunk * 4) {
     return 1;
   }
-  const unsigned wanted = run.threads != 0 ? run.threads : std::max(1U, std::thread::hardware_concurrency());
+  const unsigned wanted = run.threads != 0 ? run.threads : usableCpuCount();
   return std::min(wanted, kMostThreads);
 }
 
@@ -35,22 +37,42 @@ struct Chunk {
   bool ready = false;
 };
 
-// Solves chunk `index` of the run and has the writer make its text.
-// Every point is solved alone, so the rows are the same whatever the
-// thread and the number of threads.
-void fillChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t index,
-               Chunk& chunk) {
+// Where one thread solves a chunk's points and makes their text before
+// they go into the chunk, which another thread reads: memory that stays in
+// the cache of the thread that fills it, copied into the chunk whole.
+struct ChunkScratch {
+  std::vector<PointRow> rows;
+  std::string text;
+};
+
+// Solves chunk `index` of the run into `rows` and has the writer make
+// their text into `text`. Every point is solved alone, so the rows are the
+// same whatever the thread and the number of threads.
+void solveChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t index,
+                std::vector<PointRow>& rows, std::string& text) {
   const std::size_t first = index * kPointsPerChunk;
   const std::size_t count = std::min(kPointsPerChunk, run.points.size() - first);
-  chunk.rows.resize(count);
-  chunk.text.clear();
+  rows.resize(count);
+  text.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    PointRow& row = rows[i];
+    row.asked = run.points.at(first + i);
+    row.field = solver.solve(row.asked);
+    writer.rowText(row, text);
+  }
+}
+
+// Fills chunk `index`, through `scratch` where it is given.
+void fillChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t index, Chunk& chunk,
+               ChunkScratch* scratch = nullptr) {
   try {
-    for (std::size_t i = 0; i < count; ++i) {
-      PointRow& row = chunk.rows[i];
-      row.asked = run.points.at(first + i);
-      row.field = solver.solve(row.asked);
-      writer.rowText(row, chunk.text);
+    if (scratch == nullptr) {
+      solveChunk(run, solver, writer, index, chunk.rows, chunk.text);
+      return;
     }
+    solveChunk(run, solver, writer, index, scratch->rows, scratch->text);
+    chunk.rows.assign(scratch->rows.begin(), scratch->rows.end());
+    chunk.text.assign(scratch->text);
   } catch (...) {
     chunk.failure = std::current_exception();
   }
@@ -58,15 +80,17 @@ void fillChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& 
 
 // The workers of a run: each claims the next chunk not yet claimed, as long
 // as fewer than kChunksHeld are held, and fills it in place; the thread that
-// made them takes the chunks in order with `take`. Ending (or leaving by an
-// exception) stops and joins every worker.
+// made them takes the chunks in order with `take`, and fills chunks too
+// while the one it needs is not ready, so that `threads` threads share the
+// work: threads - 1 workers and itself. Ending (or leaving by an exception)
+// stops and joins every worker.
 class ChunkWorkers {
  public:
   ChunkWorkers(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t chunkCount,
                unsigned threads)
       : run_(run), solver_(solver), writer_(writer), chunkCount_(chunkCount), chunks_(kChunksHeld) {
-    workers_.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) {
+    workers_.reserve(threads - 1);
+    for (unsigned t = 1; t < threads; ++t) {
       workers_.emplace_back([this] { work(); });
     }
   }
@@ -91,7 +115,17 @@ class ChunkWorkers {
     Chunk& chunk = chunks_[index % kChunksHeld];
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      filled_.wait(lock, [&chunk] { return chunk.ready; });
+      while (!chunk.ready) {
+        if (!claimable()) {
+          filled_.wait(lock);
+          continue;
+        }
+        const std::size_t mine = next_++;
+        lock.unlock();
+        fillChunk(run_, solver_, writer_, mine, chunks_[mine % kChunksHeld], &scratch_);
+        lock.lock();
+        chunks_[mine % kChunksHeld].ready = true;
+      }
     }
     if (chunk.failure) {
       std::rethrow_exception(chunk.failure);
@@ -102,23 +136,28 @@ class ChunkWorkers {
       chunk.ready = false;
       ++taken_;
     }
-    claimable_.notify_all();
+    // One place is free: one worker may claim a chunk.
+    claimable_.notify_one();
   }
 
  private:
+  // Whether a chunk may be claimed now; under the lock.
+  [[nodiscard]] bool claimable() const { return next_ < chunkCount_ && next_ < taken_ + kChunksHeld; }
+
   void work() {
+    ChunkScratch scratch;
     for (;;) {
       std::size_t index = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        claimable_.wait(lock, [this] { return stopping_ || next_ >= chunkCount_ || next_ < taken_ + kChunksHeld; });
+        claimable_.wait(lock, [this] { return stopping_ || next_ >= chunkCount_ || claimable(); });
         if (stopping_ || next_ >= chunkCount_) {
           return;
         }
         index = next_++;
       }
       Chunk& chunk = chunks_[index % kChunksHeld];
-      fillChunk(run_, solver_, writer_, index, chunk);
+      fillChunk(run_, solver_, writer_, index, chunk, &scratch);
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         chunk.ready = true;
@@ -132,6 +171,7 @@ class ChunkWorkers {
   const RowWriter& writer_;
   const std::size_t chunkCount_;
   std::vector<Chunk> chunks_;
+  ChunkScratch scratch_;  // the taking thread's own
   std::mutex mutex_;
   std::condition_variable claimable_;  // a chunk may be claimed, or the run stops
   std::condition_variable filled_;     // a chunk is ready to be taken

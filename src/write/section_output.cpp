@@ -1,5 +1,8 @@
 #include "write/section_output.h"
 
+#include <optional>
+#include <string>
+
 #include "files/safe_write.h"
 #include "section/section_writer.h"
 #include "values/profile_error.h"
@@ -18,6 +21,11 @@ void writeSectionFile(const ProfileRun& run, std::span<const Conductor> conducto
   if (*run.writeSection == kStandardOutputName) {
     standardOutput(text);
     return;
+  }
+  // A folder that is not there or not writable is a refused argument; a
+  // write that fails after all (a full disk) is an output error.
+  if (const std::optional<std::string> reason = writeRefusal(*run.writeSection)) {
+    throw ProfileError("--write-section " + *run.writeSection + ": cannot be written: " + *reason);
   }
   try {
     writeFileSafely(*run.writeSection, [&text](FileSink& sink) { sink.write(text); });
