@@ -209,21 +209,21 @@ TEST(PoleFileInATerminal, SaveGivesBackTheFileReadWithOnlyTheChangedValue) {
   ASSERT_TRUE(tmux.waitForText(::quorvel::testing::kAdjustPrompt)) << tmux.screenText();
   tmux.sendText("H");
   std::vector<std::string> heights(kSlotCount, "");
-  heights[0] = "0.01";
+  heights[0] = "21.5";
   answer(tmux, heights);
   ASSERT_TRUE(tmux.waitFor([](const Rows& rows) {
     return std::count(rows.begin(), rows.end(), ::quorvel::testing::kAdjustPrompt) == 2;
   })) << tmux.screenText();
   tmux.sendText("e");
-  ASSERT_TRUE(tmux.waitForText("  Upper left     Phase 120°   Amps 300.00    Arm  -2.44    Height   0.01"))
+  ASSERT_TRUE(tmux.waitForText("  Upper left     Phase 120°   Amps 300.00    Arm  -2.44    Height  21.50"))
       << tmux.screenText();
   tmux.sendText("q");
   ASSERT_EQ(tmux.waitForStatus(), 0) << tmux.screenText();
 
   const std::string saved = tmux.fileText("my.pole");
-  EXPECT_EQ(saved, "# my pole\n1 120 300 -8f 0.01 230 1.108in 2 18in  # twin\n\n7 - 50 - -  # distribution\n");
+  EXPECT_EQ(saved, "# my pole\n1 120 300 -8f 21.5 230 1.108in 2 18in  # twin\n\n7 - 50 - -  # distribution\n");
   EXPECT_EQ(leftBeside(tmux, "my.pole"), std::vector<std::string>{});
-  EXPECT_EQ(tableAfterReading(saved)[1].heightM, *lengthMeters("0.01"));
+  EXPECT_EQ(tableAfterReading(saved)[1].heightM, *lengthMeters("21.5"));
 }
 
 // Read once, a saved file reads again the same way: a second run that

@@ -69,10 +69,10 @@ class PoleFileStore : public ::testing::Test {
 using testing::defaults;
 
 TEST_F(PoleFileStore, LoadsTheFileOntoTheDefaultTable) {
-  write("my.pole", "1 - 100 8f -\n7 - 50 - -\n");
+  write("my.pole", "1 - 100 9f -\n7 - 50 - -\n");
   const ConductorTable table = loadPoleFile(path("my.pole"));
   EXPECT_EQ(table[1].amps, 100);
-  EXPECT_EQ(table[1].armM, 2.4384F);
+  EXPECT_EQ(table[1].armM, 2.7432F);
   EXPECT_EQ(table[7].amps, 50);
   EXPECT_EQ(table[9].heightM, defaults()[9].heightM);
 }
