@@ -139,6 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"PhaseCheck", "printf '# right\\n5 90 - - -\\n' > p && \"$QUORVEL\" --pole p",
                     "quorvel: p:2: the right transmission (slots 4-6) phases 240, 90, 120 are not a balanced triple "
                     "(m-120, m, m+120)"},
+        RefusedCase{"ConductorsThatTouch", "printf '# left\\n4 - - -8f 70f\\n' > p && \"$QUORVEL\" --pole p",
+                    "quorvel: p:2: the upper left transmission conductor and the upper right transmission conductor "
+                    "touch or overlap"},
+        RefusedCase{"AConductorReachingTheGround", "printf '4 - - - 1cm\\n' > p && \"$QUORVEL\" --pole p",
+                    "quorvel: p:1: the upper right transmission conductor reaches the ground: its height is not "
+                    "above its radius"},
         RefusedCase{"SaveIntoAMissingFolder", "\"$QUORVEL\" --save gone/out.pole",
                     "quorvel: cannot save the pole to gone/out.pole: No such file or directory"},
         // A folder it may not write into (as another user when the test

@@ -85,6 +85,27 @@ TEST_F(PoleFileStore, ARefusedTableNamesTheFileAndTheLine) {
           ":2: the right transmission (slots 4-6) phases 240, 90, 120 are not a balanced triple (m-120, m, m+120)");
 }
 
+// The geometry the profile program refuses is refused at the line of the
+// conductor at fault; a conductor at or below the ground is only warned of.
+TEST_F(PoleFileStore, AGeometryTheProfileProgramRefusesNamesTheLine) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"# left\n\n1 - - 8f -\n",
+       ":3: the upper left transmission conductor and the upper right transmission conductor touch or overlap"},
+      {"1 - - - 70f\n# apart\n2 - - - 70f\n",
+       ":3: the upper left transmission conductor and the middle left transmission conductor touch or overlap"},
+      {"4 - - - 1cm\n",
+       ":1: the upper right transmission conductor reaches the ground: its height is not above its radius"},
+      {"# the distribution\n8 - - -1.0668 9.144\n",
+       ":2: the left distribution conductor and the middle distribution conductor touch or overlap"},
+      {"8 - - - -1\n9 - - - 0\n", ""},
+  };
+  for (const auto& [text, refusal] : cases) {
+    write("my.pole", text);
+    EXPECT_EQ(failureOf([&] { (void)loadPoleFile(path("my.pole")); }), refusal.empty() ? "" : path("my.pole") + refusal)
+        << text;
+  }
+}
+
 TEST_F(PoleFileStore, AFileThatCannotBeOpenedOrReadSaysWhy) {
   EXPECT_EQ(failureOf([&] { (void)loadPoleFile(path("missing.pole")); }),
             path("missing.pole") + ": cannot be opened: No such file or directory");
