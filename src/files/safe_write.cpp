@@ -474,7 +474,8 @@ void writeFileSafely(const std::string& path, const std::function<void(FileSink&
 }
 
 void replaceFileSafely(const std::string& path, std::string_view contents, const ReadFileState& read) {
-  writeFileSafely(path, [contents](FileSink& sink) { sink.write(contents); }, &read);
+  writeFileSafely(
+      path, [contents](FileSink& sink) { sink.write(contents); }, &read);
 }
 
 void writeFileSafely(const std::string& path, std::string_view contents) {

@@ -58,10 +58,9 @@ class FileSink {
 // is followed (dangling or not): its target is replaced and the link stays.
 // A file replaced keeps its permissions (and its owner and group where the
 // system allows) and its extended attributes, its ACL among them (those
-// the user may not set, or a file system without them, passed over); a new one gets those the umask leaves of 0666. A path
-// that names something other than a regular file is refused ("not a
-// regular file"): a folder, a device, a pipe. Throws FileWriteError,
-// or what `contents` throws; either way the target is untouched.
+// the user may not set, or a file system without them, passed over); a new one gets those the umask leaves of 0666. A
+// path that names something other than a regular file is refused ("not a regular file"): a folder, a device, a pipe.
+// Throws FileWriteError, or what `contents` throws; either way the target is untouched.
 //
 // A signal whose default action ends the program, and that the program
 // does not ignore, removes the temporary file and is then handled as it

@@ -30,8 +30,9 @@ namespace quorvel {
 [[nodiscard]] std::optional<std::string> geometryRefusal(const ConductorTable& table, const ElectricTable& electric);
 
 // The same for a pole read from a file, as "NAME:LINE: reason" with the
-// line of the conductor at fault (of two that touch, the later one the
-// file gives), or "NAME: reason" when the file gives neither.
+// line of the conductor at fault (of two that touch, the line of the one in
+// the later slot when the file gives it, else the other's), or "NAME:
+// reason" when the file gives neither.
 [[nodiscard]] std::optional<std::string> geometryRefusal(const ConductorTable& table, const ElectricTable& electric,
                                                          const PoleFileLines& file);
 

@@ -86,9 +86,8 @@ PipedRun runPiped(const Scratch& scratch, const std::string& arguments, const st
 // The status of quorvel-profile with the pole file at `path`.
 int profileStatus(const std::string& path) {
   int status = -1;
-  (void)runCommand({"sh", "-c", "exec \"$1\" --pole \"$2\" --at 5,1 > /dev/null 2>&1", "sh", QUORVEL_PROFILE_BINARY,
-                    path},
-                   &status);
+  (void)runCommand(
+      {"sh", "-c", "exec \"$1\" --pole \"$2\" --at 5,1 > /dev/null 2>&1", "sh", QUORVEL_PROFILE_BINARY, path}, &status);
   return status;
 }
 
@@ -181,8 +180,8 @@ TEST(SaveOfARunEndedInADialogue, TheEndOfPipedInputKeepsTheLastFinishedDialogue)
 // with --pole, and the profile program reads it.
 TEST(SaveOfARandomSession, AlwaysLoadsAgain) {
   static const std::vector<std::string> kTokens{
-      "a", "A", "P", "I", "H", "e", "E", "q", "x", " ", "\n", "\n", "\n", "0", "1",   "120",  "240",
-      "12.5", "-3", "7f", "2m", "0.5", "30", "1e9", "-", ".", "f", "\x03", "\x7f", "9.144", "2.438"};
+      "a",   "A",    "P",  "I",  "H",  "e",   "E",  "q",   "x", " ", "\n", "\n",   "\n",   "0",     "1",    "120",
+      "240", "12.5", "-3", "7f", "2m", "0.5", "30", "1e9", "-", ".", "f",  "\x03", "\x7f", "9.144", "2.438"};
   const Scratch scratch;
   std::mt19937 random(31);
   std::uniform_int_distribution<std::size_t> token(0, kTokens.size() - 1);
@@ -303,12 +302,12 @@ TEST_P(FileChangedMeanwhile, IsNeverOverwritten) {
   for (const fs::directory_entry& entry : fs::directory_iterator(tmux.directory())) {
     names.push_back(entry.path().filename().string());
   }
-  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("my.pole"); }),
-            1)
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("my.pole"); }), 1)
       << "a copy saved elsewhere, or a temporary file left";
 }
 
-const std::string kKept = "quorvel: cannot save the pole to my.pole: it has changed since it was read, and is kept as it is\n";
+const std::string kKept =
+    "quorvel: cannot save the pole to my.pole: it has changed since it was read, and is kept as it is\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Editors, FileChangedMeanwhile,

@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -318,11 +318,11 @@ std::string accessAcl(unsigned otherUser) {
     std::uint16_t permissions;
     std::uint32_t id;
   };
-  const std::vector<Entry> entries{{0x01, 06, kNoId},        // the owner: rw
-                                   {0x02, 04, otherUser},    // one more user: r
-                                   {0x04, 04, kNoId},        // the group: r
-                                   {0x10, 06, kNoId},        // the mask: rw
-                                   {0x20, 00, kNoId}};       // others: nothing
+  const std::vector<Entry> entries{{0x01, 06, kNoId},      // the owner: rw
+                                   {0x02, 04, otherUser},  // one more user: r
+                                   {0x04, 04, kNoId},      // the group: r
+                                   {0x10, 06, kNoId},      // the mask: rw
+                                   {0x20, 00, kNoId}};     // others: nothing
   std::string acl(reinterpret_cast<const char*>(&kVersion), sizeof kVersion);
   for (const Entry& entry : entries) {
     acl.append(reinterpret_cast<const char*>(&entry.tag), sizeof entry.tag);
@@ -394,12 +394,10 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, ReplaceAsRead,
     ::testing::Values(
         ChangeCase{"Untouched", [](const std::string&) {}, true},
-        ChangeCase{"RewrittenInPlaceAlike", [](const std::string& file) { std::ofstream(file) << "as read\n"; },
-                   true},
+        ChangeCase{"RewrittenInPlaceAlike", [](const std::string& file) { std::ofstream(file) << "as read\n"; }, true},
         ChangeCase{"LineAdded", [](const std::string& file) { std::ofstream(file, std::ios::app) << "added\n"; },
                    false},
-        ChangeCase{"SameSizeOtherBytes", [](const std::string& file) { std::ofstream(file) << "as reaD\n"; },
-                   false},
+        ChangeCase{"SameSizeOtherBytes", [](const std::string& file) { std::ofstream(file) << "as reaD\n"; }, false},
         ChangeCase{"RenamedOverWithTheSameBytes",
                    [](const std::string& file) {
                      std::ofstream(file + ".new") << "as read\n";
