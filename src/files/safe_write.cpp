@@ -335,9 +335,9 @@ void takeModeOf(int fd, const std::optional<struct stat>& replaced) {
   }
 }
 
-// Whether a failure to set an extended attribute is one a careful editor
-// passes over: the file system keeps none, or the user may not set that
-// name (trusted.* and most of security.* need privileges).
+// Whether a failure to read or set an extended attribute is one a careful
+// editor passes over: the file system keeps none, or the user may not read
+// or set that name (trusted.* and most of security.* need privileges).
 bool passedOver(int code) { return code == ENOTSUP || code == EOPNOTSUPP || code == EPERM || code == EACCES; }
 
 // The names of the extended attributes of `path`, each ended by a NUL byte;
@@ -346,7 +346,7 @@ std::vector<char> attributeNames(const std::string& path) {
   for (;;) {
     const ssize_t size = listxattr(path.c_str(), nullptr, 0);
     if (size < 0) {
-      if (errno == ENOTSUP || errno == EOPNOTSUPP) {
+      if (passedOver(errno)) {
         return {};
       }
       throw FileWriteError(errno);
@@ -363,12 +363,13 @@ std::vector<char> attributeNames(const std::string& path) {
   }
 }
 
-// The value of the attribute `name` of `path`; nothing when it went away.
+// The value of the attribute `name` of `path`; nothing when it went away
+// or may not be read (a user attribute of a file the user may not read).
 std::optional<std::vector<char>> attributeValue(const std::string& path, const char* name) {
   for (;;) {
     const ssize_t size = getxattr(path.c_str(), name, nullptr, 0);
     if (size < 0) {
-      if (errno == ENODATA) {
+      if (errno == ENODATA || passedOver(errno)) {
         return std::nullopt;
       }
       throw FileWriteError(errno);

@@ -308,6 +308,27 @@ TEST_F(SafeWrite, AReplacedFileKeepsItsExtendedAttributes) {
   EXPECT_EQ(names(), std::vector<std::string>{"kept"});
 }
 
+// Attributes the user may not read (those of a file it may only write) do
+// not stop the write.
+TEST_F(SafeWrite, AFileWithAttributesItMayNotReadIsStillReplaced) {
+  put("kept", "old\n", 0640);
+  const std::string comment = "private";
+  if (setxattr(path("kept").c_str(), "user.comment", comment.data(), comment.size(), 0) != 0) {
+    GTEST_SKIP() << "the temporary folder's file system keeps no user attributes: " << std::strerror(errno);
+  }
+  chmod(path("kept").c_str(), 0200);
+  // As another user than root, whom no permission stops, owning the file.
+  fs::permissions(folder_, fs::perms::all);
+  (void)chown(path("kept").c_str(), 65534, 65534);
+  const int status = inChild(
+      [&] { return failureOf([&] { writeFileSafely(path("kept"), std::string_view("new\n")); }) == "" ? 0 : 1; }, true);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(modeOf("kept"), 0200U);
+  chmod(path("kept").c_str(), 0600);
+  EXPECT_EQ(read("kept"), "new\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"kept"});
+}
+
 // A POSIX access ACL as the kernel keeps it in system.posix_acl_access: a
 // version, then entries of a tag, permissions and an id, by tag and id.
 std::string accessAcl(unsigned otherUser) {
