@@ -47,7 +47,7 @@ class Scratch {
  public:
   Scratch() {
     std::string pattern = (fs::temp_directory_path() / "quorvel-saves-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
+    folder_ = fs::canonical(mkdtemp(pattern.data())).string();
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
@@ -241,6 +241,37 @@ TEST(SaveOfAGeometry, ThatTheProfileProgramWarnsOfIsSavedWithTheWarning) {
   EXPECT_EQ(save.errors, "quorvel: warning: the neutral conductor (slot 10) is at or below the ground (height -1 m)\n");
   EXPECT_EQ(loadRefusal(scratch.path("out.pole")), "");
   EXPECT_EQ(profileStatus(scratch.path("out.pole")), 0);
+}
+
+// A FILE of the longest name a folder takes is saved and saved over, with
+// the unnamed temporary file and, where the file system refuses one
+// (strace makes it refuse), with a named one cut to fit.
+TEST(SaveToTheLongestName, IsWrittenWithEitherTemporary) {
+  const std::string name(255, 'p');
+  for (const std::string& wrapper :
+       {std::string(), std::string("strace -f -o /dev/null -P \"$PWD\" -e trace=openat -e inject=openat:error=EOPNOTSUPP ")}) {
+    const Scratch scratch;
+    scratch.put(name, "# an empty pole\n");
+    // Both runs change the table, so both replace the file read.
+    for (const char* keys : {"aI300\n\n\n\n\neq", "aI\n\n\n\n\neq"}) {
+      scratch.put("keys", keys);
+      int status = -1;
+      (void)runCommand(
+          {"sh", "-c", "cd \"$1\" && exec " + wrapper + "\"$2\" --pole \"$3\" --save \"$3\" < keys > /dev/null 2> err",
+           "sh", scratch.path(""), QUORVEL_BINARY, name},
+          &status);
+      EXPECT_EQ(status, 0) << wrapper;
+      EXPECT_EQ(scratch.text("err"), "") << wrapper;
+      EXPECT_EQ(loadRefusal(scratch.path(name)), "");
+    }
+    EXPECT_EQ(loadPoleFile(scratch.path(name))[1].amps, 300) << wrapper;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path(""))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"err", "keys", name})) << wrapper;
+  }
 }
 
 // What an editor may do to the file while the run goes on.
