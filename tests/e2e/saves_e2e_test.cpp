@@ -47,7 +47,7 @@ class Scratch {
  public:
   Scratch() {
     std::string pattern = (fs::temp_directory_path() / "quorvel-saves-XXXXXX").string();
-    folder_ = fs::canonical(mkdtemp(pattern.data())).string();
+    folder_ = mkdtemp(pattern.data());
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
@@ -243,13 +243,25 @@ TEST(SaveOfAGeometry, ThatTheProfileProgramWarnsOfIsSavedWithTheWarning) {
   EXPECT_EQ(profileStatus(scratch.path("out.pole")), 0);
 }
 
+// Standard error without what strace itself says there.
+std::string withoutStraceLines(const std::string& errors) {
+  std::string kept;
+  std::istringstream lines(errors);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("strace: ")) {
+      kept += line + "\n";
+    }
+  }
+  return kept;
+}
+
 // A FILE of the longest name a folder takes is saved and saved over, with
 // the unnamed temporary file and, where the file system refuses one
 // (strace makes it refuse), with a named one cut to fit.
 TEST(SaveToTheLongestName, IsWrittenWithEitherTemporary) {
   const std::string name(255, 'p');
   for (const std::string& wrapper :
-       {std::string(), std::string("strace -f -o /dev/null -P \"$PWD\" -e trace=openat -e inject=openat:error=EOPNOTSUPP ")}) {
+       {std::string(), std::string("strace -f -o trace -P . -e trace=openat -e inject=openat:error=EOPNOTSUPP ")}) {
     const Scratch scratch;
     scratch.put(name, "# an empty pole\n");
     // Both runs change the table, so both replace the file read.
@@ -261,7 +273,12 @@ TEST(SaveToTheLongestName, IsWrittenWithEitherTemporary) {
            "sh", scratch.path(""), QUORVEL_BINARY, name},
           &status);
       EXPECT_EQ(status, 0) << wrapper;
-      EXPECT_EQ(scratch.text("err"), "") << wrapper;
+      EXPECT_EQ(withoutStraceLines(scratch.text("err")), "") << wrapper;
+      if (!wrapper.empty()) {
+        EXPECT_NE(scratch.text("trace").find("O_TMPFILE, 0600) = -1 EOPNOTSUPP (Operation not supported) (INJECTED)"),
+                  std::string::npos)
+            << scratch.text("trace");
+      }
       EXPECT_EQ(loadRefusal(scratch.path(name)), "");
     }
     EXPECT_EQ(loadPoleFile(scratch.path(name))[1].amps, 300) << wrapper;
@@ -270,6 +287,7 @@ TEST(SaveToTheLongestName, IsWrittenWithEitherTemporary) {
       names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
+    names.erase(std::remove(names.begin(), names.end(), "trace"), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"err", "keys", name})) << wrapper;
   }
 }
