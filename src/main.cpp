@@ -144,13 +144,45 @@ RunEnd runQuorvel(const std::optional<quorvel::ConductorTable>& pole) {
   return {status, program.line().table};
 }
 
+// The pole file a run read, and whether --save names that same file.
+struct ReadPole {
+  quorvel::PoleFileOnDisk file;
+  bool savedOver = false;
+};
+
+void warnOfConductorsBelowGround(const quorvel::ConductorTable& table) {
+  for (const std::string& below : quorvel::conductorsAtOrBelowGround(table, quorvel::Unit::Meters)) {
+    std::fprintf(stderr, "quorvel: warning: %s\n", below.c_str());
+  }
+}
+
+// Writes the pole a run left to `path`, unless the profile program would
+// refuse it: what is saved always loads again. The file read is written
+// only when the run changed it, and only while it is still as read.
+void savePole(const std::string& path, const std::optional<ReadPole>& read, const quorvel::ConductorTable& table) {
+  const std::string text = read ? quorvel::keptPoleFileText(read->file.kept, table) : quorvel::poleFileText(table);
+  if (read && read->savedOver && text == read->file.kept.text) {
+    return;  // nothing changed: the file stays as it is, whatever it holds now
+  }
+  const quorvel::ElectricTable electric = read ? read->file.kept.electric : quorvel::defaultElectricTable();
+  if (const std::optional<std::string> refusal = quorvel::geometrySaveRefusal(path, table, electric)) {
+    throw quorvel::PoleError(*refusal);
+  }
+  if (read && read->savedOver) {
+    quorvel::savePoleFileOver(path, text, read->file);
+  } else {
+    quorvel::savePoleFile(path, text);
+  }
+  warnOfConductorsBelowGround(table);
+}
+
 // Saves the table a run left, once the terminal is handed back: the pole
 // file read with the values the run changed, or the whole table when none
 // was read. A failure is one line, and a run that ended well then ends with
 // status 1; a run already ending in failure or by Ctrl+C keeps its status.
-int saveAtEnd(const std::string& path, const std::optional<quorvel::KeptPoleFile>& read, const RunEnd& end) {
+int saveAtEnd(const std::string& path, const std::optional<ReadPole>& read, const RunEnd& end) {
   try {
-    quorvel::savePoleFile(path, read ? quorvel::keptPoleFileText(*read, end.table) : quorvel::poleFileText(end.table));
+    savePole(path, read, end.table);
   } catch (const quorvel::PoleError& failed) {
     std::fprintf(stderr, "quorvel: %s\n", failed.what());
     return end.status == 0 ? kFailure : end.status;
@@ -168,15 +200,14 @@ int main(int argc, char** argv) {
   try {
     // Before anything opens a file, the pole file included.
     quorvel::requireStandardStreams();
-    std::optional<quorvel::KeptPoleFile> read;
+    std::optional<ReadPole> read;
     std::optional<quorvel::ConductorTable> pole;
     try {
       if (line.poleFile) {
-        read = quorvel::keepPoleFile(*line.poleFile);
-        pole = read->table;
-        for (const std::string& below : quorvel::conductorsAtOrBelowGround(*pole, quorvel::Unit::Meters)) {
-          std::fprintf(stderr, "quorvel: warning: %s\n", below.c_str());
-        }
+        read = ReadPole{quorvel::readPoleFileOnDisk(*line.poleFile)};
+        pole = read->file.kept.table;
+        read->savedOver = line.saveFile && quorvel::identityAt(*line.saveFile) == read->file.identity;
+        warnOfConductorsBelowGround(*pole);
       }
       if (line.saveFile) {
         if (const std::optional<std::string> refusal = quorvel::saveRefusal(*line.saveFile)) {

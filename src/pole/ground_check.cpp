@@ -1,5 +1,9 @@
 #include "pole/ground_check.h"
 
+#include <variant>
+
+#include "engine/electric_field.h"
+#include "values/escaped_text.h"
 #include "values/number_text.h"
 
 namespace quorvel {
@@ -16,7 +20,40 @@ std::string heightText(float heightM, Unit unit) {
   return text + (unit == Unit::Feet ? " ft" : " m");
 }
 
+// The first problem that keeps the pole's electric field from being
+// prepared, as the profile program meets it.
+std::optional<ElectricPoleProblem> electricProblem(const ConductorTable& table, const ElectricTable& electric) {
+  const ElectricPreparation prepared = PreparedElectricPole::prepare(electricConductors(table, electric));
+  if (const auto* problem = std::get_if<ElectricPoleProblem>(&prepared)) {
+    return *problem;
+  }
+  return std::nullopt;
+}
+
+int slotLine(const PoleFileLines& file, int slot) {
+  return slot >= 1 && slot <= kSlotCount ? file.ofSlot.at(static_cast<std::size_t>(slot)) : 0;
+}
+
 }  // namespace
+
+std::optional<std::string> geometryRefusal(const ConductorTable& table, const ElectricTable& electric) {
+  if (const std::optional<ElectricPoleProblem> problem = electricProblem(table, electric)) {
+    return describeElectricPoleProblem(*problem);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> geometryRefusal(const ConductorTable& table, const ElectricTable& electric,
+                                           const PoleFileLines& file) {
+  const std::optional<ElectricPoleProblem> problem = electricProblem(table, electric);
+  if (!problem) {
+    return std::nullopt;
+  }
+  const int other = slotLine(file, problem->otherSlot);
+  const int line = other != 0 ? other : slotLine(file, problem->slot);
+  const std::string where = escapedText(file.name) + (line != 0 ? ":" + std::to_string(line) : std::string());
+  return where + ": " + describeElectricPoleProblem(*problem);
+}
 
 std::vector<std::string> conductorsAtOrBelowGround(const ConductorTable& table, Unit unit) {
   std::vector<std::string> lines;

@@ -71,6 +71,8 @@ struct KeptPoleFile {
   PoleFileLines lines;
   ConductorTable table;
   std::string text;
+  // The electric columns it gave, on the typical values.
+  ElectricTable electric = defaultElectricTable();
   // By slot, for the slots the file gives: PHASE, AMPS, ARM and HEIGHT.
   std::array<std::array<Span, 4>, kSlotCount + 1> values{};
 };

@@ -199,8 +199,7 @@ PoleFileLines readPoleFile(std::istream& in, std::string_view name, ConductorTab
 KeptPoleFile readKeptPoleFile(std::istream& in, std::string_view name, const ConductorTable& start) {
   KeptPoleFile kept;
   kept.table = start;
-  ElectricTable electric = defaultElectricTable();
-  kept.lines = readLines(in, name, kept.table, electric, &kept);
+  kept.lines = readLines(in, name, kept.table, kept.electric, &kept);
   return kept;
 }
 

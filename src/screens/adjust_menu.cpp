@@ -19,20 +19,33 @@ char AdjustMenu::menuKey() {
   return foldMenuKey(console_.readKey(), kAdjustFoldAbove);
 }
 
+// Runs one dialogue; a run that ends inside it (Ctrl+C at a reply, the end
+// of input) leaves the table as it stood before the dialogue began, so that
+// what the run hands on is never a half-changed group.
+void AdjustMenu::finishedOrUndone(void (AdjustMenu::*dialogue)()) {
+  const ConductorTable before = line_.table;
+  try {
+    (this->*dialogue)();
+  } catch (const RunEnded&) {
+    line_.table = before;
+    throw;
+  }
+}
+
 void AdjustMenu::adjustMenu() {
   for (;;) {
     switch (menuKey()) {
       case 'P':
-        adjustPhases();
+        finishedOrUndone(&AdjustMenu::adjustPhases);
         break;
       case 'I':
-        adjustCurrents();
+        finishedOrUndone(&AdjustMenu::adjustCurrents);
         break;
       case 'A':
-        adjustArms();
+        finishedOrUndone(&AdjustMenu::adjustArms);
         break;
       case 'H':
-        adjustHeights();
+        finishedOrUndone(&AdjustMenu::adjustHeights);
         break;
       case 'E':
         assignments_.clearAndShowAssignments();

@@ -12,8 +12,9 @@
 namespace quorvel {
 
 // The ADJUST menu: P phases, I currents, A arms, H heights, E back to the
-// home screen. Every change goes straight into the conductor table; nothing
-// is copied, undone or confirmed. The screen is never cleared inside ADJUST:
+// home screen. Every change goes straight into the conductor table and is
+// not confirmed; only a run that ends in the middle of a dialogue undoes
+// that dialogue's changes. The screen is never cleared inside ADJUST:
 // its lines scroll on below the main menu prompt.
 class AdjustMenu {
  public:
@@ -36,6 +37,7 @@ class AdjustMenu {
   };
   enum class PhaseStore { AsRead, Floor };
 
+  void finishedOrUndone(void (AdjustMenu::*dialogue)());
   // Prints the prompt and returns the key read, folded.
   [[nodiscard]] char menuKey();
 

@@ -139,6 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"PhaseCheck", "printf '# right\\n5 90 - - -\\n' > p && \"$QUORVEL\" --pole p",
                     "quorvel: p:2: the right transmission (slots 4-6) phases 240, 90, 120 are not a balanced triple "
                     "(m-120, m, m+120)"},
+        RefusedCase{"ConductorsThatTouch", "printf '# left\\n4 - - -8f 70f\\n' > p && \"$QUORVEL\" --pole p",
+                    "quorvel: p:2: the upper left transmission conductor and the upper right transmission conductor "
+                    "touch or overlap"},
+        RefusedCase{"AConductorReachingTheGround", "printf '4 - - - 1cm\\n' > p && \"$QUORVEL\" --pole p",
+                    "quorvel: p:1: the upper right transmission conductor reaches the ground: its height is not "
+                    "above its radius"},
         RefusedCase{"SaveIntoAMissingFolder", "\"$QUORVEL\" --save gone/out.pole",
                     "quorvel: cannot save the pole to gone/out.pole: No such file or directory"},
         // A folder it may not write into (as another user when the test
@@ -209,21 +215,21 @@ TEST(PoleFileInATerminal, SaveGivesBackTheFileReadWithOnlyTheChangedValue) {
   ASSERT_TRUE(tmux.waitForText(::quorvel::testing::kAdjustPrompt)) << tmux.screenText();
   tmux.sendText("H");
   std::vector<std::string> heights(kSlotCount, "");
-  heights[0] = "0.01";
+  heights[0] = "21.5";
   answer(tmux, heights);
   ASSERT_TRUE(tmux.waitFor([](const Rows& rows) {
     return std::count(rows.begin(), rows.end(), ::quorvel::testing::kAdjustPrompt) == 2;
   })) << tmux.screenText();
   tmux.sendText("e");
-  ASSERT_TRUE(tmux.waitForText("  Upper left     Phase 120°   Amps 300.00    Arm  -2.44    Height   0.01"))
+  ASSERT_TRUE(tmux.waitForText("  Upper left     Phase 120°   Amps 300.00    Arm  -2.44    Height  21.50"))
       << tmux.screenText();
   tmux.sendText("q");
   ASSERT_EQ(tmux.waitForStatus(), 0) << tmux.screenText();
 
   const std::string saved = tmux.fileText("my.pole");
-  EXPECT_EQ(saved, "# my pole\n1 120 300 -8f 0.01 230 1.108in 2 18in  # twin\n\n7 - 50 - -  # distribution\n");
+  EXPECT_EQ(saved, "# my pole\n1 120 300 -8f 21.5 230 1.108in 2 18in  # twin\n\n7 - 50 - -  # distribution\n");
   EXPECT_EQ(leftBeside(tmux, "my.pole"), std::vector<std::string>{});
-  EXPECT_EQ(tableAfterReading(saved)[1].heightM, *lengthMeters("0.01"));
+  EXPECT_EQ(tableAfterReading(saved)[1].heightM, *lengthMeters("21.5"));
 }
 
 // Read once, a saved file reads again the same way: a second run that

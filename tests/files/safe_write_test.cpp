@@ -4,11 +4,15 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -276,6 +280,159 @@ TEST_F(SafeWrite, TheTemporaryFileNeverTakesAClosedStandardDescriptor) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read("out"), "file\n");
 }
+
+// The extended attribute `name` of `file`, or nothing.
+std::optional<std::string> attributeOf(const std::string& file, const char* name) {
+  std::string value(256, '\0');
+  const ssize_t size = getxattr(file.c_str(), name, value.data(), value.size());
+  if (size < 0) {
+    return std::nullopt;
+  }
+  value.resize(static_cast<std::size_t>(size));
+  return value;
+}
+
+TEST_F(SafeWrite, AReplacedFileKeepsItsExtendedAttributes) {
+  put("kept", "old\n", 0640);
+  const std::string comment = "checked by the line crew";
+  if (setxattr(path("kept").c_str(), "user.comment", comment.data(), comment.size(), 0) != 0) {
+    GTEST_SKIP() << "the temporary folder's file system keeps no user attributes: " << std::strerror(errno);
+  }
+  const std::string empty;
+  ASSERT_EQ(setxattr(path("kept").c_str(), "user.empty", empty.data(), 0, 0), 0);
+  writeFileSafely(path("kept"), std::string_view("new\n"));
+  EXPECT_EQ(read("kept"), "new\n");
+  EXPECT_EQ(attributeOf(path("kept"), "user.comment"), comment);
+  EXPECT_EQ(attributeOf(path("kept"), "user.empty"), empty);
+  EXPECT_EQ(modeOf("kept"), 0640U);
+  EXPECT_EQ(names(), std::vector<std::string>{"kept"});
+}
+
+// Attributes the user may not read (those of a file it may only write) do
+// not stop the write.
+TEST_F(SafeWrite, AFileWithAttributesItMayNotReadIsStillReplaced) {
+  put("kept", "old\n", 0640);
+  const std::string comment = "private";
+  if (setxattr(path("kept").c_str(), "user.comment", comment.data(), comment.size(), 0) != 0) {
+    GTEST_SKIP() << "the temporary folder's file system keeps no user attributes: " << std::strerror(errno);
+  }
+  chmod(path("kept").c_str(), 0200);
+  // As another user than root, whom no permission stops, owning the file.
+  fs::permissions(folder_, fs::perms::all);
+  (void)chown(path("kept").c_str(), 65534, 65534);
+  const int status = inChild(
+      [&] { return failureOf([&] { writeFileSafely(path("kept"), std::string_view("new\n")); }) == "" ? 0 : 1; }, true);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(modeOf("kept"), 0200U);
+  chmod(path("kept").c_str(), 0600);
+  EXPECT_EQ(read("kept"), "new\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"kept"});
+}
+
+// A POSIX access ACL as the kernel keeps it in system.posix_acl_access: a
+// version, then entries of a tag, permissions and an id, by tag and id.
+std::string accessAcl(unsigned otherUser) {
+  constexpr std::uint32_t kVersion = 2;
+  constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+  struct Entry {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id;
+  };
+  const std::vector<Entry> entries{{0x01, 06, kNoId},      // the owner: rw
+                                   {0x02, 04, otherUser},  // one more user: r
+                                   {0x04, 04, kNoId},      // the group: r
+                                   {0x10, 06, kNoId},      // the mask: rw
+                                   {0x20, 00, kNoId}};     // others: nothing
+  std::string acl(reinterpret_cast<const char*>(&kVersion), sizeof kVersion);
+  for (const Entry& entry : entries) {
+    acl.append(reinterpret_cast<const char*>(&entry.tag), sizeof entry.tag);
+    acl.append(reinterpret_cast<const char*>(&entry.permissions), sizeof entry.permissions);
+    acl.append(reinterpret_cast<const char*>(&entry.id), sizeof entry.id);
+  }
+  return acl;
+}
+
+TEST_F(SafeWrite, AReplacedFileKeepsItsAccessControlList) {
+  put("kept", "old\n", 0640);
+  const std::string acl = accessAcl(getuid() + 1);
+  if (setxattr(path("kept").c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "the temporary folder's file system takes no POSIX ACL: " << std::strerror(errno);
+  }
+  const mode_t withAcl = modeOf("kept");  // the group bits show the mask
+  writeFileSafely(path("kept"), std::string_view("new\n"));
+  EXPECT_EQ(read("kept"), "new\n");
+  EXPECT_EQ(attributeOf(path("kept"), "system.posix_acl_access"), acl);
+  EXPECT_EQ(modeOf("kept"), withAcl);
+}
+
+// The longest name the folder takes leaves no room for a suffix: the
+// temporary file is unnamed, or its name is cut to fit.
+TEST_F(SafeWrite, AFileOfTheLongestNameIsWrittenAndReplaced) {
+  const long longest = pathconf(folder_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 8);
+  for (const char letter : {'a', 'b'}) {
+    const std::string name(static_cast<std::size_t>(longest), letter);
+    writeFileSafely(path(name), std::string_view("first\n"));
+    writeFileSafely(path(name), std::string_view("second\n"));
+    EXPECT_EQ(read(name), "second\n");
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{std::string(static_cast<std::size_t>(longest), 'a'),
+                                               std::string(static_cast<std::size_t>(longest), 'b')}));
+}
+
+// What someone else may do to a file between its reading and its replacing.
+struct ChangeCase {
+  const char* name;
+  std::function<void(const std::string& file)> change;
+  bool replaced;  // whether the file is still as read, so the new text goes in
+};
+
+class ReplaceAsRead : public SafeWrite, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ReplaceAsRead, ReplacesOnlyTheFileAsItWasRead) {
+  put("pole", "as read\n", 0644);
+  const ReadFileState read{*identityAt(path("pole")), "as read\n"};
+  GetParam().change(path("pole"));
+  std::string before;
+  if (fs::exists(path("pole"))) {
+    before = this->read("pole");
+  }
+  const std::string failure = failureOf([&] { replaceFileSafely(path("pole"), "ours\n", read); });
+  if (GetParam().replaced) {
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(this->read("pole"), "ours\n");
+  } else {
+    EXPECT_EQ(failure, "it has changed since it was read, and is kept as it is");
+    EXPECT_EQ(this->read("pole"), before);
+  }
+  for (const std::string& name : names()) {
+    EXPECT_TRUE(name == "pole" || name == "other") << name << " left behind";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ReplaceAsRead,
+    ::testing::Values(
+        ChangeCase{"Untouched", [](const std::string&) {}, true},
+        ChangeCase{"RewrittenInPlaceAlike", [](const std::string& file) { std::ofstream(file) << "as read\n"; }, true},
+        ChangeCase{"LineAdded", [](const std::string& file) { std::ofstream(file, std::ios::app) << "added\n"; },
+                   false},
+        ChangeCase{"SameSizeOtherBytes", [](const std::string& file) { std::ofstream(file) << "as reaD\n"; }, false},
+        ChangeCase{"RenamedOverWithTheSameBytes",
+                   [](const std::string& file) {
+                     std::ofstream(file + ".new") << "as read\n";
+                     fs::rename(file + ".new", file);
+                   },
+                   false},
+        ChangeCase{"MovedAwayAndAnotherPutInItsPlace",
+                   [](const std::string& file) {
+                     fs::rename(file, fs::path(file).parent_path() / "other");
+                     std::ofstream(file) << "as read\n";
+                   },
+                   false},
+        ChangeCase{"Removed", [](const std::string& file) { fs::remove(file); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvel

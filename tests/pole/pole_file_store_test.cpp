@@ -69,10 +69,10 @@ class PoleFileStore : public ::testing::Test {
 using testing::defaults;
 
 TEST_F(PoleFileStore, LoadsTheFileOntoTheDefaultTable) {
-  write("my.pole", "1 - 100 8f -\n7 - 50 - -\n");
+  write("my.pole", "1 - 100 9f -\n7 - 50 - -\n");
   const ConductorTable table = loadPoleFile(path("my.pole"));
   EXPECT_EQ(table[1].amps, 100);
-  EXPECT_EQ(table[1].armM, 2.4384F);
+  EXPECT_EQ(table[1].armM, 2.7432F);
   EXPECT_EQ(table[7].amps, 50);
   EXPECT_EQ(table[9].heightM, defaults()[9].heightM);
 }
@@ -83,6 +83,27 @@ TEST_F(PoleFileStore, ARefusedTableNamesTheFileAndTheLine) {
       failureOf([&] { (void)loadPoleFile(path("my.pole")); }),
       path("my.pole") +
           ":2: the right transmission (slots 4-6) phases 240, 90, 120 are not a balanced triple (m-120, m, m+120)");
+}
+
+// The geometry the profile program refuses is refused at the line of the
+// conductor at fault; a conductor at or below the ground is only warned of.
+TEST_F(PoleFileStore, AGeometryTheProfileProgramRefusesNamesTheLine) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"# left\n\n1 - - 8f -\n",
+       ":3: the upper left transmission conductor and the upper right transmission conductor touch or overlap"},
+      {"1 - - - 70f\n# apart\n2 - - - 70f\n",
+       ":3: the upper left transmission conductor and the middle left transmission conductor touch or overlap"},
+      {"4 - - - 1cm\n",
+       ":1: the upper right transmission conductor reaches the ground: its height is not above its radius"},
+      {"# the distribution\n8 - - -1.0668 9.144\n",
+       ":2: the left distribution conductor and the middle distribution conductor touch or overlap"},
+      {"8 - - - -1\n9 - - - 0\n", ""},
+  };
+  for (const auto& [text, refusal] : cases) {
+    write("my.pole", text);
+    EXPECT_EQ(failureOf([&] { (void)loadPoleFile(path("my.pole")); }), refusal.empty() ? "" : path("my.pole") + refusal)
+        << text;
+  }
 }
 
 TEST_F(PoleFileStore, AFileThatCannotBeOpenedOrReadSaysWhy) {
