@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "files/file_state.h"
-
 #include "signals/ending_signals.h"
 
 namespace quorvel {
