@@ -57,7 +57,7 @@ std::array<float, FieldSolver::kCycleAngles> FieldSolver::distributionSums(const
 }
 
 NeutralHistory FieldSolver::trackNeutral(const ConductorTable& table, const NeutralHistory& history,
-                                        std::array<ReturnCurrents, kFieldSteps>& returnCurrents) {
+                                         std::array<ReturnCurrents, kFieldSteps>& returnCurrents) {
   NeutralHistory n = history;
   const std::array<float, kCycleAngles> sums = distributionSums(table);
   for (std::size_t i = 0; i < kCycleAngles; ++i) {
