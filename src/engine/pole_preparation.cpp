@@ -90,7 +90,8 @@ class FieldSolver::PoleSources {
     return kept;
   }
 
-  // A source of its own: a return current, different at each step.
+  // A new source at the slot's position: the neutral and the underground
+  // cable get one at each step, their return current changing with it.
   int add(int slot, float amps) {
     pole_.sources[static_cast<std::size_t>(pole_.sourceCount)] = {static_cast<std::uint8_t>(positionFor(slot)), amps};
     return pole_.sourceCount++;
