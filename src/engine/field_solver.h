@@ -34,6 +34,13 @@ class FieldSolver {
 
   // The distribution sum at each angle of the cycle.
   [[nodiscard]] std::array<float, kCycleAngles> distributionSums(const ConductorTable& table);
+  // The neutral tracking over the cycle from `history`: the return current
+  // at each step, and the history after the cycle.
+  [[nodiscard]] NeutralHistory trackNeutral(const ConductorTable& table, const NeutralHistory& history,
+                                            std::array<ReturnCurrents, kFieldSteps>& returnCurrents);
+  class PoleSources;
+  // The terms of one step, in slot order, with the sources they are met with.
+  void addStepTerms(const ConductorTable& table, std::size_t step, PoleSources& sources, PreparedPole& pole);
 
   DegreeSines neutralSines_;  // sin((theta + phase) x degToRad)
   DegreeSines phaseSines_;    // sin(phaseRad), phaseRad = (theta + phase) / 57.29578 as a single

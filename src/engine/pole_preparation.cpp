@@ -56,8 +56,8 @@ std::array<float, FieldSolver::kCycleAngles> FieldSolver::distributionSums(const
   return sums;
 }
 
-PreparedPole FieldSolver::preparePole(const ConductorTable& table, const NeutralHistory& history) {
-  PreparedPole pole;
+NeutralHistory FieldSolver::trackNeutral(const ConductorTable& table, const NeutralHistory& history,
+                                         std::array<ReturnCurrents, kFieldSteps>& returnCurrents) {
   NeutralHistory n = history;
   const std::array<float, kCycleAngles> sums = distributionSums(table);
   for (std::size_t i = 0; i < kCycleAngles; ++i) {
@@ -65,62 +65,101 @@ PreparedPole FieldSolver::preparePole(const ConductorTable& table, const Neutral
     const float sum = sums[i];
     n = neutralStep(n, theta, sum);
     if (const int step = stepOf(theta); step >= 0) {
-      pole.returnCurrents[static_cast<std::size_t>(step)] = shareReturnCurrent(-sum, table);
+      returnCurrents[static_cast<std::size_t>(step)] = shareReturnCurrent(-sum, table);
     }
   }
-  pole.history = n;
+  return n;
+}
 
-  // The position of each slot once it is met, and the source of each phased
-  // slot's stored current once it is met.
-  std::array<int, kSlotCount + 1> positionOf{};
-  std::array<int, kSlotCount + 1> phasedSourceOf{};
-  positionOf.fill(-1);
-  phasedSourceOf.fill(-1);
-  const auto positionFor = [&](int slot) {
-    if (positionOf[static_cast<std::size_t>(slot)] < 0) {
-      const ConductorSlot& c = table[slot];
-      pole.positions[static_cast<std::size_t>(pole.positionCount)] = {slot, c.armM, c.heightM};
-      positionOf[static_cast<std::size_t>(slot)] = pole.positionCount++;
+// Numbers the positions and the sources of a prepared pole as the
+// summation meets them: the position of each slot once it is met, and the
+// source of each phased slot's stored current once it is met.
+class FieldSolver::PoleSources {
+ public:
+  PoleSources(PreparedPole& pole, const ConductorTable& table) : pole_(pole), table_(table) {
+    positionOf_.fill(-1);
+    phasedSourceOf_.fill(-1);
+  }
+
+  // The one source of a phased slot's stored current, for every step.
+  int phased(int slot, float amps) {
+    int& kept = phasedSourceOf_[static_cast<std::size_t>(slot)];
+    if (kept < 0) {
+      kept = add(slot, amps);
     }
-    return positionOf[static_cast<std::size_t>(slot)];
-  };
-  const auto newSource = [&](int slot, float amps) {
-    pole.sources[static_cast<std::size_t>(pole.sourceCount)] = {static_cast<std::uint8_t>(positionFor(slot)), amps};
-    return pole.sourceCount++;
-  };
+    return kept;
+  }
 
+  // A new source at the slot's position: the neutral and the underground
+  // cable get one at each step, their return current changing with it.
+  int add(int slot, float amps) {
+    pole_.sources[static_cast<std::size_t>(pole_.sourceCount)] = {static_cast<std::uint8_t>(positionFor(slot)), amps};
+    return pole_.sourceCount++;
+  }
+
+ private:
+  int positionFor(int slot) {
+    if (positionOf_[static_cast<std::size_t>(slot)] < 0) {
+      const ConductorSlot& c = table_[slot];
+      pole_.positions[static_cast<std::size_t>(pole_.positionCount)] = {slot, c.armM, c.heightM};
+      positionOf_[static_cast<std::size_t>(slot)] = pole_.positionCount++;
+    }
+    return positionOf_[static_cast<std::size_t>(slot)];
+  }
+
+  PreparedPole& pole_;
+  const ConductorTable& table_;
+  std::array<int, kSlotCount + 1> positionOf_{};
+  std::array<int, kSlotCount + 1> phasedSourceOf_{};
+};
+
+namespace {
+
+// A slot's current at a step: the stored one, or the step's return current
+// for the neutral and the underground cable.
+float stepAmps(const ConductorTable& table, const ReturnCurrents& returns, int slot) {
+  if (slot == kNeutralSlot) {
+    return returns.neutralAmps;
+  }
+  if (slot == kUndergroundSlot) {
+    return returns.undergroundAmps;
+  }
+  return table[slot].amps;
+}
+
+}  // namespace
+
+void FieldSolver::addStepTerms(const ConductorTable& table, std::size_t step, PoleSources& sources,
+                               PreparedPole& pole) {
   const float peakFactor = kPeakFactor;
-  for (std::size_t step = 0; step < kFieldSteps; ++step) {
-    const auto theta = toSingle(ext(kStepDegrees) * static_cast<int>(step));
-    const ReturnCurrents& returns = pole.returnCurrents[step];
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-      const bool phased = slot <= kLastPhasedSlot;
-      float amps = table[slot].amps;
-      if (slot == kNeutralSlot) {
-        amps = returns.neutralAmps;
-      } else if (slot == kUndergroundSlot) {
-        amps = returns.undergroundAmps;
-      }
-      // A conductor without current adds nothing wherever it stands, even at
-      // the point itself, where its term would be 0 / 0.
-      if (amps == 0) {
-        continue;
-      }
-      int source = 0;
-      float instFactor = peakFactor;
-      if (phased) {
-        int& kept = phasedSourceOf[static_cast<std::size_t>(slot)];
-        if (kept < 0) {
-          kept = newSource(slot, amps);
-        }
-        source = kept;
-        instFactor = toSingle(phaseSines_.sine(theta, table[slot].phaseDeg, kDegreesPerRadian) * ext(peakFactor));
-      } else {
-        source = newSource(slot, amps);
-      }
-      int& count = pole.termCount[step];
-      pole.terms[step][static_cast<std::size_t>(count++)] = {static_cast<std::uint8_t>(source), instFactor};
+  const auto theta = toSingle(ext(kStepDegrees) * static_cast<int>(step));
+  const ReturnCurrents& returns = pole.returnCurrents[step];
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    const float amps = stepAmps(table, returns, slot);
+    // A conductor without current adds nothing wherever it stands, even at
+    // the point itself, where its term would be 0 / 0.
+    if (amps == 0) {
+      continue;
     }
+    int source = 0;
+    float instFactor = peakFactor;
+    if (slot <= kLastPhasedSlot) {
+      source = sources.phased(slot, amps);
+      instFactor = toSingle(phaseSines_.sine(theta, table[slot].phaseDeg, kDegreesPerRadian) * ext(peakFactor));
+    } else {
+      source = sources.add(slot, amps);
+    }
+    int& count = pole.termCount[step];
+    pole.terms[step][static_cast<std::size_t>(count++)] = {static_cast<std::uint8_t>(source), instFactor};
+  }
+}
+
+PreparedPole FieldSolver::preparePole(const ConductorTable& table, const NeutralHistory& history) {
+  PreparedPole pole;
+  pole.history = trackNeutral(table, history, pole.returnCurrents);
+  PoleSources sources(pole, table);
+  for (std::size_t step = 0; step < kFieldSteps; ++step) {
+    addStepTerms(table, step, sources, pole);
   }
   return pole;
 }

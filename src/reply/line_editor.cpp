@@ -65,35 +65,14 @@ LineEditor::Result LineEditor::applyNamed(const Key& key) {
       // Ctrl with Up or Down is one of the keys that do nothing.
       return key.ctrl ? Result::Continue : Result::Bell;
     case NamedKey::Home:
-      if (key.ctrl) {
-        return Result::Bell;
-      }
-      moveTo(0);
-      return Result::Continue;
+      return home(key.ctrl);
     case NamedKey::End:
-      if (key.ctrl) {
-        text_.erase(cursor_);
-        insert_ = false;
-      } else {
-        moveTo(text_.size());
-      }
-      return Result::Continue;
+      return end(key.ctrl);
     case NamedKey::Left:
       moveTo(key.ctrl ? previousWordStart() : (cursor_ > 0 ? cursor_ - 1 : 0));
       return Result::Continue;
     case NamedKey::Right:
-      if (key.ctrl) {
-        moveTo(nextWordStart());
-        return Result::Continue;
-      }
-      if (cursor_ == text_.size()) {
-        if (text_.size() == kMaxLength) {
-          return Result::Bell;
-        }
-        text_.push_back(' ');
-      }
-      moveTo(cursor_ + 1);
-      return Result::Continue;
+      return right(key.ctrl);
     case NamedKey::Insert:
       if (!key.ctrl) {
         insert_ = !insert_;
@@ -108,6 +87,42 @@ LineEditor::Result LineEditor::applyNamed(const Key& key) {
       // Page Up, Page Down and the function keys do nothing.
       return Result::Continue;
   }
+}
+
+LineEditor::Result LineEditor::home(bool ctrl) {
+  if (ctrl) {
+    return Result::Bell;
+  }
+  moveTo(0);
+  return Result::Continue;
+}
+
+// Ctrl+End deletes to the end of the line; End alone moves there.
+LineEditor::Result LineEditor::end(bool ctrl) {
+  if (ctrl) {
+    text_.erase(cursor_);
+    insert_ = false;
+  } else {
+    moveTo(text_.size());
+  }
+  return Result::Continue;
+}
+
+// Right past the last character lengthens the line by a blank, up to the
+// longest line.
+LineEditor::Result LineEditor::right(bool ctrl) {
+  if (ctrl) {
+    moveTo(nextWordStart());
+    return Result::Continue;
+  }
+  if (cursor_ == text_.size()) {
+    if (text_.size() == kMaxLength) {
+      return Result::Bell;
+    }
+    text_.push_back(' ');
+  }
+  moveTo(cursor_ + 1);
+  return Result::Continue;
 }
 
 LineEditor::Result LineEditor::type(unsigned char ch) {

@@ -35,6 +35,10 @@ class LineEditor {
  private:
   Result applyCharacter(unsigned char ch);
   Result applyNamed(const Key& key);
+  // Home, End and Right, with Ctrl held or not.
+  Result home(bool ctrl);
+  Result end(bool ctrl);
+  Result right(bool ctrl);
   Result type(unsigned char ch);
   Result tab();
   // Moves the cursor; every movement ends insert mode.

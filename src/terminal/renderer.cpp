@@ -52,6 +52,17 @@ std::size_t moveCost(const EscapeWriter& from, OutputCharset charset, int column
   return bytes.size();
 }
 
+// A row's digest, the same whenever two rows match (a blank's foreground
+// left out), so that rows are compared cell by cell only when it agrees.
+std::size_t rowDigest(const Screen::Row& cells) {
+  std::size_t value = 0;
+  for (const Cell& cell : cells) {
+    const unsigned shown = isBlank(cell) || cell.fg == kErased ? 0U : cell.fg;
+    value = value * 1000003U + (static_cast<std::size_t>(cell.ch) << 16U) + (shown << 8U) + cell.bg;
+  }
+  return value;
+}
+
 }  // namespace
 
 Renderer::Renderer(OutputCharset charset, int columns, int rows, TerminalCapabilities capabilities)
@@ -103,70 +114,70 @@ std::string Renderer::update(const Screen& screen) {
   return bytes;
 }
 
+// Each shift of the text area is tried, up and down; rows are compared by
+// their digests first, then cell by cell.
 Renderer::Shift Renderer::bestShift(const Screen& screen) const {
-  // A row counts when it holds more than blanks, the terminal shows it
-  // elsewhere and not already in its place. Rows are first compared by a
-  // digest that is the same whenever they match (a blank's foreground
-  // left out), then cell by cell.
-  auto digest = [](const Screen::Row& cells) {
-    std::size_t value = 0;
-    for (const Cell& cell : cells) {
-      const unsigned shown = isBlank(cell) || cell.fg == kErased ? 0U : cell.fg;
-      value = value * 1000003U + (static_cast<std::size_t>(cell.ch) << 16U) + (shown << 8U) + cell.bg;
-    }
-    return value;
-  };
-  std::array<std::size_t, kTextRows + 1> modelDigests{};
-  std::array<std::size_t, kTextRows + 1> sentDigests{};
-  std::array<bool, kTextRows + 1> candidate{};
-  for (int row = 1; row <= kTextRows; ++row) {
-    const auto index = static_cast<std::size_t>(row);
-    Screen::Row shown;
-    std::transform(screen.row(row).begin(), screen.row(row).end(), shown.begin(),
-                   [this](const Cell& cell) { return shownAs(cell); });
-    modelDigests[index] = digest(shown);
-    sentDigests[index] = digest(sent_[index - 1]);
-    candidate[index] = std::any_of(shown.begin(), shown.end(), [](const Cell& cell) { return !isBlank(cell); });
-  }
-  auto rowMatches = [&](int modelRow, int sentRow) {
-    if (modelDigests[static_cast<std::size_t>(modelRow)] != sentDigests[static_cast<std::size_t>(sentRow)]) {
-      return false;
-    }
-    const Screen::Row& cells = screen.row(modelRow);
-    const Screen::Row& sent = sent_[static_cast<std::size_t>(sentRow - 1)];
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (!matches(cells[i], sent[i])) {
-        return false;
-      }
-    }
-    return true;
-  };
-  for (int row = 1; row <= kTextRows; ++row) {
-    const auto index = static_cast<std::size_t>(row);
-    candidate[index] = candidate[index] && !rowMatches(row, row);
-  }
+  const RowDigests digests = digestRows(screen);
   Shift best;
   int bestCount = 0;
   for (int rows = 1 - kTextRows; rows < kTextRows; ++rows) {
     if (rows == 0) {
       continue;
     }
-    int count = 0;
-    int first = 0;
-    int last = 0;
-    for (int row = std::max(1, 1 + rows); row <= std::min(kTextRows, kTextRows + rows); ++row) {
-      if (candidate[static_cast<std::size_t>(row)] && rowMatches(row, row - rows)) {
-        ++count;
-        first = first == 0 ? row : first;
-        last = row;
-      }
-    }
-    if (count > bestCount) {
-      bestCount = count;
-      best = rows > 0 ? Shift{first - rows, last, rows} : Shift{first, std::min(kTextRows, last - rows), rows};
+    const ShiftMatch match = matchShift(screen, digests, rows);
+    if (match.count > bestCount) {
+      bestCount = match.count;
+      best = match.shift;
     }
   }
   return best;
+}
+
+Renderer::RowDigests Renderer::digestRows(const Screen& screen) const {
+  RowDigests digests;
+  for (int row = 1; row <= kTextRows; ++row) {
+    const auto index = static_cast<std::size_t>(row);
+    Screen::Row shown;
+    std::transform(screen.row(row).begin(), screen.row(row).end(), shown.begin(),
+                   [this](const Cell& cell) { return shownAs(cell); });
+    digests.model[index] = rowDigest(shown);
+    digests.sent[index] = rowDigest(sent_[index - 1]);
+    digests.movable[index] = std::any_of(shown.begin(), shown.end(), [](const Cell& cell) { return !isBlank(cell); });
+  }
+  for (int row = 1; row <= kTextRows; ++row) {
+    const auto index = static_cast<std::size_t>(row);
+    digests.movable[index] = digests.movable[index] && !rowMatches(screen, digests, row, row);
+  }
+  return digests;
+}
+
+bool Renderer::rowMatches(const Screen& screen, const RowDigests& digests, int modelRow, int sentRow) const {
+  if (digests.model[static_cast<std::size_t>(modelRow)] != digests.sent[static_cast<std::size_t>(sentRow)]) {
+    return false;
+  }
+  const Screen::Row& cells = screen.row(modelRow);
+  const Screen::Row& sent = sent_[static_cast<std::size_t>(sentRow - 1)];
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (!matches(cells[i], sent[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Renderer::ShiftMatch Renderer::matchShift(const Screen& screen, const RowDigests& digests, int rows) const {
+  int count = 0;
+  int first = 0;
+  int last = 0;
+  for (int row = std::max(1, 1 + rows); row <= std::min(kTextRows, kTextRows + rows); ++row) {
+    if (digests.movable[static_cast<std::size_t>(row)] && rowMatches(screen, digests, row, row - rows)) {
+      ++count;
+      first = first == 0 ? row : first;
+      last = row;
+    }
+  }
+  const Shift shift = rows > 0 ? Shift{first - rows, last, rows} : Shift{first, std::min(kTextRows, last - rows), rows};
+  return {shift, count};
 }
 
 std::string Renderer::draw(const Screen& screen, Shift shift) {
@@ -336,67 +347,82 @@ void Renderer::drawRow(EscapeWriter& writer, const Screen& screen, int row, bool
 }
 
 int Renderer::eraseBlanks(EscapeWriter& writer, const Screen::Row& cells, Screen::Row& sent, int row, int first) {
+  const BlankStretch stretch = blankStretch(cells, sent, first);
+  // Two blanks cost no more than the shortest erase.
+  if (stretch.last - first < 2 && !stretch.toRowEnd) {
+    return -1;
+  }
+  if (!erasingIsShorter(writer, cells, sent, row + offset_, stretch)) {
+    return -1;
+  }
+  eraseStretch(writer, row + offset_, stretch);
   const int visible = std::min(kColumns, columns_ - offset_);
-  const int background = shownAs(cells[static_cast<std::size_t>(first)]).bg;
+  const int covered = stretch.toRowEnd ? visible - 1 : stretch.last;
+  for (int i = first; i <= covered; ++i) {
+    sent[static_cast<std::size_t>(i)] = erased(stretch.background);
+  }
+  return covered;
+}
+
+bool Renderer::changedAt(const Screen::Row& cells, const Screen::Row& sent, int i) const {
+  return !matches(cells[static_cast<std::size_t>(i)], sent[static_cast<std::size_t>(i)]);
+}
+
+Renderer::BlankStretch Renderer::blankStretch(const Screen::Row& cells, const Screen::Row& sent, int first) const {
+  const int visible = std::min(kColumns, columns_ - offset_);
   auto at = [&](int i) -> const Cell& { return cells[static_cast<std::size_t>(i)]; };
-  auto changed = [&](int i) { return !matches(at(i), sent[static_cast<std::size_t>(i)]); };
-  // The stretch of blanks on this background, to its last changed cell.
-  int last = first;
-  int end = first + 1;
-  for (; end < visible && isBlank(at(end)) && shownAs(at(end)).bg == background; ++end) {
-    if (changed(end)) {
-      last = end;
+  BlankStretch stretch;
+  stretch.first = stretch.last = first;
+  stretch.background = shownAs(at(first)).bg;
+  stretch.end = first + 1;
+  for (; stretch.end < visible && isBlank(at(stretch.end)) && shownAs(at(stretch.end)).bg == stretch.background;
+       ++stretch.end) {
+    if (changedAt(cells, sent, stretch.end)) {
+      stretch.last = stretch.end;
     }
   }
   // EL when the stretch runs to the terminal's last column.
-  const bool toRowEnd = end == visible && offset_ + visible == columns_;
-  // Two blanks cost no more than the shortest erase.
-  if (last - first < 2 && !toRowEnd) {
-    return -1;
-  }
-  int next = end;
-  while (next < visible && !changed(next)) {
+  stretch.toRowEnd = stretch.end == visible && offset_ + visible == columns_;
+  return stretch;
+}
+
+// Both go on to the next changed cell from where they leave the cursor.
+bool Renderer::erasingIsShorter(const EscapeWriter& writer, const Screen::Row& cells, const Screen::Row& sent,
+                                int terminalRow, const BlankStretch& stretch) const {
+  const int visible = std::min(kColumns, columns_ - offset_);
+  int next = stretch.end;
+  while (next < visible && !changedAt(cells, sent, next)) {
     ++next;
   }
-  const int terminalRow = row + offset_;
-
   std::string writing;
   EscapeWriter writes(writing, charset_, columns_, capabilities_.colours);
   writes.setState(writer.state());
-  for (int i = first; i <= last; ++i) {
-    if (changed(i)) {
-      sendCell(writes, terminalRow, i + 1 + offset_, at(i));
+  for (int i = stretch.first; i <= stretch.last; ++i) {
+    if (changedAt(cells, sent, i)) {
+      sendCell(writes, terminalRow, i + 1 + offset_, cells[static_cast<std::size_t>(i)]);
     }
   }
-  auto erase = [&](EscapeWriter& to) {
-    to.moveTo(terminalRow, first + 1 + offset_);
-    to.setBackground(background);
-    if (toRowEnd) {
-      to.eraseToEndOfRow();
-    } else {
-      to.eraseCells(last - first + 1);
-    }
-  };
   std::string erasing;
   EscapeWriter erases(erasing, charset_, columns_, capabilities_.colours);
   erases.setState(writer.state());
-  erase(erases);
-  // Both go on to the next changed cell from where they leave the cursor.
+  eraseStretch(erases, terminalRow, stretch);
   std::size_t writeCost = writing.size();
   std::size_t eraseCost = erasing.size();
   if (next < visible) {
     writeCost += moveCost(writes, charset_, columns_, terminalRow, next + 1 + offset_);
     eraseCost += moveCost(erases, charset_, columns_, terminalRow, next + 1 + offset_);
   }
-  if (eraseCost >= writeCost) {
-    return -1;
+  return eraseCost < writeCost;
+}
+
+void Renderer::eraseStretch(EscapeWriter& to, int terminalRow, const BlankStretch& stretch) const {
+  to.moveTo(terminalRow, stretch.first + 1 + offset_);
+  to.setBackground(stretch.background);
+  if (stretch.toRowEnd) {
+    to.eraseToEndOfRow();
+  } else {
+    to.eraseCells(stretch.last - stretch.first + 1);
   }
-  erase(writer);
-  const int covered = toRowEnd ? visible - 1 : last;
-  for (int i = first; i <= covered; ++i) {
-    sent[static_cast<std::size_t>(i)] = erased(background);
-  }
-  return covered;
 }
 
 void Renderer::placeCursor(EscapeWriter& writer, const Screen& screen) {

@@ -78,11 +78,39 @@ class Renderer {
     }
   };
 
+  // The text area's rows against the copy of the sent cells: the digest of
+  // each model row as this terminal shows it and of each sent row, and
+  // whether the model row may be found elsewhere: it holds more than blanks
+  // and the terminal does not show it in its place already.
+  struct RowDigests {
+    std::array<std::size_t, kTextRows + 1> model{};
+    std::array<std::size_t, kTextRows + 1> sent{};
+    std::array<bool, kTextRows + 1> movable{};
+  };
+  // A shift by some rows and how many movable rows it brings to their place.
+  struct ShiftMatch {
+    Shift shift;
+    int count = 0;
+  };
+  // The blanks on one background from column index `first`: `last` the last
+  // changed one, `end` the column after them; `toRowEnd` when they run to
+  // the terminal's last column.
+  struct BlankStretch {
+    int first = 0;
+    int last = 0;
+    int end = 0;
+    int background = 0;
+    bool toRowEnd = false;
+  };
+
   // The update, the text area first shifted (rows 0: not shifted).
   [[nodiscard]] std::string draw(const Screen& screen, Shift shift);
   // The shift that brings the most rows the terminal shows to where the
   // model has them, if any.
   [[nodiscard]] Shift bestShift(const Screen& screen) const;
+  [[nodiscard]] RowDigests digestRows(const Screen& screen) const;
+  [[nodiscard]] bool rowMatches(const Screen& screen, const RowDigests& digests, int modelRow, int sentRow) const;
+  [[nodiscard]] ShiftMatch matchShift(const Screen& screen, const RowDigests& digests, int rows) const;
   [[nodiscard]] bool showsTextArea() const;
   [[nodiscard]] bool fillsTerminal() const;
   [[nodiscard]] bool erasesInBackground() const;
@@ -101,6 +129,13 @@ class Renderer {
   // writing the changed ones; returns the last column index dealt with, or
   // -1 when the blanks are to be written.
   int eraseBlanks(EscapeWriter& writer, const Screen::Row& cells, Screen::Row& sent, int row, int first);
+  [[nodiscard]] bool changedAt(const Screen::Row& cells, const Screen::Row& sent, int i) const;
+  [[nodiscard]] BlankStretch blankStretch(const Screen::Row& cells, const Screen::Row& sent, int first) const;
+  // Whether erasing the stretch sends fewer bytes than writing its changed
+  // cells, both counted to the next changed cell.
+  [[nodiscard]] bool erasingIsShorter(const EscapeWriter& writer, const Screen::Row& cells, const Screen::Row& sent,
+                                      int terminalRow, const BlankStretch& stretch) const;
+  void eraseStretch(EscapeWriter& to, int terminalRow, const BlankStretch& stretch) const;
   void placeCursor(EscapeWriter& writer, const Screen& screen);
 
   OutputCharset charset_;

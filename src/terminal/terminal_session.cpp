@@ -185,6 +185,109 @@ void onBackgroundRead(int) { state.taken = 0; }
 
 void restoreAtExit() { handBack(); }
 
+// The steps of a session's start, in the order the constructor takes them.
+
+void recordHandled(const std::vector<int>& signals) {
+  sigemptyset(&state.handled);
+  for (int signal : signals) {
+    sigaddset(&state.handled, signal);
+  }
+}
+
+// Blocks SIGTSTP, noting whether it was blocked already, unless the parent
+// ignores it; returns whether stops are held.
+bool blockStopsUnlessIgnored() {
+  struct sigaction stopAction {};
+  sigaction(SIGTSTP, nullptr, &stopAction);
+  const bool holdsStops = stopAction.sa_handler != SIG_IGN;
+  if (holdsStops) {
+    sigset_t current;
+    sigprocmask(SIG_BLOCK, nullptr, &current);
+    state.stopsWereBlocked = sigismember(&current, SIGTSTP) == 1;
+    changeMask(SIG_BLOCK, SIGTSTP);
+  }
+  return holdsStops;
+}
+
+// The terminal's modes as found, and the raw ones the session sets; an
+// input that is no terminal is left alone.
+void keepModes(int inputFd, int outputFd) {
+  state.inputFd = inputFd;
+  state.outputFd = outputFd;
+  if (inputFd >= 0 && tcgetattr(inputFd, &state.saved) == 0) {
+    state.raw = state.saved;
+    state.raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
+    state.raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    state.raw.c_cc[VMIN] = 1;
+    state.raw.c_cc[VTIME] = 0;
+  } else {
+    state.inputFd = -1;
+  }
+}
+
+// The self-pipe the handlers write their events to, non-blocking at both
+// ends.
+void openEventPipe() {
+  int fds[2];
+  if (pipe(fds) == 0) {
+    for (int fd : fds) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    state.pipeRead = fds[0];
+    state.pipeWrite = fds[1];
+  }
+}
+
+// A descriptor readable while a stop is pending, for the input loop's poll.
+void openStopFd() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTSTP);
+  state.stopFd = signalfd(-1, &stops, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+void restoreAtExitOnce() {
+  static bool atexitRegistered = false;
+  if (!atexitRegistered) {
+    std::atexit(restoreAtExit);
+    atexitRegistered = true;
+  }
+}
+
+// One handled signal's action; a signal the parent ignored and may stay
+// ignored is left as it is.
+void installHandler(int signal, const struct sigaction& previous, const sigset_t& handled) {
+  if (isIgnorable(signal) && previous.sa_handler == SIG_IGN) {
+    return;
+  }
+  if (signal == SIGTSTP) {
+    const struct sigaction stopDefault = defaultAction();
+    sigaction(SIGTSTP, &stopDefault, nullptr);
+  } else if (signal == SIGCONT) {
+    install(SIGCONT, onContinue, SA_RESTART, handled);
+  } else if (signal == SIGWINCH) {
+    install(signal, onResize, SA_RESTART, handled);
+  } else if (signal == SIGTTIN) {
+    install(signal, onBackgroundRead, 0, handled);
+  } else {
+    install(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER, handled);
+  }
+}
+
+// Installs the session's actions; returns those found, to be put back.
+std::vector<std::pair<int, struct sigaction>> installHandlers(const std::vector<int>& signals) {
+  std::vector<std::pair<int, struct sigaction>> previousActions;
+  const sigset_t handled = handledSet();
+  for (int signal : signals) {
+    struct sigaction previous {};
+    sigaction(signal, nullptr, &previous);
+    previousActions.emplace_back(signal, previous);
+    installHandler(signal, previous, handled);
+  }
+  return previousActions;
+}
+
 }  // namespace
 
 void TerminalSession::restore() noexcept { handBack(); }
@@ -206,76 +309,19 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) {
   }
   // What the session sets up is never seen half done by a handler.
   const std::vector<int> signals = handledSignals();
-  sigemptyset(&state.handled);
-  for (int signal : signals) {
-    sigaddset(&state.handled, signal);
-  }
+  recordHandled(signals);
   // A stop is taken from the main line, never in a handler: SIGTSTP stays
   // blocked, pending until the input loop sees it (see stopIfAsked). It is
   // blocked before anything else, so that the mask put back below keeps it.
-  struct sigaction stopAction {};
-  sigaction(SIGTSTP, nullptr, &stopAction);
-  const bool holdsStops = stopAction.sa_handler != SIG_IGN;
-  if (holdsStops) {
-    sigset_t current;
-    sigprocmask(SIG_BLOCK, nullptr, &current);
-    state.stopsWereBlocked = sigismember(&current, SIGTSTP) == 1;
-    changeMask(SIG_BLOCK, SIGTSTP);
-  }
+  const bool holdsStops = blockStopsUnlessIgnored();
   const SignalsHeld held(handledSet());
-  state.inputFd = inputFd;
-  state.outputFd = outputFd;
-  if (inputFd >= 0 && tcgetattr(inputFd, &state.saved) == 0) {
-    state.raw = state.saved;
-    state.raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
-    state.raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    state.raw.c_cc[VMIN] = 1;
-    state.raw.c_cc[VTIME] = 0;
-  } else {
-    state.inputFd = -1;
-  }
-  int fds[2];
-  if (pipe(fds) == 0) {
-    for (int fd : fds) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    state.pipeRead = fds[0];
-    state.pipeWrite = fds[1];
-  }
+  keepModes(inputFd, outputFd);
+  openEventPipe();
   if (holdsStops) {
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGTSTP);
-    state.stopFd = signalfd(-1, &stops, SFD_NONBLOCK | SFD_CLOEXEC);
+    openStopFd();
   }
-
-  static bool atexitRegistered = false;
-  if (!atexitRegistered) {
-    std::atexit(restoreAtExit);
-    atexitRegistered = true;
-  }
-  const sigset_t handled = handledSet();
-  for (int signal : signals) {
-    struct sigaction previous {};
-    sigaction(signal, nullptr, &previous);
-    previousActions_.emplace_back(signal, previous);
-    if (isIgnorable(signal) && previous.sa_handler == SIG_IGN) {
-      continue;
-    }
-    if (signal == SIGTSTP) {
-      const struct sigaction stopDefault = defaultAction();
-      sigaction(SIGTSTP, &stopDefault, nullptr);
-    } else if (signal == SIGCONT) {
-      install(SIGCONT, onContinue, SA_RESTART, handled);
-    } else if (signal == SIGWINCH) {
-      install(signal, onResize, SA_RESTART, handled);
-    } else if (signal == SIGTTIN) {
-      install(signal, onBackgroundRead, 0, handled);
-    } else {
-      install(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER, handled);
-    }
-  }
+  restoreAtExitOnce();
+  previousActions_ = installHandlers(signals);
   state.active = 1;
   take();
 }

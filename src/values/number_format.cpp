@@ -85,6 +85,56 @@ void appendPlaces(std::string& out, const DecimalDigits& value, int places) {
   }
 }
 
+// The number in the mask's positions, right-aligned; below 1 a zero stands
+// before the point when there is room for it.
+std::string fittingText(MaskShape shape, const DecimalDigits& rounded, bool negative) {
+  const int iPos = shape.integerPositions;
+  const int s = negative ? 1 : 0;
+  const int k = rounded.integerDigits();
+  const bool leadingZero = k == 0 && k + s < iPos;
+  std::string out(static_cast<std::size_t>(iPos - k - s - (leadingZero ? 1 : 0)), ' ');
+  if (negative) {
+    out += '-';
+  }
+  if (leadingZero) {
+    out += '0';
+  } else {
+    appendDigits(out, rounded, k - 1, 0);
+  }
+  appendPlaces(out, rounded, shape.places);
+  return out;
+}
+
+// A few digits too wide: the whole number, wider than the mask (after the
+// '%' that marks it).
+std::string widenedText(MaskShape shape, const DecimalDigits& rounded, bool negative) {
+  std::string out;
+  if (negative) {
+    out += '-';
+  }
+  appendDigits(out, rounded, rounded.integerDigits() - 1, 0);
+  appendPlaces(out, rounded, shape.places);
+  return out;
+}
+
+// Far too wide: an exponent layout of the mask, one integer position given
+// to the sign.
+std::string exponentText(MaskShape shape, const DecimalDigits& expanded, bool negative) {
+  const int j = shape.integerPositions - 1;
+  const int places = shape.places;
+  const DecimalDigits sig = roundToDigits(expanded, j + places);
+  std::string out(1, negative ? '-' : ' ');
+  // Read the digits as j integer digits and the places, times 10^x.
+  const int x = sig.integerDigits() - j;
+  appendDigits(out, sig, sig.exponent, sig.exponent - j + 1);
+  if (places > 0) {
+    out += '.';
+    appendDigits(out, sig, sig.exponent - j, sig.exponent - j - places + 1);
+  }
+  appendExponent(out, x);
+  return out;
+}
+
 }  // namespace
 
 std::string numberText(float value) {
@@ -124,53 +174,18 @@ std::string maskedText(std::string_view mask, float value) {
     return "%" + nonFiniteText(value);
   }
   const MaskShape shape = shapeOf(mask);
-  const int iPos = shape.integerPositions;
-  const int places = shape.places;
   const bool negative = value < 0;  // -0 is not negative
   const int s = negative ? 1 : 0;
   const DecimalDigits expanded = expandSingle(value);
-  const DecimalDigits rounded = roundToPlaces(expanded, places);
-  const int k = rounded.integerDigits();
-  const int excess = k + s - iPos;
-
-  std::string out;
+  const DecimalDigits rounded = roundToPlaces(expanded, shape.places);
+  const int excess = rounded.integerDigits() + s - shape.integerPositions;
   if (excess <= 0) {
-    const bool leadingZero = k == 0 && k + s < iPos;
-    out.append(static_cast<std::size_t>(iPos - k - s - (leadingZero ? 1 : 0)), ' ');
-    if (negative) {
-      out += '-';
-    }
-    if (leadingZero) {
-      out += '0';
-    } else {
-      appendDigits(out, rounded, k - 1, 0);
-    }
-    appendPlaces(out, rounded, places);
-    return out;
+    return fittingText(shape, rounded, negative);
   }
-  out += '%';
   if (excess <= 4) {
-    if (negative) {
-      out += '-';
-    }
-    appendDigits(out, rounded, k - 1, 0);
-    appendPlaces(out, rounded, places);
-    return out;
+    return "%" + widenedText(shape, rounded, negative);
   }
-  // Far too wide: an exponent layout of the mask, one integer position
-  // given to the sign.
-  const int j = iPos - 1;
-  const DecimalDigits sig = roundToDigits(expanded, j + places);
-  out += negative ? '-' : ' ';
-  // Read the digits as j integer digits and the places, times 10^x.
-  const int x = sig.integerDigits() - j;
-  appendDigits(out, sig, sig.exponent, sig.exponent - j + 1);
-  if (places > 0) {
-    out += '.';
-    appendDigits(out, sig, sig.exponent - j, sig.exponent - j - places + 1);
-  }
-  appendExponent(out, x);
-  return out;
+  return "%" + exponentText(shape, expanded, negative);
 }
 
 std::string numberText(Extended value) {

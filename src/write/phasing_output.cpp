@@ -176,11 +176,10 @@ std::vector<std::string> figureHeadings(const View& view, bool csv) {
           "y (" + u + ")"};
 }
 
-std::string tableText(const View& view) {
-  const PhasingReport& report = view.report;
+// The circuits and their conductors: "circuits: A (a1 a2 a3); B (b1 b2 b3)".
+std::string circuitsText(const View& view) {
   const PhasingPlan& plan = view.plan();
-  std::string text = "Phasing: keeps lowest " + objectiveDescription(view) + "\n";
-  text += "circuits:";
+  std::string text = "circuits:";
   for (std::size_t c = 0; c < plan.circuits.size(); ++c) {
     text += std::string(c == 0 ? " " : "; ") + plan.circuits[c].name + " (";
     for (std::size_t i = 0; i < plan.circuits[c].conductors.size(); ++i) {
@@ -188,6 +187,15 @@ std::string tableText(const View& view) {
     }
     text += ")";
   }
+  return text;
+}
+
+// What is kept lowest, the circuits, the search and the limits, then a
+// blank line.
+std::string tableIntroduction(const View& view) {
+  const PhasingReport& report = view.report;
+  std::string text = "Phasing: keeps lowest " + objectiveDescription(view) + "\n";
+  text += circuitsText(view);
   text += "\n" + std::to_string(report.search.arrangements) + " arrangements, " +
           std::to_string(report.search.counted) + " counted once each (" + relabellingsText(report.search) + ")\n";
   if (view.plan().objective == Objective::Both || view.plan().objective == Objective::Magnetic) {
@@ -197,10 +205,17 @@ std::string tableText(const View& view) {
     text += "electric limit: " + view.run.limit.electric.description + "\n";
   }
   text += "\n";
+  return text;
+}
 
-  // The rows: their cells, then the widths of the columns.
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> heading{"rank"};
+using TableRow = std::vector<std::string>;
+
+// The heading, the present arrangement and the best ones, as cells.
+std::vector<TableRow> tableRows(const View& view) {
+  const PhasingReport& report = view.report;
+  const PhasingPlan& plan = view.plan();
+  std::vector<TableRow> rows;
+  TableRow heading{"rank"};
   for (std::string& h : figureHeadings(view, false)) {
     heading.push_back(std::move(h));
   }
@@ -209,7 +224,7 @@ std::string tableText(const View& view) {
   }
   rows.push_back(heading);
   const auto addRow = [&](const std::string& rank, const ShownArrangement& a) {
-    std::vector<std::string> row{rank};
+    TableRow row{rank};
     for (std::string& cell : figureCells(view, a, false)) {
       row.push_back(std::move(cell));
     }
@@ -222,45 +237,65 @@ std::string tableText(const View& view) {
   for (std::size_t r = 0; r < report.best.size(); ++r) {
     addRow(std::to_string(r + 1) + (report.best[r].present ? " (present)" : ""), report.best[r]);
   }
-  std::vector<std::size_t> widths(heading.size());
-  const auto shownWidth = [](const std::string& cell) {
-    // The micro sign takes two bytes and one column.
-    std::size_t width = 0;
-    for (const char c : cell) {
-      width += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
-    }
-    return width;
-  };
-  for (const std::vector<std::string>& row : rows) {
+  return rows;
+}
+
+// The columns a cell takes: the micro sign takes two bytes and one column.
+std::size_t shownWidth(const std::string& cell) {
+  std::size_t width = 0;
+  for (const char c : cell) {
+    width += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
+  }
+  return width;
+}
+
+// The rows in columns two apart: the rank and the phases (from column
+// index `figures` on) to the left, the figures to the right.
+std::string alignedText(const std::vector<TableRow>& rows, std::size_t figures) {
+  std::vector<std::size_t> widths(rows.front().size());
+  for (const TableRow& row : rows) {
     for (std::size_t i = 0; i < row.size(); ++i) {
       widths[i] = std::max(widths[i], shownWidth(row[i]));
     }
   }
-  const std::size_t figures = heading.size() - plan.circuits.size();
-  for (const std::vector<std::string>& row : rows) {
+  std::string text;
+  for (const TableRow& row : rows) {
     std::string line;
     for (std::size_t i = 0; i < row.size(); ++i) {
       const std::string pad(widths[i] - shownWidth(row[i]), ' ');
-      // The rank and the phases to the left, the figures to the right.
       const bool left = i == 0 || i >= figures;
       line += (i == 0 ? "" : "  ") + (left ? row[i] + pad : pad + row[i]);
     }
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + "\n";
   }
-
-  if (!report.best.empty()) {
-    const double now = report.present.objective;
-    const double best = report.best.front().objective;
-    text += "\nbest: " + fixedOrExponent(view.objectiveShown(best), view.objectiveDecimals()) + " " +
-            view.objectiveUnit() + " against " + fixedOrExponent(view.objectiveShown(now), view.objectiveDecimals()) +
-            " " + view.objectiveUnit() + " now";
-    if (now > 0) {
-      text += formatted(" (%+.1f%%)", (best - now) / now * 100);
-    }
-    text += report.limitExceeded ? "; even the best EXCEEDS the limit\n" : "\n";
-  }
   return text;
+}
+
+// The best arrangement's objective against the present one's, when there
+// is a best one.
+std::string bestText(const View& view) {
+  const PhasingReport& report = view.report;
+  if (report.best.empty()) {
+    return "";
+  }
+  const double now = report.present.objective;
+  const double best = report.best.front().objective;
+  std::string text = "\nbest: " + fixedOrExponent(view.objectiveShown(best), view.objectiveDecimals()) + " " +
+                     view.objectiveUnit() + " against " +
+                     fixedOrExponent(view.objectiveShown(now), view.objectiveDecimals()) + " " + view.objectiveUnit() +
+                     " now";
+  if (now > 0) {
+    text += formatted(" (%+.1f%%)", (best - now) / now * 100);
+  }
+  text += report.limitExceeded ? "; even the best EXCEEDS the limit\n" : "\n";
+  return text;
+}
+
+std::string tableText(const View& view) {
+  const std::vector<TableRow> rows = tableRows(view);
+  const std::size_t figures = rows.front().size() - view.plan().circuits.size();
+  return tableIntroduction(view) + alignedText(rows, figures) + bestText(view);
 }
 
 std::string csvText(const View& view) {

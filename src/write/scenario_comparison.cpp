@@ -34,6 +34,32 @@ std::array<std::optional<double>, 2> checkedValues(const PointField& f, LimitOn 
   return values;
 }
 
+// The rows in columns, each indented by three blanks and the next two
+// apart: the names to the left, the figures to the right. A row has no
+// more columns than the heading, the first row.
+std::string alignedText(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::size_t> widths(rows.front().size(), 0);
+  for (const std::vector<std::string>& row : rows) {
+    for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+      widths[c] = std::max(widths[c], visibleLength(row[c]));
+    }
+  }
+  std::string text;
+  for (const std::vector<std::string>& row : rows) {
+    std::string line = " ";
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::size_t pad = widths[c] - visibleLength(row[c]);
+      line += "  ";
+      line += c == 0 ? row[c] + std::string(pad, ' ') : std::string(pad, ' ') + row[c];
+    }
+    while (!line.empty() && line.back() == ' ') {
+      line.pop_back();
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 ScenarioComparison::ScenarioComparison(Unit unit, LimitOn limitOn, bool microtesla, std::optional<RowEdges> edges,
@@ -85,12 +111,8 @@ std::string ScenarioComparison::whereText(const Summary::Highest& at) const {
   return text;
 }
 
-std::string ScenarioComparison::text() const {
-  if (entries_.empty()) {
-    return "";
-  }
+std::vector<std::string> ScenarioComparison::headingRow() const {
   const std::string unit = unitText(unit_);
-  const std::string quantity = limitOn_ == LimitOn::Max ? "maximum field" : "resultant";
   std::vector<std::string> heading{"scenario"};
   for (const std::string field : {"B", "E"}) {
     if (edges_) {
@@ -105,49 +127,44 @@ std::string ScenarioComparison::text() const {
     heading.emplace_back("at");
   }
   heading.emplace_back("limits");
-  std::vector<std::vector<std::string>> rows{heading};
+  return heading;
+}
+
+// The cells of one scenario: for each field its values at the edges and its
+// highest value with where, compared with the first scenario's (the first
+// itself is compared with nothing).
+std::vector<std::string> ScenarioComparison::entryRow(const Entry& entry, const Entry& first) const {
+  std::vector<std::string> row{entry.name};
+  for (const std::size_t f : {0U, 1U}) {
+    const bool electric = f == 1;
+    for (std::size_t e = 0; e < entry.edges.size(); ++e) {
+      const bool compared = &entry != &first && e < first.edges.size();
+      row.push_back(cell(entry.edges[e][f], compared ? first.edges[e][f] : std::nullopt, electric));
+    }
+    const std::optional<Summary::Highest>& highest = entry.highest[f];
+    const std::optional<double> value = highest ? std::optional(highest->value) : std::nullopt;
+    const std::optional<double> firstValue =
+        &entry != &first && first.highest[f] ? std::optional(first.highest[f]->value) : std::nullopt;
+    row.push_back(cell(value, firstValue, electric));
+    row.push_back(highest ? whereText(*highest) : "");
+  }
+  row.emplace_back(entry.exceeded ? "exceeded" : "within");
+  return row;
+}
+
+std::string ScenarioComparison::text() const {
+  if (entries_.empty()) {
+    return "";
+  }
+  std::vector<std::vector<std::string>> rows{headingRow()};
   const Entry& first = entries_.front();
   for (const Entry& entry : entries_) {
-    std::vector<std::string>& row = rows.emplace_back();
-    row.push_back(entry.name);
-    for (const std::size_t f : {0U, 1U}) {
-      const bool electric = f == 1;
-      for (std::size_t e = 0; e < entry.edges.size(); ++e) {
-        const bool compared = &entry != &first && e < first.edges.size();
-        row.push_back(cell(entry.edges[e][f], compared ? first.edges[e][f] : std::nullopt, electric));
-      }
-      const std::optional<Summary::Highest>& highest = entry.highest[f];
-      const std::optional<double> value = highest ? std::optional(highest->value) : std::nullopt;
-      const std::optional<double> firstValue =
-          &entry != &first && first.highest[f] ? std::optional(first.highest[f]->value) : std::nullopt;
-      row.push_back(cell(value, firstValue, electric));
-      row.push_back(highest ? whereText(*highest) : "");
-    }
-    row.emplace_back(entry.exceeded ? "exceeded" : "within");
+    rows.push_back(entryRow(entry, first));
   }
-  std::vector<std::size_t> widths(heading.size(), 0);
-  for (const std::vector<std::string>& row : rows) {
-    for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
-      widths[c] = std::max(widths[c], visibleLength(row[c]));
-    }
-  }
+  const std::string quantity = limitOn_ == LimitOn::Max ? "maximum field" : "resultant";
   const std::string bUnit = microtesla_ ? "µT" : "mG";
-  std::string text = "\nScenarios compared: B the magnetic field's " + quantity + " in " + bUnit +
-                     ", E the electric field's in kV/m; in brackets the change against " + first.name + "\n";
-  for (const std::vector<std::string>& row : rows) {
-    std::string line = " ";
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      const std::size_t pad = widths[c] - visibleLength(row[c]);
-      line += "  ";
-      // The names to the left, the figures to the right.
-      line += c == 0 ? row[c] + std::string(pad, ' ') : std::string(pad, ' ') + row[c];
-    }
-    while (!line.empty() && line.back() == ' ') {
-      line.pop_back();
-    }
-    text += line + "\n";
-  }
-  return text;
+  return "\nScenarios compared: B the magnetic field's " + quantity + " in " + bUnit +
+         ", E the electric field's in kV/m; in brackets the change against " + first.name + "\n" + alignedText(rows);
 }
 
 }  // namespace quorvel::profile

@@ -41,6 +41,8 @@ class ScenarioComparison {
     bool exceeded = false;
   };
 
+  [[nodiscard]] std::vector<std::string> headingRow() const;
+  [[nodiscard]] std::vector<std::string> entryRow(const Entry& entry, const Entry& first) const;
   [[nodiscard]] std::string valueText(double value, bool electric) const;
   // A value with its change against `first`, when there is one to compare.
   [[nodiscard]] std::string cell(const std::optional<double>& value, const std::optional<double>& first,

@@ -217,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Field, BeyondRangeTest,
                          ::testing::Values(BeyondRangeCase{"OnTheLeftDistribution", 7, 0, 35, true},
                                            BeyondRangeCase{"OnTheUpperRightTransmission", 4, 0, 10, true},
                                            BeyondRangeCase{"SoCloseTheSquaredDistanceIsZero", 7, 1E-30F, 35, false},
-                                           BeyondRangeCase{"SoCloseTheCoefficientOverflows", 4, 1E-10F, 1E+30F, false}),
+                                           BeyondRangeCase{"SoCloseTheCoefficientOverflows", 4, 1E-10F, 1E+30F, false},
+                                           BeyondRangeCase{"SoLargeOnlyTheStepSumOverflows", 4, 1, 1.5E+38F, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldTable, APointNearButNotTooNearAConductorIsAnOrdinaryLargeField) {
