@@ -378,9 +378,9 @@ TEST_P(WrittenPicture, ParsesAsXmlAndRendersToPng) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, WrittenPicture,
     ::testing::Values(PictureCase{"GridOfTheDefaultPole", "--grid -30:30:0.5,0:25:0.5 --set 7.amps=300",
-                                  "resultant (mG), default pole with 7.amps=300; heights 0 m to 25 m"},
+                                  "magnetic field, resultant (mG), default pole with 7.amps=300; heights 0 m to 25 m"},
                       PictureCase{"GridInFeetOfTheMaximumField", "--grid -60f:60f:2f,0f:80f:2f --field max",
-                                  "maximum field (mG), default pole; heights 0 ft to 80 ft"},
+                                  "magnetic field, maximum (mG), default pole; heights 0 ft to 80 ft"},
                       PictureCase{"GridOfTheElectricField", "--grid -30:30:0.5,0:25:0.5 --field e-resultant",
                                   "limit 4.17 kV/m"},
                       PictureCase{"ProfileOnALogScale", "--from -30 --to 30 --step 0.5 --log --row -15,15",
@@ -425,7 +425,7 @@ TEST_F(PictureFiles, LabelASectionsConductorsByTheirNames) {
       << text("err.txt");
   const std::string svg = text("section.svg");
   EXPECT_THAT(svg, ::testing::HasSubstr(">A1: 0\u00b0, 600 A<"));
-  EXPECT_THAT(svg, ::testing::HasSubstr(">resultant (mG), two-lines.csv; heights 0 m to 30 m<"));
+  EXPECT_THAT(svg, ::testing::HasSubstr(">magnetic field, resultant (mG), two-lines.csv; heights 0 m to 30 m<"));
   EXPECT_THAT(svg, ::testing::HasSubstr("x across it as the section gives it"));
 }
 

@@ -372,15 +372,15 @@ TEST(Scenarios, TheMapsShareOneColourScaleAndAFileEach) {
       }
     }
   }
-  const std::vector<double> expected = pictures::chooseLevels({}, values);
-  const std::vector<double> lightAlone = pictures::chooseLevels({}, lightValues);
+  const std::vector<double> expected = pictures::spanningLevels({}, values);
+  const std::vector<double> lightAlone = pictures::spanningLevels({}, lightValues);
   ASSERT_NE(lightAlone, expected);  // the light scenario alone would have a scale of its own
   (void)outputOfScenarios(scenarios);
   for (const Scenario& scenario : scenarios) {
     EXPECT_EQ(scenario.run.pictures.levels, expected) << scenario.name;
     std::ifstream file(scenario.run.pictures.files.front().path);
     const std::string svg((std::istreambuf_iterator<char>(file)), {});
-    EXPECT_NE(svg.find(scenario.name + ": resultant (mG)"), std::string::npos) << scenario.name;
+    EXPECT_NE(svg.find(scenario.name + ": magnetic field, resultant (mG)"), std::string::npos) << scenario.name;
     // The colour bar's top level is the shared one.
     EXPECT_NE(svg.find(">" + pictures::groupedText(expected.back()) + "<"), std::string::npos) << scenario.name;
     std::remove(scenario.run.pictures.files.front().path.c_str());
