@@ -114,6 +114,9 @@ namespace quorvel::pictures {
 
 std::string groupedText(double value) {
   const std::string text = valueText(value);
+  if (text.find('e') != std::string::npos) {
+    return text;  // a value below a ten-thousandth, with no thousands
+  }
   const std::size_t sign = text.starts_with('-') ? 1 : 0;
   const std::size_t point = std::min(text.find('.'), text.size());
   std::string grouped = text.substr(0, sign);

@@ -39,7 +39,7 @@ namespace quorvel::pictures {
 namespace quorvel::pictures {
 
 // valueText with its thousands grouped by commas, as a report writes them
-// ("2,000", "12,500", "0.05").
+// ("2,000", "12,500", "0.05", "3e-7").
 [[nodiscard]] std::string groupedText(double value);
 
 }  // namespace quorvel::pictures

@@ -429,6 +429,22 @@ TEST_F(PictureFiles, LabelASectionsConductorsByTheirNames) {
   EXPECT_THAT(svg, ::testing::HasSubstr("x across it as the section gives it"));
 }
 
+// --title is the title of the map and of every picture, as given (an SVG
+// escapes it); it applies where a figure is drawn and is not empty.
+TEST_F(PictureFiles, TakeTheTitleGiven) {
+  ASSERT_EQ(run("--grid -20:20:1,0:25:1 --svg map.svg --pdf map.pdf --map --title \"Line 5 & 7, 2030 peak\""), 0)
+      << text("err.txt");
+  EXPECT_THAT(text("map.svg"), ::testing::HasSubstr(">Line 5 &amp; 7, 2030 peak<"));
+  EXPECT_TRUE(text("out.txt").starts_with("Line 5 & 7, 2030 peak\n")) << text("out.txt").substr(0, 200);
+  ASSERT_EQ(std::system(("pdftotext " + folder_ + "/map.pdf " + folder_ + "/map.txt").c_str()), 0);
+  EXPECT_THAT(text("map.txt"), ::testing::HasSubstr("Line 5 & 7, 2030 peak"));
+  ASSERT_EQ(run("--from -30 --to 30 --step 1 --svg chart.svg --title Chart"), 0) << text("err.txt");
+  EXPECT_THAT(text("chart.svg"), ::testing::HasSubstr(">Chart<"));
+  EXPECT_EQ(testing::errorOf({"--at", "0,1", "--title", "A"}),
+            "--title A: applies to --map and to the pictures (--svg, --png, --pdf)");
+  EXPECT_EQ(testing::errorOf({"--grid", "-6:6:1,0:12:1", "--map", "--title", ""}), "--title: the title is empty");
+}
+
 // --size is the PNG's pixels at --dpi; the PDF's page is that size at that
 // density, so pdftoppm at 96 dots per inch makes half of it at --dpi 192.
 TEST_F(PictureFiles, WritesThePngAndPdfAtTheSizeAndDensityAsked) {

@@ -116,6 +116,25 @@ TEST(GroundedWires, TheSummaryNamesTheInducedCurrents) {
   EXPECT_NE(text.find("  induced: conductor \"SW2\" "), std::string::npos);
 }
 
+// A map labels each grounded wire with the current the run works out,
+// rounded as the summary rounds it; a current typed is written as typed.
+TEST(GroundedWires, TheMapLabelsTheInducedCurrentsAsTheSummaryRoundsThem) {
+  const ProfileRun run =
+      runOf({"--section", "l.csv", "--grid", "-60:20:2,0:130:2", "--svg", "-"}, {{"l.csv", kInduced}});
+  const std::string svg = outputOf(run);
+  const std::vector<std::vector<std::string>> rows =
+      reportCells({"--section", "l.csv", "--conductors", "--csv"}, kInduced);
+  for (std::size_t row : {7U, 8U}) {
+    const std::vector<std::string>& cells = rows[row];
+    char expected[96];
+    // In the map or, without room there, in the line below it.
+    std::snprintf(expected, sizeof expected, "%s: %.1f A at %.1f\u00b0", cells[0].c_str(), std::stod(cells[1]),
+                  std::stod(cells[2]));
+    EXPECT_NE(svg.find(expected), std::string::npos) << expected;
+  }
+  EXPECT_NE(svg.find(">A1: 0\u00b0, 600 A<"), std::string::npos);
+}
+
 // One row per conductor, the gradients blank for the cable below the
 // ground; a bundle's maximum above its average, a lone wire's equal to it.
 TEST(GroundedWires, TheConductorTable) {
