@@ -372,8 +372,10 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
     const bool limitDrawn = options.limit && !limitLines.empty();
     const std::vector<std::string> unplaced = drawConductors(drawing, options.conductors, frame, placer);
     drawAxes(drawing, grid, frame, options.unit);
+    // A point without a field (inside a conductor, below the ground for
+    // the electric field) is no value below the lowest level.
     const bool below = !levels.empty() && std::any_of(grid.values().begin(), grid.values().end(),
-                                                      [&](double v) { return !(v >= levels.front()); });
+                                                      [&](double v) { return !std::isnan(v) && v < levels.front(); });
     drawColourBar(drawing, options.valueUnit.label, levels, frame, scale, options.limit, below, limitDrawn);
     const int wanted = (options.viewNote.empty() ? 0 : 1) + (unplaced.empty() ? 0 : 1);
     if (wanted > notes) {

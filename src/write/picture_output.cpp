@@ -536,7 +536,8 @@ class ScenarioChartWriter : public ScenarioChart {
     return values;
   }
 
-  // "resultant (mG) of the scenarios existing and proposed; height 1 m",
+  // "magnetic field, resultant (mG) of the scenarios existing and proposed;
+  // height 1 m",
   // or the title given.
   [[nodiscard]] std::string title() const {
     const ProfileRun& run = *runs_.front();
@@ -549,7 +550,7 @@ class ScenarioChartWriter : public ScenarioChart {
     }
     const std::string& own = run.pictures.title;
     const std::size_t place = own.rfind("; ");
-    return std::string(run.pictures.field->label) + " (" + shownUnit(run).unit.label + ") of the scenarios " + names +
+    return std::string(run.pictures.field->titled) + " (" + shownUnit(run).unit.label + ") of the scenarios " + names +
            (place == std::string::npos ? "" : own.substr(place));
   }
 

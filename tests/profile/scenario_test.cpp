@@ -437,7 +437,7 @@ TEST(Scenarios, TheChartHasACurveOfEachScenarioNamedInItsLegend) {
   const std::string svg = outputOfScenarios(scenarios);
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 200);
   EXPECT_EQ(svg.find("Scenarios compared"), std::string::npos);
-  EXPECT_NE(svg.find("resultant (mG) of the scenarios existing, with the pole and third; height 1 m"),
+  EXPECT_NE(svg.find("magnetic field, resultant (mG) of the scenarios existing, with the pole and third; height 1 m"),
             std::string::npos);
   for (const std::string legend : {">existing<", ">with the pole<", ">third<"}) {
     EXPECT_NE(svg.find(legend), std::string::npos) << legend;
