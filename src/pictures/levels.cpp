@@ -113,7 +113,7 @@ std::string valueText(double value) {
 namespace quorvel::pictures {
 
 std::string groupedText(double value) {
-  const std::string text = valueText(value);
+  std::string text = valueText(value);
   if (text.find('e') != std::string::npos) {
     return text;  // a value below a ten-thousandth, with no thousands
   }
