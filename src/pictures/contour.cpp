@@ -61,6 +61,14 @@ constexpr std::array<CellCase, 16> kJoinedCases = makeCases(true);
 
 constexpr std::uint32_t kNoEdge = UINT32_MAX;
 
+// An edge's word in the tracer: the edge its segment leads to in the low
+// bits (kNoLink for none), and whether a segment enters it in the top bit,
+// so that the links take four bytes an edge. A grid of kMostGridPoints has
+// fewer than 2^31 edges.
+constexpr std::uint32_t kEnteredBit = 0x80000000U;
+constexpr std::uint32_t kLinkBits = ~kEnteredBit;
+constexpr std::uint32_t kNoLink = kLinkBits;
+
 // A traced line between two cell sides, as the ids of the grid edges it
 // begins and ends on.
 struct Chain {
@@ -102,8 +110,7 @@ class Tracer {
         nx_(grid.columns()),
         ny_(grid.rows()),
         horizontalCount_(static_cast<std::uint32_t>((nx_ - 1) * ny_)),
-        next_(horizontalCount_ + nx_ * (ny_ - 1), kNoEdge),
-        entered_(next_.size(), 0) {}
+        next_(horizontalCount_ + nx_ * (ny_ - 1), kNoLink) {}
 
   std::vector<Chain> trace(double level) {
     level_ = level;
@@ -112,17 +119,17 @@ class Tracer {
     linkCells();
     std::vector<Chain> chains;
     for (std::uint32_t edge : starts_) {
-      if (entered_[edge] == 0) {
+      if ((next_[edge] & kEnteredBit) == 0) {
         chains.push_back(follow(edge, false));
       }
     }
     for (std::uint32_t edge : starts_) {
-      if (next_[edge] != kNoEdge) {
+      if (linkOf(edge) != kNoLink) {
         chains.push_back(follow(edge, true));
       }
     }
     for (std::uint32_t edge : ends_) {
-      entered_[edge] = 0;
+      next_[edge] &= kLinkBits;
     }
     return chains;
   }
@@ -156,8 +163,8 @@ class Tracer {
           const Segment& segment = cell.segments[static_cast<std::size_t>(s)];
           const std::uint32_t from = sides[static_cast<std::size_t>(segment.from)];
           const std::uint32_t to = sides[static_cast<std::size_t>(segment.to)];
-          next_[from] = to;
-          entered_[to] = 1;
+          next_[from] = (next_[from] & kEnteredBit) | to;
+          next_[to] |= kEnteredBit;
           starts_.push_back(from);
           ends_.push_back(to);
         }
@@ -165,13 +172,16 @@ class Tracer {
     }
   }
 
+  [[nodiscard]] std::uint32_t linkOf(std::uint32_t edge) const { return next_[edge] & kLinkBits; }
+
   Chain follow(std::uint32_t edge, bool closed) {
     Chain chain;
     chain.first = edge;
     chain.closed = closed;
     appendPoint(chain.points, crossing(edge));
-    while (next_[edge] != kNoEdge) {
-      const std::uint32_t after = std::exchange(next_[edge], kNoEdge);
+    while (linkOf(edge) != kNoLink) {
+      const std::uint32_t after = linkOf(edge);
+      next_[edge] |= kNoLink;
       edge = after;
       appendPoint(chain.points, crossing(edge));
     }
@@ -210,8 +220,7 @@ class Tracer {
   std::size_t nx_;
   std::size_t ny_;
   std::uint32_t horizontalCount_;
-  std::vector<std::uint32_t> next_;
-  std::vector<std::uint8_t> entered_;
+  std::vector<std::uint32_t> next_;  // each edge's word: its link and whether it is entered
   std::vector<std::uint32_t> starts_;  // the crossings' first edges, of the level traced
   std::vector<std::uint32_t> ends_;    // and their last
 };

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--grid", "-100:100:0.0001,0:0:1", "--csv"},
                    2},
         // The contour map of two million points holds a value per point and
-        // one set of the tracer's links for all its levels (some 36 MB),
+        // one set of the tracer's links for all its levels (some 32 MB),
         // not a set per level.
         MemoryCase{"SvgMapOfTwoMillionPoints",
                    {"--grid", "-5:5:1,0:5:1", "--svg", "-"},
