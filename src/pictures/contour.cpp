@@ -220,7 +220,7 @@ class Tracer {
   std::size_t nx_;
   std::size_t ny_;
   std::uint32_t horizontalCount_;
-  std::vector<std::uint32_t> next_;  // each edge's word: its link and whether it is entered
+  std::vector<std::uint32_t> next_;    // each edge's word: its link and whether it is entered
   std::vector<std::uint32_t> starts_;  // the crossings' first edges, of the level traced
   std::vector<std::uint32_t> ends_;    // and their last
 };
