@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -42,6 +43,34 @@ void BM_RegionOfAMillionPoints(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(grid.values().size()));
 }
 BENCHMARK(BM_RegionOfAMillionPoints)->Unit(benchmark::kMillisecond);
+
+// The regions of the twelve levels of a map from 0.5 to 1,000 mG, traced by
+// one tracer with the same links, and each by a tracer of its own (the
+// links allocated and cleared again for every level).
+constexpr std::array<double, 12> kMapLevels{0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000};
+
+void BM_TwelveLevelsWithOneTracer(benchmark::State& state) {
+  const ValueGrid& grid = millionPoints();
+  for (auto _ : state) {
+    ContourTracer tracer(grid);
+    for (double level : kMapLevels) {
+      benchmark::DoNotOptimize(tracer.regionAtOrAbove(level));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(grid.values().size() * kMapLevels.size()));
+}
+BENCHMARK(BM_TwelveLevelsWithOneTracer)->Unit(benchmark::kMillisecond);
+
+void BM_TwelveLevelsEachWithItsOwnTracer(benchmark::State& state) {
+  const ValueGrid& grid = millionPoints();
+  for (auto _ : state) {
+    for (double level : kMapLevels) {
+      benchmark::DoNotOptimize(regionAtOrAbove(grid, level));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(grid.values().size() * kMapLevels.size()));
+}
+BENCHMARK(BM_TwelveLevelsEachWithItsOwnTracer)->Unit(benchmark::kMillisecond);
 
 // The least a contouring pass does: each cell's four corners compared with
 // the level. The ratio of the passes above to this one is their overhead.

@@ -39,6 +39,9 @@ void paintPath(cairo_t* cr, const Paint& paint) {
   cairo_new_path(cr);
 }
 
+// The letters are drawn as glyphs of the font, so that a PDF carries them
+// as text (found by a search, copied out) with the font embedded; a halo
+// is the outline of the same letters, stroked under them.
 void drawText(cairo_t* cr, const TextShape& t) {
   const TextStyle& style = t.style;
   selectPictureFont(cr, style.size, style.bold);
@@ -50,17 +53,19 @@ void drawText(cairo_t* cr, const TextShape& t) {
   cairo_save(cr);
   cairo_translate(cr, t.at.x, t.at.y);
   cairo_rotate(cr, style.rotate * M_PI / 180);
-  cairo_move_to(cr, start, 0);
-  cairo_text_path(cr, t.content.c_str());
   if (style.halo) {
+    cairo_move_to(cr, start, 0);
+    cairo_text_path(cr, t.content.c_str());
     cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
     cairo_set_line_width(cr, 2.5);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_dash(cr, nullptr, 0, 0);
-    cairo_stroke_preserve(cr);
+    cairo_stroke(cr);
   }
   setColour(cr, style.fill, 1);
-  cairo_fill(cr);
+  cairo_move_to(cr, start, 0);
+  cairo_show_text(cr, t.content.c_str());
+  cairo_new_path(cr);
   cairo_restore(cr);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace quorvel::pictures {
@@ -60,6 +61,14 @@ constexpr std::array<CellCase, 16> kJoinedCases = makeCases(true);
 
 constexpr std::uint32_t kNoEdge = UINT32_MAX;
 
+// An edge's word in the tracer: the edge its segment leads to in the low
+// bits (kNoLink for none), and whether a segment enters it in the top bit,
+// so that the links take four bytes an edge. A grid of kMostGridPoints has
+// fewer than 2^31 edges.
+constexpr std::uint32_t kEnteredBit = 0x80000000U;
+constexpr std::uint32_t kLinkBits = ~kEnteredBit;
+constexpr std::uint32_t kNoLink = kLinkBits;
+
 // A traced line between two cell sides, as the ids of the grid edges it
 // begins and ends on.
 struct Chain {
@@ -89,29 +98,38 @@ bool finish(std::vector<Point>& points, bool closed) {
 // horizontalCount + j * columns + i. Each cell links the edges its segments
 // join; as every crossed edge is shared by at most two cells, one entering
 // and one leaving, the links form simple chains.
+//
+// The links of every edge are made once for the grid and traced level after
+// level: following a chain undoes its links, and the marks of the edges
+// entered are undone from the list of the crossings, so that each level
+// finds them clear without the whole of them being written again.
 class Tracer {
  public:
-  Tracer(const ValueGrid& grid, double level)
+  explicit Tracer(const ValueGrid& grid)
       : grid_(grid),
-        level_(level),
         nx_(grid.columns()),
         ny_(grid.rows()),
         horizontalCount_(static_cast<std::uint32_t>((nx_ - 1) * ny_)),
-        next_(horizontalCount_ + nx_ * (ny_ - 1), kNoEdge),
-        entered_(next_.size(), 0) {}
+        next_(horizontalCount_ + nx_ * (ny_ - 1), kNoLink) {}
 
-  std::vector<Chain> trace() {
+  std::vector<Chain> trace(double level) {
+    level_ = level;
+    starts_.clear();
+    ends_.clear();
     linkCells();
     std::vector<Chain> chains;
     for (std::uint32_t edge : starts_) {
-      if (entered_[edge] == 0) {
+      if ((next_[edge] & kEnteredBit) == 0) {
         chains.push_back(follow(edge, false));
       }
     }
     for (std::uint32_t edge : starts_) {
-      if (next_[edge] != kNoEdge) {
+      if (linkOf(edge) != kNoLink) {
         chains.push_back(follow(edge, true));
       }
+    }
+    for (std::uint32_t edge : ends_) {
+      next_[edge] &= kLinkBits;
     }
     return chains;
   }
@@ -145,21 +163,25 @@ class Tracer {
           const Segment& segment = cell.segments[static_cast<std::size_t>(s)];
           const std::uint32_t from = sides[static_cast<std::size_t>(segment.from)];
           const std::uint32_t to = sides[static_cast<std::size_t>(segment.to)];
-          next_[from] = to;
-          entered_[to] = 1;
+          next_[from] = (next_[from] & kEnteredBit) | to;
+          next_[to] |= kEnteredBit;
           starts_.push_back(from);
+          ends_.push_back(to);
         }
       }
     }
   }
+
+  [[nodiscard]] std::uint32_t linkOf(std::uint32_t edge) const { return next_[edge] & kLinkBits; }
 
   Chain follow(std::uint32_t edge, bool closed) {
     Chain chain;
     chain.first = edge;
     chain.closed = closed;
     appendPoint(chain.points, crossing(edge));
-    while (next_[edge] != kNoEdge) {
-      const std::uint32_t after = std::exchange(next_[edge], kNoEdge);
+    while (linkOf(edge) != kNoLink) {
+      const std::uint32_t after = linkOf(edge);
+      next_[edge] |= kNoLink;
       edge = after;
       appendPoint(chain.points, crossing(edge));
     }
@@ -194,13 +216,13 @@ class Tracer {
   }
 
   const ValueGrid& grid_;
-  double level_;
+  double level_ = 0;
   std::size_t nx_;
   std::size_t ny_;
   std::uint32_t horizontalCount_;
-  std::vector<std::uint32_t> next_;
-  std::vector<std::uint8_t> entered_;
-  std::vector<std::uint32_t> starts_;
+  std::vector<std::uint32_t> next_;    // each edge's word: its link and whether it is entered
+  std::vector<std::uint32_t> starts_;  // the crossings' first edges, of the level traced
+  std::vector<std::uint32_t> ends_;    // and their last
 };
 
 // The grid's edge, walked counter-clockwise from the lower left point: the
@@ -249,12 +271,26 @@ class Perimeter {
 
 }  // namespace
 
-std::vector<Polyline> isoLines(const ValueGrid& grid, double level) {
+// The tracer of a grid, where it has cells to trace.
+class ContourTracer::Cells : public Tracer {
+ public:
+  using Tracer::Tracer;
+};
+
+ContourTracer::ContourTracer(const ValueGrid& grid) : grid_(grid) {
+  if (grid.columns() >= 2 && grid.rows() >= 2) {
+    cells_ = std::make_unique<Cells>(grid);
+  }
+}
+
+ContourTracer::~ContourTracer() = default;
+
+std::vector<Polyline> ContourTracer::isoLines(double level) {
   std::vector<Polyline> lines;
-  if (grid.columns() < 2 || grid.rows() < 2) {
+  if (!cells_) {
     return lines;
   }
-  for (Chain& chain : Tracer(grid, level).trace()) {
+  for (Chain& chain : cells_->trace(level)) {
     if (finish(chain.points, chain.closed)) {
       lines.push_back({std::move(chain.points), chain.closed});
     }
@@ -262,13 +298,14 @@ std::vector<Polyline> isoLines(const ValueGrid& grid, double level) {
   return lines;
 }
 
-std::vector<Polyline> regionAtOrAbove(const ValueGrid& grid, double level) {
+std::vector<Polyline> ContourTracer::regionAtOrAbove(double level) {
   std::vector<Polyline> polygons;
-  if (grid.columns() < 2 || grid.rows() < 2) {
+  if (!cells_) {
     return polygons;
   }
-  Tracer tracer(grid, level);
-  std::vector<Chain> chains = tracer.trace();
+  const ValueGrid& grid = grid_;
+  Tracer& tracer = *cells_;
+  std::vector<Chain> chains = tracer.trace(level);
   const Perimeter perimeter(grid.columns(), grid.rows());
   std::vector<int> chainStartingAt(perimeter.size(), -1);
   bool anyOpen = false;
@@ -321,6 +358,12 @@ std::vector<Polyline> regionAtOrAbove(const ValueGrid& grid, double level) {
         {{tracer.gridPoint(0, 0), tracer.gridPoint(nx, 0), tracer.gridPoint(nx, ny), tracer.gridPoint(0, ny)}, true});
   }
   return polygons;
+}
+
+std::vector<Polyline> isoLines(const ValueGrid& grid, double level) { return ContourTracer(grid).isoLines(level); }
+
+std::vector<Polyline> regionAtOrAbove(const ValueGrid& grid, double level) {
+  return ContourTracer(grid).regionAtOrAbove(level);
 }
 
 }  // namespace quorvel::pictures

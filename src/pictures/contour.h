@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "pictures/value_grid.h"
@@ -30,6 +31,26 @@ struct Polyline {
   std::vector<Point> points;
   bool closed = false;
   bool operator==(const Polyline&) const = default;
+};
+
+// Traces level after level of one grid with the same links between its
+// cell sides, made once: a map of many levels over a large grid takes the
+// memory of one level's links, not one per level.
+class ContourTracer {
+ public:
+  explicit ContourTracer(const ValueGrid& grid);
+  ContourTracer(const ContourTracer&) = delete;
+  ContourTracer& operator=(const ContourTracer&) = delete;
+  ~ContourTracer();
+
+  // As the functions of the same names below.
+  [[nodiscard]] std::vector<Polyline> isoLines(double level);
+  [[nodiscard]] std::vector<Polyline> regionAtOrAbove(double level);
+
+ private:
+  class Cells;
+  const ValueGrid& grid_;
+  std::unique_ptr<Cells> cells_;  // none for a grid of fewer than two columns or rows
 };
 
 // The iso-lines of a level: closed loops inside the grid, and open lines that

@@ -92,7 +92,7 @@ std::vector<Polyline> inPicture(std::vector<Polyline> lines, const Frame& frame)
   return lines;
 }
 
-void drawBands(Drawing& drawing, const ValueGrid& grid, const std::vector<double>& levels, const Frame& frame,
+void drawBands(Drawing& drawing, ContourTracer& tracer, const std::vector<double>& levels, const Frame& frame,
                const LogColourScale& scale) {
   for (double level : levels) {
     // The outline in the fill's own colour closes the hairline seams that
@@ -100,12 +100,12 @@ void drawBands(Drawing& drawing, const ValueGrid& grid, const std::vector<double
     Paint paint = stroked(scale.colour(level), 0.5);
     paint.fill = scale.colour(level);
     paint.evenOdd = true;
-    drawing.path(inPicture(regionAtOrAbove(grid, level), frame), paint);
+    drawing.path(inPicture(tracer.regionAtOrAbove(level), frame), paint);
   }
   Paint iso = stroked(kBlack, 0.7);
   iso.opacity = 0.35;
   for (double level : levels) {
-    drawing.path(inPicture(isoLines(grid, level), frame), iso);
+    drawing.path(inPicture(tracer.isoLines(level), frame), iso);
   }
 }
 
@@ -142,9 +142,9 @@ void drawGround(Drawing& drawing, const ValueGrid& grid, const Frame& frame, Lab
 
 // The limit's contour: a white casing under a wide red line, and its label
 // at the first place along it where the label is free.
-void drawLimit(Drawing& drawing, const ValueGrid& grid, double limit, const std::string& unit, const Frame& frame,
-               LabelPlacer& placer, const std::vector<Box>& reserved) {
-  const std::vector<Polyline> lines = inPicture(isoLines(grid, limit), frame);
+void drawLimit(Drawing& drawing, const std::vector<Polyline>& limitLines, double limit, const std::string& unit,
+               const Frame& frame, LabelPlacer& placer, const std::vector<Box>& reserved) {
+  const std::vector<Polyline> lines = inPicture(limitLines, frame);
   if (lines.empty()) {
     return;
   }
@@ -335,6 +335,10 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
     empty.text(16, 60, "The grid has too few points for a map.", style(12));
     return empty;
   }
+  // One tracer for every level of every drawing below, and the limit's
+  // lines traced once.
+  ContourTracer tracer(grid);
+  const std::vector<Polyline> limitLines = options.limit ? tracer.isoLines(*options.limit) : std::vector<Polyline>{};
   // The notes below the map: the direction it is seen from, and the labels
   // that found no place in it. The first drawing finds those; when there
   // are any, the map is drawn again with room for their line.
@@ -345,13 +349,13 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
     const std::optional<double> plotHeight =
         options.height ? std::optional<double>(*options.height - top - bottom) : std::nullopt;
     const Frame frame = frameFor(grid, options.width, plotHeight, top);
-    const std::vector<double> levels = chooseLevels(options.levels, grid.values());
+    const std::vector<double> levels = spanningLevels(options.levels, grid.values());
     const LogColourScale scale(levels.empty() ? 1 : levels.front(), levels.empty() ? 1 : levels.back());
     // A size given is kept unless the map cannot fit in it at its least.
     const double width = std::max(options.height ? options.width : 0.0, kLeft + frame.width + kRight);
     Drawing drawing(width, std::max(options.height.value_or(0.0), top + frame.height + bottom));
     drawTitle(drawing, titleLines, kLeft, 24, width - kLeft - 16);
-    drawBands(drawing, grid, levels, frame, scale);
+    drawBands(drawing, tracer, levels, frame, scale);
     LabelPlacer placer(frame.box());
     drawGround(drawing, grid, frame, placer);
     // The conductors' markers and the room their labels take first: the
@@ -363,13 +367,15 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
       conductorRoom.push_back({p.x - 8, p.y - 8, p.x + 10 + w, p.y + 8});
     }
     if (options.limit) {
-      drawLimit(drawing, grid, *options.limit, options.valueUnit.label, frame, placer, conductorRoom);
+      drawLimit(drawing, limitLines, *options.limit, options.valueUnit.label, frame, placer, conductorRoom);
     }
-    const bool limitDrawn = options.limit && !isoLines(grid, *options.limit).empty();
+    const bool limitDrawn = options.limit && !limitLines.empty();
     const std::vector<std::string> unplaced = drawConductors(drawing, options.conductors, frame, placer);
     drawAxes(drawing, grid, frame, options.unit);
+    // A point without a field (inside a conductor, below the ground for
+    // the electric field) is no value below the lowest level.
     const bool below = !levels.empty() && std::any_of(grid.values().begin(), grid.values().end(),
-                                                      [&](double v) { return !(v >= levels.front()); });
+                                                      [&](double v) { return !std::isnan(v) && v < levels.front(); });
     drawColourBar(drawing, options.valueUnit.label, levels, frame, scale, options.limit, below, limitDrawn);
     const int wanted = (options.viewNote.empty() ? 0 : 1) + (unplaced.empty() ? 0 : 1);
     if (wanted > notes) {

@@ -22,7 +22,7 @@ namespace quorvel::pictures {
 
 struct GridPictureOptions {
   std::string title;            // the line above the map
-  std::vector<double> levels;   // in valueUnit; empty for the 1-2-5 series spanning the data
+  std::vector<double> levels;   // in valueUnit; empty for the 1-2-5 series spanning the data (spanningLevels)
   std::optional<double> limit;  // in valueUnit
   std::vector<ConductorMark> conductors;
   LengthUnit unit;

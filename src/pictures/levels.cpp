@@ -50,6 +50,17 @@ std::vector<double> chooseLevels(const std::vector<double>& given, const std::ve
   return levels;
 }
 
+std::vector<double> spanningLevels(const std::vector<double>& given, const std::vector<double>& values) {
+  if (!given.empty()) {
+    return chooseLevels(given, values);
+  }
+  const ValueSpan span = positiveSpan(values);
+  // The series' last value at or below the lowest: there is one in every
+  // decade.
+  const std::vector<double> below = oneTwoFiveLevels(span.low / 10, span.low);
+  return oneTwoFiveLevels(below.empty() ? span.low : below.back(), span.high);
+}
+
 std::vector<double> axisTicks(double low, double high, int targetCount) {
   std::vector<double> ticks;
   if (!(high > low) || targetCount < 1) {
@@ -76,11 +87,25 @@ std::string valueText(double value) {
   if (!std::isfinite(value)) {
     return "-";
   }
+  // Fixed decimals hold three significant digits down to a ten-thousandth;
+  // below, the zeros would outnumber the digits, so the exponent form
+  // carries them ("1.5e-7"), and no value that is not zero reads "0".
+  constexpr int kMostPlaces = 6;
   int places = 0;
   if (value != 0) {
-    places = std::clamp(2 - static_cast<int>(std::floor(std::log10(std::fabs(value)))), 0, 6);
+    places = std::max(2 - static_cast<int>(std::floor(std::log10(std::fabs(value)))), 0);
   }
-  return fixedText(value, places);
+  if (places <= kMostPlaces) {
+    return fixedText(value, places);
+  }
+  std::string text;
+  appendSignificant(text, value, 3);
+  // "1.5e-07" as "1.5e-7".
+  const std::size_t exponent = text.find("e-0");
+  if (exponent != std::string::npos) {
+    text.erase(exponent + 2, 1);
+  }
+  return text;
 }
 
 }  // namespace quorvel::pictures
@@ -88,7 +113,10 @@ std::string valueText(double value) {
 namespace quorvel::pictures {
 
 std::string groupedText(double value) {
-  const std::string text = valueText(value);
+  std::string text = valueText(value);
+  if (text.find('e') != std::string::npos) {
+    return text;  // a value below a ten-thousandth, with no thousands
+  }
   const std::size_t sign = text.starts_with('-') ? 1 : 0;
   const std::size_t point = std::min(text.find('.'), text.size());
   std::string grouped = text.substr(0, sign);

@@ -359,8 +359,17 @@ std::vector<LegendEntry> legendEntries(const ProfileCurves& curves, const Profil
   if (options.rightOfWay) {
     const auto [a, b] = *options.rightOfWay;
     const double f = options.unit.factor;
-    legend.push_back({"right-of-way edges at " + groupedText(std::min(a, b) * f) + " and " +
-                          groupedText(std::max(a, b) * f) + " " + options.unit.label,
+    const double low = std::min(a, b);
+    const double high = std::max(a, b);
+    const auto off = [&plot](double edge) { return edge < plot.x0 || edge > plot.x1; };
+    // An edge beyond the distances drawn has no line in the plot: the
+    // legend says so, as it does of a limit off the scale.
+    const std::string beyond = off(low) && off(high) ? ", both off the chart"
+                               : off(low)            ? ", " + groupedText(low * f) + " off the chart"
+                               : off(high)           ? ", " + groupedText(high * f) + " off the chart"
+                                                     : "";
+    legend.push_back({"right-of-way edges at " + groupedText(low * f) + " and " + groupedText(high * f) + " " +
+                          options.unit.label + beyond,
                       kRightOfWayLook,
                       {}});
   }

@@ -68,6 +68,7 @@ enum class OptionId {
   Levels,
   Field,
   Log,
+  Title,
   BUnit,
   Clearance,
   // The electric field.
@@ -349,6 +350,13 @@ void readField(OptionReading& reading, const std::string& value) {
 
 void readLog(OptionReading& reading, const std::string& /*value*/) { reading.line.pictures.logarithmic = true; }
 
+void readTitle(OptionReading& reading, const std::string& value) {
+  if (value.empty()) {
+    refuse("--title", "", "the title is empty");
+  }
+  reading.line.pictures.title = value;
+}
+
 void readBUnit(OptionReading& reading, const std::string& value) {
   reading.line.microtesla =
       choiceOf<bool>("--b-unit", value, {{"mG", false}, {"uT", true}, {"µT", true}}, "expected mG or uT");
@@ -493,6 +501,11 @@ constexpr auto kOptions = std::to_array<OptionRow>({
 )"},
     {"log", false, false, OptionId::Log, readLog, HelpGroup::Pictures,
      R"(  --log                   the profile chart on a logarithmic scale
+)"},
+    {"title", true, false, OptionId::Title, readTitle, HelpGroup::Pictures,
+     R"(  --title TEXT            the title of the map and of every picture
+                          (default: the field, the sources and the place;
+                          a scenario's map begins with its name)
 )"},
     {"b-unit", true, false, OptionId::BUnit, readBUnit, HelpGroup::Pictures,
      R"(  --b-unit mG|uT          the unit of the magnetic field in the map, the

@@ -67,6 +67,7 @@ struct PictureRequest {
   std::optional<OptionValue<std::vector<double>>> levels;
   std::optional<OptionValue<const PictureField*>> field;
   bool logarithmic = false;
+  std::optional<std::string> title;  // --title, never empty
 };
 
 // A scenario (--scenario NAME): its name and the sources that follow it,
@@ -145,7 +146,8 @@ struct PictureSettings {
   std::vector<double> levels;  // in the field's own unit (mG, kV/m); empty for the 1-2-5 series
   bool logarithmic = false;
   std::string title;
-  MapLook look;  // the program sets it from where the map is shown
+  bool titleGiven = false;  // by --title, which the figures take as it is
+  MapLook look;             // the program sets it from where the map is shown
 };
 
 // What the program computes and how it shows it.

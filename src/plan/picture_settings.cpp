@@ -33,8 +33,8 @@ std::string lengthText(double value, Unit unit) {
   return number + (unit == Unit::Feet ? " ft" : " m");
 }
 
-// "resultant (mG), pole.txt with 7.amps=300; heights 0 m to 30 m", or
-// "resultant (mG), two-lines.csv; heights 0 m to 40 m".
+// "magnetic field, resultant (mG), pole.txt with 7.amps=300; heights 0 m
+// to 30 m", or "electric field (kV/m), two-lines.csv; heights 0 m to 40 m".
 std::string titleOf(std::string_view sources, const ProfileRun& run) {
   const PointSource& points = run.points;
   std::string place;
@@ -47,7 +47,7 @@ std::string titleOf(std::string_view sources, const ProfileRun& run) {
   }
   const PictureField& field = *run.pictures.field;
   const std::string unit = field.electric ? std::string(field.unit) : run.microtesla ? "µT" : "mG";
-  const std::string shown = points.isGrid()  ? std::string(field.label)
+  const std::string shown = points.isGrid()  ? std::string(field.titled)
                             : field.electric ? std::string("electric field, resultant and maximum")
                                              : std::string("magnetic field, resultant and maximum");
   return shown + " (" + unit + "), " + std::string(sources) + "; " + place;
@@ -158,8 +158,12 @@ void preparePictures(const PictureRequest& asked, std::string_view sources, Prof
     checkGridPicture(asked, run);
   }
   takeWhatIsDrawn(asked, gridPicture, run);
+  if (asked.title && !map && !pictureFiles) {
+    refuse("--title", *asked.title, "applies to --map and to the pictures (--svg, --png, --pdf)");
+  }
   if (map || pictureFiles) {
-    run.pictures.title = titleOf(sources, run);
+    run.pictures.title = asked.title ? *asked.title : titleOf(sources, run);
+    run.pictures.titleGiven = asked.title.has_value();
   }
 }
 

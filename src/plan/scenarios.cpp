@@ -164,7 +164,14 @@ std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener
   checkNames(line);
   const FileOpener once = openingOnce(open);
   if (line.scenarios.size() == 1) {
-    scenarios.push_back({"", prepareRun(scenarioLine(line, line.scenarios.front()), once)});
+    // One scenario is shown as a run of its own, its figure titled with
+    // its name.
+    const ScenarioSources& own = line.scenarios.front();
+    ProfileRun run = prepareRun(scenarioLine(line, own), once);
+    if (!run.pictures.title.empty() && !run.pictures.titleGiven) {
+      run.pictures.title = own.name + ": " + run.pictures.title;
+    }
+    scenarios.push_back({"", std::move(run)});
     return scenarios;
   }
   // The map of a grid is drawn for each scenario, in a file of its own.

@@ -198,8 +198,11 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& si
     blocks.push_back(std::move(block));
   }
   if (waits) {
-    const std::vector<double> levels = pictures::chooseLevels(
-        first.pictures.levels, span.any ? std::vector{span.low, span.high} : std::vector<double>{});
+    // The picture files' contour maps span the field; the terminal's map
+    // keeps the series within it.
+    const auto levelsFor = first.pictures.files.empty() ? pictures::chooseLevels : pictures::spanningLevels;
+    const std::vector<double> levels =
+        levelsFor(first.pictures.levels, span.any ? std::vector{span.low, span.high} : std::vector<double>{});
     for (Scenario& scenario : scenarios) {
       scenario.run.pictures.levels = levels;
     }

@@ -17,10 +17,12 @@ constexpr std::string_view kMicrotesla = "\u00b5T";
 constexpr double kMicroteslaPerMilligauss = 0.1;
 
 constexpr std::array<PictureField, 4> kFields{{
-    {"resultant", "resultant", "mG", valueOf<Quantity::Resultant>, kMicrotesla, kMicroteslaPerMilligauss, false},
-    {"max", "maximum field", "mG", valueOf<Quantity::Max>, kMicrotesla, kMicroteslaPerMilligauss, false},
-    {"e-resultant", "electric field", "kV/m", valueOf<Quantity::EResultant>, "", 0, true},
-    {"e-max", "maximum electric field", "kV/m", valueOf<Quantity::EMax>, "", 0, true},
+    {"resultant", "resultant", "mG", valueOf<Quantity::Resultant>, kMicrotesla, kMicroteslaPerMilligauss, false,
+     "magnetic field, resultant"},
+    {"max", "maximum field", "mG", valueOf<Quantity::Max>, kMicrotesla, kMicroteslaPerMilligauss, false,
+     "magnetic field, maximum"},
+    {"e-resultant", "electric field", "kV/m", valueOf<Quantity::EResultant>, "", 0, true, "electric field"},
+    {"e-max", "maximum electric field", "kV/m", valueOf<Quantity::EMax>, "", 0, true, "maximum electric field"},
 }};
 
 }  // namespace

@@ -23,6 +23,9 @@ struct PictureField {
   // Whether it is the electric field: its levels are in kV/m and its
   // limit is the electric one.
   bool electric = false;
+  // As a map's title names it, the field in words ("magnetic field,
+  // resultant").
+  std::string_view titled;
 };
 
 // The choice named, or nullptr.

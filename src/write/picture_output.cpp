@@ -85,7 +85,11 @@ std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
                                                   : formatted("%g kV", c.kvLineToLine));
       mark.carries = !c.shielded && c.kvLineToLine != 0;
     } else {
-      mark.detail = role + formatted("%g\u00b0, %g A", c.phaseDeg, c.amps);
+      // A current the run works out (a grounded wire's, the pole's return
+      // current) is written as the summary rounds it; a typed one as typed.
+      const bool computed = c.induced || (pole && (slot == kNeutralSlot || slot == kUndergroundSlot));
+      mark.detail = role + (computed ? formatted("%.1f A at %.1f\u00b0", c.amps, c.phaseDeg)
+                                     : formatted("%g\u00b0, %g A", c.phaseDeg, c.amps));
       mark.carries = c.amps != 0;
     }
     marks.push_back(std::move(mark));
@@ -532,16 +536,21 @@ class ScenarioChartWriter : public ScenarioChart {
     return values;
   }
 
-  // "resultant (mG) of the scenarios existing and proposed; height 1 m".
+  // "magnetic field, resultant (mG) of the scenarios existing and proposed;
+  // height 1 m",
+  // or the title given.
   [[nodiscard]] std::string title() const {
     const ProfileRun& run = *runs_.front();
+    if (run.pictures.titleGiven) {
+      return run.pictures.title;
+    }
     std::string names;
     for (std::size_t k = 0; k < names_.size(); ++k) {
       names += (k == 0 ? "" : k + 1 == names_.size() ? " and " : ", ") + names_[k];
     }
     const std::string& own = run.pictures.title;
     const std::size_t place = own.rfind("; ");
-    return std::string(run.pictures.field->label) + " (" + shownUnit(run).unit.label + ") of the scenarios " + names +
+    return std::string(run.pictures.field->titled) + " (" + shownUnit(run).unit.label + ") of the scenarios " + names +
            (place == std::string::npos ? "" : own.substr(place));
   }
 

@@ -188,5 +188,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  1, std::numbers::pi, 0.01}),
     [](const auto& info) { return info.param.name; });
 
+// One tracer traces level after level of a grid, in any order and again,
+// each as a tracer of its own would: a level leaves nothing behind for the
+// next.
+TEST(ContourTracer, TracesEveryLevelAsAFreshTracerWould) {
+  const ValueGrid grid = gridOf(-2, 4, -1, 5, 0.05, [](double x, double y) {
+    return std::max(1 / std::hypot(x, y - 2), 1 / std::hypot(x - 2.5, y - 1)) + 0.1 * x;
+  });
+  ContourTracer tracer(grid);
+  for (double level : {1.0, 0.5, 2.0, 0.5, 7.0, -5.0, 1.0, 0.8}) {
+    SCOPED_TRACE(level);
+    const std::vector<Polyline> lines = tracer.isoLines(level);
+    EXPECT_EQ(lines, isoLines(grid, level));
+    EXPECT_EQ(tracer.regionAtOrAbove(level), regionAtOrAbove(grid, level));
+    EXPECT_EQ(tracer.isoLines(level), lines);
+  }
+  EXPECT_FALSE(tracer.isoLines(1.0).empty());
+}
+
 }  // namespace
 }  // namespace quorvel::pictures

@@ -96,6 +96,22 @@ class DecodedPng {
   cairo_surface_t* surface_;
 };
 
+void expectLabelsApart(const Drawing& drawing);
+
+// The text pdftotext finds in a PDF document, and the fonts pdffonts lists.
+std::string pdfTool(const std::string& document, const std::string& name, const std::string& tool) {
+  const std::string pdfPath = ::testing::TempDir() + name + ".pdf";
+  const std::string outPath = ::testing::TempDir() + name + "." + tool + ".txt";
+  std::ofstream(pdfPath, std::ios::binary) << document;
+  const std::string command = tool == "pdftotext" ? "pdftotext -raw '" + pdfPath + "' '" + outPath + "'"
+                                                  : "pdffonts '" + pdfPath + "' > '" + outPath + "'";
+  if (std::system(command.c_str()) != 0) {
+    return "(" + tool + " failed)";
+  }
+  std::ifstream out(outPath);
+  return {std::istreambuf_iterator<char>(out), {}};
+}
+
 bool near(Rgb a, Rgb b, int tolerance = 40) {
   return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) <= tolerance;
 }
@@ -232,6 +248,49 @@ TEST(ProfileChart, ALinearAxisIsScaledToTheDataNotToALimitFarAbove) {
   EXPECT_THAT(svgDocument(profileChart(curves, options)), ::testing::HasSubstr("limit 5 mG</text>"));
 }
 
+// A field of some ten-millionths of a mG on a logarithmic axis: every tick
+// and the peak are written in the digits they need, none as "0".
+TEST(ProfileChart, ALogarithmicAxisOfTinyValuesWritesTheirDigits) {
+  ProfileCurves curves = testing::profileAt(distributionCircuit(), -30, 30, 0.5, 1);
+  for (ProfileCurve& curve : curves.curves) {
+    for (double& v : curve.values) {
+      v *= 3e-7 / 20.8;
+    }
+  }
+  ProfilePictureOptions options;
+  options.logarithmic = true;
+  const Drawing chart = profileChart(curves, options);
+  const std::vector<std::string> ticks = valueTicks(chart);
+  ASSERT_FALSE(ticks.empty());
+  for (const std::string& tick : ticks) {
+    EXPECT_NE(tick, "0");
+  }
+  EXPECT_THAT(ticks, ::testing::Contains("1e-7"));
+  const std::string svg = svgDocument(chart);
+  EXPECT_THAT(svg, ::testing::HasSubstr("highest 3e-7 mG at -0.5 m"));
+  EXPECT_THAT(svg, ::testing::Not(::testing::HasSubstr(">0 mG")));
+}
+
+// A right-of-way edge beyond the distances drawn has no line in the plot:
+// the legend says it is off the chart, as it says of a limit off the scale.
+TEST(ProfileChart, TheLegendSaysWhichRightOfWayEdgeIsOffTheChart) {
+  const ProfileCurves curves = testing::profileAt(distributionCircuit(), -30, 30, 0.5, 1);
+  struct EdgeCase {
+    double a, b;
+    const char* legend;
+  };
+  for (const EdgeCase& c : {EdgeCase{-15, 15, "right-of-way edges at -15 and 15 m<"},
+                            EdgeCase{-15, 45, "right-of-way edges at -15 and 45 m, 45 off the chart<"},
+                            EdgeCase{-60, 15, "right-of-way edges at -60 and 15 m, -60 off the chart<"},
+                            EdgeCase{-60, 60, "right-of-way edges at -60 and 60 m, both off the chart<"}}) {
+    ProfilePictureOptions options;
+    options.rightOfWay = {{c.a, c.b}};
+    const Drawing chart = profileChart(curves, options);
+    EXPECT_THAT(svgDocument(chart), ::testing::HasSubstr(c.legend));
+    expectLabelsApart(chart);
+  }
+}
+
 // A title too long for the picture is written smaller, to end within it.
 TEST(ContourMap, FitsALongTitleIntoThePicture) {
   EXPECT_EQ(fittedSize("short", 15, 800, true), 15);
@@ -315,6 +374,28 @@ TEST(ContourMap, PdfRendersAtTheDrawingsSizeWithTheLimitContour) {
   }
 }
 
+// Every text of a PDF is text in the embedded DejaVu font: pdftotext finds
+// the title, the labels and the ticks of a map and of a chart.
+TEST(PdfDocument, CarriesItsLabelsAsTextInAnEmbeddedFont) {
+  const Drawing map = contourMap(circuitGrid(), mapOptions());
+  const std::string mapText = pdfTool(pdfDocument(map), "text-map", "pdftotext");
+  EXPECT_THAT(mapText, ::testing::HasSubstr("Distribution circuit, 300 A <loaded> & neutral"));
+  EXPECT_THAT(mapText, ::testing::HasSubstr("distance across the line (m)"));
+  EXPECT_THAT(mapText, ::testing::HasSubstr("limit 20 mG"));
+  const std::string fonts = pdfTool(pdfDocument(map), "fonts-map", "pdffonts");
+  EXPECT_THAT(fonts, ::testing::HasSubstr("DejaVuSans"));
+  EXPECT_THAT(fonts, ::testing::ContainsRegex("DejaVuSans[^\n]* yes "));  // embedded
+  ProfilePictureOptions options;
+  options.title = "Profile of the distribution circuit";
+  options.rightOfWay = {{-12, 12}};
+  const std::string chartText =
+      pdfTool(pdfDocument(profileChart(testing::profileAt(distributionCircuit(), -30, 30, 0.25, 1), options)),
+              "text-chart", "pdftotext");
+  EXPECT_THAT(chartText, ::testing::HasSubstr("Profile of the distribution circuit"));
+  EXPECT_THAT(chartText, ::testing::HasSubstr("highest 20.8 mG at -0.75 m"));
+  EXPECT_THAT(chartText, ::testing::HasSubstr("right-of-way edges at -12 and 12 m"));
+}
+
 // Every text of a picture: no two boxes overlap, and each lies within the
 // picture.
 void expectLabelsApart(const Drawing& drawing) {
@@ -335,6 +416,7 @@ struct ChartCase {
   double width, pictureHeight;
   std::optional<double> limit;
   bool logarithmic;
+  double rowReach = 0.5;  // the right-of-way edges as a share of the distances
 };
 
 class ChartLabels : public ::testing::TestWithParam<ChartCase> {};
@@ -350,7 +432,7 @@ TEST_P(ChartLabels, NeverOverlap) {
   options.title = "A chart of the distribution circuit with a title of some length, 300 A, height 1 m";
   options.limit = c.limit;
   options.logarithmic = c.logarithmic;
-  options.rightOfWay = {{c.from / 2, c.to / 2}};
+  options.rightOfWay = {{c.from * c.rowReach, c.to * c.rowReach}};
   options.width = c.width;
   options.height = c.pictureHeight;
   expectLabelsApart(profileChart(curves, options));
@@ -363,7 +445,9 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ChartLabels,
                                            ChartCase{"OffScaleLimit", -30, 30, 1, 900, 480, 2000, false},
                                            ChartCase{"Logarithmic", -30, 30, 1, 900, 480, 2000, true},
                                            ChartCase{"CloseToTheWires", -3, 3, 8, 900, 480, 200, false},
-                                           ChartCase{"NoLimit", -100, 100, 1, 600, 400, std::nullopt, false}),
+                                           ChartCase{"NoLimit", -100, 100, 1, 600, 400, std::nullopt, false},
+                                           ChartCase{"RowBeyondTheChart", -30, 30, 1, 600, 400, 20, false, 3},
+                                           ChartCase{"RowBeyondANarrowChart", -30, 30, 1, 320, 300, 2000, true, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Scenarios side by side: a curve each, named in the legend, their peaks

@@ -378,9 +378,9 @@ TEST_P(WrittenPicture, ParsesAsXmlAndRendersToPng) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, WrittenPicture,
     ::testing::Values(PictureCase{"GridOfTheDefaultPole", "--grid -30:30:0.5,0:25:0.5 --set 7.amps=300",
-                                  "resultant (mG), default pole with 7.amps=300; heights 0 m to 25 m"},
+                                  "magnetic field, resultant (mG), default pole with 7.amps=300; heights 0 m to 25 m"},
                       PictureCase{"GridInFeetOfTheMaximumField", "--grid -60f:60f:2f,0f:80f:2f --field max",
-                                  "maximum field (mG), default pole; heights 0 ft to 80 ft"},
+                                  "magnetic field, maximum (mG), default pole; heights 0 ft to 80 ft"},
                       PictureCase{"GridOfTheElectricField", "--grid -30:30:0.5,0:25:0.5 --field e-resultant",
                                   "limit 4.17 kV/m"},
                       PictureCase{"ProfileOnALogScale", "--from -30 --to 30 --step 0.5 --log --row -15,15",
@@ -425,8 +425,24 @@ TEST_F(PictureFiles, LabelASectionsConductorsByTheirNames) {
       << text("err.txt");
   const std::string svg = text("section.svg");
   EXPECT_THAT(svg, ::testing::HasSubstr(">A1: 0\u00b0, 600 A<"));
-  EXPECT_THAT(svg, ::testing::HasSubstr(">resultant (mG), two-lines.csv; heights 0 m to 30 m<"));
+  EXPECT_THAT(svg, ::testing::HasSubstr(">magnetic field, resultant (mG), two-lines.csv; heights 0 m to 30 m<"));
   EXPECT_THAT(svg, ::testing::HasSubstr("x across it as the section gives it"));
+}
+
+// --title is the title of the map and of every picture, as given (an SVG
+// escapes it); it applies where a figure is drawn and is not empty.
+TEST_F(PictureFiles, TakeTheTitleGiven) {
+  ASSERT_EQ(run("--grid -20:20:1,0:25:1 --svg map.svg --pdf map.pdf --map --title \"Line 5 & 7, 2030 peak\""), 0)
+      << text("err.txt");
+  EXPECT_THAT(text("map.svg"), ::testing::HasSubstr(">Line 5 &amp; 7, 2030 peak<"));
+  EXPECT_TRUE(text("out.txt").starts_with("Line 5 & 7, 2030 peak\n")) << text("out.txt").substr(0, 200);
+  ASSERT_EQ(std::system(("pdftotext " + folder_ + "/map.pdf " + folder_ + "/map.txt").c_str()), 0);
+  EXPECT_THAT(text("map.txt"), ::testing::HasSubstr("Line 5 & 7, 2030 peak"));
+  ASSERT_EQ(run("--from -30 --to 30 --step 1 --svg chart.svg --title Chart"), 0) << text("err.txt");
+  EXPECT_THAT(text("chart.svg"), ::testing::HasSubstr(">Chart<"));
+  EXPECT_EQ(testing::errorOf({"--at", "0,1", "--title", "A"}),
+            "--title A: applies to --map and to the pictures (--svg, --png, --pdf)");
+  EXPECT_EQ(testing::errorOf({"--grid", "-6:6:1,0:12:1", "--map", "--title", ""}), "--title: the title is empty");
 }
 
 // --size is the PNG's pixels at --dpi; the PDF's page is that size at that

@@ -114,6 +114,28 @@ TEST(GroundedWires, TheSummaryNamesTheInducedCurrents) {
   EXPECT_NE(text.find("  induced: conductor \"SW2\" "), std::string::npos);
 }
 
+// A map labels each grounded wire with the current the run works out,
+// rounded as the summary rounds it; a current typed is written as typed.
+TEST(GroundedWires, TheMapLabelsTheInducedCurrentsAsTheSummaryRoundsThem) {
+  const ProfileRun run =
+      runOf({"--section", "l.csv", "--grid", "-60:20:2,0:130:2", "--svg", "-"}, {{"l.csv", kInduced}});
+  const std::string svg = outputOf(run);
+  int wires = 0;
+  for (const CsvRow& row : reportRows({"--section", "l.csv", "--conductors", "--csv"}, kInduced)) {
+    if (!cell(row, "conductor").starts_with("SW")) {
+      continue;
+    }
+    ++wires;
+    char expected[96];
+    // In the map or, without room there, in the line below it.
+    std::snprintf(expected, sizeof expected, "%s: %.1f A at %.1f\u00b0", cell(row, "conductor").c_str(),
+                  std::stod(cell(row, "amps")), std::stod(cell(row, "phase")));
+    EXPECT_NE(svg.find(expected), std::string::npos) << expected;
+  }
+  EXPECT_EQ(wires, 2);
+  EXPECT_NE(svg.find(">A1: 0\u00b0, 600 A<"), std::string::npos);
+}
+
 // One row per conductor, the gradients blank for the cable below the
 // ground; a bundle's maximum above its average, a lone wire's equal to it.
 TEST(GroundedWires, TheConductorTable) {

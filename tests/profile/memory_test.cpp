@@ -111,7 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
         MemoryCase{"CsvOfAGridOfTwoMillionPoints",
                    {"--grid", "-5:5:1,0:0:1", "--csv"},
                    {"--grid", "-100:100:0.0001,0:0:1", "--csv"},
-                   2}),
+                   2},
+        // The contour map of two million points holds a value per point and
+        // one set of the tracer's links for all its levels (some 32 MB),
+        // not a set per level.
+        MemoryCase{"SvgMapOfTwoMillionPoints",
+                   {"--grid", "-5:5:1,0:5:1", "--svg", "-"},
+                   {"--grid", "-50:50:0.05,0:50:0.05", "--svg", "-"},
+                   5.5}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -372,19 +373,60 @@ TEST(Scenarios, TheMapsShareOneColourScaleAndAFileEach) {
       }
     }
   }
-  const std::vector<double> expected = pictures::chooseLevels({}, values);
-  const std::vector<double> lightAlone = pictures::chooseLevels({}, lightValues);
+  const std::vector<double> expected = pictures::spanningLevels({}, values);
+  const std::vector<double> lightAlone = pictures::spanningLevels({}, lightValues);
   ASSERT_NE(lightAlone, expected);  // the light scenario alone would have a scale of its own
   (void)outputOfScenarios(scenarios);
   for (const Scenario& scenario : scenarios) {
     EXPECT_EQ(scenario.run.pictures.levels, expected) << scenario.name;
     std::ifstream file(scenario.run.pictures.files.front().path);
     const std::string svg((std::istreambuf_iterator<char>(file)), {});
-    EXPECT_NE(svg.find(scenario.name + ": resultant (mG)"), std::string::npos) << scenario.name;
+    EXPECT_NE(svg.find(scenario.name + ": magnetic field, resultant (mG)"), std::string::npos) << scenario.name;
     // The colour bar's top level is the shared one.
     EXPECT_NE(svg.find(">" + pictures::groupedText(expected.back()) + "<"), std::string::npos) << scenario.name;
     std::remove(scenario.run.pictures.files.front().path.c_str());
   }
+}
+
+// The title of each figure: a run of one scenario begins it with the
+// scenario's name; --title gives the title whole, to a chart of several
+// scenarios too, and to each scenario's map after its name.
+TEST(Scenarios, TitleTheirFiguresWithTheirNamesOrTheTitleGiven) {
+  struct TitleCase {
+    std::vector<std::string> args;
+    std::vector<std::string> titles;  // of each scenario's run
+    std::string inPicture;
+  };
+  const std::vector<std::string> one{"--scenario", "existing", "--section", "existing.csv"};
+  const std::vector<std::string> grid{"--grid", "-10:10:1,0:10:1"};
+  for (const TitleCase& c : {
+           TitleCase{with(one, with(kProfile, {"--svg", "-"})),
+                     {"existing: magnetic field, resultant and maximum (mG), existing.csv; height 1 m"},
+                     ">existing: magnetic field, resultant and maximum (mG), existing.csv; height 1 m<"},
+           TitleCase{with(one, with(kProfile, {"--svg", "-", "--title", "Line 5 as built"})),
+                     {"Line 5 as built"},
+                     ">Line 5 as built<"},
+           TitleCase{with(kTwoScenarios, with(kProfile, {"--svg", "-", "--title", "Line 5 & the pole"})),
+                     {"Line 5 & the pole", "Line 5 & the pole"},
+                     ">Line 5 &amp; the pole<"},
+           TitleCase{with(one, with(grid, {"--svg", "-"})),
+                     {"existing: magnetic field, resultant (mG), existing.csv; heights 0 m to 10 m"},
+                     ">existing: magnetic field, resultant (mG), existing.csv; heights 0 m to 10 m<"},
+       }) {
+    std::vector<Scenario> scenarios = scenariosOf(c.args);
+    ASSERT_EQ(scenarios.size(), c.titles.size());
+    for (std::size_t k = 0; k < scenarios.size(); ++k) {
+      EXPECT_EQ(scenarios[k].run.pictures.title, c.titles[k]);
+    }
+    // One scenario runs as a run of its own, as the program runs it.
+    const std::string svg = scenarios.size() == 1 ? outputOf(scenarios.front().run) : outputOfScenarios(scenarios);
+    EXPECT_THAT(svg, ::testing::HasSubstr(c.inPicture));
+  }
+  // Each scenario's map in a file of its own, named for it.
+  std::vector<Scenario> maps = scenariosOf(with(kTwoScenarios, with(grid, {"--svg", "map.svg", "--title", "Site"})));
+  ASSERT_EQ(maps.size(), 2U);
+  EXPECT_EQ(maps[0].run.pictures.title, "existing: Site");
+  EXPECT_EQ(maps[1].run.pictures.title, "with the pole: Site");
 }
 
 TEST(Scenarios, TheChartHasACurveOfEachScenarioNamedInItsLegend) {
@@ -395,7 +437,7 @@ TEST(Scenarios, TheChartHasACurveOfEachScenarioNamedInItsLegend) {
   const std::string svg = outputOfScenarios(scenarios);
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 200);
   EXPECT_EQ(svg.find("Scenarios compared"), std::string::npos);
-  EXPECT_NE(svg.find("resultant (mG) of the scenarios existing, with the pole and third; height 1 m"),
+  EXPECT_NE(svg.find("magnetic field, resultant (mG) of the scenarios existing, with the pole and third; height 1 m"),
             std::string::npos);
   for (const std::string legend : {">existing<", ">with the pole<", ">third<"}) {
     EXPECT_NE(svg.find(legend), std::string::npos) << legend;
