@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       words.back() += static_cast<char>(data[i]);
     }
   }
+  using namespace quorvel;
   using namespace quorvel::profile;
   try {
     const CommandLine line = parseCommandLine(words);
