@@ -110,6 +110,9 @@ class PreparedSection {
   // The number of conductors.
   [[nodiscard]] std::size_t size() const { return sources_.size(); }
 
+  // The conductors as both sums take them, in the set's order.
+  [[nodiscard]] std::span<const SectionSource> sources() const { return sources_; }
+
   // The charges of the conductors that take part in the electric field;
   // each one's slot is its index in the set plus 1.
   [[nodiscard]] std::span<const LineCharge> charges() const { return charges_; }

@@ -33,7 +33,18 @@ struct SectionLanes {
   bool inside[kSectionLanes];
 };
 
-// Sums the conductors at the points (x[k], y[k]), k below kSectionLanes.
+// Sums the conductors at the points (x[k], y[k]), k below kSectionLanes,
+// in the widest vectors the processor runs.
 void sumSectionLanes(std::span<const SectionSource> sources, const double* x, const double* y, SectionLanes& lanes);
+
+// The vectors the sums are made for: AVX-512, AVX2, SSE2. Every width
+// gives the same figures; the tests check each one the processor runs.
+enum class LaneWidth { Eight, Four, Two };
+
+[[nodiscard]] bool processorRuns(LaneWidth width);
+
+// sumSectionLanes in vectors of `width`, which the processor must run.
+void sumSectionLanesIn(LaneWidth width, std::span<const SectionSource> sources, const double* x, const double* y,
+                       SectionLanes& lanes);
 
 }  // namespace quorvel

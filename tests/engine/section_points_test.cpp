@@ -14,6 +14,7 @@
 
 #include "engine/induced_currents.h"
 #include "engine/prepared_section.h"
+#include "engine/section_lanes.h"
 
 namespace quorvel {
 namespace {
@@ -167,6 +168,68 @@ INSTANTIATE_TEST_SUITE_P(PreparedSection, SectionPoints,
                                            Case{Kind::Shielded, 12, 5}, Case{Kind::Underground, 9, 6},
                                            Case{Kind::Underground, 40, 7}, Case{Kind::Induced, 10, 8},
                                            Case{Kind::Induced, 33, 9}));
+
+// Each vector width the processor runs gives, in every lane, the sums and
+// axes of `at` at a point above the ground, and finds the points inside a
+// conductor.
+class LaneWidths : public ::testing::TestWithParam<LaneWidth> {};
+
+TEST_P(LaneWidths, GiveTheFiguresOfAt) {
+  if (!processorRuns(GetParam())) {
+    GTEST_SKIP() << "this processor does not run these vectors";
+  }
+  std::size_t compared = 0;
+  std::size_t inside = 0;
+  for (const Kind kind : {Kind::Overhead, Kind::Shielded, Kind::Underground, Kind::Induced}) {
+    std::mt19937 random(static_cast<unsigned>(kind) + 20);
+    const std::vector<Conductor> section = sectionOf(kind, 17, random);
+    const PreparedSection s = std::get<PreparedSection>(PreparedSection::prepare(section, 0.01));
+    std::vector<double> x;
+    std::vector<double> y;
+    addPoints(section, 800, random, x, y);
+    for (std::size_t first = 0; first + kSectionLanes <= x.size(); first += kSectionLanes) {
+      SectionLanes lanes{};
+      sumSectionLanesIn(GetParam(), s.sources(), &x[first], &y[first], lanes);
+      for (std::size_t k = 0; k < kSectionLanes; ++k) {
+        const SectionField want = s.at(x[first + k], y[first + k]);
+        if (want.status == SectionField::Status::InsideConductor && y[first + k] >= 0) {
+          EXPECT_TRUE(lanes.inside[k]) << first + k;
+          ++inside;
+        }
+        const auto* e = std::get_if<ElectricField>(&want.electric);
+        if (want.status != SectionField::Status::Ok || e == nullptr || y[first + k] < 0) {
+          continue;
+        }
+        const std::string where = "point " + std::to_string(first + k);
+        EXPECT_FALSE(lanes.inside[k]) << where;
+        expectSameBits({lanes.bxRe[k], lanes.bxIm[k]}, want.bx, where + " Bx");
+        expectSameBits({lanes.byRe[k], lanes.byIm[k]}, want.by, where + " By");
+        expectSameBits(lanes.magnetic[k], want.magnetic, where + " B");
+        expectSameBits({lanes.exRe[k], lanes.exIm[k]}, e->horizontalKvM, where + " Ex");
+        expectSameBits({lanes.eyRe[k], lanes.eyIm[k]}, e->verticalKvM, where + " Ey");
+        expectSameBits(lanes.electric[k], PhasorAxes{e->resultantKvM, e->maxKvM, e->minKvM}, where + " E");
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000U);
+  EXPECT_GT(inside, 20U);
+}
+
+std::string widthName(const ::testing::TestParamInfo<LaneWidth>& info) {
+  switch (info.param) {
+    case LaneWidth::Eight:
+      return "Avx512";
+    case LaneWidth::Four:
+      return "Avx2";
+    case LaneWidth::Two:
+      break;
+  }
+  return "Sse2";
+}
+
+INSTANTIATE_TEST_SUITE_P(SectionLanes, LaneWidths, ::testing::Values(LaneWidth::Eight, LaneWidth::Four, LaneWidth::Two),
+                         widthName);
 
 // A run of points shorter than one batch, and none at all.
 TEST(PreparedSectionPoints, FewPointsAreThoseOfAt) {
