@@ -1,13 +1,13 @@
 #include "engine/prepared_section.h"
 
-#include "engine/section_lanes.h"
-
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <optional>
 #include <span>
 #include <variant>
+
+#include "engine/section_lanes.h"
 
 namespace quorvel {
 
@@ -86,9 +86,7 @@ std::optional<SectionProblem> conflictAmong(std::span<const Conductor> conductor
 // Whether the lanes' sums stand for `at` at a point: a point the lanes
 // take as above the ground, within the double range and outside every
 // conductor. `at` itself answers the others.
-bool lanesAnswer(double xM, double yM, bool inside) {
-  return std::isfinite(xM * xM + yM * yM) && !(yM < 0) && !inside;
-}
+bool lanesAnswer(double xM, double yM, bool inside) { return std::isfinite(xM * xM + yM * yM) && !(yM < 0) && !inside; }
 
 // The field at lane k's point, as the sums of `at` end above the ground.
 SectionField fieldOfLane(const SectionLanes& lanes, std::size_t k) {
@@ -101,8 +99,8 @@ SectionField fieldOfLane(const SectionLanes& lanes, std::size_t k) {
     return field;
   }
   const PhasorAxes& e = lanes.electric[k];
-  field.electric = ElectricField{e.resultant, e.major, e.minor, {lanes.exRe[k], lanes.exIm[k]},
-                                 {lanes.eyRe[k], lanes.eyIm[k]}};
+  field.electric =
+      ElectricField{e.resultant, e.major, e.minor, {lanes.exRe[k], lanes.exIm[k]}, {lanes.eyRe[k], lanes.eyIm[k]}};
   if (!std::isfinite(e.resultant)) {
     field.status = SectionField::Status::BeyondRange;
   }

@@ -138,8 +138,8 @@ __attribute__((target("avx512f"))) void sumOnAvx512(std::span<const SectionSourc
   sumLanesOf<Octo, OctoMask>(sources, x, y, lanes, 0);
 }
 
-__attribute__((target("avx2"))) void sumOnAvx2(std::span<const SectionSource> sources, const double* x,
-                                               const double* y, SectionLanes& lanes) {
+__attribute__((target("avx2"))) void sumOnAvx2(std::span<const SectionSource> sources, const double* x, const double* y,
+                                               SectionLanes& lanes) {
   sumLanesOf<Quad, QuadMask>(sources, x, y, lanes, 0);
   sumLanesOf<Quad, QuadMask>(sources, x, y, lanes, 4);
 }

@@ -96,14 +96,14 @@ std::vector<Conductor> sectionOf(Kind kind, std::size_t n, std::mt19937& random)
 // Points of every sort, mixed so that a batch's vectors hold some of each:
 // ordinary points about the conductors, points at and within them, below
 // the ground, on it, huge, beyond the double range and not numbers.
-void addPoints(const std::vector<Conductor>& section, std::size_t count, std::mt19937& random,
-               std::vector<double>& x, std::vector<double>& y) {
+void addPoints(const std::vector<Conductor>& section, std::size_t count, std::mt19937& random, std::vector<double>& x,
+               std::vector<double>& y) {
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  const double odd[][2] = {{1e150, 1},  {1e155, 1},     {-1e200, 3},        {1, 1e300}, {kNaN, 1},
-                           {1, kNaN},   {kInfinity, 2}, {2, -kInfinity},    {0, 0},     {0, -0.0},
-                           {-0.0, 1e-300}, {1e-310, 5}, {1e154, 1e154},     {3, -1e160}};
+  const double odd[][2] = {{1e150, 1},     {1e155, 1},     {-1e200, 3},     {1, 1e300}, {kNaN, 1},
+                           {1, kNaN},      {kInfinity, 2}, {2, -kInfinity}, {0, 0},     {0, -0.0},
+                           {-0.0, 1e-300}, {1e-310, 5},    {1e154, 1e154},  {3, -1e160}};
   for (std::size_t i = 0; i < count; ++i) {
     const double pick = unit(random);
     const Conductor& c = section[static_cast<std::size_t>(unit(random) * static_cast<double>(section.size()))];
@@ -152,8 +152,8 @@ TEST_P(SectionPoints, AreThoseOfAtToTheLastBit) {
   std::size_t inside = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
     const SectionField want = s.at(x[i], y[i]);
-    expectSameField(fields[i], want, "point " + std::to_string(i) + " (" + std::to_string(x[i]) + ", " +
-                                         std::to_string(y[i]) + ")");
+    expectSameField(fields[i], want,
+                    "point " + std::to_string(i) + " (" + std::to_string(x[i]) + ", " + std::to_string(y[i]) + ")");
     ok += want.status == SectionField::Status::Ok ? 1 : 0;
     inside += want.status == SectionField::Status::InsideConductor ? 1 : 0;
   }

@@ -68,9 +68,8 @@ TEST_P(SectionRows, AreThoseOfEachPointSolvedAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Section, SectionRows,
-                         ::testing::Values(Line{"12", "0.1"}, Line{"12", "0.07"}, Line{"20", "0.1"},
-                                           Line{"1", "0.03"}, Line{"0", "0.2"}, Line{"-1.5", "0.1"},
-                                           Line{"-0.5", "0.13"}));
+                         ::testing::Values(Line{"12", "0.1"}, Line{"12", "0.07"}, Line{"20", "0.1"}, Line{"1", "0.03"},
+                                           Line{"0", "0.2"}, Line{"-1.5", "0.1"}, Line{"-0.5", "0.13"}));
 
 }  // namespace
 }  // namespace quorvel::profile
