@@ -41,4 +41,32 @@ void timeAgainstMinimalLoop(benchmark::State& state, const std::vector<Point>& p
   state.counters["ratio"] = static_cast<double>(realTime.count()) / static_cast<double>(leastTime.count());
 }
 
+// The same, for a real evaluation of every point at once: `real` takes the
+// points and returns a number to add up.
+template <typename Point, typename Real, typename Minimal>
+void timeBatchAgainstMinimalLoop(benchmark::State& state, const std::vector<Point>& points, Real real,
+                                 Minimal minimal) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration realTime{};
+  Clock::duration leastTime{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(real(points));
+    const Clock::time_point middle = Clock::now();
+    decltype(minimal(points.front())) minimalSum = 0;
+    for (const Point& p : points) {
+      minimalSum += minimal(p);
+    }
+    benchmark::DoNotOptimize(minimalSum);
+    const Clock::time_point end = Clock::now();
+    realTime += middle - start;
+    leastTime += end - middle;
+    state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+  }
+  const double count = static_cast<double>(points.size()) * static_cast<double>(state.iterations());
+  state.counters["ns_per_point"] = std::chrono::duration<double, std::nano>(realTime).count() / count;
+  state.counters["least_ns_per_point"] = std::chrono::duration<double, std::nano>(leastTime).count() / count;
+  state.counters["ratio"] = static_cast<double>(realTime.count()) / static_cast<double>(leastTime.count());
+}
+
 }  // namespace quorvel::bench

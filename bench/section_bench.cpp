@@ -138,8 +138,46 @@ void BM_SectionPointAgainstMinimalLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_SectionPointAgainstMinimalLoop)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime();
 
+// The sum of a point's figures as the benchmarks above add them up.
+double figuresOf(const quorvel::SectionField& f) {
+  const auto* e = std::get_if<quorvel::ElectricField>(&f.electric);
+  return f.magnetic.resultant + f.magnetic.major + f.magnetic.minor +
+         (e != nullptr ? e->resultantKvM + e->maxKvM + e->minKvM : 0);
+}
+
+// The same points solved all at once (atPoints, several points in the
+// lanes of a vector), beside the same minimal loop of one point at a time:
+// the ratio shows what the lanes gain.
+void BM_SectionPointsAgainstMinimalLoop(benchmark::State& state) {
+  const std::vector<Conductor> conductors = lattice(static_cast<int>(state.range(0)));
+  const PreparedSection section = prepared(conductors);
+  const Minimal minimal(conductors);
+  const std::vector<Point> points = pointsAcross();
+  std::vector<double> x;
+  std::vector<double> y;
+  for (const Point& p : points) {
+    x.push_back(p.x);
+    y.push_back(p.y);
+  }
+  std::vector<quorvel::SectionField> fields(points.size());
+  quorvel::bench::timeBatchAgainstMinimalLoop(
+      state, points,
+      [&](const std::vector<Point>&) {
+        section.atPoints(x, y, fields);
+        double sum = 0;
+        for (const quorvel::SectionField& f : fields) {
+          sum += figuresOf(f);
+        }
+        return sum;
+      },
+      [&minimal](const Point& p) { return minimal.at(p); });
+  state.counters["ns_per_point_per_conductor"] = state.counters["ns_per_point"] / static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SectionPointsAgainstMinimalLoop)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime();
+
 // Both fields at a million points of a 26-conductor section on one thread,
-// each point's figures stored as the Python module stores them: the C++
+// solved a row at a time through atPoints and each point's figures stored
+// as the Python module stores them: the C++
 // side of python/bench/fields_bench.py, which times the module on the
 // same points and reports the ratio.
 void BM_SectionMillionPoints(benchmark::State& state) {
@@ -148,13 +186,20 @@ void BM_SectionMillionPoints(benchmark::State& state) {
   constexpr int kSide = 1000;
   std::vector<double> resultant(kSide * kSide), major(kSide * kSide), eResultant(kSide * kSide);
   std::vector<std::complex<double>> bx(kSide * kSide), ey(kSide * kSide);
+  std::vector<double> xs(kSide);
+  std::vector<double> ys(kSide);
+  std::vector<quorvel::SectionField> fields(kSide);
   for (auto _ : state) {
     for (int row = 0; row < kSide; ++row) {
-      const double y = 30.0 * row / (kSide - 1);
       for (int column = 0; column < kSide; ++column) {
-        const double x = -50 + 100.0 * column / (kSide - 1);
+        xs[static_cast<std::size_t>(column)] = -50 + 100.0 * column / (kSide - 1);
+        ys[static_cast<std::size_t>(column)] = 30.0 * row / (kSide - 1);
+      }
+      // A row at once, as the module solves its points.
+      section.atPoints(xs, ys, fields);
+      for (int column = 0; column < kSide; ++column) {
         const std::size_t i = static_cast<std::size_t>(row) * kSide + static_cast<std::size_t>(column);
-        const quorvel::SectionField f = section.at(x, y);
+        const quorvel::SectionField& f = fields[static_cast<std::size_t>(column)];
         resultant[i] = f.magnetic.resultant;
         major[i] = f.magnetic.major;
         bx[i] = f.bx;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -86,10 +87,19 @@ void writePoint(const FieldArrays& a, std::size_t i, const SectionField& at) {
   a.status[i] = static_cast<std::int8_t>(PointStatus::Ok);
 }
 
-// Both fields of each point from one call of the prepared section.
+// The points the section solves at once: their fields stay in the first
+// level cache until they are written.
+constexpr std::size_t kPointsAtOnce = 64;
+
+// Both fields of each point from the prepared section, a batch at a time.
 void solveRange(const PreparedSection& section, const FieldArrays& a, std::size_t begin, std::size_t end) {
-  for (std::size_t i = begin; i < end; ++i) {
-    writePoint(a, i, section.at(a.x[i], a.y[i]));
+  std::array<SectionField, kPointsAtOnce> fields;
+  for (std::size_t first = begin; first < end; first += kPointsAtOnce) {
+    const std::size_t count = std::min(kPointsAtOnce, end - first);
+    section.atPoints({a.x + first, count}, {a.y + first, count}, std::span(fields).first(count));
+    for (std::size_t k = 0; k < count; ++k) {
+      writePoint(a, first + k, fields[k]);
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <span>
 #include <variant>
 
+#include "engine/section_lanes.h"
+
 namespace quorvel {
 
 namespace {
@@ -81,6 +83,30 @@ std::optional<SectionProblem> conflictAmong(std::span<const Conductor> conductor
   return std::nullopt;
 }
 
+// Whether the lanes' sums stand for `at` at a point: a point the lanes
+// take as above the ground, within the double range and outside every
+// conductor. `at` itself answers the others.
+bool lanesAnswer(double xM, double yM, bool inside) { return std::isfinite(xM * xM + yM * yM) && !(yM < 0) && !inside; }
+
+// The field at lane k's point, as the sums of `at` end above the ground.
+SectionField fieldOfLane(const SectionLanes& lanes, std::size_t k) {
+  SectionField field;
+  field.bx = {lanes.bxRe[k], lanes.bxIm[k]};
+  field.by = {lanes.byRe[k], lanes.byIm[k]};
+  field.magnetic = lanes.magnetic[k];
+  if (!std::isfinite(field.magnetic.resultant)) {
+    field.status = SectionField::Status::BeyondRange;
+    return field;
+  }
+  const PhasorAxes& e = lanes.electric[k];
+  field.electric =
+      ElectricField{e.resultant, e.major, e.minor, {lanes.exRe[k], lanes.exIm[k]}, {lanes.eyRe[k], lanes.eyIm[k]}};
+  if (!std::isfinite(e.resultant)) {
+    field.status = SectionField::Status::BeyondRange;
+  }
+  return field;
+}
+
 }  // namespace
 
 double outerRadius(const Conductor& c) {
@@ -152,6 +178,23 @@ SectionField PreparedSection::at(double xM, double yM) const {
   }
   // Below the ground the conductors give no electric field.
   return yM < 0 ? sum<false>(xM, yM) : sum<true>(xM, yM);
+}
+
+void PreparedSection::atPoints(std::span<const double> x, std::span<const double> y,
+                               std::span<SectionField> fields) const {
+  const std::size_t count = fields.size();
+  std::size_t first = 0;
+  SectionLanes lanes;
+  for (; first + kSectionLanes <= count; first += kSectionLanes) {
+    sumSectionLanes(sources_, &x[first], &y[first], lanes);
+    for (std::size_t k = 0; k < kSectionLanes; ++k) {
+      const std::size_t i = first + k;
+      fields[i] = lanesAnswer(x[i], y[i], lanes.inside[k]) ? fieldOfLane(lanes, k) : at(x[i], y[i]);
+    }
+  }
+  for (; first < count; ++first) {
+    fields[first] = at(x[first], y[first]);
+  }
 }
 
 // Each field's terms are summed in the order of the conductors, as each

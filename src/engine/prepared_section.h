@@ -72,6 +72,21 @@ struct SectionField {
   ElectricPointField electric;
 };
 
+// What both sums need of a conductor: its place, twice its current's
+// phasor, the square of its radius and, for one that takes part in the
+// electric field, its charge's field coefficient (kV). One record per
+// conductor, so that a point's two sums are one pass over the set.
+struct SectionSource {
+  double xM = 0;
+  double yM = 0;
+  double twiceAmpsRe = 0;
+  double twiceAmpsIm = 0;
+  double insideRadiusSq = 0;
+  double chargeKvRe = 0;
+  double chargeKvIm = 0;
+  bool electric = false;
+};
+
 class PreparedSection;
 using SectionPreparation = std::variant<PreparedSection, SectionProblem>;
 
@@ -86,28 +101,24 @@ class PreparedSection {
   // The fields at (xM, yM), yM the height above ground.
   [[nodiscard]] SectionField at(double xM, double yM) const;
 
+  // The fields at the points (x[i], y[i]) into fields[i], each the same to
+  // the last bit as `at` gives: several points at once, in the lanes of
+  // one vector, each lane doing the operations of `at` in its order. The
+  // three spans have one size.
+  void atPoints(std::span<const double> x, std::span<const double> y, std::span<SectionField> fields) const;
+
   // The number of conductors.
   [[nodiscard]] std::size_t size() const { return sources_.size(); }
+
+  // The conductors as both sums take them, in the set's order.
+  [[nodiscard]] std::span<const SectionSource> sources() const { return sources_; }
 
   // The charges of the conductors that take part in the electric field;
   // each one's slot is its index in the set plus 1.
   [[nodiscard]] std::span<const LineCharge> charges() const { return charges_; }
 
  private:
-  // What both sums need of a conductor: its place, twice its current's
-  // phasor, the square of its radius and, for one that takes part in the
-  // electric field, its charge's field coefficient (kV). One record per
-  // conductor, so that a point's two sums are one pass over the set.
-  struct Source {
-    double xM = 0;
-    double yM = 0;
-    double twiceAmpsRe = 0;
-    double twiceAmpsIm = 0;
-    double insideRadiusSq = 0;
-    double chargeKvRe = 0;
-    double chargeKvIm = 0;
-    bool electric = false;
-  };
+  using Source = SectionSource;
 
   PreparedSection(std::vector<Source> sources, std::vector<LineCharge> charges)
       : sources_(std::move(sources)), charges_(std::move(charges)) {}

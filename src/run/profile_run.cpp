@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -46,8 +47,9 @@ struct ChunkScratch {
 };
 
 // Solves chunk `index` of the run into `rows` and has the writer make
-// their text into `text`. Every point is solved alone, so the rows are the
-// same whatever the thread and the number of threads.
+// their text into `text`. Every point is solved as if alone (a section's
+// in batches whose figures are each point's own), so the rows are the same
+// whatever the thread and the number of threads.
 void solveChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t index,
                 std::vector<PointRow>& rows, std::string& text) {
   const std::size_t first = index * kPointsPerChunk;
@@ -55,9 +57,10 @@ void solveChunk(const ProfileRun& run, const RunSolver& solver, const RowWriter&
   rows.resize(count);
   text.clear();
   for (std::size_t i = 0; i < count; ++i) {
-    PointRow& row = rows[i];
-    row.asked = run.points.at(first + i);
-    row.field = solver.solve(row.asked);
+    rows[i].asked = run.points.at(first + i);
+  }
+  solver.solveRows(std::span(rows));
+  for (const PointRow& row : rows) {
     writer.rowText(row, text);
   }
 }

@@ -3,9 +3,12 @@
 namespace quorvel::profile {
 
 PointField SectionSolver::solve(const AskedPoint& point) const {
+  return fieldOf(point, section_.at(point.x.in(Unit::Meters), point.y.in(Unit::Meters)));
+}
+
+PointField SectionSolver::fieldOf(const AskedPoint& point, const SectionField& at) const {
   PointField field;
   field.point = point.solved;
-  const SectionField at = section_.at(point.x.in(Unit::Meters), point.y.in(Unit::Meters));
   switch (at.status) {
     case SectionField::Status::InsideConductor:
       field.status = PointStatus::InsideConductor;
