@@ -18,8 +18,9 @@ constexpr double kTop = 46;  // below a title of one line
 constexpr double kTitleLine = 18;
 constexpr double kAxisBottom = 58;
 constexpr double kNoteLine = 16;
-// A grid much wider than high (or the reverse) would be a sliver at one
-// scale for both axes; beyond these heights the axes get their own scales.
+// A grid much wider than high stays at one scale for both axes (or the
+// heights enlarged as asked), the picture as high as this at least for the
+// colour bar; a grid much higher than wide is fitted to the most.
 constexpr double kLeastPlotHeight = 180;
 constexpr double kMostPlotHeight = 620;
 
@@ -57,7 +58,11 @@ struct Frame {
   [[nodiscard]] Box box() const { return {kLeft, top, kLeft + width, top + height}; }
 };
 
-Frame frameFor(const ValueGrid& grid, double pictureWidth, std::optional<double> plotHeight, double top) {
+// The map as large as the room allows with heights `verticalScale` times
+// as long as distances across: as wide as the picture, or as high as the
+// height given (or kMostPlotHeight) when that is less.
+Frame frameFor(const ValueGrid& grid, double pictureWidth, std::optional<double> plotHeight, double top,
+               double verticalScale) {
   Frame f;
   f.top = top;
   const double x0 = grid.xs().front();
@@ -68,17 +73,14 @@ Frame frameFor(const ValueGrid& grid, double pictureWidth, std::optional<double>
   f.y1 = y1;
   f.width = std::max(200.0, pictureWidth - kLeft - kRight);
   f.xScale = f.width / (x1 - x0);
-  f.yScale = f.xScale;
+  f.yScale = f.xScale * verticalScale;
   f.height = (y1 - y0) * f.yScale;
   const double most = plotHeight ? std::max(*plotHeight, 60.0) : kMostPlotHeight;
-  const double least = plotHeight ? std::min(kLeastPlotHeight, most) : kLeastPlotHeight;
   if (f.height > most) {
-    f.yScale = f.xScale = most / (y1 - y0);
+    f.yScale = most / (y1 - y0);
+    f.xScale = f.yScale / verticalScale;
     f.width = (x1 - x0) * f.xScale;
     f.height = most;
-  } else if (f.height < least) {
-    f.height = least;
-    f.yScale = least / (y1 - y0);
   }
   return f;
 }
@@ -344,12 +346,14 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
     const double top = kTop + kTitleLine * static_cast<double>(titleLines.size() - 1);
     const std::optional<double> plotHeight =
         options.height ? std::optional<double>(*options.height - top - bottom) : std::nullopt;
-    const Frame frame = frameFor(grid, options.width, plotHeight, top);
+    const Frame frame = frameFor(grid, options.width, plotHeight, top, options.verticalScale);
     const std::vector<double> levels = chooseLevels(options.levels, grid.values());
     const LogColourScale scale(levels.empty() ? 1 : levels.front(), levels.empty() ? 1 : levels.back());
     // A size given is kept unless the map cannot fit in it at its least.
     const double width = std::max(options.height ? options.width : 0.0, kLeft + frame.width + kRight);
-    Drawing drawing(width, std::max(options.height.value_or(0.0), top + frame.height + bottom));
+    // A flat map keeps the colour bar's room below its title.
+    const double least = top + std::max(frame.height, kLeastPlotHeight) + bottom;
+    Drawing drawing(width, std::max(options.height.value_or(0.0), least));
     drawTitle(drawing, titleLines, kLeft, 24, width - kLeft - 16);
     drawBands(drawing, grid, levels, frame, scale);
     LabelPlacer placer(frame.box());

@@ -7,6 +7,7 @@
 
 #include "pictures/label_placer.h"
 #include "pictures/levels.h"
+#include "pictures/section_sketch.h"
 
 namespace quorvel::pictures {
 namespace {
@@ -485,6 +486,13 @@ Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& option
   plot.top = drawLegend(drawing, legendEntries(curves, options, plot, peaks, peaksInLegend), 16, options.width - kRight,
                         titleBottom + 10) +
              14;
+  if (!options.section.empty()) {
+    const double room = std::max(60.0, (options.height - plot.top - kBottom) * 0.35);
+    const double h = sketchHeight(options.section, plot.x0, plot.x1, plot.width, room);
+    drawSectionSketch(drawing, {{plot.left, plot.top, plot.left + plot.width, plot.top + h}, plot.x0, plot.x1},
+                      options.section, options.unit);
+    plot.top += h + 10;
+  }
   plot.height = std::max(40.0, options.height - plot.top - kBottom);
 
   drawAxes(drawing, fitted, options);

@@ -155,6 +155,9 @@ std::string scenarioFileName(const std::string& path, const std::string& name) {
 std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener& open) {
   std::vector<Scenario> scenarios;
   if (line.scenarios.empty()) {
+    if (line.pictures.edgesChart) {
+      refuse("--edges-chart", *line.pictures.edgesChart, "compares scenarios: give two or more --scenario");
+    }
     scenarios.push_back({"", prepareRun(line, open)});
     return scenarios;
   }
@@ -163,6 +166,12 @@ std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener
   }
   checkNames(line);
   const FileOpener once = openingOnce(open);
+  if (line.pictures.edgesChart && line.scenarios.size() < 2) {
+    refuse("--edges-chart", *line.pictures.edgesChart, "compares scenarios: give two or more --scenario");
+  }
+  if (line.pictures.bothFields && line.scenarios.size() > 1) {
+    refuse("--field", "both", "draws the chart of one scenario: a chart of several shows one field");
+  }
   if (line.scenarios.size() == 1) {
     scenarios.push_back({"", prepareRun(scenarioLine(line, line.scenarios.front()), once)});
     return scenarios;
