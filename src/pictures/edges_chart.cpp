@@ -78,9 +78,9 @@ double drawLegend(Drawing& drawing, const EdgeBars& bars, const EdgesChartOption
     entries.emplace_back(bars.scenarios[k], kBarColours[k % kBarColours.size()]);
   }
   if (options.limit) {
-    entries.emplace_back("limit " + groupedText(*options.limit) + " " + options.unit.label +
-                             (limitShown ? "" : ", off the scale"),
-                         std::nullopt);
+    entries.emplace_back(
+        "limit " + groupedText(*options.limit) + " " + options.unit.label + (limitShown ? "" : ", off the scale"),
+        std::nullopt);
   }
   const double right = options.width - kRight;
   double x = kLeft;

@@ -17,7 +17,8 @@ constexpr double kLabelSize = 10;
 // Room above the highest conductor for its label, and below the ground for
 // the sketch's name.
 constexpr double kHeadroom = 16;
-constexpr double kFootroom = 14;
+constexpr double kFootroom = 20;
+constexpr double kLeastSketch = 60;
 
 struct Extent {
   double left = 0;
@@ -63,17 +64,17 @@ TextStyle labelStyle(TextAnchor anchor = TextAnchor::start) {
 }  // namespace
 
 double sketchHeight(const std::vector<ConductorMark>& conductors, double x0, double x1, double width, double most) {
-  if (conductors.empty() || !(x1 > x0)) {
+  if (conductors.empty() || !(x1 > x0) || most < kLeastSketch) {
     return 0;
   }
   const Extent e = extentOf(conductors);
   const double wanted = e.top * width / (x1 - x0) + kHeadroom + kFootroom;
-  return std::clamp(wanted, 60.0, most);
+  return std::clamp(wanted, kLeastSketch, most);
 }
 
 void drawSectionSketch(Drawing& drawing, const SketchArea& area, const std::vector<ConductorMark>& conductors,
                        const LengthUnit& unit) {
-  if (conductors.empty() || !(area.x1 > area.x0)) {
+  if (conductors.empty() || !(area.x1 > area.x0) || area.box.bottom - area.box.top < kLeastSketch) {
     return;
   }
   const Extent e = extentOf(conductors);
@@ -83,8 +84,8 @@ void drawSectionSketch(Drawing& drawing, const SketchArea& area, const std::vect
   // sketch is centred over the middle of the conductors' X.
   const bool aligned = scale >= chartScale * (1 - 1e-9);
   const double middle = (e.left + e.right) / 2;
-  const double centre = aligned ? area.box.left + (middle - area.x0) * chartScale
-                                : (area.box.left + area.box.right) / 2;
+  const double centre =
+      aligned ? area.box.left + (middle - area.x0) * chartScale : (area.box.left + area.box.right) / 2;
   const double ground = area.box.bottom - kFootroom;
   const auto px = [&](double x) { return centre + (x - middle) * scale; };
   const auto py = [&](double y) { return ground - y * scale; };
@@ -104,7 +105,7 @@ void drawSectionSketch(Drawing& drawing, const SketchArea& area, const std::vect
                                         : "cross-section, to scale (" + groupedText((e.right - e.left) * unit.factor) +
                                               " " + unit.label + " across)";
   placer.place(drawing, scaleNote, labelStyle(TextAnchor::start),
-               std::array<LabelPlace, 1>{{{{area.box.left + 2, area.box.bottom - 2}, TextAnchor::start}}});
+               std::array<LabelPlace, 1>{{{{area.box.left + 2, area.box.bottom - 5}, TextAnchor::start}}});
   for (const ConductorMark& c : conductors) {
     const double x = px(c.x);
     const double y = py(c.y) + 3.5;

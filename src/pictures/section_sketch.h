@@ -22,7 +22,8 @@ struct SketchArea {
 };
 
 // The height a sketch of these conductors takes above a chart `width`
-// pixels wide showing x0 to x1: at most `most`.
+// pixels wide showing x0 to x1: at most `most`; none when `most` is too
+// little for a sketch that reads.
 [[nodiscard]] double sketchHeight(const std::vector<ConductorMark>& conductors, double x0, double x1, double width,
                                   double most);
 

@@ -79,7 +79,9 @@ struct Plot {
   double x0 = 0;
   double x1 = 1;
   [[nodiscard]] double px(double x) const { return box.left + (x - x0) / (x1 - x0) * (box.right - box.left); }
-  [[nodiscard]] double py(double v, const Axis& axis) const { return box.bottom - v / axis.top * (box.bottom - box.top); }
+  [[nodiscard]] double py(double v, const Axis& axis) const {
+    return box.bottom - v / axis.top * (box.bottom - box.top);
+  }
 };
 
 std::string lengthText(double meters, const LengthUnit& unit) {
@@ -116,11 +118,18 @@ double drawLegend(Drawing& drawing, const std::vector<Entry>& entries, double ri
   return baseline + kLegendSize * 0.3;
 }
 
+std::string edgeValuesText(const EdgeValues& edge, const TwoFieldCurves& curves) {
+  return groupedText(edge.magnetic) + " " + curves.magnetic.unit.label + ", " + groupedText(edge.electric) + " " +
+         curves.electric.unit.label;
+}
+
+// The legend; with `edgeValues`, each edge's values in it too (when the
+// plot has no room for them beside the edges).
 std::vector<Entry> legendOf(const TwoFieldCurves& curves, const TwoFieldOptions& options,
-                            const std::array<Axis, 2>& axes) {
-  std::vector<Entry> legend{{"magnetic field, resultant (" + curves.magnetic.unit.label + ", left)", kMagneticColour, {}},
-                            {"electric field, resultant (" + curves.electric.unit.label + ", right)", kElectricColour,
-                             kElectricDash}};
+                            const std::array<Axis, 2>& axes, bool edgeValues) {
+  std::vector<Entry> legend{
+      {"magnetic field, resultant (" + curves.magnetic.unit.label + ", left)", kMagneticColour, {}},
+      {"electric field, resultant (" + curves.electric.unit.label + ", right)", kElectricColour, kElectricDash}};
   if (curves.magnetic.limit) {
     legend.push_back({"magnetic " + limitText(curves.magnetic, axes[0]), kMagneticColour, kLimitDash});
   }
@@ -130,7 +139,8 @@ std::vector<Entry> legendOf(const TwoFieldCurves& curves, const TwoFieldOptions&
   if (!options.edges.empty()) {
     std::string text = "right-of-way edges at ";
     for (std::size_t k = 0; k < options.edges.size(); ++k) {
-      text += (k == 0 ? "" : " and ") + lengthText(options.edges[k].x, options.unit);
+      text += (k == 0 ? "" : " and ") + lengthText(options.edges[k].x, options.unit) +
+              (edgeValues ? " (" + edgeValuesText(options.edges[k], curves) + ")" : "");
     }
     legend.push_back({text, kEdgeColour, kEdgeDash});
   }
@@ -213,12 +223,11 @@ void drawLimit(Drawing& drawing, LabelPlacer& placer, const Plot& plot, const Fi
   }
 }
 
-// Each edge's line across the plot, then the value of each field there in
-// its curve's colour beside the line, at the first free height from the
-// top; the texts that find no room are returned for the line below the
-// chart.
-std::vector<std::string> drawEdges(Drawing& drawing, LabelPlacer& placer, const Plot& plot,
-                                   const TwoFieldCurves& curves, const TwoFieldOptions& options) {
+// Each edge's line across the plot, then (unless the legend holds them)
+// the value of each field there in its curve's colour beside the line, at
+// the first free height from the top; false when one found no room.
+bool drawEdges(Drawing& drawing, LabelPlacer& placer, const Plot& plot, const TwoFieldCurves& curves,
+               const TwoFieldOptions& options, bool valuesInLegend) {
   std::vector<double> shown;
   for (const EdgeValues& edge : options.edges) {
     if (edge.x >= plot.x0 && edge.x <= plot.x1) {
@@ -227,7 +236,10 @@ std::vector<std::string> drawEdges(Drawing& drawing, LabelPlacer& placer, const 
       placer.take({x - 1, plot.box.top, x + 1, plot.box.bottom});
     }
   }
-  std::vector<std::string> unplaced;
+  if (valuesInLegend) {
+    return true;
+  }
+  bool placed = true;
   for (const EdgeValues& edge : options.edges) {
     const std::array<std::pair<std::string, Rgb>, 2> texts{{
         {groupedText(edge.magnetic) + " " + curves.magnetic.unit.label, kMagneticColour},
@@ -249,23 +261,27 @@ std::vector<std::string> drawEdges(Drawing& drawing, LabelPlacer& placer, const 
           std::swap(places[places.size() - 2], places.back());
         }
       }
-      if (!placer.place(drawing, text, s, places)) {
-        unplaced.push_back(text + " at " + lengthText(edge.x, options.unit));
-      }
+      placed = placer.place(drawing, text, s, places) && placed;
     }
   }
-  return unplaced;
+  return placed;
 }
 
-}  // namespace
+struct Drawn {
+  Drawing drawing;
+  bool edgesPlaced = true;
+};
 
-Drawing twoFieldChart(const TwoFieldCurves& curves, const TwoFieldOptions& options) {
-  Drawing drawing(options.width, options.height);
-  const double titleBottom = drawTitle(drawing, wrappedTitle(options.title, options.width - 32), kLeft, 24,
-                                       options.width - 32);
+// The title, the legend, the sketch, then the plot with its axes, limits,
+// curves and edges.
+Drawn drawChart(const TwoFieldCurves& curves, const TwoFieldOptions& options, bool edgeValuesInLegend) {
+  Drawn result{Drawing(options.width, options.height)};
+  Drawing& drawing = result.drawing;
+  const double titleBottom =
+      drawTitle(drawing, wrappedTitle(options.title, options.width - 32), kLeft, 24, options.width - 32);
   if (curves.xs.size() < 2 || !(curves.xs.back() > curves.xs.front())) {
     drawing.text(kLeft, titleBottom + 30, "The profile has too few points for a chart.", style(12));
-    return drawing;
+    return result;
   }
   const std::array<Axis, 2> axes{axisFor(curves.magnetic.values), axisFor(curves.electric.values)};
   Plot plot;
@@ -273,15 +289,18 @@ Drawing twoFieldChart(const TwoFieldCurves& curves, const TwoFieldOptions& optio
   plot.x1 = curves.xs.back();
   plot.box.left = std::max(60.0, widestTick(axes[0]) + 40);
   plot.box.right = options.width - std::max(60.0, widestTick(axes[1]) + 48);
-  double top = drawLegend(drawing, legendOf(curves, options, axes), options.width - kLeft, titleBottom + 10) + 14;
-  plot.box.bottom = options.height - kBottom - 16;
+  double top = drawLegend(drawing, legendOf(curves, options, axes, edgeValuesInLegend), options.width - kLeft,
+                          titleBottom + 10) +
+               14;
+  plot.box.bottom = options.height - kBottom;
   if (!options.section.empty()) {
     const double width = plot.box.right - plot.box.left;
-    const double h =
-        sketchHeight(options.section, plot.x0, plot.x1, width, std::max(60.0, (plot.box.bottom - top) * 0.35));
+    // A third of the room at most, and the plot 120 pixels high at least.
+    const double h = sketchHeight(options.section, plot.x0, plot.x1, width,
+                                  std::min((plot.box.bottom - top) * 0.35, plot.box.bottom - top - 130));
     drawSectionSketch(drawing, {{plot.box.left, top, plot.box.right, top + h}, plot.x0, plot.x1}, options.section,
                       options.unit);
-    top += h + 10;
+    top += h > 0 ? h + 10 : 0;
   }
   plot.box.top = top;
   plot.box.bottom = std::max(plot.box.top + 40, plot.box.bottom);
@@ -297,15 +316,20 @@ Drawing twoFieldChart(const TwoFieldCurves& curves, const TwoFieldOptions& optio
   drawCurve(drawing, placer, curveLines(curves.xs, curves.magnetic.values, plot, axes[0]), kMagneticColour, {});
   drawing.rect(plot.box.left, plot.box.top, plot.box.right - plot.box.left, plot.box.bottom - plot.box.top,
                stroked(kFrame));
-  const std::vector<std::string> unplaced = drawEdges(drawing, placer, plot, curves, options);
-  if (!unplaced.empty()) {
-    std::string line = "at the edges: ";
-    for (std::size_t k = 0; k < unplaced.size(); ++k) {
-      line += (k == 0 ? "" : "; ") + unplaced[k];
-    }
-    drawing.text(kLeft, options.height - 8, line, style(fittedSize(line, 11, options.width - 2 * kLeft)));
+  result.edgesPlaced = drawEdges(drawing, placer, plot, curves, options, edgeValuesInLegend);
+  return result;
+}
+
+}  // namespace
+
+Drawing twoFieldChart(const TwoFieldCurves& curves, const TwoFieldOptions& options) {
+  // The edges' values go to the legend when the plot has no room for them,
+  // and the chart is drawn again with the smaller plot that leaves.
+  Drawn drawn = drawChart(curves, options, false);
+  if (!drawn.edgesPlaced) {
+    drawn = drawChart(curves, options, true);
   }
-  return drawing;
+  return std::move(drawn.drawing);
 }
 
 }  // namespace quorvel::pictures

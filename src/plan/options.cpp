@@ -356,9 +356,7 @@ void readField(OptionReading& reading, const std::string& value) {
 
 void readLog(OptionReading& reading, const std::string& /*value*/) { reading.line.pictures.logarithmic = true; }
 
-void readShowSection(OptionReading& reading, const std::string& /*value*/) {
-  reading.line.pictures.showSection = true;
-}
+void readShowSection(OptionReading& reading, const std::string& /*value*/) { reading.line.pictures.showSection = true; }
 
 void readVerticalScale(OptionReading& reading, const std::string& value) {
   reading.line.pictures.verticalScale = valueRead("--vertical-scale", value, verticalScaleOf);

@@ -32,7 +32,7 @@ BarUnit barUnit(const ProfileRun& run) {
 // "edge at -15 m".
 std::string edgeName(const AskedPoint& edge, Unit unit) {
   const double factor = unit == Unit::Feet ? 1 / kMetersPerFoot : 1;
-  return "edge at " + pictures::groupedText(edge.x.in(Unit::Meters) * factor) + (unit == Unit::Feet ? " ft" : " m");
+  return "edge at " + pictures::groupedText(edge.x.in(Unit::Meters)*factor) + (unit == Unit::Feet ? " ft" : " m");
 }
 
 std::string encoded(const pictures::Drawing& drawing, PictureFormat format, double dpi) {
@@ -79,8 +79,7 @@ void writeEdgesChart(const ProfileRun& first, const std::vector<std::string>& na
   options.title = std::string(field.label) + " (" + unit.unit.label + ") at the right-of-way edges of each scenario";
   options.quantity = field.electric ? "electric field" : "magnetic field";
   options.unit = unit.unit;
-  const double limit =
-      field.electric ? first.limit.electric.kvPerM : static_cast<double>(first.limit.milligauss);
+  const double limit = field.electric ? first.limit.electric.kvPerM : static_cast<double>(first.limit.milligauss);
   options.limit = limit * unit.factor;
   if (first.pictures.size) {
     const double scale = pictures::kDrawingDpi / first.pictures.dpi;

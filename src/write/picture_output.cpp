@@ -344,9 +344,8 @@ pictures::ProfilePictureOptions chartOptions(const ProfileRun& run) {
 
 // The chart of both fields: the two curves kept, the edges' values from
 // the summary.
-pictures::Drawing bothFieldsChart(const ProfileRun& run, const std::vector<double>& xs,
-                                  std::vector<double> magnetic, std::vector<double> electric,
-                                  const Summary& summary) {
+pictures::Drawing bothFieldsChart(const ProfileRun& run, const std::vector<double>& xs, std::vector<double> magnetic,
+                                  std::vector<double> electric, const Summary& summary) {
   const PictureField& electricField = *pictureFieldNamed("e-resultant");
   const ShownUnit magneticUnit = shownUnit(run);
   pictures::TwoFieldCurves curves{
