@@ -67,7 +67,11 @@ Axis axisFor(double high) {
   const double step = rough.size() > 1 ? rough[1] - rough[0] : high;
   Axis axis;
   axis.top = std::ceil(high * 1.12 / step) * step;
-  axis.ticks = axisTicks(0, axis.top, static_cast<int>(std::lround(axis.top / step)));
+  // Every multiple of the step: asked of axisTicks again, a top a rounding
+  // above the multiple would make it choose the next larger step.
+  for (long k = 0; k <= std::lround(axis.top / step); ++k) {
+    axis.ticks.push_back(static_cast<double>(k) * step);
+  }
   return axis;
 }
 

@@ -62,7 +62,11 @@ Axis axisFor(const std::vector<double>& values) {
   if (axis.top < high * 1.02) {
     axis.top += step;  // a peak on the frame would be hidden by it
   }
-  axis.ticks = axisTicks(0, axis.top, static_cast<int>(std::lround(axis.top / step)));
+  // Every multiple of the step: asked of axisTicks again, a top a rounding
+  // above the multiple would make it choose the next larger step.
+  for (long k = 0; k <= std::lround(axis.top / step); ++k) {
+    axis.ticks.push_back(static_cast<double>(k) * step);
+  }
   return axis;
 }
 

@@ -172,6 +172,9 @@ std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener
   if (line.pictures.bothFields && line.scenarios.size() > 1) {
     refuse("--field", "both", "draws the chart of one scenario: a chart of several shows one field");
   }
+  if (line.pictures.showSection && line.scenarios.size() > 1) {
+    refuse("--show-section", "", "sketches the section of one scenario: a chart of several has no one section");
+  }
   if (line.scenarios.size() == 1) {
     scenarios.push_back({"", prepareRun(scenarioLine(line, line.scenarios.front()), once)});
     return scenarios;

@@ -548,6 +548,18 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return twoFieldChart(bothFields(-30, 30), bothFieldsOptions(-30, 30, 900, 480, false)); },
                    {"12.3 mG", "0.0567 kV/m", "23.5 mG", "0.0789 kV/m", "magnetic field (mG)", "electric field (kV/m)",
                     "electric field, resultant (kV/m, right)"}},
+        // A peak of 0.578: the axis ticks every 0.2 up to 0.6, not at 0.5 alone.
+        FigureCase{"BothFieldsOfAWeakMagneticField",
+                   [] {
+                     TwoFieldCurves curves = bothFields(-30, 30);
+                     const double peak =
+                         *std::max_element(curves.magnetic.values.begin(), curves.magnetic.values.end());
+                     for (double& v : curves.magnetic.values) {
+                       v *= 0.578 / peak;
+                     }
+                     return twoFieldChart(curves, bothFieldsOptions(-30, 30, 900, 480, false));
+                   },
+                   {"0.2", "0.4", "0.6"}},
         FigureCase{"BothFieldsWithTheSection",
                    [] { return twoFieldChart(bothFields(-30, 30), bothFieldsOptions(-30, 30, 900, 600, true)); },
                    {"A", "B", "cross-section, to the chart's scale above its distances"}},

@@ -175,6 +175,23 @@ TEST_F(ScenarioProgram, DrawsTheEdgeValuesOfEveryScenarioAsBars) {
             "quorvel-profile: --edges-chart " + pngPath + ": compares scenarios: give two or more --scenario\n");
 }
 
+// The figures of one scenario's chart are refused with several.
+TEST_F(ScenarioProgram, RefusesTheFiguresOfOneChartWithSeveral) {
+  const std::string scenarios = "--scenario existing --section " + existing_ + " --scenario proposed --section " +
+                                proposed_ + " --from -40 --to 40 --step 0.5 --row -20,20 --svg chart.svg ";
+  const struct {
+    std::string option, message;
+  } cases[] = {
+      {"--field both", "--field both: draws the chart of one scenario: a chart of several shows one field"},
+      {"--show-section", "--show-section: sketches the section of one scenario: a chart of several has no one section"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = run(scenarios + c.option);
+    EXPECT_EQ(outcome.status, 2) << c.option;
+    EXPECT_EQ(outcome.out, "quorvel-profile: " + c.message + "\n");
+  }
+}
+
 TEST_F(ScenarioProgram, RefusesAScenarioWithoutASource) {
   const Outcome outcome = run("--scenario existing --section " + existing_ + " --scenario proposed --at 0,1");
   EXPECT_EQ(outcome.status, 2);
