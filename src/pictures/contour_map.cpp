@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "pictures/colour_scale.h"
 #include "pictures/contour.h"
@@ -326,6 +328,50 @@ void drawColourBar(Drawing& drawing, const std::string& unit, const std::vector<
   }
 }
 
+// The shapes of `from` from `first` to before `last`, moved `dx` to the
+// right.
+void appendShifted(Drawing& into, const Drawing& from, std::size_t first, std::size_t last, double dx) {
+  const std::vector<Shape>& shapes = from.shapes();
+  for (std::size_t k = first; k < last && k < shapes.size(); ++k) {
+    std::visit(
+        [&](const auto& shape) {
+          using Kind = std::decay_t<decltype(shape)>;
+          if constexpr (std::is_same_v<Kind, RectShape>) {
+            const Box& b = shape.box;
+            into.rect(b.left + dx, b.top, b.right - b.left, b.bottom - b.top, shape.paint);
+          } else if constexpr (std::is_same_v<Kind, LineShape>) {
+            into.line(shape.from.x + dx, shape.from.y, shape.to.x + dx, shape.to.y, shape.paint);
+          } else if constexpr (std::is_same_v<Kind, CircleShape>) {
+            into.circle(shape.centre.x + dx, shape.centre.y, shape.radius, shape.paint);
+          } else if constexpr (std::is_same_v<Kind, PathShape>) {
+            std::vector<Polyline> lines = shape.lines;
+            for (Polyline& line : lines) {
+              for (Point& p : line.points) {
+                p.x += dx;
+              }
+            }
+            into.path(std::move(lines), shape.paint);
+          } else {
+            into.text(shape.at.x + dx, shape.at.y, shape.content, shape.style);
+          }
+        },
+        shapes[k]);
+  }
+}
+
+// The drawing with the map, its axes and its colour bar (the shapes from
+// `mapStart` on) moved to the middle of a picture `spare` pixels wider than
+// they fill at equal scales; the title (the shapes before) stays.
+Drawing centred(const Drawing& drawing, std::size_t mapStart, double spare) {
+  if (!(spare > 1)) {
+    return drawing;
+  }
+  Drawing moved(drawing.width(), drawing.height());
+  appendShifted(moved, drawing, 1, mapStart, 0);
+  appendShifted(moved, drawing, mapStart, drawing.shapes().size(), spare / 2);
+  return moved;
+}
+
 }  // namespace
 
 Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
@@ -355,6 +401,7 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
     const double least = top + std::max(frame.height, kLeastPlotHeight) + bottom;
     Drawing drawing(width, std::max(options.height.value_or(0.0), least));
     drawTitle(drawing, titleLines, kLeft, 24, width - kLeft - 16);
+    const std::size_t mapStart = drawing.shapes().size();
     drawBands(drawing, grid, levels, frame, scale);
     LabelPlacer placer(frame.box());
     drawGround(drawing, grid, frame, placer);
@@ -379,6 +426,7 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
     if (wanted > notes) {
       continue;
     }
+    drawing = centred(drawing, mapStart, width - (kLeft + frame.width + kRight));
     double y = frame.top + frame.height + kAxisBottom + 10;
     if (!options.viewNote.empty()) {
       drawing.text(kLeft, y, options.viewNote,

@@ -610,15 +610,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReportFigureLabels,
                                            FigureSizeCase{"Tall", 500, 1200, 4}),
                          [](const auto& info) { return info.param.name; });
 
-// The frame of a map: its width and height in pixels.
-std::pair<double, double> mapFrame(const Drawing& drawing) {
+// The frame of a map: the box of its outline.
+Box mapFrame(const Drawing& drawing) {
   for (const Shape& shape : drawing.shapes()) {
     if (const auto* rect = std::get_if<RectShape>(&shape);
         rect && rect->paint.stroke == Rgb{0x44, 0x44, 0x44} && !rect->paint.fill) {
-      return {rect->box.right - rect->box.left, rect->box.bottom - rect->box.top};
+      return rect->box;
     }
   }
-  return {0, 0};
+  return {};
 }
 
 // A map draws a meter as long up as across, with a size given or not, and
@@ -642,11 +642,16 @@ TEST_P(MapScale, IsTheSameAcrossAndUpUnlessEnlarged) {
   options.verticalScale = c.verticalScale;
   const Drawing drawing =
       contourMap(testing::resultantGrid(distributionCircuit(), c.x0, c.x1, c.y0, c.y1, 0.5), options);
-  const auto [width, height] = mapFrame(drawing);
+  const Box frame = mapFrame(drawing);
+  const double width = frame.right - frame.left;
   ASSERT_GT(width, 0);
   const double across = width / (c.x1 - c.x0);
-  const double up = height / (c.y1 - c.y0);
+  const double up = (frame.bottom - frame.top) / (c.y1 - c.y0);
   EXPECT_NEAR(up / across, c.verticalScale, 1e-9);
+  // The room a size leaves beside the map is shared on both sides: the map
+  // and its colour bar (160 pixels beside it, the height axis 72 before)
+  // stand in the middle.
+  EXPECT_NEAR((frame.left - 72 + frame.right + 160) / 2, drawing.width() / 2, 1);
   expectLabelsApart(drawing);
 }
 
