@@ -91,18 +91,18 @@ void takePictureFiles(const PictureRequest& asked, ProfileRun& run) {
   }
 }
 
-// --size and --dpi, which apply to the picture files.
+// --size and --dpi, which apply to the picture files and --edges-chart.
 void takePictureSize(const PictureRequest& asked, ProfileRun& run) {
-  const bool pictureFiles = !run.pictures.files.empty();
+  const bool pictureFiles = !run.pictures.files.empty() || asked.edgesChart;
   if (asked.size) {
     if (!pictureFiles) {
-      refuse("--size", asked.size->text, "applies to --svg, --png and --pdf");
+      refuse("--size", asked.size->text, "applies to --svg, --png, --pdf and --edges-chart");
     }
     run.pictures.size = asked.size->value;
   }
   if (asked.dpi) {
     if (!pictureFiles) {
-      refuse("--dpi", asked.dpi->text, "applies to --svg, --png and --pdf");
+      refuse("--dpi", asked.dpi->text, "applies to --svg, --png, --pdf and --edges-chart");
     }
     run.pictures.dpi = asked.dpi->value;
   }

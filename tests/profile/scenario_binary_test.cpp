@@ -162,11 +162,20 @@ TEST_F(ScenarioProgram, DrawsTheEdgeValuesOfEveryScenarioAsBars) {
   for (std::size_t k = 0; k < bars.size(); ++k) {
     EXPECT_NEAR(bars[k], inOrder[k], inOrder[k] * 0.005) << k;
   }
-  const Outcome png = run(sources + " --edges-chart '" + pngPath + "'");
+  const Outcome png = run(sources + " --size 600x400 --edges-chart '" + pngPath + "'");
   ASSERT_EQ(png.status, 0) << png.out;
   std::ifstream pngFile(pngPath);
   const std::string image((std::istreambuf_iterator<char>(pngFile)), {});
-  EXPECT_TRUE(image.starts_with("\x89PNG"));
+  ASSERT_TRUE(image.starts_with("\x89PNG")) << "a PNG at --size";
+  const auto word = [&image](std::size_t at) {
+    unsigned value = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      value = value << 8 | static_cast<unsigned char>(image.at(at + k));
+    }
+    return value;
+  };
+  EXPECT_EQ(word(16), 600U);
+  EXPECT_EQ(word(20), 400U);
   std::remove(svgPath.c_str());
   std::remove(pngPath.c_str());
   const Outcome one = run("--section " + existing_ + kPoints + " --edges-chart '" + pngPath + "'");
