@@ -80,15 +80,17 @@ void drawSectionSketch(Drawing& drawing, const SketchArea& area, const std::vect
   const Extent e = extentOf(conductors);
   const double scale = scaleOf(e, area);
   const double chartScale = (area.box.right - area.box.left) / (area.x1 - area.x0);
-  // At the chart's scale each conductor stands above its X; smaller, the
-  // sketch is centred over the middle of the conductors' X.
-  const bool aligned = scale >= chartScale * (1 - 1e-9);
+  // At the chart's scale, when the conductors lie within its X, each stands
+  // above its X; else the sketch is centred over the chart.
+  const bool aligned = scale >= chartScale * (1 - 1e-9) && e.left >= area.x0 && e.right <= area.x1;
   const double middle = (e.left + e.right) / 2;
   const double centre =
       aligned ? area.box.left + (middle - area.x0) * chartScale : (area.box.left + area.box.right) / 2;
   const double ground = area.box.bottom - kFootroom;
   const auto px = [&](double x) { return centre + (x - middle) * scale; };
-  const auto py = [&](double y) { return ground - y * scale; };
+  // A buried conductor is drawn just below the ground however deep it lies,
+  // so that it stays above the chart.
+  const auto py = [&](double y) { return std::min(ground - y * scale, ground + 6); };
 
   drawing.line(area.box.left, ground, area.box.right, ground, stroked(kGround, 2));
   LabelPlacer placer(area.box);

@@ -580,6 +580,37 @@ INSTANTIATE_TEST_SUITE_P(
                    {"limit 2,000 mG, off the scale"}}),
     [](const auto& info) { return info.param.name; });
 
+// Where the conductors fit at the chart's scale, the sketch stands each
+// above its distance on the chart: a marker's x is the x the distance
+// axis gives its X.
+TEST(SectionSketch, StandsEachConductorAboveItsDistance) {
+  ProfilePictureOptions options;
+  options.section = testing::marksOf(distributionCircuit());
+  options.height = 900;
+  // The chart off-centre, so that the sketch centred over it would not pass.
+  const Drawing drawing = profileChart(testing::profileAt(distributionCircuit(), -20, 40, 0.3, 1), options);
+  std::optional<double> zero;
+  std::optional<double> ten;
+  for (const TextShape* text : drawing.texts()) {
+    if (text->style.anchor == TextAnchor::middle && text->content == "0") {
+      zero = text->at.x;
+    } else if (text->style.anchor == TextAnchor::middle && text->content == "10") {
+      ten = text->at.x;
+    }
+  }
+  ASSERT_TRUE(zero && ten);
+  std::vector<double> markers;
+  for (const Shape& shape : drawing.shapes()) {
+    if (const auto* circle = std::get_if<CircleShape>(&shape); circle && circle->radius == 3.5) {
+      markers.push_back(circle->centre.x);
+    }
+  }
+  ASSERT_EQ(markers.size(), options.section.size());
+  for (std::size_t k = 0; k < markers.size(); ++k) {
+    EXPECT_NEAR(markers[k], *zero + options.section[k].x * (*ten - *zero) / 10, 0.01) << options.section[k].name;
+  }
+}
+
 // The new kinds at sizes from the least to a wide one: no two labels
 // overlap, and each is within the picture.
 struct FigureSizeCase {
