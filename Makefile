@@ -70,6 +70,11 @@ pictures: all
 	$(BUILD)/quorvel-profile --scenario existing --section doc/examples/two-lines.csv \
 	  --scenario rephased --section doc/examples/two-lines-rephased.csv --from -150f --to 150f --step 1f \
 	  --height 3.28f --row -75f,90f --svg doc/scenarios-profile.svg --png doc/scenarios-profile.png >/dev/null
+	$(BUILD)/quorvel-profile --section doc/examples/two-lines.csv --from -150f --to 150f --step 1f --height 3.28f \
+	  --row -75f,90f --field both --show-section --size 900x600 --png doc/both-fields-profile.png >/dev/null
+	$(BUILD)/quorvel-profile --scenario existing --section doc/examples/two-lines.csv \
+	  --scenario rephased --section doc/examples/two-lines-rephased.csv --from -150f --to 150f --step 1f \
+	  --height 3.28f --row -75f,90f --edges-chart doc/scenarios-edges.png >/dev/null
 
 # clang-format and clang-tidy over the sources, as the code is kept, with
 # every message they give; `make format` rewrites the sources as

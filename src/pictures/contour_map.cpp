@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "pictures/colour_scale.h"
 #include "pictures/contour.h"
@@ -18,8 +20,9 @@ constexpr double kTop = 46;  // below a title of one line
 constexpr double kTitleLine = 18;
 constexpr double kAxisBottom = 58;
 constexpr double kNoteLine = 16;
-// A grid much wider than high (or the reverse) would be a sliver at one
-// scale for both axes; beyond these heights the axes get their own scales.
+// A grid much wider than high stays at one scale for both axes (or the
+// heights enlarged as asked), the picture as high as this at least for the
+// colour bar; a grid much higher than wide is fitted to the most.
 constexpr double kLeastPlotHeight = 180;
 constexpr double kMostPlotHeight = 620;
 
@@ -57,7 +60,11 @@ struct Frame {
   [[nodiscard]] Box box() const { return {kLeft, top, kLeft + width, top + height}; }
 };
 
-Frame frameFor(const ValueGrid& grid, double pictureWidth, std::optional<double> plotHeight, double top) {
+// The map as large as the room allows with heights `verticalScale` times
+// as long as distances across: as wide as the picture, or as high as the
+// height given (or kMostPlotHeight) when that is less.
+Frame frameFor(const ValueGrid& grid, double pictureWidth, std::optional<double> plotHeight, double top,
+               double verticalScale) {
   Frame f;
   f.top = top;
   const double x0 = grid.xs().front();
@@ -68,17 +75,14 @@ Frame frameFor(const ValueGrid& grid, double pictureWidth, std::optional<double>
   f.y1 = y1;
   f.width = std::max(200.0, pictureWidth - kLeft - kRight);
   f.xScale = f.width / (x1 - x0);
-  f.yScale = f.xScale;
+  f.yScale = f.xScale * verticalScale;
   f.height = (y1 - y0) * f.yScale;
   const double most = plotHeight ? std::max(*plotHeight, 60.0) : kMostPlotHeight;
-  const double least = plotHeight ? std::min(kLeastPlotHeight, most) : kLeastPlotHeight;
   if (f.height > most) {
-    f.yScale = f.xScale = most / (y1 - y0);
+    f.yScale = most / (y1 - y0);
+    f.xScale = f.yScale / verticalScale;
     f.width = (x1 - x0) * f.xScale;
     f.height = most;
-  } else if (f.height < least) {
-    f.height = least;
-    f.yScale = least / (y1 - y0);
   }
   return f;
 }
@@ -324,6 +328,50 @@ void drawColourBar(Drawing& drawing, const std::string& unit, const std::vector<
   }
 }
 
+// The shapes of `from` from `first` to before `last`, moved `dx` to the
+// right.
+void appendShifted(Drawing& into, const Drawing& from, std::size_t first, std::size_t last, double dx) {
+  const std::vector<Shape>& shapes = from.shapes();
+  for (std::size_t k = first; k < last && k < shapes.size(); ++k) {
+    std::visit(
+        [&](const auto& shape) {
+          using Kind = std::decay_t<decltype(shape)>;
+          if constexpr (std::is_same_v<Kind, RectShape>) {
+            const Box& b = shape.box;
+            into.rect(b.left + dx, b.top, b.right - b.left, b.bottom - b.top, shape.paint);
+          } else if constexpr (std::is_same_v<Kind, LineShape>) {
+            into.line(shape.from.x + dx, shape.from.y, shape.to.x + dx, shape.to.y, shape.paint);
+          } else if constexpr (std::is_same_v<Kind, CircleShape>) {
+            into.circle(shape.centre.x + dx, shape.centre.y, shape.radius, shape.paint);
+          } else if constexpr (std::is_same_v<Kind, PathShape>) {
+            std::vector<Polyline> lines = shape.lines;
+            for (Polyline& line : lines) {
+              for (Point& p : line.points) {
+                p.x += dx;
+              }
+            }
+            into.path(std::move(lines), shape.paint);
+          } else {
+            into.text(shape.at.x + dx, shape.at.y, shape.content, shape.style);
+          }
+        },
+        shapes[k]);
+  }
+}
+
+// The drawing with the map, its axes and its colour bar (the shapes from
+// `mapStart` on) moved to the middle of a picture `spare` pixels wider than
+// they fill at equal scales; the title (the shapes before) stays.
+Drawing centred(const Drawing& drawing, std::size_t mapStart, double spare) {
+  if (!(spare > 1)) {
+    return drawing;
+  }
+  Drawing moved(drawing.width(), drawing.height());
+  appendShifted(moved, drawing, 1, mapStart, 0);
+  appendShifted(moved, drawing, mapStart, drawing.shapes().size(), spare / 2);
+  return moved;
+}
+
 }  // namespace
 
 Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
@@ -348,13 +396,16 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
     const double top = kTop + kTitleLine * static_cast<double>(titleLines.size() - 1);
     const std::optional<double> plotHeight =
         options.height ? std::optional<double>(*options.height - top - bottom) : std::nullopt;
-    const Frame frame = frameFor(grid, options.width, plotHeight, top);
+    const Frame frame = frameFor(grid, options.width, plotHeight, top, options.verticalScale);
     const std::vector<double> levels = spanningLevels(options.levels, grid.values());
     const LogColourScale scale(levels.empty() ? 1 : levels.front(), levels.empty() ? 1 : levels.back());
     // A size given is kept unless the map cannot fit in it at its least.
     const double width = std::max(options.height ? options.width : 0.0, kLeft + frame.width + kRight);
-    Drawing drawing(width, std::max(options.height.value_or(0.0), top + frame.height + bottom));
+    // A flat map keeps the colour bar's room below its title.
+    const double least = top + std::max(frame.height, kLeastPlotHeight) + bottom;
+    Drawing drawing(width, std::max(options.height.value_or(0.0), least));
     drawTitle(drawing, titleLines, kLeft, 24, width - kLeft - 16);
+    const std::size_t mapStart = drawing.shapes().size();
     drawBands(drawing, tracer, levels, frame, scale);
     LabelPlacer placer(frame.box());
     drawGround(drawing, grid, frame, placer);
@@ -381,6 +432,7 @@ Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
     if (wanted > notes) {
       continue;
     }
+    drawing = centred(drawing, mapStart, width - (kLeft + frame.width + kRight));
     double y = frame.top + frame.height + kAxisBottom + 10;
     if (!options.viewNote.empty()) {
       drawing.text(kLeft, y, options.viewNote,

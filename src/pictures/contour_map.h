@@ -16,7 +16,8 @@
 // conductor with its label (hollow when it carries nothing), the ground
 // drawn as ground, axes in the chosen unit, a colour bar and a note of the
 // direction the section is seen from. One meter is as long across as up, so
-// a circle stays round.
+// a circle stays round, unless the heights are asked enlarged (a wide right
+// of way), which the note below the map then says.
 
 namespace quorvel::pictures {
 
@@ -30,6 +31,7 @@ struct GridPictureOptions {
   std::string viewNote;          // a line below the map on the direction it is seen from
   double width = 900;            // of the whole picture, pixels
   std::optional<double> height;  // of the whole picture; else as the map's proportions ask
+  double verticalScale = 1;      // heights drawn this many times as long as distances across
 };
 
 [[nodiscard]] Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options);

@@ -7,6 +7,7 @@
 
 #include "pictures/label_placer.h"
 #include "pictures/levels.h"
+#include "pictures/section_sketch.h"
 
 namespace quorvel::pictures {
 namespace {
@@ -494,6 +495,15 @@ Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& option
   plot.top = drawLegend(drawing, legendEntries(curves, options, plot, peaks, peaksInLegend), 16, options.width - kRight,
                         titleBottom + 10) +
              14;
+  if (!options.section.empty()) {
+    // A third of the room at most, and the plot 120 pixels high at least.
+    const double room =
+        std::min((options.height - plot.top - kBottom) * 0.35, options.height - plot.top - kBottom - 130);
+    const double h = sketchHeight(options.section, plot.x0, plot.x1, plot.width, room);
+    drawSectionSketch(drawing, {{plot.left, plot.top, plot.left + plot.width, plot.top + h}, plot.x0, plot.x1},
+                      options.section, options.unit);
+    plot.top += h > 0 ? h + 10 : 0;
+  }
   plot.height = std::max(40.0, options.height - plot.top - kBottom);
 
   drawAxes(drawing, fitted, options);

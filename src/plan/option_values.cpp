@@ -198,6 +198,14 @@ double dpiOf(const std::string& text) {
   return *value;
 }
 
+double verticalScaleOf(const std::string& text) {
+  const std::optional<double> value = numberRefusal(text) ? std::nullopt : plainValue(text);
+  if (!value || !(*value >= 1 && *value <= 20)) {
+    throw ProfileError("expected how many times the heights are enlarged, from 1 to 20 (2, 5)");
+  }
+  return *value;
+}
+
 const PictureField& pictureFieldOf(const std::string& text) {
   const PictureField* field = pictureFieldNamed(text);
   if (field == nullptr) {

@@ -57,6 +57,9 @@ struct SlotSetting {
 // --dpi: pixels per inch from 24 to 600.
 [[nodiscard]] double dpiOf(const std::string& text);
 
+// --vertical-scale: how many times a map's heights are enlarged, 1 to 20.
+[[nodiscard]] double verticalScaleOf(const std::string& text);
+
 // --field: one of the names of picture_field.h.
 [[nodiscard]] const PictureField& pictureFieldOf(const std::string& text);
 

@@ -69,6 +69,9 @@ enum class OptionId {
   Field,
   Log,
   Title,
+  ShowSection,
+  VerticalScale,
+  EdgesChart,
   BUnit,
   Clearance,
   // The electric field.
@@ -344,6 +347,10 @@ void readLevels(OptionReading& reading, const std::string& value) {
 }
 
 void readField(OptionReading& reading, const std::string& value) {
+  reading.line.pictures.bothFields = value == "both";
+  if (reading.line.pictures.bothFields) {
+    return;
+  }
   reading.line.pictures.field =
       valueRead("--field", value, [](const std::string& text) { return &pictureFieldOf(text); });
 }
@@ -356,6 +363,14 @@ void readTitle(OptionReading& reading, const std::string& value) {
   }
   reading.line.pictures.title = value;
 }
+
+void readShowSection(OptionReading& reading, const std::string& /*value*/) { reading.line.pictures.showSection = true; }
+
+void readVerticalScale(OptionReading& reading, const std::string& value) {
+  reading.line.pictures.verticalScale = valueRead("--vertical-scale", value, verticalScaleOf);
+}
+
+void readEdgesChart(OptionReading& reading, const std::string& value) { reading.line.pictures.edgesChart = value; }
 
 void readBUnit(OptionReading& reading, const std::string& value) {
   reading.line.microtesla =
@@ -497,7 +512,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --field FIELD           the field the map and the pictures show: resultant
                           (default), max, or the electric field's e-resultant
                           or e-max (in kV/m, with its limit); a profile's
-                          chart shows the resultant and maximum of that field
+                          chart shows the resultant and maximum of that field,
+                          or with both the magnetic and electric resultants
+                          on two axes, their values written at the --row edges
 )"},
     {"log", false, false, OptionId::Log, readLog, HelpGroup::Pictures,
      R"(  --log                   the profile chart on a logarithmic scale
@@ -506,6 +523,21 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --title TEXT            the title of the map and of every picture
                           (default: the field, the sources and the place;
                           a scenario's map begins with its name)
+)"},
+    {"show-section", false, false, OptionId::ShowSection, readShowSection, HelpGroup::Pictures,
+     R"(  --show-section          the conductors sketched to scale above a profile's
+                          chart, named, with what each carries
+)"},
+    {"vertical-scale", true, false, OptionId::VerticalScale, readVerticalScale, HelpGroup::Pictures,
+     R"(  --vertical-scale K      a map's heights drawn K times as long as its
+                          distances across (1 to 20, default 1), as the map
+                          says, for a wide right of way
+)"},
+    {"edges-chart", true, false, OptionId::EdgesChart, readEdgesChart, HelpGroup::Pictures,
+     R"(  --edges-chart FILE      with several --scenario and --row, the field of
+                          --field at each edge as bars, a group per edge and a
+                          bar per scenario, with the limit; PNG, PDF or SVG by
+                          FILE's extension (.png, .pdf, .svg)
 )"},
     {"b-unit", true, false, OptionId::BUnit, readBUnit, HelpGroup::Pictures,
      R"(  --b-unit mG|uT          the unit of the magnetic field in the map, the

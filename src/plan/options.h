@@ -68,6 +68,12 @@ struct PictureRequest {
   std::optional<OptionValue<const PictureField*>> field;
   bool logarithmic = false;
   std::optional<std::string> title;  // --title, never empty
+  // The report's figures: --field both, --show-section, --vertical-scale K
+  // and --edges-chart FILE.
+  bool bothFields = false;
+  bool showSection = false;
+  std::optional<OptionValue<double>> verticalScale;
+  std::optional<std::string> edgesChart;
 };
 
 // A scenario (--scenario NAME): its name and the sources that follow it,
@@ -145,6 +151,11 @@ struct PictureSettings {
   const PictureField* field = &defaultPictureField();
   std::vector<double> levels;  // in the field's own unit (mG, kV/m); empty for the 1-2-5 series
   bool logarithmic = false;
+  bool bothFields = false;   // --field both: the profile chart of both fields
+  bool showSection = false;  // the conductors sketched above a profile's chart
+  double verticalScale = 1;  // a map's heights this many times enlarged
+  // --edges-chart: the scenarios' fields at the --row edges as bars.
+  std::optional<PictureTarget> edgesChart;
   std::string title;
   bool titleGiven = false;  // by --title, which the figures take as it is
   MapLook look;             // the program sets it from where the map is shown

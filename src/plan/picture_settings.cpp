@@ -50,6 +50,10 @@ std::string titleOf(std::string_view sources, const ProfileRun& run) {
   const std::string shown = points.isGrid()  ? std::string(field.titled)
                             : field.electric ? std::string("electric field, resultant and maximum")
                                              : std::string("magnetic field, resultant and maximum");
+  if (run.pictures.bothFields) {
+    return "magnetic (" + std::string(run.microtesla ? "µT" : "mG") + ") and electric (kV/m) field, resultant, " +
+           std::string(sources) + "; " + place;
+  }
   return shown + " (" + unit + "), " + std::string(sources) + "; " + place;
 }
 
@@ -87,18 +91,18 @@ void takePictureFiles(const PictureRequest& asked, ProfileRun& run) {
   }
 }
 
-// --size and --dpi, which apply to the picture files.
+// --size and --dpi, which apply to the picture files and --edges-chart.
 void takePictureSize(const PictureRequest& asked, ProfileRun& run) {
-  const bool pictureFiles = !run.pictures.files.empty();
+  const bool pictureFiles = !run.pictures.files.empty() || asked.edgesChart;
   if (asked.size) {
     if (!pictureFiles) {
-      refuse("--size", asked.size->text, "applies to --svg, --png and --pdf");
+      refuse("--size", asked.size->text, "applies to --svg, --png, --pdf and --edges-chart");
     }
     run.pictures.size = asked.size->value;
   }
   if (asked.dpi) {
     if (!pictureFiles) {
-      refuse("--dpi", asked.dpi->text, "applies to --svg, --png and --pdf");
+      refuse("--dpi", asked.dpi->text, "applies to --svg, --png, --pdf and --edges-chart");
     }
     run.pictures.dpi = asked.dpi->value;
   }
@@ -139,6 +143,60 @@ void takeWhatIsDrawn(const PictureRequest& asked, bool gridPicture, ProfileRun& 
   }
 }
 
+// The picture format a file's extension names, or nothing.
+std::optional<PictureFormat> formatByExtension(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+  for (const auto& [name, format] : {std::pair{"png", PictureFormat::png}, std::pair{"pdf", PictureFormat::pdf},
+                                     std::pair{"svg", PictureFormat::svg}}) {
+    if (extension == name) {
+      return format;
+    }
+  }
+  return std::nullopt;
+}
+
+// --field both, --show-section, --vertical-scale and --edges-chart, each
+// where it applies (--edges-chart's scenarios are checked with them).
+void takeReportFigures(const PictureRequest& asked, ProfileRun& run) {
+  const bool profileChart = !run.pictures.files.empty() && !run.points.isGrid();
+  if (asked.bothFields) {
+    if (!profileChart) {
+      refuse("--field", "both", "draws the chart of a profile (--svg, --png or --pdf with --from, --to, --step)");
+    }
+    if (asked.logarithmic) {
+      refuse("--field", "both", "the chart of both fields has linear axes: --log cannot be given too");
+    }
+    run.pictures.bothFields = true;
+  }
+  if (asked.showSection) {
+    if (!profileChart) {
+      refuse("--show-section", "", "sketches the section above the chart of a profile (--svg, --png or --pdf)");
+    }
+    run.pictures.showSection = true;
+  }
+  if (asked.verticalScale) {
+    if (!run.points.isGrid() || run.pictures.files.empty()) {
+      refuse("--vertical-scale", asked.verticalScale->text, "applies to the pictures of a --grid");
+    }
+    run.pictures.verticalScale = asked.verticalScale->value;
+  }
+  if (asked.edgesChart) {
+    const std::string& path = *asked.edgesChart;
+    if (path.empty()) {
+      refuse("--edges-chart", "", "the file name is empty");
+    }
+    if (!run.row) {
+      refuse("--edges-chart", path, "draws the fields at the right-of-way edges: give --row X1,X2");
+    }
+    const std::optional<PictureFormat> format = formatByExtension(path);
+    if (!format) {
+      refuse("--edges-chart", path, "expected a file name ending in .png, .pdf or .svg");
+    }
+    run.pictures.edgesChart = PictureTarget{*format, "--edges-chart", path};
+  }
+}
+
 }  // namespace
 
 void preparePictures(const PictureRequest& asked, std::string_view sources, ProfileRun& run) {
@@ -161,6 +219,7 @@ void preparePictures(const PictureRequest& asked, std::string_view sources, Prof
   if (asked.title && !map && !pictureFiles) {
     refuse("--title", *asked.title, "applies to --map and to the pictures (--svg, --png, --pdf)");
   }
+  takeReportFigures(asked, run);
   if (map || pictureFiles) {
     run.pictures.title = asked.title ? *asked.title : titleOf(sources, run);
     run.pictures.titleGiven = asked.title.has_value();

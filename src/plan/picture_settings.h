@@ -5,7 +5,8 @@
 #include "plan/options.h"
 
 // The checks and settings of --map, --svg, --png, --pdf, --size, --dpi,
-// --levels, --field and --log.
+// --levels, --field, --log, --show-section, --vertical-scale and
+// --edges-chart.
 
 namespace quorvel::profile {
 

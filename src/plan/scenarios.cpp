@@ -155,6 +155,9 @@ std::string scenarioFileName(const std::string& path, const std::string& name) {
 std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener& open) {
   std::vector<Scenario> scenarios;
   if (line.scenarios.empty()) {
+    if (line.pictures.edgesChart) {
+      refuse("--edges-chart", *line.pictures.edgesChart, "compares scenarios: give two or more --scenario");
+    }
     scenarios.push_back({"", prepareRun(line, open)});
     return scenarios;
   }
@@ -163,6 +166,15 @@ std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener
   }
   checkNames(line);
   const FileOpener once = openingOnce(open);
+  if (line.pictures.edgesChart && line.scenarios.size() < 2) {
+    refuse("--edges-chart", *line.pictures.edgesChart, "compares scenarios: give two or more --scenario");
+  }
+  if (line.pictures.bothFields && line.scenarios.size() > 1) {
+    refuse("--field", "both", "draws the chart of one scenario: a chart of several shows one field");
+  }
+  if (line.pictures.showSection && line.scenarios.size() > 1) {
+    refuse("--show-section", "", "sketches the section of one scenario: a chart of several has no one section");
+  }
   if (line.scenarios.size() == 1) {
     // One scenario is shown as a run of its own, its figure titled with
     // its name.

@@ -9,6 +9,7 @@
 #include "pictures/levels.h"
 #include "values/csv_cell.h"
 #include "write/conductor_report.h"
+#include "write/edges_chart_output.h"
 #include "write/picture_output.h"
 #include "write/scenario_comparison.h"
 
@@ -165,6 +166,10 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& si
   // A grid's maps wait for the colour scale of all the scenarios.
   const bool waits = grid && (first.form == OutputForm::Map || !first.pictures.files.empty());
   ScenarioComparison comparison(first.unit, first.settings.limitOn, first.microtesla, first.row, grid);
+  // The bars of --edges-chart: every scenario's summary.
+  checkEdgesChartFile(first);
+  std::vector<std::string> names;
+  std::vector<Summary> summaries;
   ValueSpan span;
   std::vector<std::unique_ptr<ScenarioBlock>> blocks;
   RunOutcome outcome;
@@ -190,7 +195,13 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& si
             span.add(field.value(row.field));
           }
         },
-        [&comparison, &scenario](const Summary& summary) { comparison.add(scenario.name, summary); });
+        [&](const Summary& summary) {
+          comparison.add(scenario.name, summary);
+          if (first.pictures.edgesChart) {
+            names.push_back(scenario.name);
+            summaries.push_back(summary);
+          }
+        });
     const ProgressHook counted =
         progress ? ProgressHook([&, k](std::size_t done, std::size_t /*of*/) { progress(k * points + done, total); })
                  : ProgressHook();
@@ -213,6 +224,7 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& si
   if (chart) {
     chart->end();
   }
+  writeEdgesChart(first, names, summaries);
   if (plot) {
     sink("\n" + plot->text());
   }

@@ -14,8 +14,10 @@
 #include "pictures/cairo_output.h"
 #include "pictures/contour_map.h"
 #include "pictures/heat_map.h"
+#include "pictures/levels.h"
 #include "pictures/profile_chart.h"
 #include "pictures/svg_writer.h"
+#include "pictures/two_field_chart.h"
 #include "pictures/value_grid.h"
 #include "solve/point_quantities.h"
 #include "values/number_text.h"
@@ -39,20 +41,22 @@ struct ShownUnit {
   double factor = 1;
 };
 
-ShownUnit shownUnit(const ProfileRun& run) {
-  const PictureField& field = *run.pictures.field;
+ShownUnit shownUnit(const ProfileRun& run, const PictureField& field) {
   if (!field.electric && run.microtesla) {
     return {{"\u00b5T", "mG", 1 / field.secondFactor}, field.secondFactor};
   }
   return {{std::string(field.unit), std::string(field.secondUnit), field.secondFactor}, 1};
 }
 
+ShownUnit shownUnit(const ProfileRun& run) { return shownUnit(run, *run.pictures.field); }
+
 // The limit in the unit of the field a picture shows.
-double limitOf(const ProfileRun& run) {
-  const double limit =
-      run.pictures.field->electric ? run.limit.electric.kvPerM : static_cast<double>(run.limit.milligauss);
-  return limit * shownUnit(run).factor;
+double limitOf(const ProfileRun& run, const PictureField& field) {
+  const double limit = field.electric ? run.limit.electric.kvPerM : static_cast<double>(run.limit.milligauss);
+  return limit * shownUnit(run, field).factor;
 }
+
+double limitOf(const ProfileRun& run) { return limitOf(run, *run.pictures.field); }
 
 std::vector<double> levelsOf(const ProfileRun& run) {
   std::vector<double> levels = run.pictures.levels;
@@ -67,8 +71,7 @@ std::vector<double> levelsOf(const ProfileRun& run) {
 // phase and current (hollow without current; the pole's neutral carries
 // the return current); for the electric field its voltage (hollow when
 // grounded or shielded).
-std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
-  const bool electric = run.pictures.field->electric;
+std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run, bool electric) {
   const bool pole = !run.section;
   std::vector<pictures::ConductorMark> marks;
   for (std::size_t i = 0; i < run.conductors.set.size(); ++i) {
@@ -97,15 +100,31 @@ std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
   return marks;
 }
 
+std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
+  return conductorMarks(run, run.pictures.field->electric);
+}
+
 // The direction the cross-section is seen from. The pole's X is minus the
 // arm, so its left conductors, whose arms are negative, are on the right; a
 // section's X is its own.
 std::string viewNote(const ProfileRun& run) {
+  const double k = run.pictures.verticalScale;
+  const std::string enlarged = k == 1 ? "" : " Heights drawn " + pictures::groupedText(k) + " times enlarged.";
   if (run.section) {
-    return "Seen looking along the line: x across it as the section gives it, height above the ground.";
+    return "Seen looking along the line: x across it as the section gives it, height above the ground." + enlarged;
   }
   return "Seen looking along the line, with its left side on the right: x as in the profile (x = -arm), "
-         "height above the ground.";
+         "height above the ground." +
+         enlarged;
+}
+
+// The conductors sketched above a profile's chart with --show-section:
+// named, each with its phase and current.
+std::vector<pictures::ConductorMark> sectionSketch(const ProfileRun& run) {
+  if (!run.pictures.showSection) {
+    return {};
+  }
+  return conductorMarks(run, false);
 }
 
 // The values of the chosen field over the grid, filled row by row.
@@ -319,11 +338,39 @@ pictures::ProfilePictureOptions chartOptions(const ProfileRun& run) {
   }
   options.unit = lengthUnit(run.unit);
   options.valueUnit = shownUnit(run).unit;
+  options.section = sectionSketch(run);
   if (const std::optional<std::array<double, 2>> size = layoutSize(run)) {
     options.width = (*size)[0];
     options.height = (*size)[1];
   }
   return options;
+}
+
+// The chart of both fields: the two curves kept, the edges' values from
+// the summary.
+pictures::Drawing bothFieldsChart(const ProfileRun& run, const std::vector<double>& xs, std::vector<double> magnetic,
+                                  std::vector<double> electric, const Summary& summary) {
+  const PictureField& electricField = *pictureFieldNamed("e-resultant");
+  const ShownUnit magneticUnit = shownUnit(run);
+  pictures::TwoFieldCurves curves{
+      xs,
+      {std::move(magnetic), magneticUnit.unit, limitOf(run)},
+      {std::move(electric), shownUnit(run, electricField).unit, limitOf(run, electricField)}};
+  pictures::TwoFieldOptions options;
+  options.title = run.pictures.title;
+  options.unit = lengthUnit(run.unit);
+  options.section = sectionSketch(run);
+  if (const std::optional<std::array<double, 2>> size = layoutSize(run)) {
+    options.width = (*size)[0];
+    options.height = (*size)[1];
+  }
+  const std::vector<PointField>& edges = summary.edgeFields();
+  for (std::size_t k = 0; run.row && k < edges.size() && k < run.row->size(); ++k) {
+    options.edges.push_back({(*run.row)[k].x.in(Unit::Meters),
+                             valueOrNaN(quantity(Quantity::Resultant), edges[k]) * magneticUnit.factor,
+                             valueOrNaN(quantity(Quantity::EResultant), edges[k])});
+  }
+  return pictures::twoFieldChart(curves, options);
 }
 
 std::string encoded(const pictures::Drawing& drawing, PictureFormat format, double dpi) {
@@ -385,11 +432,13 @@ class PictureFilesWriter : public RowWriter {
     } else {
       // The chart's two curves: the resultant and the maximum of the field
       // shown (NaN where the point has none).
+      // With both fields, the magnetic and the electric resultant.
       const bool electric = run_.pictures.field->electric;
+      const bool both = run_.pictures.bothFields;
       const QuantityRow& resultant = quantity(electric ? Quantity::EResultant : Quantity::Resultant);
-      const QuantityRow& maximum = quantity(electric ? Quantity::EMax : Quantity::Max);
+      const QuantityRow& maximum = quantity(both ? Quantity::EResultant : electric ? Quantity::EMax : Quantity::Max);
       curves_->add(row.asked.x.in(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
-                   valueOrNaN(maximum, row.field) * factor_);
+                   valueOrNaN(maximum, row.field) * (both ? 1 : factor_));
     }
     if (!output_) {
       inner_->write(row);
@@ -412,7 +461,7 @@ class PictureFilesWriter : public RowWriter {
     if (curves_) {
       curves_->finish();
     }
-    const pictures::Drawing drawing = picture();
+    const pictures::Drawing drawing = picture(summary);
     writePictures(drawing, run_.pictures.files, run_.pictures.dpi, output_);
     if (output_) {
       return;
@@ -421,7 +470,7 @@ class PictureFilesWriter : public RowWriter {
   }
 
  private:
-  [[nodiscard]] pictures::Drawing picture() const {
+  [[nodiscard]] pictures::Drawing picture(const Summary& summary) const {
     if (values_) {
       pictures::GridPictureOptions options;
       options.title = run_.pictures.title;
@@ -431,6 +480,7 @@ class PictureFilesWriter : public RowWriter {
       options.unit = lengthUnit(run_.unit);
       options.valueUnit = shownUnit(run_).unit;
       options.viewNote = viewNote(run_);
+      options.verticalScale = run_.pictures.verticalScale;
       if (const std::optional<std::array<double, 2>> size = layoutSize(run_)) {
         options.width = (*size)[0];
         options.height = (*size)[1];
@@ -445,6 +495,9 @@ class PictureFilesWriter : public RowWriter {
       xs.push_back(k.x);
       resultant.push_back(k.resultant);
       maximum.push_back(k.maximum);
+    }
+    if (run_.pictures.bothFields) {
+      return bothFieldsChart(run_, xs, std::move(resultant), std::move(maximum), summary);
     }
     const pictures::ProfileCurves curves{xs, {{"resultant", resultant}, {"maximum field", maximum}}};
     return pictures::profileChart(curves, options);

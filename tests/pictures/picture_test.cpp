@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -14,8 +15,10 @@
 
 #include "pictures/cairo_output.h"
 #include "pictures/contour_map.h"
+#include "pictures/edges_chart.h"
 #include "pictures/profile_chart.h"
 #include "pictures/svg_writer.h"
+#include "pictures/two_field_chart.h"
 #include "sample_field.h"
 
 namespace quorvel::pictures {
@@ -551,6 +554,229 @@ INSTANTIATE_TEST_SUITE_P(Grids, MapLabels,
                                            MapCase{"GivenSize", -15, 15, -1, 14, 800, 800.0, 0},
                                            MapCase{"ManyConductors", -15, 15, -1, 14, 900, std::nullopt, 12}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The figures of a report: the chart of both fields, a chart with the
+// section sketched above it, and the scenarios' edge values as bars.
+
+// The distribution circuit's profile as both fields: its resultant, and an
+// electric field made of the same shape at a thousandth, NaN below 0.5 m
+// from the left end to break the curve as the ground does.
+TwoFieldCurves bothFields(double from, double to) {
+  const ProfileCurves one = testing::profileAt(distributionCircuit(), from, to, (to - from) / 200, 1);
+  TwoFieldCurves curves{one.xs, {one.curves[0].values, {}, 2000}, {{}, {"kV/m", "", 0}, 4.17}};
+  for (std::size_t k = 0; k < one.xs.size(); ++k) {
+    curves.electric.values.push_back(k < 3 ? NAN : one.curves[1].values[k] / 1000 * (1 + 0.2 * (k % 7)));
+  }
+  return curves;
+}
+
+TwoFieldOptions bothFieldsOptions(double from, double to, double width, double height, bool section) {
+  TwoFieldOptions options;
+  options.title = "magnetic (mG) and electric (kV/m) field, resultant, distribution circuit; height 1 m";
+  options.edges = {{from / 2, 12.34, 0.0567}, {to / 2, 23.46, 0.0789}};
+  if (section) {
+    options.section = testing::marksOf(distributionCircuit());
+  }
+  options.width = width;
+  options.height = height;
+  return options;
+}
+
+EdgeBars scenarioBars(int scenarios) {
+  EdgeBars bars{{"edge at -15 m", "edge at 15 m"}, {}, {}};
+  for (int k = 0; k < scenarios; ++k) {
+    bars.scenarios.push_back("scenario " + std::string(1, static_cast<char>('A' + k)) + " as proposed");
+    bars.values.push_back({10.0 + 3.25 * k, 12.5 - 1.5 * k});
+  }
+  return bars;
+}
+
+EdgesChartOptions barOptions(double width, double height, double limit) {
+  EdgesChartOptions options;
+  options.title = "resultant (mG) at the right-of-way edges of each scenario";
+  options.limit = limit;
+  options.width = width;
+  options.height = height;
+  return options;
+}
+
+// Every new kind of figure is SVG that renders, and a PNG of its size
+// that cairo decodes; its values are text in the SVG.
+struct FigureCase {
+  std::string name;
+  std::function<Drawing()> draw;
+  std::vector<std::string> texts;  // each the content of a <text>
+};
+
+class ReportFigure : public ::testing::TestWithParam<FigureCase> {};
+
+TEST_P(ReportFigure, RendersWithItsTextAsText) {
+  const Drawing drawing = GetParam().draw();
+  const std::string svg = svgDocument(drawing);
+  EXPECT_EQ(rootOf(svg), "http://www.w3.org/2000/svg svg");
+  EXPECT_TRUE(rendersToPng(svg, "figure-" + GetParam().name));
+  for (const std::string& text : GetParam().texts) {
+    EXPECT_THAT(svg, ::testing::HasSubstr(">" + xmlEscaped(text) + "</text>"));
+  }
+  const DecodedPng png(pngImage(drawing));
+  ASSERT_TRUE(png.ok());
+  EXPECT_EQ(png.width(), static_cast<int>(drawing.width()));
+  EXPECT_EQ(png.height(), static_cast<int>(drawing.height()));
+  EXPECT_TRUE(pdfDocument(drawing).starts_with("%PDF-"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, ReportFigure,
+    ::testing::Values(
+        FigureCase{"BothFields",
+                   [] { return twoFieldChart(bothFields(-30, 30), bothFieldsOptions(-30, 30, 900, 480, false)); },
+                   {"12.3 mG", "0.0567 kV/m", "23.5 mG", "0.0789 kV/m", "magnetic field (mG)", "electric field (kV/m)",
+                    "electric field, resultant (kV/m, right)"}},
+        // A peak of 0.578: the axis ticks every 0.2 up to 0.6, not at 0.5 alone.
+        FigureCase{"BothFieldsOfAWeakMagneticField",
+                   [] {
+                     TwoFieldCurves curves = bothFields(-30, 30);
+                     const double peak =
+                         *std::max_element(curves.magnetic.values.begin(), curves.magnetic.values.end());
+                     for (double& v : curves.magnetic.values) {
+                       v *= 0.578 / peak;
+                     }
+                     return twoFieldChart(curves, bothFieldsOptions(-30, 30, 900, 480, false));
+                   },
+                   {"0.2", "0.4", "0.6"}},
+        FigureCase{"BothFieldsWithTheSection",
+                   [] { return twoFieldChart(bothFields(-30, 30), bothFieldsOptions(-30, 30, 900, 600, true)); },
+                   {"A", "B", "cross-section, to the chart's scale above its distances"}},
+        FigureCase{"ChartWithTheSection",
+                   [] {
+                     ProfilePictureOptions options;
+                     options.section = testing::marksOf(distributionCircuit());
+                     options.section[0].detail = "0°, 300 A";
+                     return profileChart(testing::profileAt(distributionCircuit(), -30, 30, 0.3, 1), options);
+                   },
+                   {"A: 0°, 300 A", "N"}},
+        FigureCase{
+            "EdgeBars",
+            [] { return edgesChart(scenarioBars(3), barOptions(900, 480, 20)); },
+            {"10 mG", "16.5 mG", "9.5 mG", "edge at -15 m", "edge at 15 m", "scenario C as proposed", "limit 20 mG"}},
+        FigureCase{"EdgeBarsBelowAFarLimit",
+                   [] { return edgesChart(scenarioBars(2), barOptions(900, 480, 2000)); },
+                   {"limit 2,000 mG, off the scale"}}),
+    [](const auto& info) { return info.param.name; });
+
+// Where the conductors fit at the chart's scale, the sketch stands each
+// above its distance on the chart: a marker's x is the x the distance
+// axis gives its X.
+TEST(SectionSketch, StandsEachConductorAboveItsDistance) {
+  ProfilePictureOptions options;
+  options.section = testing::marksOf(distributionCircuit());
+  options.height = 900;
+  // The chart off-centre, so that the sketch centred over it would not pass.
+  const Drawing drawing = profileChart(testing::profileAt(distributionCircuit(), -20, 40, 0.3, 1), options);
+  std::optional<double> zero;
+  std::optional<double> ten;
+  for (const TextShape* text : drawing.texts()) {
+    if (text->style.anchor == TextAnchor::middle && text->content == "0") {
+      zero = text->at.x;
+    } else if (text->style.anchor == TextAnchor::middle && text->content == "10") {
+      ten = text->at.x;
+    }
+  }
+  ASSERT_TRUE(zero && ten);
+  std::vector<double> markers;
+  for (const Shape& shape : drawing.shapes()) {
+    if (const auto* circle = std::get_if<CircleShape>(&shape); circle && circle->radius == 3.5) {
+      markers.push_back(circle->centre.x);
+    }
+  }
+  ASSERT_EQ(markers.size(), options.section.size());
+  for (std::size_t k = 0; k < markers.size(); ++k) {
+    EXPECT_NEAR(markers[k], *zero + options.section[k].x * (*ten - *zero) / 10, 0.01) << options.section[k].name;
+  }
+}
+
+// The new kinds at sizes from the least to a wide one: no two labels
+// overlap, and each is within the picture.
+struct FigureSizeCase {
+  std::string name;
+  double width, height;
+  int scenarios;
+};
+
+class ReportFigureLabels : public ::testing::TestWithParam<FigureSizeCase> {};
+
+TEST_P(ReportFigureLabels, NeverOverlap) {
+  const FigureSizeCase& c = GetParam();
+  expectLabelsApart(twoFieldChart(bothFields(-30, 30), bothFieldsOptions(-30, 30, c.width, c.height, false)));
+  expectLabelsApart(twoFieldChart(bothFields(-12, 12), bothFieldsOptions(-12, 12, c.width, c.height, true)));
+  ProfilePictureOptions sectioned;
+  sectioned.rightOfWay = {{-15, 15}};
+  sectioned.limit = 20;
+  sectioned.section = testing::marksOf(distributionCircuit());
+  sectioned.width = c.width;
+  sectioned.height = c.height;
+  expectLabelsApart(profileChart(testing::profileAt(distributionCircuit(), -30, 30, 0.3, 1), sectioned));
+  expectLabelsApart(edgesChart(scenarioBars(c.scenarios), barOptions(c.width, c.height, 14)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReportFigureLabels,
+                         ::testing::Values(FigureSizeCase{"Usual", 900, 480, 3}, FigureSizeCase{"Least", 320, 300, 2},
+                                           FigureSizeCase{"Narrow", 420, 400, 6}, FigureSizeCase{"Wide", 1600, 480, 12},
+                                           FigureSizeCase{"Tall", 500, 1200, 4}),
+                         [](const auto& info) { return info.param.name; });
+
+// The frame of a map: the box of its outline.
+Box mapFrame(const Drawing& drawing) {
+  for (const Shape& shape : drawing.shapes()) {
+    if (const auto* rect = std::get_if<RectShape>(&shape);
+        rect && rect->paint.stroke == Rgb{0x44, 0x44, 0x44} && !rect->paint.fill) {
+      return rect->box;
+    }
+  }
+  return {};
+}
+
+// A map draws a meter as long up as across, with a size given or not, and
+// for a grid much wider than high too; --vertical-scale K makes a meter up
+// K times as long.
+struct ScaleCase {
+  std::string name;
+  double x0, x1, y0, y1;
+  double width;
+  std::optional<double> height;
+  double verticalScale;
+};
+
+class MapScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(MapScale, IsTheSameAcrossAndUpUnlessEnlarged) {
+  const ScaleCase& c = GetParam();
+  GridPictureOptions options = mapOptions();
+  options.width = c.width;
+  options.height = c.height;
+  options.verticalScale = c.verticalScale;
+  const Drawing drawing =
+      contourMap(testing::resultantGrid(distributionCircuit(), c.x0, c.x1, c.y0, c.y1, 0.5), options);
+  const Box frame = mapFrame(drawing);
+  const double width = frame.right - frame.left;
+  ASSERT_GT(width, 0);
+  const double across = width / (c.x1 - c.x0);
+  const double up = (frame.bottom - frame.top) / (c.y1 - c.y0);
+  EXPECT_NEAR(up / across, c.verticalScale, 1e-9);
+  // The room a size leaves beside the map is shared on both sides: the map
+  // and its colour bar (160 pixels beside it, the height axis 72 before)
+  // stand in the middle.
+  EXPECT_NEAR((frame.left - 72 + frame.right + 160) / 2, drawing.width() / 2, 1);
+  expectLabelsApart(drawing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, MapScale,
+                         ::testing::Values(ScaleCase{"Usual", -15, 15, -1, 14, 900, std::nullopt, 1},
+                                           ScaleCase{"WideGrid", -100, 100, 0, 14, 900, std::nullopt, 1},
+                                           ScaleCase{"WideSize", -15, 15, -1, 14, 1800, 500.0, 1},
+                                           ScaleCase{"WideGridEnlarged", -100, 100, 0, 14, 900, std::nullopt, 4},
+                                           ScaleCase{"EnlargedInAGivenSize", -60, 60, 0, 20, 1200, 600.0, 2.5}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quorvel::pictures

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -384,7 +385,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"GridOfTheElectricField", "--grid -30:30:0.5,0:25:0.5 --field e-resultant",
                                   "limit 4.17 kV/m"},
                       PictureCase{"ProfileOnALogScale", "--from -30 --to 30 --step 0.5 --log --row -15,15",
-                                  "magnetic field, resultant and maximum (mG), default pole; height 1 m"}),
+                                  "magnetic field, resultant and maximum (mG), default pole; height 1 m"},
+                      PictureCase{"ProfileOfBothFields", "--from -30 --to 30 --step 0.5 --field both --row -15,15",
+                                  ">electric field (kV/m)</text>"},
+                      PictureCase{"ProfileWithTheSectionAbove", "--from -30 --to 30 --step 0.5 --show-section",
+                                  ">10: neutral, 35.0 A at -60.0\u00b0</text>"},
+                      PictureCase{"GridWithHeightsEnlarged", "--grid -100:100:2,0:20:1 --vertical-scale 3",
+                                  "height above the ground. Heights drawn 3 times enlarged.</text>"}),
     [](const auto& info) { return info.param.name; });
 
 // Every conductor is marked, with its phase and current in the magnetic
@@ -402,6 +409,33 @@ TEST_F(PictureFiles, MarkEveryConductorWithWhatMakesTheFieldShown) {
   EXPECT_THAT(electric, ::testing::HasSubstr(">1: 115 kV<"));
   EXPECT_THAT(electric, ::testing::HasSubstr(">7: 12.47 kV<"));
   EXPECT_THAT(electric, ::testing::Not(::testing::HasSubstr(" A<")));
+}
+
+// --field both writes each field's value at each --row edge on the chart,
+// as the summary gives it there (to its rounding), in the field's colour.
+TEST_F(PictureFiles, BothFieldsWriteTheirValuesAtTheEdges) {
+  ASSERT_EQ(run("--from -30 --to 30 --step 0.5 --field both --row -15,15 --svg both.svg"), 0) << text("err.txt");
+  const std::string svg = text("both.svg");
+  const std::string summary = text("out.txt");
+  const std::regex edge(
+      "right-of-way edge at x = [-0-9.]+ m, y = [0-9.]+ m: resultant ([0-9.]+) mG.*electric "
+      "field ([0-9.]+) kV/m");
+  std::vector<double> expected;
+  for (auto m = std::sregex_iterator(summary.begin(), summary.end(), edge); m != std::sregex_iterator(); ++m) {
+    expected.push_back(std::stod((*m)[1]));
+    expected.push_back(std::stod((*m)[2]));
+  }
+  ASSERT_EQ(expected.size(), 4U) << summary;
+  const std::regex label("fill=\"#(1f4e9a|e07b00)\">([0-9.]+) (mG|kV/m)</text>");
+  std::vector<double> written;
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), label); m != std::sregex_iterator(); ++m) {
+    EXPECT_EQ((*m)[1] == "1f4e9a", (*m)[3] == "mG") << "each value in its field's colour";
+    written.push_back(std::stod((*m)[2]));
+  }
+  ASSERT_EQ(written.size(), 4U) << "a value of each field at each edge";
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    EXPECT_NEAR(written[k], expected[k], 0.006) << k;
+  }
 }
 
 // The width and height of a PNG file, from its header.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,89 @@ TEST_F(ScenarioProgram, WritesTheMapOfEachScenarioToItsOwnFile) {
   }
   std::ifstream none(map);
   EXPECT_FALSE(none.good()) << "no picture goes to the name as given";
+}
+
+// --edges-chart draws every scenario's field at each edge as a bar with
+// its value, the values those of the comparison table, in the format the
+// extension names; it needs several scenarios.
+TEST_F(ScenarioProgram, DrawsTheEdgeValuesOfEveryScenarioAsBars) {
+  const std::string svgPath = ::testing::TempDir() + "/scenario edges.svg";
+  const std::string pngPath = ::testing::TempDir() + "/scenario edges.png";
+  const std::string sources =
+      "--scenario existing --section " + existing_ + " --scenario proposed --section " + proposed_ + kPoints;
+  const Outcome svg = run(sources + " --edges-chart '" + svgPath + "'");
+  ASSERT_EQ(svg.status, 0) << svg.out;
+  std::ifstream svgFile(svgPath);
+  const std::string chart((std::istreambuf_iterator<char>(svgFile)), {});
+  EXPECT_TRUE(chart.starts_with("<?xml")) << chart.substr(0, 40);
+  for (const std::string text : {">existing</text>", ">proposed</text>", ">edge at -20 m</text>",
+                                 ">edge at 20 m</text>", ">limit 2,000 mG, off the scale</text>"}) {
+    EXPECT_NE(chart.find(text), std::string::npos) << text;
+  }
+  // Each bar's value as the table of the comparison gives it, to three
+  // figures: the table is in the program's own output without --csv.
+  const Outcome table = run("--scenario existing --section " + existing_ + " --scenario proposed --section " +
+                            proposed_ + " --from -40 --to 40 --step 0.5 --row -20,20");
+  ASSERT_EQ(table.status, 0) << table.out;
+  // The comparison's B at each edge, scenario by scenario.
+  std::vector<double> compared;
+  const std::regex row("^ +(existing|proposed) +([0-9.]+)(?: \\([^)]*\\))? +([0-9.]+)");
+  for (const std::string& line : linesOf(table.out)) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) {
+      compared.push_back(std::stod(m[2]));
+      compared.push_back(std::stod(m[3]));
+    }
+  }
+  ASSERT_EQ(compared.size(), 4U) << table.out;
+  // The bars in the order drawn: each edge's group, a bar per scenario.
+  const std::vector<double> inOrder{compared[0], compared[2], compared[1], compared[3]};
+  const std::regex bar(">([0-9.]+) mG</text>");
+  std::vector<double> bars;
+  for (auto m = std::sregex_iterator(chart.begin(), chart.end(), bar); m != std::sregex_iterator(); ++m) {
+    bars.push_back(std::stod((*m)[1]));
+  }
+  ASSERT_EQ(bars.size(), 4U) << "a bar per scenario at each of the two edges";
+  for (std::size_t k = 0; k < bars.size(); ++k) {
+    EXPECT_NEAR(bars[k], inOrder[k], inOrder[k] * 0.005) << k;
+  }
+  const Outcome png = run(sources + " --size 600x400 --edges-chart '" + pngPath + "'");
+  ASSERT_EQ(png.status, 0) << png.out;
+  std::ifstream pngFile(pngPath);
+  const std::string image((std::istreambuf_iterator<char>(pngFile)), {});
+  ASSERT_TRUE(image.starts_with("\x89PNG")) << "a PNG at --size";
+  const auto word = [&image](std::size_t at) {
+    unsigned value = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      value = value << 8 | static_cast<unsigned char>(image.at(at + k));
+    }
+    return value;
+  };
+  EXPECT_EQ(word(16), 600U);
+  EXPECT_EQ(word(20), 400U);
+  std::remove(svgPath.c_str());
+  std::remove(pngPath.c_str());
+  const Outcome one = run("--section " + existing_ + kPoints + " --edges-chart '" + pngPath + "'");
+  EXPECT_EQ(one.status, 2);
+  EXPECT_EQ(one.out,
+            "quorvel-profile: --edges-chart " + pngPath + ": compares scenarios: give two or more --scenario\n");
+}
+
+// The figures of one scenario's chart are refused with several.
+TEST_F(ScenarioProgram, RefusesTheFiguresOfOneChartWithSeveral) {
+  const std::string scenarios = "--scenario existing --section " + existing_ + " --scenario proposed --section " +
+                                proposed_ + " --from -40 --to 40 --step 0.5 --row -20,20 --svg chart.svg ";
+  const struct {
+    std::string option, message;
+  } cases[] = {
+      {"--field both", "--field both: draws the chart of one scenario: a chart of several shows one field"},
+      {"--show-section", "--show-section: sketches the section of one scenario: a chart of several has no one section"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = run(scenarios + c.option);
+    EXPECT_EQ(outcome.status, 2) << c.option;
+    EXPECT_EQ(outcome.out, "quorvel-profile: " + c.message + "\n");
+  }
 }
 
 TEST_F(ScenarioProgram, RefusesAScenarioWithoutASource) {

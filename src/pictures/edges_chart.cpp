@@ -1,0 +1,204 @@
+#include "pictures/edges_chart.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "pictures/levels.h"
+
+namespace quorvel::pictures {
+namespace {
+
+constexpr double kLeft = 16;
+constexpr double kRight = 28;
+constexpr double kBottom = 50;
+constexpr double kTickSize = 11;
+constexpr double kLegendSize = 11;
+constexpr double kLegendRow = 17;
+constexpr double kSwatch = 14;
+
+constexpr Rgb kInk{0x22, 0x22, 0x22};
+constexpr Rgb kFrame{0x44, 0x44, 0x44};
+constexpr Rgb kGridLine{0xdd, 0xdd, 0xdd};
+constexpr Rgb kLimitColour{0xd7, 0x19, 0x1c};
+
+// The profile chart's curve colours, so that a scenario keeps its colour
+// from the chart to the bars.
+constexpr std::array<Rgb, 8> kBarColours{{
+    {0x1f, 0x4e, 0x9a},
+    {0xe0, 0x7b, 0x00},
+    {0x1b, 0x9e, 0x77},
+    {0x7b, 0x32, 0x94},
+    {0x66, 0xa6, 0x1e},
+    {0xa6, 0x76, 0x1d},
+    {0x00, 0x9e, 0xd8},
+    {0xe7, 0x29, 0x8a},
+}};
+
+TextStyle style(double size, TextAnchor anchor = TextAnchor::start, Rgb fill = kInk) {
+  TextStyle s;
+  s.size = size;
+  s.anchor = anchor;
+  s.fill = fill;
+  return s;
+}
+
+double highestOf(const EdgeBars& bars) {
+  double high = 0;
+  for (const std::vector<double>& scenario : bars.values) {
+    for (double v : scenario) {
+      if (std::isfinite(v)) {
+        high = std::max(high, v);
+      }
+    }
+  }
+  return high > 0 ? high : 1;
+}
+
+// From zero to a round tick above the highest bar, with room over it for
+// its value.
+struct Axis {
+  double top = 1;
+  std::vector<double> ticks;
+};
+
+Axis axisFor(double high) {
+  const std::vector<double> rough = axisTicks(0, high, 5);
+  const double step = rough.size() > 1 ? rough[1] - rough[0] : high;
+  Axis axis;
+  axis.top = std::ceil(high * 1.12 / step) * step;
+  // Every multiple of the step: asked of axisTicks again, a top a rounding
+  // above the multiple would make it choose the next larger step.
+  for (long k = 0; k <= std::lround(axis.top / step); ++k) {
+    axis.ticks.push_back(static_cast<double>(k) * step);
+  }
+  return axis;
+}
+
+double drawLegend(Drawing& drawing, const EdgeBars& bars, const EdgesChartOptions& options, bool limitShown,
+                  double top) {
+  std::vector<std::pair<std::string, std::optional<Rgb>>> entries;
+  for (std::size_t k = 0; k < bars.scenarios.size(); ++k) {
+    entries.emplace_back(bars.scenarios[k], kBarColours[k % kBarColours.size()]);
+  }
+  if (options.limit) {
+    entries.emplace_back(
+        "limit " + groupedText(*options.limit) + " " + options.unit.label + (limitShown ? "" : ", off the scale"),
+        std::nullopt);
+  }
+  const double right = options.width - kRight;
+  double x = kLeft;
+  double baseline = top + kLegendSize;
+  for (const auto& [text, colour] : entries) {
+    const double size = fittedSize(text, kLegendSize, right - kLeft - kSwatch - 6);
+    const double w = kSwatch + 6 + textWidth(text, size);
+    if (x > kLeft && x + w > right) {
+      x = kLeft;
+      baseline += kLegendRow;
+    }
+    if (colour) {
+      drawing.rect(x, baseline - kSwatch + 2, kSwatch, kSwatch - 2, filled(*colour));
+    } else {
+      const double mid = baseline - kLegendSize * 0.35;
+      drawing.line(x, mid, x + kSwatch, mid, stroked(kLimitColour, 2, {4, 2}));
+    }
+    drawing.text(x + kSwatch + 6, baseline, text, style(size));
+    x += w + 18;
+  }
+  return baseline + kLegendSize * 0.3;
+}
+
+// A bar's value, written over it; on a bar narrower than the text, turned
+// upright, inside the bar in white when it is tall enough, else over it
+// when the plot has the room (from `plotTop` down).
+void drawValue(Drawing& drawing, double centre, double barTop, double barWidth, double bottom, double plotTop,
+               double value, const std::string& unit, Box& lastOver) {
+  const std::string text = groupedText(value) + " " + unit;
+  TextStyle s = style(10, TextAnchor::middle);
+  if (textWidth(text, 10) + 2 <= barWidth) {
+    const Box box = textBox({centre, barTop - 4}, text, s);
+    if (!box.overlaps(lastOver) && box.top >= plotTop) {
+      lastOver = drawing.text(centre, barTop - 4, text, s);
+    }
+    return;
+  }
+  s.rotate = -90;
+  s.anchor = TextAnchor::start;
+  s.size = std::min(10.0, barWidth * 0.8);
+  if (s.size < 6) {
+    return;
+  }
+  const double length = textWidth(text, s.size);
+  const double baseline = centre + s.size * 0.35;
+  if (bottom - barTop >= length + 8) {
+    s.fill = Rgb{0xff, 0xff, 0xff};
+    drawing.text(baseline, bottom - 4, text, s);
+  } else if (barTop - 4 - length >= plotTop) {
+    drawing.text(baseline, barTop - 4, text, s);
+  }
+}
+
+}  // namespace
+
+Drawing edgesChart(const EdgeBars& bars, const EdgesChartOptions& options) {
+  Drawing drawing(options.width, options.height);
+  const double titleBottom =
+      drawTitle(drawing, wrappedTitle(options.title, options.width - 32), kLeft, 24, options.width - 32);
+  const Axis axis = axisFor(std::max(highestOf(bars), 0.0));
+  const bool limitShown = options.limit && *options.limit <= axis.top;
+  double widest = 0;
+  for (double v : axis.ticks) {
+    widest = std::max(widest, textWidth(groupedText(v), kTickSize));
+  }
+  const double left = std::max(60.0, widest + 40);
+  const double right = options.width - kRight;
+  const double top = drawLegend(drawing, bars, options, limitShown, titleBottom + 10) + 16;
+  const double bottom = std::max(top + 40, options.height - kBottom);
+  const auto py = [&](double v) { return bottom - v / axis.top * (bottom - top); };
+
+  Box last{-1, -1, -1, -1};
+  for (double v : axis.ticks) {
+    const double y = py(v);
+    drawing.line(left, y, right, y, stroked(kGridLine));
+    drawing.line(left - 5, y, left, y, stroked(kFrame));
+    const TextStyle s = style(kTickSize, TextAnchor::end);
+    if (!textBox({left - 8, y + 4}, groupedText(v), s).overlaps(last)) {
+      last = drawing.text(left - 8, y + 4, groupedText(v), s);
+    }
+  }
+  TextStyle upright = style(12, TextAnchor::middle);
+  upright.rotate = -90;
+  drawing.text(left - widest - 22, (top + bottom) / 2, options.quantity + " (" + options.unit.label + ")", upright);
+
+  const std::size_t groups = std::max<std::size_t>(1, bars.edges.size());
+  const std::size_t perGroup = std::max<std::size_t>(1, bars.scenarios.size());
+  const double groupWidth = (right - left) / static_cast<double>(groups);
+  const double barWidth = groupWidth * 0.8 / static_cast<double>(perGroup);
+  for (std::size_t g = 0; g < bars.edges.size(); ++g) {
+    const double groupLeft = left + groupWidth * (static_cast<double>(g) + 0.1);
+    Box lastOver{-1, -1, -1, -1};
+    for (std::size_t k = 0; k < bars.values.size(); ++k) {
+      const double v = g < bars.values[k].size() ? bars.values[k][g] : NAN;
+      if (!std::isfinite(v)) {
+        continue;
+      }
+      const double x = groupLeft + barWidth * static_cast<double>(k);
+      const double y = py(std::max(v, 0.0));
+      Paint paint = filled(kBarColours[k % kBarColours.size()]);
+      paint.stroke = Rgb{0xff, 0xff, 0xff};
+      drawing.rect(x, y, barWidth, bottom - y, paint);
+      drawValue(drawing, x + barWidth / 2, y, barWidth, bottom, top, v, options.unit.label, lastOver);
+    }
+    const TextStyle s = style(12, TextAnchor::middle);
+    const double centre = left + groupWidth * (static_cast<double>(g) + 0.5);
+    drawing.text(centre, bottom + 20, bars.edges[g], s);
+  }
+  if (limitShown) {
+    const double y = py(*options.limit);
+    drawing.line(left, y, right, y, stroked(kLimitColour, 2, {8, 4}));
+  }
+  drawing.rect(left, top, right - left, bottom - top, stroked(kFrame));
+  return drawing;
+}
+
+}  // namespace quorvel::pictures
