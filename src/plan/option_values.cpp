@@ -209,7 +209,10 @@ double verticalScaleOf(const std::string& text) {
 const PictureField& pictureFieldOf(const std::string& text) {
   const PictureField* field = pictureFieldNamed(text);
   if (field == nullptr) {
-    throw ProfileError("expected " + pictureFieldChoices());
+    // The fields of the table, and both profiles on one chart.
+    std::string choices = pictureFieldChoices();
+    choices.replace(choices.rfind(" or "), 4, ", ");
+    throw ProfileError("expected " + choices + " or both");
   }
   return *field;
 }

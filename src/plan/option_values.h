@@ -60,7 +60,8 @@ struct SlotSetting {
 // --vertical-scale: how many times a map's heights are enlarged, 1 to 20.
 [[nodiscard]] double verticalScaleOf(const std::string& text);
 
-// --field: one of the names of picture_field.h.
+// --field: one of the names of picture_field.h (its refusal names "both"
+// too, which the option reads before it).
 [[nodiscard]] const PictureField& pictureFieldOf(const std::string& text);
 
 // The most levels --levels may give: each is a contour traced over the

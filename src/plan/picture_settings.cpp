@@ -216,11 +216,12 @@ void preparePictures(const PictureRequest& asked, std::string_view sources, Prof
     checkGridPicture(asked, run);
   }
   takeWhatIsDrawn(asked, gridPicture, run);
-  if (asked.title && !map && !pictureFiles) {
-    refuse("--title", *asked.title, "applies to --map and to the pictures (--svg, --png, --pdf)");
-  }
   takeReportFigures(asked, run);
-  if (map || pictureFiles) {
+  const bool edgesChart = run.pictures.edgesChart.has_value();
+  if (asked.title && !map && !pictureFiles && !edgesChart) {
+    refuse("--title", *asked.title, "applies to --map and to the pictures (--svg, --png, --pdf, --edges-chart)");
+  }
+  if (map || pictureFiles || edgesChart) {
     run.pictures.title = asked.title ? *asked.title : titleOf(sources, run);
     run.pictures.titleGiven = asked.title.has_value();
   }

@@ -76,7 +76,9 @@ void writeEdgesChart(const ProfileRun& first, const std::vector<std::string>& na
     bars.values.push_back(std::move(values));
   }
   pictures::EdgesChartOptions options;
-  options.title = std::string(field.label) + " (" + unit.unit.label + ") at the right-of-way edges of each scenario";
+  options.title = first.pictures.titleGiven ? first.pictures.title
+                                            : std::string(field.titled) + " (" + unit.unit.label +
+                                                  ") at the right-of-way edges of each scenario";
   options.quantity = field.electric ? "electric field" : "magnetic field";
   options.unit = unit.unit;
   const double limit = field.electric ? first.limit.electric.kvPerM : static_cast<double>(first.limit.milligauss);

@@ -226,7 +226,7 @@ TEST(FieldOption, NamesEveryChoiceInItsRefusal) {
     (void)runOf({"--grid", "0:10:1,0:5:1", "--map", "--field", "peak"});
     FAIL() << "refused";
   } catch (const ProfileError& refused) {
-    EXPECT_STREQ(refused.what(), "--field peak: expected resultant, max, e-resultant or e-max");
+    EXPECT_STREQ(refused.what(), "--field peak: expected resultant, max, e-resultant, e-max or both");
   }
 }
 
@@ -475,7 +475,7 @@ TEST_F(PictureFiles, TakeTheTitleGiven) {
   ASSERT_EQ(run("--from -30 --to 30 --step 1 --svg chart.svg --title Chart"), 0) << text("err.txt");
   EXPECT_THAT(text("chart.svg"), ::testing::HasSubstr(">Chart<"));
   EXPECT_EQ(testing::errorOf({"--at", "0,1", "--title", "A"}),
-            "--title A: applies to --map and to the pictures (--svg, --png, --pdf)");
+            "--title A: applies to --map and to the pictures (--svg, --png, --pdf, --edges-chart)");
   EXPECT_EQ(testing::errorOf({"--grid", "-6:6:1,0:12:1", "--map", "--title", ""}), "--title: the title is empty");
 }
 

@@ -176,6 +176,13 @@ TEST_F(ScenarioProgram, DrawsTheEdgeValuesOfEveryScenarioAsBars) {
   };
   EXPECT_EQ(word(16), 600U);
   EXPECT_EQ(word(20), 400U);
+  // --title is the chart's title; without it the title names the field.
+  EXPECT_NE(chart.find(">magnetic field, resultant (mG) at the right-of-way edges of each scenario</text>"),
+            std::string::npos);
+  ASSERT_EQ(run(sources + " --title 'Line 7, 2030 peak' --edges-chart '" + svgPath + "'").status, 0);
+  std::ifstream titledFile(svgPath);
+  const std::string titled((std::istreambuf_iterator<char>(titledFile)), {});
+  EXPECT_NE(titled.find(">Line 7, 2030 peak</text>"), std::string::npos) << titled.substr(0, 400);
   std::remove(svgPath.c_str());
   std::remove(pngPath.c_str());
   const Outcome one = run("--section " + existing_ + kPoints + " --edges-chart '" + pngPath + "'");
