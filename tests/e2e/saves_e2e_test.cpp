@@ -261,7 +261,9 @@ std::string withoutStraceLines(const std::string& errors) {
 TEST(SaveToTheLongestName, IsWrittenWithEitherTemporary) {
   const std::string name(255, 'p');
   for (const std::string& wrapper :
-       {std::string(), std::string("strace -f -o trace -P . -e trace=openat -e inject=openat:error=EOPNOTSUPP ")}) {
+       {std::string(), std::string("strace -f -o trace -P . -e trace=openat -e inject=openat:error=EOPNOTSUPP "
+                                   // A leak check cannot run under a tracer.
+                                   "env ASAN_OPTIONS=detect_leaks=0 ")}) {
     const Scratch scratch;
     scratch.put(name, "# an empty pole\n");
     // Both runs change the table, so both replace the file read.
