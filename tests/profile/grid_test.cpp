@@ -523,6 +523,25 @@ TEST_F(PictureFiles, LeavesTheOldFileWholeWhenThePictureCannotBeWritten) {
   EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "picture.svg"}));
 }
 
+// The text of the report's figures in a PDF is text a reader can find.
+TEST_F(PictureFiles, TheReportFiguresOfAPdfHoldTheirTextAsText) {
+  ASSERT_EQ(run("--from -30 --to 30 --step 0.5 --field both --row -15,15 --show-section --pdf both.pdf"), 0)
+      << text("err.txt");
+  ASSERT_EQ(run("--scenario low --set 7.amps=100 --scenario high --set 7.amps=300 --from -30 --to 30 --step 1 "
+                "--row -15,15 --edges-chart edges.pdf"),
+            0)
+      << text("err.txt");
+  ASSERT_EQ(std::system(("pdftotext " + folder_ + "/both.pdf " + folder_ + "/both.txt").c_str()), 0);
+  ASSERT_EQ(std::system(("pdftotext " + folder_ + "/edges.pdf " + folder_ + "/edges.txt").c_str()), 0);
+  for (const char* expected : {"electric field, resultant (kV/m, right)", "magnetic field, resultant (mG, left)",
+                               "cross-section, to scale"}) {
+    EXPECT_THAT(text("both.txt"), ::testing::HasSubstr(expected));
+  }
+  for (const char* expected : {"at the right-of-way edges of each scenario", "low", "high", "edge at -15 m"}) {
+    EXPECT_THAT(text("edges.txt"), ::testing::HasSubstr(expected));
+  }
+}
+
 // A section file that cannot be written once the run is under way is an
 // output error (status 1), as a picture is, not a refused argument.
 TEST_F(PictureFiles, ASectionFileThatCannotBeWrittenIsAnOutputError) {
