@@ -533,8 +533,8 @@ TEST_F(PictureFiles, TheReportFiguresOfAPdfHoldTheirTextAsText) {
       << text("err.txt");
   ASSERT_EQ(std::system(("pdftotext " + folder_ + "/both.pdf " + folder_ + "/both.txt").c_str()), 0);
   ASSERT_EQ(std::system(("pdftotext " + folder_ + "/edges.pdf " + folder_ + "/edges.txt").c_str()), 0);
-  for (const char* expected : {"electric field, resultant (kV/m, right)", "magnetic field, resultant (mG, left)",
-                               "cross-section, to scale"}) {
+  for (const char* expected :
+       {"electric field, resultant (kV/m, right)", "magnetic field, resultant (mG, left)", "cross-section, to scale"}) {
     EXPECT_THAT(text("both.txt"), ::testing::HasSubstr(expected));
   }
   for (const char* expected : {"at the right-of-way edges of each scenario", "low", "high", "edge at -15 m"}) {
