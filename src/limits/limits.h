@@ -34,11 +34,31 @@ struct ExposureLimit {
   ElectricLimit electric{};
 };
 
-// What the limits asked for set: a level (public or occupational), which
-// sets both fields' limits, the electric one at the frequency; and a value
-// of either field, which takes the place of the level's for its field.
+// The named reference levels: ICNIRP 2010 (the default's public and
+// occupational), ICNIRP 1998 (public and occupational) and IEEE C95.6-2002
+// (general public and controlled environment).
+enum class LimitLevel {
+  Icnirp2010Public,
+  Icnirp2010Occupational,
+  Icnirp1998Public,
+  Icnirp1998Occupational,
+  IeeeC956Public,
+  IeeeC956Controlled
+};
+
+// The level a name stands for ("public", "occupational", "icnirp-2010",
+// "icnirp-1998-occupational", "ieee-c95.6-controlled", ...): a body's name
+// alone is its general public's level.
+[[nodiscard]] std::optional<LimitLevel> limitLevelNamed(std::string_view name);
+
+// Every name limitLevelNamed takes, separated by ", ".
+[[nodiscard]] std::string limitLevelNames();
+
+// What the limits asked for set: a level, which sets both fields' limits at
+// the frequency; and a value of either field, which takes the place of the
+// level's for its field.
 struct LimitValue {
-  std::optional<bool> occupationalLevel;
+  std::optional<LimitLevel> level;
   std::optional<MagneticLimit> magnetic;
   std::optional<ElectricLimit> electric;
 };

@@ -428,6 +428,16 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --limit public          ICNIRP 2010 general public, 200 uT and 250/f kV/m
                           (default)
   --limit occupational    ICNIRP 2010 occupational, 1000 uT and 500/f kV/m
+                          (also icnirp-2010-public, icnirp-2010-occupational)
+  --limit icnirp-1998[-public]  ICNIRP 1998 general public, 5000/f uT (100 uT
+                          at 50 Hz, 83.3 uT at 60 Hz) and 250/f kV/m (5 and
+                          4.17 kV/m)
+  --limit icnirp-1998-occupational  ICNIRP 1998 occupational, 25000/f uT (500
+                          and 417 uT) and 500/f kV/m (10 and 8.33 kV/m)
+  --limit ieee-c95.6[-public]  IEEE C95.6-2002 general public, 904 uT
+                          (9.04 G) and 5 kV/m at 50 and 60 Hz
+  --limit ieee-c95.6-controlled  IEEE C95.6-2002 controlled environment,
+                          2710 uT and 20 kV/m at 50 and 60 Hz
   --limit VALUE           the magnetic limit with the unit mG, uT or µT
                           (250mG), or the electric one in kV/m or V/m (5kV/m);
                           the other field keeps the level's
