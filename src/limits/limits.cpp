@@ -143,4 +143,20 @@ ExposureLimit exposureLimit(const LimitValue& value, int frequencyHz) {
   return limit;
 }
 
+EdgeLimit edgeLimit(const LimitValue& value, int frequencyHz) {
+  EdgeLimit limit;
+  if (value.level) {
+    const ExposureLimit levels = level(*value.level, frequencyHz);
+    limit.magnetic = MagneticLimit{levels.milligauss, levels.description};
+    limit.electric = levels.electric;
+  }
+  if (value.magnetic) {
+    limit.magnetic = value.magnetic;
+  }
+  if (value.electric) {
+    limit.electric = value.electric;
+  }
+  return limit;
+}
+
 }  // namespace quorvel

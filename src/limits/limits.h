@@ -75,6 +75,20 @@ struct LimitValue {
 // at the frequency in Hz, its fields' values in place of the level's.
 [[nodiscard]] ExposureLimit exposureLimit(const LimitValue& value, int frequencyHz = kDefaultFrequencyHz);
 
+// A limit that applies at the right-of-way edges only, beside the run's
+// that applies everywhere: of either field or of both.
+struct EdgeLimit {
+  std::optional<MagneticLimit> magnetic;
+  std::optional<ElectricLimit> electric;
+
+  [[nodiscard]] bool any() const { return magnetic.has_value() || electric.has_value(); }
+};
+
+// The edge limits of a value: a level sets both fields' at the frequency,
+// and a field's value takes the place of the level's; a field without
+// either has none.
+[[nodiscard]] EdgeLimit edgeLimit(const LimitValue& value, int frequencyHz = kDefaultFrequencyHz);
+
 // Which field the limit is checked against: the resultant (the default,
 // never below the maximum field) or the maximum field. It holds for the
 // magnetic and the electric field alike.

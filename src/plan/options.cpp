@@ -33,6 +33,7 @@ struct OptionReading {
   CommandLine line;
   ScenarioSources shared;  // the sources before the first --scenario
   std::vector<OptionValue<LimitValue>> limits;
+  std::vector<OptionValue<LimitValue>> edgeLimits;
   std::optional<LevelsReading> levels;
 };
 
@@ -53,6 +54,7 @@ enum class OptionId {
   Radius,
   Units,
   Limit,
+  EdgeLimit,
   LimitOn,
   Csv,
   Plot,
@@ -275,6 +277,10 @@ void readLimit(OptionReading& reading, const std::string& value) {
   reading.limits.push_back(valueRead("--limit", value, limitValueOf));
 }
 
+void readEdgeLimit(OptionReading& reading, const std::string& value) {
+  reading.edgeLimits.push_back(valueRead("--edge-limit", value, limitValueOf));
+}
+
 void readFrequency(OptionReading& reading, const std::string& value) {
   reading.line.frequencyHz = choiceOf<int>("--frequency", value, {{"50", 50}, {"60", 60}}, "expected 50 or 60");
 }
@@ -441,6 +447,12 @@ constexpr auto kOptions = std::to_array<OptionRow>({
   --limit VALUE           the magnetic limit with the unit mG, uT or µT
                           (250mG), or the electric one in kV/m or V/m (5kV/m);
                           the other field keeps the level's
+)"},
+    {"edge-limit", true, true, OptionId::EdgeLimit, readEdgeLimit, HelpGroup::Limits,
+     R"(  --edge-limit VALUE      a limit at the --row edges only, beside --limit that
+                          holds everywhere: a value of either field or a
+                          named limit, as --limit takes them (200mG,
+                          1.6kV/m); repeatable, one per field
 )"},
     {"limit-on", true, false, OptionId::LimitOn, readLimitOn, HelpGroup::LimitChecks,
      R"(  --limit-on resultant|max  the field checked against the limit, for both
@@ -712,6 +724,11 @@ void resolveDependentValues(OptionReading& reading) {
     line.limit = exposureLimit(combinedLimits(reading.limits), line.frequencyHz.value_or(kDefaultFrequencyHz));
   } catch (const ProfileError& refused) {
     refuse("--limit", "", refused.what());
+  }
+  try {
+    line.edgeLimit = edgeLimit(combinedLimits(reading.edgeLimits), line.frequencyHz.value_or(kDefaultFrequencyHz));
+  } catch (const ProfileError& refused) {
+    refuse("--edge-limit", "", refused.what());
   }
   if (reading.levels) {
     const bool electric = line.pictures.field ? line.pictures.field->value->electric : defaultPictureField().electric;

@@ -98,6 +98,8 @@ struct CommandLine {
   // Of every --limit (a level and a value, or one value of each field), at
   // the frequency.
   ExposureLimit limit = exposureLimit(LimitValue{});
+  // Of every --edge-limit, at the frequency: the limits at the --row edges.
+  EdgeLimit edgeLimit;
   std::optional<bool> microtesla;  // --b-unit uT, or mG
   // Grounded wires and conductor surfaces.
   std::optional<double> earthResistivityOhmM;
@@ -153,6 +155,7 @@ struct ProfileRun {
   ConductorTable pole;
   PointSource points;
   ExposureLimit limit;
+  EdgeLimit edgeLimit;  // at the right-of-way edges only, beside `limit`
   SolverSettings settings;
   Unit unit = Unit::Meters;  // of every length shown or written
   std::optional<RowEdges> row;

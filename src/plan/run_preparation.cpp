@@ -149,6 +149,10 @@ std::string sourcesNamed(const CommandLine& line) {
 void setLimits(const CommandLine& line, ProfileRun& run) {
   run.frequencyHz = line.frequencyHz.value_or(kDefaultFrequencyHz);
   run.limit = line.limit;
+  run.edgeLimit = line.edgeLimit;
+  if (run.edgeLimit.any() && !line.row) {
+    refuse("--edge-limit", "", "applies at the right-of-way edges: give --row X1,X2");
+  }
   run.settings.limitMg = run.limit.milligauss;
   run.settings.limitKvM = run.limit.electric.kvPerM;
   run.settings.limitOn = line.limitOn.value_or(LimitOn::Resultant);
