@@ -34,6 +34,7 @@
 #include "plan/options.h"
 #include "run/phasing_run.h"
 #include "run/profile_run.h"
+#include "run/raise_search.h"
 #include "run/progress.h"
 #include "run/scenario_run.h"
 #include "signals/ending_signals.h"
@@ -41,6 +42,7 @@
 #include "version.h"
 #include "write/conductor_report.h"
 #include "write/phasing_output.h"
+#include "write/raise_output.h"
 #include "write/section_output.h"
 
 namespace {
@@ -276,6 +278,12 @@ int runProfile(const std::vector<std::string>& args) {
     out.write(phasingText(run, report, run.form == OutputForm::Csv));
     out.finish();
     return run.check && report.limitExceeded ? kLimitExceeded : 0;
+  }
+  if (run.raise) {
+    const RaiseOutcome raised = findClearance(run);
+    out.write(raiseText(run, raised, run.form == OutputForm::Csv));
+    out.finish();
+    return run.check && !raised.centimetres ? kLimitExceeded : 0;
   }
   if (run.conductorReport) {
     out.write(scenarioConductorReports(scenarios, run.form == OutputForm::Csv));

@@ -81,7 +81,8 @@ enum class OptionId {
   EarthResistivity,
   Conductors,
   Scenario,
-  OptimisePhasing
+  OptimisePhasing,
+  FindClearance
 };
 
 // Counts `count` lengths typed in `unit`.
@@ -221,6 +222,13 @@ void readOptimisePhasing(OptionReading& reading, const std::string& value) {
                                                                {"e", phasing::Objective::Electric},
                                                                {"both", phasing::Objective::Both}},
                                                               "expected b, e or both");
+}
+
+void readFindClearance(OptionReading& reading, const std::string& value) {
+  if (value.empty()) {
+    refuse("--find-clearance", value, "expected the name of a circuit");
+  }
+  reading.line.findClearance.push_back(value);
 }
 
 // --- The points.
@@ -610,6 +618,24 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             --conductors or more than one --scenario
 )", true},
     {"optimize-phasing", false, false, OptionId::OptimisePhasing, readOptimisePhasing, HelpGroup::Phasing, "", true},
+    // The least raise of circuits that keeps the field within its limits.
+    {"find-clearance", true, true, OptionId::FindClearance, readFindClearance, HelpGroup::LimitChecks,
+     R"(  --find-clearance CIRCUIT  instead of points, the least raise, to 1 cm and
+                            up to 100 m, of every conductor of the circuit
+                            (repeatable: the circuits named are raised
+                            together) that brings the field at each --row
+                            edge within its --edge-limit, or, without an
+                            edge limit, every point of the run and the edges
+                            within --limit; each centimetre is tried from 0
+                            up, so it is the least even where the field does
+                            not fall steadily with the raise. Shown with the
+                            fields it gives at the edges (--csv: one row,
+                            raise_m first, then each edge's values). With
+                            --section, not with --grid, the pictures,
+                            --conductors, --optimise-phasing or more than one
+                            --scenario; with --check the status is 3 when
+                            no raise suffices
+)"},
 });
 // clang-format on
 

@@ -19,6 +19,7 @@
 #include "plan/map_look.h"
 #include "plan/option_values.h"
 #include "plan/phasing_plan.h"
+#include "plan/raise_plan.h"
 #include "points/point_source.h"
 #include "solve/picture_field.h"
 #include "solve/point_solver.h"
@@ -108,6 +109,8 @@ struct CommandLine {
   bool check = false;  // the exit status tells whether a limit is exceeded
   // --optimise-phasing: b (also when given without a value), e or both.
   std::optional<phasing::Objective> optimisePhasing;
+  // --find-clearance: the circuits raised together, in the order given.
+  std::vector<std::string> findClearance;
   // The lengths typed (the points, the profile, the grid, --height, --row,
   // --radius and the arms and heights of --set), and how many of them carry
   // the suffix for feet: without --units, lengths are shown in feet when
@@ -191,6 +194,8 @@ struct ProfileRun {
   // --optimise-phasing: the arrangements of the circuits' phases instead
   // of points.
   std::optional<PhasingPlan> phasing;
+  // --find-clearance: the least raise of circuits instead of points.
+  std::optional<RaisePlan> raise;
 };
 
 // The file name that stands for standard output ("--svg -").

@@ -38,9 +38,10 @@ std::string differenceText(double mg, bool microteslaFirst) {
 
 std::string ratioPercent(double ratio) { return formatted("%.4g%%", ratio * 100); }
 
-// The value of the quantity checked against a field's limit at a point, or
-// nothing when the point has no such field; a point without the magnetic
-// field has neither.
+bool isAbove(const std::optional<double>& value, double limit) { return value && *value > limit; }
+
+}  // namespace
+
 std::optional<double> checkedValue(const PointField& f, bool electric, LimitOn limitOn) {
   const QuantityRow& checked = quantity(checkedQuantity(electric, limitOn));
   if (!hasMagneticField(f) || !holds(checked, f)) {
@@ -48,10 +49,6 @@ std::optional<double> checkedValue(const PointField& f, bool electric, LimitOn l
   }
   return valueOf(checked, f);
 }
-
-bool isAbove(const std::optional<double>& value, double limit) { return value && *value > limit; }
-
-}  // namespace
 
 bool GridSummaryRule::clears(double x, double y) const {
   return std::all_of(conductors.begin(), conductors.end(),

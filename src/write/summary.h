@@ -41,6 +41,12 @@ struct GridSummaryRule {
   [[nodiscard]] bool clears(double x, double y) const;
 };
 
+// The value of the quantity checked against a field's limit at a point
+// (the resultant, or the maximum field with --limit-on max), or nothing
+// when the point has no such field; a point without the magnetic field has
+// neither.
+[[nodiscard]] std::optional<double> checkedValue(const PointField& field, bool electric, LimitOn limitOn);
+
 class Summary {
  public:
   // microteslaFirst: the magnetic field in µT with mG beside it (--b-unit uT).
