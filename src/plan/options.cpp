@@ -93,11 +93,20 @@ void noteLengths(CommandLine& line, LengthUnit unit, int count = 1) {
   }
 }
 
-// The length of an option, read and counted.
+// The length of an option, read and counted; a bare 0 has no unit to
+// count.
 LengthArgument lengthTaken(CommandLine& line, const std::string& option, const std::string& text) {
   LengthArgument length = lengthArgument(option, text);
-  noteLengths(line, length.typed.unit);
+  if (!isBareZero(text)) {
+    noteLengths(line, length.typed.unit);
+  }
   return length;
+}
+
+// A bare 0 of a pair in the unit of the other length.
+void takeUnitOf(LengthArgument& zero, const LengthArgument& other) {
+  zero.typed.unit = other.typed.unit;
+  zero.asked.unit = other.asked.unit;
 }
 
 // "A,B" split at its one comma, or nothing.
@@ -130,8 +139,16 @@ LengthPair pairTaken(CommandLine& line, const std::string& option, const std::st
     }
     lengths.lengths[i] = lengthArgument(option, part);
   }
+  for (std::size_t i = 0; i < 2; ++i) {
+    const LengthArgument& other = lengths.lengths[1 - i];
+    if (isBareZero(lengths.lengths[i].text) && !isBareZero(other.text)) {
+      takeUnitOf(lengths.lengths[i], other);
+    }
+  }
   for (const LengthArgument& length : lengths.lengths) {
-    noteLengths(line, length.typed.unit);
+    if (!isBareZero(length.text)) {
+      noteLengths(line, length.typed.unit);
+    }
   }
   return lengths;
 }
@@ -179,7 +196,7 @@ void readSet(OptionReading& reading, const std::string& value) {
   if (const std::size_t equals = value.find('='); equals != std::string::npos) {
     const std::string field = value.substr(0, equals);
     const std::optional<TypedLength> typed = typedLengthOf(std::string_view(value).substr(equals + 1));
-    if (field.ends_with(".arm") || field.ends_with(".height")) {
+    if ((field.ends_with(".arm") || field.ends_with(".height")) && !isBareZero(value.substr(equals + 1))) {
       noteLengths(line, typed ? typed->unit : LengthUnit::Meters);
     }
   }

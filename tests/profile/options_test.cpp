@@ -582,3 +582,51 @@ TEST(NamedLimit, IsOneLevelAmongTheLimits) {
 
 }  // namespace
 }  // namespace quorvel::profile
+
+namespace quorvel::profile {
+namespace {
+
+// A bare 0 has no unit: it takes the unit of the lengths beside it, and
+// the run's unit is decided by the others.
+struct BareZeroCase {
+  std::string name;
+  std::vector<std::string> args;
+  Unit unit;
+};
+
+class BareZero : public ::testing::TestWithParam<BareZeroCase> {};
+
+TEST_P(BareZero, TakesTheUnitOfTheOthers) { EXPECT_EQ(runOf(GetParam().args).unit, GetParam().unit); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BareZero,
+    ::testing::Values(BareZeroCase{"AtYInFeet", {"--at", "75f,0"}, Unit::Feet},
+                      BareZeroCase{"AtXInFeet", {"--at", "0,6f"}, Unit::Feet},
+                      BareZeroCase{"BothBare", {"--at", "0,0"}, Unit::Meters},
+                      BareZeroCase{"AZeroInMetersCounts", {"--at", "75f,0m"}, Unit::Meters},
+                      BareZeroCase{"ADecimalZero", {"--at", "75f,0.0"}, Unit::Feet},
+                      BareZeroCase{"AMeterBeside", {"--at", "75,0"}, Unit::Meters},
+                      BareZeroCase{"ProfileFromZero", {"--from", "0", "--to", "100f", "--step", "5f"}, Unit::Feet},
+                      BareZeroCase{"ProfileToZero", {"--from", "-100f", "--to", "0", "--step", "5f"}, Unit::Feet},
+                      BareZeroCase{"RowEdge", {"--at", "10f,3f", "--row", "-50f,0"}, Unit::Feet},
+                      BareZeroCase{"HeightZero", {"--from", "0f", "--to", "10f", "--step", "5f", "--height", "0"},
+                                   Unit::Feet},
+                      BareZeroCase{"GridAxes", {"--grid", "0:20f:10f,0:6f:3f"}, Unit::Feet},
+                      BareZeroCase{"SetHeightZero", {"--at", "75f,3f", "--set", "7.height=0"}, Unit::Feet}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BareZero, IsTheProfilesFirstPointInItsUnit) {
+  const ProfileRun run = runOf({"--from", "0", "--to", "10f", "--step", "5f"});
+  ASSERT_EQ(run.points.size(), 3U);
+  EXPECT_EQ(run.points.lateralReply(0), "0f");
+  EXPECT_EQ(run.points.at(2).x.unit, Unit::Feet);
+  EXPECT_EQ(run.points.at(2).x.value, 10);
+}
+
+TEST(BareZero, DoesNotLetUnitsThatDifferPass) {
+  EXPECT_EQ(errorOf({"--from", "0", "--to", "10f", "--step", "5m"}),
+            "--from 0: --from, --to and --step must be in the same unit");
+}
+
+}  // namespace
+}  // namespace quorvel::profile
