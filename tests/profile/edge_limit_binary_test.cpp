@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "profile_binary.h"
@@ -16,8 +17,12 @@ using ::quorvel::profile::testing::runProfile;
 
 // One conductor 10 m up carrying 400 A: 38.05 mG at x = -19 m and 41.59 mG
 // at x = 17 m, 1 m up; under 8 mG at x = 100 m.
+// Each test its own file: the tests run side by side.
 std::string oneConductor() {
-  const std::string file = ::testing::TempDir() + "/edge-one-conductor.csv";
+  const std::string file = ::testing::TempDir() + "/edge-one-conductor-" +
+                           std::to_string(std::hash<std::string>{}(
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name())) +
+                           ".csv";
   std::ofstream(file) << "name,x,y,amps,kv,diameter_mm\nA,0,10,400,69,20\n";
   return file;
 }

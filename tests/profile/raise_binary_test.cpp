@@ -116,7 +116,9 @@ TEST_P(RefusedRaise, EndsWithStatusTwoAndWhy) {
   const std::string arguments = GetParam().arguments;
   const std::size_t at = arguments.find("SECTION");
   const std::string line =
-      at == std::string::npos ? arguments : arguments.substr(0, at) + twoCircuits("refused", 0) + arguments.substr(at + 7);
+      at == std::string::npos ? arguments
+                              : arguments.substr(0, at) + twoCircuits("refused-" + GetParam().name, 0) +
+                                    arguments.substr(at + 7);
   const Outcome outcome = runProfile(line, "C.UTF-8", "2>&1");
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "quorvel-profile: " + GetParam().message + "\n");
