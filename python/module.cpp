@@ -256,7 +256,8 @@ std::string positionText(const char* name, std::size_t i, const std::vector<py::
 void refuseNonFinite(const Doubles& values, const char* name, const std::vector<py::ssize_t>& shape) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(values.size()); ++i) {
     if (!std::isfinite(values.data()[i])) {
-      throw py::value_error(positionText(name, i, shape) + ": " + py::repr(py::float_(values.data()[i])).cast<std::string>() +
+      throw py::value_error(positionText(name, i, shape) + ": " +
+                            py::repr(py::float_(values.data()[i])).cast<std::string>() +
                             " is not a finite coordinate (metres)");
     }
   }

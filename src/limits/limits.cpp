@@ -78,8 +78,8 @@ ElectricLimit electricLevel(const LevelRule& rule, int frequencyHz) {
 
 ExposureLimit level(LimitLevel named, int frequencyHz) {
   const LevelRule& rule = ruleOf(named);
-  const Extended microtesla =
-      rule.magneticOverFrequency ? static_cast<Extended>(rule.microtesla) / frequencyHz : static_cast<Extended>(rule.microtesla);
+  const Extended microtesla = rule.magneticOverFrequency ? static_cast<Extended>(rule.microtesla) / frequencyHz
+                                                         : static_cast<Extended>(rule.microtesla);
   ExposureLimit limit;
   limit.milligauss = toSingle(microtesla * static_cast<Extended>(kMilligaussPerMicrotesla));
   const double shown = limit.milligauss;

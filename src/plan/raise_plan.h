@@ -15,8 +15,8 @@ namespace quorvel::profile {
 struct ProfileRun;
 
 struct RaisePlan {
-  std::vector<std::string> circuits;     // as named, in the order given
-  std::vector<std::size_t> conductors;   // of those circuits, in the order of the set
+  std::vector<std::string> circuits;    // as named, in the order given
+  std::vector<std::size_t> conductors;  // of those circuits, in the order of the set
   // The right-of-way edges of --row when an edge limit is given, or else
   // every point of the run with the edges.
   std::vector<AskedPoint> points;

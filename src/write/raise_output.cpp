@@ -33,9 +33,8 @@ std::string headline(const ProfileRun& run, const RaiseOutcome& outcome) {
   const RaisePlan& plan = *run.raise;
   const std::string circuits = circuitsNamed(plan);
   if (!outcome.centimetres) {
-    return "No raise of " + circuits + " up to " + raiseLength(kMostRaiseCm, run.unit) + " brings " +
-           heldWhere(plan) + " within " + heldTo(plan) + "; raised by " + raiseLength(kMostRaiseCm, run.unit) +
-           ":\n";
+    return "No raise of " + circuits + " up to " + raiseLength(kMostRaiseCm, run.unit) + " brings " + heldWhere(plan) +
+           " within " + heldTo(plan) + "; raised by " + raiseLength(kMostRaiseCm, run.unit) + ":\n";
   }
   if (*outcome.centimetres == 0) {
     return "No raise of " + circuits + " is needed: " + heldWhere(plan) + " is within " + heldTo(plan) +

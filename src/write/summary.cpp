@@ -192,9 +192,9 @@ std::string Summary::edgeMarginText(bool electric) const {
   }
   const bool onMax = limitOn_ == LimitOn::Max;
   const std::string field = electric ? "electric " : "";
-  std::string text = "  " + field + "edge limit: " +
-                     (electric ? edgeLimit_.electric->description : edgeLimit_.magnetic->description) +
-                     ", checked against the " + (onMax ? "maximum field" : "resultant") + " at the right-of-way edges\n";
+  std::string text =
+      "  " + field + "edge limit: " + (electric ? edgeLimit_.electric->description : edgeLimit_.magnetic->description) +
+      ", checked against the " + (onMax ? "maximum field" : "resultant") + " at the right-of-way edges\n";
   if (!place) {
     return text + "  no right-of-way edge has " + (electric ? "an electric" : "a") + " field to check\n";
   }
@@ -202,9 +202,9 @@ std::string Summary::edgeMarginText(bool electric) const {
   const auto difference = [&](double value) {
     return electric ? fixedOrExponent(value, 3) + " kV/m" : differenceText(value, microteslaFirst_);
   };
-  const std::string what = std::string("the higher edge's ") +
-                           (electric ? (onMax ? "maximum electric field" : "electric field")
-                                     : (onMax ? "maximum field" : "resultant"));
+  const std::string what =
+      std::string("the higher edge's ") +
+      (electric ? (onMax ? "maximum electric field" : "electric field") : (onMax ? "maximum field" : "resultant"));
   const double ratio = place->value / limit;
   if (place->value <= limit) {
     return text + "  " + field + "edge margin: " + what + " is " + ratioPercent(ratio) + " of the " + field +

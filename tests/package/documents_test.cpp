@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                        {"public", "occupational", "icnirp-2010-public", "icnirp-2010-occupational", "icnirp-1998",
                         "icnirp-1998-public", "icnirp-1998-occupational", "ieee-c95.6", "ieee-c95.6-public",
                         "ieee-c95.6-controlled"}},
-        CompletionCase{"TheNamedLimitsOfABody", QUORVEL_PROFILE_BINARY, "--edge-limit ieee-c95.6-",
+        CompletionCase{"TheNamedLimitsOfABody",
+                       QUORVEL_PROFILE_BINARY,
+                       "--edge-limit ieee-c95.6-",
                        {"ieee-c95.6-public", "ieee-c95.6-controlled"}},
         CompletionCase{"ANamedLimitStartedAfterAnEquals", QUORVEL_PROFILE_BINARY, "--limit = p", {"public"}},
         // With '=' not breaking words the whole word is replaced.

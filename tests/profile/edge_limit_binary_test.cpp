@@ -19,10 +19,10 @@ using ::quorvel::profile::testing::runProfile;
 // at x = 17 m, 1 m up; under 8 mG at x = 100 m.
 // Each test its own file: the tests run side by side.
 std::string oneConductor() {
-  const std::string file = ::testing::TempDir() + "/edge-one-conductor-" +
-                           std::to_string(std::hash<std::string>{}(
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name())) +
-                           ".csv";
+  const std::string file =
+      ::testing::TempDir() + "/edge-one-conductor-" +
+      std::to_string(std::hash<std::string>{}(::testing::UnitTest::GetInstance()->current_test_info()->name())) +
+      ".csv";
   std::ofstream(file) << "name,x,y,amps,kv,diameter_mm\nA,0,10,400,69,20\n";
   return file;
 }
@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(EdgeLimit, IsShownBesideTheLimitOnEachEdgeLine) {
-  const Outcome outcome = runProfile("--section " + oneConductor() + " --at 100,1 --row -19,17 --limit 50mG "
+  const Outcome outcome = runProfile("--section " + oneConductor() +
+                                     " --at 100,1 --row -19,17 --limit 50mG "
                                      "--edge-limit 40mG --edge-limit 1kV/m");
   EXPECT_EQ(outcome.status, 0) << outcome.out;
   EXPECT_NE(outcome.out.find("  right-of-way edge at x = 17.00 m, y = 1.00 m: resultant 41.59 mG (4.159 µT), maximum "
@@ -115,14 +116,14 @@ TEST_P(RefusedEdgeLimit, EndsWithStatusTwoAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, RefusedEdgeLimit,
-    ::testing::Values(
-        RefusedEdgeLimitCase{"WithoutRow", "--at 0,1 --edge-limit 200mG",
-                             "--edge-limit: applies at the right-of-way edges: give --row X1,X2"},
-        RefusedEdgeLimitCase{"TwoMagnetic", "--at 0,1 --row -5,5 --edge-limit 200mG --edge-limit 2uT",
-                             "--edge-limit: \"2uT\": a magnetic limit (mG, uT or µT) is given already"},
-        RefusedEdgeLimitCase{"NoUnit", "--at 0,1 --row -5,5 --edge-limit 200",
-                             "--edge-limit 200: \"200\" is not public, occupational or a value with the unit mG, uT "
-                             "or µT (e.g. 250mG), or kV/m or V/m (e.g. 5kV/m)"}),
+    ::testing::Values(RefusedEdgeLimitCase{"WithoutRow", "--at 0,1 --edge-limit 200mG",
+                                           "--edge-limit: applies at the right-of-way edges: give --row X1,X2"},
+                      RefusedEdgeLimitCase{"TwoMagnetic", "--at 0,1 --row -5,5 --edge-limit 200mG --edge-limit 2uT",
+                                           "--edge-limit: \"2uT\": a magnetic limit (mG, uT or µT) is given already"},
+                      RefusedEdgeLimitCase{
+                          "NoUnit", "--at 0,1 --row -5,5 --edge-limit 200",
+                          "--edge-limit 200: \"200\" is not public, occupational or a value with the unit mG, uT "
+                          "or µT (e.g. 250mG), or kV/m or V/m (e.g. 5kV/m)"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -46,8 +46,8 @@ class LeastRaise : public ::testing::TestWithParam<RaiseCase> {};
 TEST_P(LeastRaise, KeepsTheFieldWithinAndOneCentimetreLessDoesNot) {
   const RaiseCase& c = GetParam();
   const std::string points = " --row -20,40 --at 10,1 ";
-  const Outcome found = runProfile("--section " + twoCircuits(c.name, 0) + points + c.limits + " " + c.circuits +
-                                   " --csv");
+  const Outcome found =
+      runProfile("--section " + twoCircuits(c.name, 0) + points + c.limits + " " + c.circuits + " --csv");
   ASSERT_EQ(found.status, 0) << found.out;
   const std::vector<std::string> lines = ::quorvel::profile::testing::linesOf(found.out);
   ASSERT_EQ(lines.size(), 2U) << found.out;
@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(FindClearance, ShowsTheRaiseAndTheSummaryAtIt) {
-  const Outcome outcome = runProfile("--section " + twoCircuits("shown", 0) +
-                                     " --row -20,40 --edge-limit 32mG --find-clearance A");
+  const Outcome outcome =
+      runProfile("--section " + twoCircuits("shown", 0) + " --row -20,40 --edge-limit 32mG --find-clearance A");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_TRUE(outcome.out.starts_with("Raising circuit \"A\" by ")) << outcome.out;
   EXPECT_NE(outcome.out.find(" m (the least, to 1 cm) brings the field at the right-of-way edges within its edge "
@@ -90,8 +90,9 @@ TEST(FindClearance, SaysPlainlyWhenNoRaiseUpTo100mSuffices) {
   const std::string section = twoCircuits("never", 0);
   const Outcome table = runProfile("--section " + section + " --row -20,40 --edge-limit 1mG --find-clearance A");
   EXPECT_EQ(table.status, 0);
-  EXPECT_TRUE(table.out.starts_with("No raise of circuit \"A\" up to 100.00 m brings the field at the right-of-way "
-                                    "edges within its edge limit; raised by 100.00 m:\n"))
+  EXPECT_TRUE(
+      table.out.starts_with("No raise of circuit \"A\" up to 100.00 m brings the field at the right-of-way "
+                            "edges within its edge limit; raised by 100.00 m:\n"))
       << table.out;
   const Outcome csv =
       runProfile("--section " + section + " --row -20,40 --edge-limit 1mG --find-clearance A --csv --check");
@@ -116,9 +117,9 @@ TEST_P(RefusedRaise, EndsWithStatusTwoAndWhy) {
   const std::string arguments = GetParam().arguments;
   const std::size_t at = arguments.find("SECTION");
   const std::string line =
-      at == std::string::npos ? arguments
-                              : arguments.substr(0, at) + twoCircuits("refused-" + GetParam().name, 0) +
-                                    arguments.substr(at + 7);
+      at == std::string::npos
+          ? arguments
+          : arguments.substr(0, at) + twoCircuits("refused-" + GetParam().name, 0) + arguments.substr(at + 7);
   const Outcome outcome = runProfile(line, "C.UTF-8", "2>&1");
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "quorvel-profile: " + GetParam().message + "\n");
