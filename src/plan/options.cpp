@@ -492,8 +492,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
 )"},
     {"check", false, false, OptionId::Check, readCheck, HelpGroup::LimitChecks,
      R"(  --check                 end with status 3 when either field exceeds its
-                          limit at any point; the summary names every stretch
-                          where it does
+                          limit at any point or --row edge, or its
+                          --edge-limit at an edge; the summary names every
+                          stretch where it does
 )"},
     // The cross-section map and the pictures.
     {"grid", true, false, OptionId::Grid, readGrid, HelpGroup::Pictures,
@@ -638,20 +639,20 @@ constexpr auto kOptions = std::to_array<OptionRow>({
     // The least raise of circuits that keeps the field within its limits.
     {"find-clearance", true, true, OptionId::FindClearance, readFindClearance, HelpGroup::LimitChecks,
      R"(  --find-clearance CIRCUIT  instead of points, the least raise, to 1 cm and
-                            up to 100 m, of every conductor of the circuit
-                            (repeatable: the circuits named are raised
-                            together) that brings the field at each --row
-                            edge within its --edge-limit, or, without an
-                            edge limit, every point of the run and the edges
-                            within --limit; each centimetre is tried from 0
-                            up, so it is the least even where the field does
-                            not fall steadily with the raise. Shown with the
-                            fields it gives at the edges (--csv: one row,
-                            raise_m first, then each edge's values). With
-                            --section, not with --grid, the pictures,
-                            --conductors, --optimise-phasing or more than one
-                            --scenario; with --check the status is 3 when
-                            no raise suffices
+                          up to 100 m, of every conductor of the circuit
+                          (repeatable: the circuits named are raised
+                          together) that brings the field at each --row
+                          edge within its --edge-limit, or, without an
+                          edge limit, every point of the run and the edges
+                          within --limit; each centimetre is tried from 0
+                          up, so it is the least even where the field does
+                          not fall steadily with the raise. Shown with the
+                          fields it gives at the edges (--csv: one row,
+                          raise_m first, then each edge's values). With
+                          --section, not with --grid, the pictures,
+                          --conductors, --optimise-phasing or more than one
+                          --scenario; with --check the status is 3 when
+                          no raise suffices
 )"},
 });
 // clang-format on
