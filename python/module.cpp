@@ -60,7 +60,7 @@ std::string utf8Text(const py::handle& text, const std::string& what) {
 // early at the system's call.
 std::string pathText(const py::object& path) {
   const py::object given = py::module_::import("os").attr("fspath")(path);
-  const std::string text = py::isinstance<py::bytes>(given) ? given.cast<std::string>() : utf8Text(given, "path");
+  std::string text = py::isinstance<py::bytes>(given) ? given.cast<std::string>() : utf8Text(given, "path");
   if (text.find('\0') != std::string::npos) {
     throw py::value_error("path: holds a NUL character, which no file name can");
   }

@@ -633,7 +633,8 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             --write-section writes the best; with --check the
                             status is 3 when even the best exceeds the limit.
                             Not with --plot, --map, the pictures,
-                            --conductors or more than one --scenario
+                            --conductors, --edge-limit or more than one
+                            --scenario
 )", true},
     {"optimize-phasing", false, false, OptionId::OptimisePhasing, readOptimisePhasing, HelpGroup::Phasing, "", true},
     // The least raise of circuits that keeps the field within its limits.

@@ -56,7 +56,7 @@ std::string csvText(const ProfileRun& run, const RaiseOutcome& outcome) {
   if (run.row) {
     for (std::size_t i = 0; i < outcome.edges.size(); ++i) {
       const std::string edge = "edge" + std::to_string(i + 1) + "_";
-      header += "," + edge + magneticName + "," + edge + electricName;
+      header.append(",").append(edge).append(magneticName).append(",").append(edge).append(electricName);
       const PointField& f = outcome.edges[i].field;
       row += "," + cell(checkedValue(f, false, on)) + "," + cell(checkedValue(f, true, on));
     }

@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                                            "--edge-limit: applies at the right-of-way edges: give --row X1,X2"},
                       RefusedEdgeLimitCase{"TwoMagnetic", "--at 0,1 --row -5,5 --edge-limit 200mG --edge-limit 2uT",
                                            "--edge-limit: \"2uT\": a magnetic limit (mG, uT or µT) is given already"},
+                      RefusedEdgeLimitCase{"WithThePhasingSearch", "--row -5,5 --edge-limit 200mG --optimise-phasing",
+                                           "--optimise-phasing: checks the limit of the field kept lowest: it cannot "
+                                           "be combined with --edge-limit"},
                       RefusedEdgeLimitCase{
                           "NoUnit", "--at 0,1 --row -5,5 --edge-limit 200",
                           "--edge-limit 200: \"200\" is not public, occupational or a value with the unit mG, uT "
