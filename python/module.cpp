@@ -97,6 +97,10 @@ std::vector<std::string> perConductorText(const py::handle& values, const char* 
     texts.assign(count, utf8Text(values, name));
     return texts;
   }
+  // Bytes would be taken a number per byte.
+  if (py::isinstance<py::bytes>(values) || py::isinstance<py::bytearray>(values)) {
+    throw py::value_error(std::string(name) + ": expected text (str), not bytes");
+  }
   texts.clear();
   for (const py::handle item : values) {
     texts.push_back(utf8Text(py::str(item), std::string(name) + "[" + std::to_string(texts.size()) + "]"));
@@ -163,7 +167,7 @@ SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
   double radius = quorvel::python::defaultRadiusM();
   quorvel::EarthReturn earth;
   for (const auto& [key, value] : kwargs) {
-    const std::string keyword = py::str(key);
+    const std::string keyword = utf8Text(py::str(key), "a keyword");
     const std::size_t k = columnIndex(keywordOf(keyword));
     if (k < table.size()) {
       if (values[k]) {

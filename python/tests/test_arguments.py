@@ -36,6 +36,8 @@ def test_a_path_like_and_bytes_read_the_same_section(section_file):
     [
         ({"name": ["A", "B\udcff", "C"]}, r"^name\[1\]: is not valid text"),
         ({"circuit": "west\udcff"}, r"^circuit: is not valid text"),
+        ({"\udcff": 1}, r"^a keyword: is not valid text"),
+        ({"name": b"ABC"}, r"^name: expected text \(str\), not bytes"),
     ],
 )
 def test_a_name_that_is_not_valid_text_raises_value_error(keywords, message):
