@@ -36,7 +36,10 @@ std::vector<PointPhasors> magneticAt(std::vector<Conductor> conductors, const Se
   SectionPreparation prepared = PreparedSection::prepare(conductors, request.fallbackRadiusM);
   if (const auto* problem = std::get_if<SectionProblem>(&prepared)) {
     throw std::runtime_error("the conductors of the phasing search cannot be prepared: " +
-                             describeSectionProblem(*problem, [&conductors](std::size_t i) {
+                             describeSectionProblem(*problem, [&](std::size_t i) {
+                               if (request.conductorNamed) {
+                                 return request.conductorNamed(i);
+                               }
                                return conductors[i].name.empty() ? "conductor " + std::to_string(i + 1)
                                                                  : "conductor \"" + conductors[i].name + "\"";
                              }));
