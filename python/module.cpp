@@ -43,6 +43,30 @@ struct Fields {
   Statuses status;
 };
 
+// The UTF-8 of a str, or a ValueError naming it when it is not valid text
+// (a lone surrogate has no UTF-8).
+std::string utf8Text(const py::handle& text, const std::string& what) {
+  Py_ssize_t size = 0;
+  const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+  if (data == nullptr) {
+    PyErr_Clear();
+    throw py::value_error(what + ": is not valid text (it has no UTF-8 form)");
+  }
+  return {data, static_cast<std::size_t>(size)};
+}
+
+// A path given as a str, bytes or os.PathLike: its bytes, refused with a
+// ValueError when it is not valid text or holds a NUL, which would end it
+// early at the system's call.
+std::string pathText(const py::object& path) {
+  const py::object given = py::module_::import("os").attr("fspath")(path);
+  std::string text = py::isinstance<py::bytes>(given) ? given.cast<std::string>() : utf8Text(given, "path");
+  if (text.find('\0') != std::string::npos) {
+    throw py::value_error("path: holds a NUL character, which no file name can");
+  }
+  return text;
+}
+
 // A per-conductor argument: one value for every conductor, or one each.
 std::vector<double> perConductor(const py::handle& values, const char* name, std::size_t count, double fallback) {
   std::vector<double> each(count, fallback);
@@ -70,12 +94,16 @@ std::vector<std::string> perConductorText(const py::handle& values, const char* 
     return texts;
   }
   if (py::isinstance<py::str>(values)) {
-    texts.assign(count, values.cast<std::string>());
+    texts.assign(count, utf8Text(values, name));
     return texts;
+  }
+  // Bytes would be taken a number per byte.
+  if (py::isinstance<py::bytes>(values) || py::isinstance<py::bytearray>(values)) {
+    throw py::value_error(std::string(name) + ": expected text (str), not bytes");
   }
   texts.clear();
   for (const py::handle item : values) {
-    texts.push_back(py::str(item).cast<std::string>());
+    texts.push_back(utf8Text(py::str(item), std::string(name) + "[" + std::to_string(texts.size()) + "]"));
   }
   if (texts.size() != count) {
     throw py::value_error(std::string(name) + ": " + std::to_string(texts.size()) + " values for " +
@@ -139,7 +167,7 @@ SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
   double radius = quorvel::python::defaultRadiusM();
   quorvel::EarthReturn earth;
   for (const auto& [key, value] : kwargs) {
-    const std::string keyword = py::str(key);
+    const std::string keyword = utf8Text(py::str(key), "a keyword");
     const std::size_t k = columnIndex(keywordOf(keyword));
     if (k < table.size()) {
       if (values[k]) {
@@ -212,7 +240,37 @@ class ResultArrays {
   std::byte* next_ = nullptr;
 };
 
+// Where point i of an array of `shape` (C order) is: "x", "x[3]", "x[1, 2]".
+std::string positionText(const char* name, std::size_t i, const std::vector<py::ssize_t>& shape) {
+  std::vector<std::size_t> index(shape.size());
+  for (std::size_t d = shape.size(); d-- > 0;) {
+    const auto extent = static_cast<std::size_t>(shape[d]);
+    index[d] = i % extent;
+    i /= extent;
+  }
+  std::string text = name;
+  for (std::size_t d = 0; d < index.size(); ++d) {
+    text += (d == 0 ? "[" : ", ") + std::to_string(index[d]);
+  }
+  return index.empty() ? text : text + "]";
+}
+
+// A coordinate that is NaN or infinite (a None among the numbers reads as
+// NaN) is refused, with its place, rather than solved into NaN fields.
+void refuseNonFinite(const Doubles& values, const char* name, const std::vector<py::ssize_t>& shape) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(values.size()); ++i) {
+    if (!std::isfinite(values.data()[i])) {
+      throw py::value_error(positionText(name, i, shape) + ": " +
+                            py::repr(py::float_(values.data()[i])).cast<std::string>() +
+                            " is not a finite coordinate (metres)");
+    }
+  }
+}
+
 Fields fieldsAt(const SectionValue& section, const py::object& x, const py::object& y, unsigned threads) {
+  if (x.is_none() || y.is_none()) {
+    throw py::value_error(std::string(x.is_none() ? "x" : "y") + ": expected numbers, not None");
+  }
   const py::module_ numpy = py::module_::import("numpy");
   const py::tuple both =
       numpy.attr("broadcast_arrays")(numpy.attr("asarray")(x, "float64"), numpy.attr("asarray")(y, "float64"));
@@ -221,6 +279,8 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
   // Views of the points in C order, copies only where they are not already.
   const Doubles xs = numpy.attr("ascontiguousarray")(both[0]);
   const Doubles ys = numpy.attr("ascontiguousarray")(both[1]);
+  refuseNonFinite(xs, "x", shape);
+  refuseNonFinite(ys, "y", shape);
   const auto count = static_cast<std::size_t>(xs.size());
   ResultArrays result(count);
   Fields f{{},
@@ -472,8 +532,12 @@ PYBIND11_MODULE(quorvel, m) {
   section.def(py::init(&makeSection))
       .def_static(
           "pole",
-          [](const std::optional<std::string>& path, double radius) {
-            return quorvel::python::poleSection(path ? &*path : nullptr, radius);
+          [](const py::object& path, double radius) {
+            if (path.is_none()) {
+              return quorvel::python::poleSection(nullptr, radius);
+            }
+            const std::string text = pathText(path);
+            return quorvel::python::poleSection(&text, radius);
           },
           py::arg("path") = py::none(), py::arg("radius") = quorvel::python::defaultRadiusM(),
           R"(The eleven slots of the interactive program's pole, as a Section.
@@ -512,8 +576,8 @@ ValueError with the program's message for a refused file.)")
 
   m.def(
       "read_section",
-      [](const std::string& path, double radius, double earthResistivity, double frequency) {
-        return quorvel::python::readSectionFile(path, radius, {earthResistivity, frequency});
+      [](const py::object& path, double radius, double earthResistivity, double frequency) {
+        return quorvel::python::readSectionFile(pathText(path), radius, {earthResistivity, frequency});
       },
       py::arg("path"), py::arg("radius") = quorvel::python::defaultRadiusM(), py::kw_only(),
       py::arg("earth_resistivity") = quorvel::EarthReturn{}.resistivityOhmM,

@@ -35,12 +35,14 @@
 #include "run/phasing_run.h"
 #include "run/profile_run.h"
 #include "run/progress.h"
+#include "run/raise_search.h"
 #include "run/scenario_run.h"
 #include "signals/ending_signals.h"
 #include "values/profile_error.h"
 #include "version.h"
 #include "write/conductor_report.h"
 #include "write/phasing_output.h"
+#include "write/raise_output.h"
 #include "write/section_output.h"
 
 namespace {
@@ -276,6 +278,12 @@ int runProfile(const std::vector<std::string>& args) {
     out.write(phasingText(run, report, run.form == OutputForm::Csv));
     out.finish();
     return run.check && report.limitExceeded ? kLimitExceeded : 0;
+  }
+  if (run.raise) {
+    const RaiseOutcome raised = findClearance(run);
+    out.write(raiseText(run, raised, run.form == OutputForm::Csv));
+    out.finish();
+    return run.check && !raised.centimetres ? kLimitExceeded : 0;
   }
   if (run.conductorReport) {
     out.write(scenarioConductorReports(scenarios, run.form == OutputForm::Csv));

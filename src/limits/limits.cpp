@@ -1,5 +1,6 @@
 #include "limits/limits.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -13,16 +14,50 @@ namespace {
 // finite single: far above any field outside a conductor.
 constexpr float kHighestRatioField = 1E+09F;
 
-// ICNIRP 2010 reference levels for the magnetic flux density at 50 and
-// 60 Hz.
-constexpr double kPublicMicrotesla = 200;
-constexpr double kOccupationalMicrotesla = 1000;
-
-// ICNIRP 2010 reference levels for the electric field, kV/m times Hz (the
-// level is this over the frequency).
-constexpr double kPublicKvPerMHz = 250;
-constexpr double kOccupationalKvPerMHz = 500;
 constexpr double kVoltsPerKv = 1000;
+
+// A named reference level. Each field's level is `value`, or `value` over
+// the frequency in Hz where the body writes it so (µT or kV/m times Hz).
+struct LevelRule {
+  LimitLevel level;
+  std::string_view name;   // as --limit takes it
+  std::string_view alias;  // a second name, or empty
+  std::string_view body;   // how the summary names the body and the group
+  std::string_view group;
+  double microtesla;
+  bool magneticOverFrequency;
+  double kvPerM;
+  bool electricOverFrequency;
+};
+
+// ICNIRP 2010: 200 and 1000 µT at 50 and 60 Hz, 250/f and 500/f kV/m.
+// ICNIRP 1998: 5000/f and 25000/f µT (100 and 500 µT at 50 Hz), 250/f and
+// 500/f kV/m. IEEE C95.6-2002, head and torso below 759 Hz: 904 µT (9.04 G)
+// for the general public and 2710 µT in controlled environments, and
+// 5 and 20 kV/m.
+constexpr std::array<LevelRule, 6> kLevels{{
+    {LimitLevel::Icnirp2010Public, "icnirp-2010-public", "public", "ICNIRP 2010", "general public", 200, false, 250,
+     true},
+    {LimitLevel::Icnirp2010Occupational, "icnirp-2010-occupational", "occupational", "ICNIRP 2010", "occupational",
+     1000, false, 500, true},
+    {LimitLevel::Icnirp1998Public, "icnirp-1998-public", "icnirp-1998", "ICNIRP 1998", "general public", 5000, true,
+     250, true},
+    {LimitLevel::Icnirp1998Occupational, "icnirp-1998-occupational", "", "ICNIRP 1998", "occupational", 25000, true,
+     500, true},
+    {LimitLevel::IeeeC956Public, "ieee-c95.6-public", "ieee-c95.6", "IEEE C95.6-2002", "general public", 904, false, 5,
+     false},
+    {LimitLevel::IeeeC956Controlled, "ieee-c95.6-controlled", "", "IEEE C95.6-2002", "controlled environment", 2710,
+     false, 20, false},
+}};
+
+const LevelRule& ruleOf(LimitLevel level) {
+  for (const LevelRule& rule : kLevels) {
+    if (rule.level == level) {
+      return rule;
+    }
+  }
+  return kLevels.front();
+}
 
 std::string shortNumber(double value) {
   char text[32];
@@ -30,22 +65,27 @@ std::string shortNumber(double value) {
   return text;
 }
 
-ElectricLimit electricLevel(bool occupational, int frequencyHz) {
-  const double kvPerM = (occupational ? kOccupationalKvPerMHz : kPublicKvPerMHz) / frequencyHz;
-  return {kvPerM, std::string("ICNIRP 2010 ") + (occupational ? "occupational" : "general public") + " at " +
-                      std::to_string(frequencyHz) + " Hz, " + shortNumber(kvPerM) + " kV/m"};
+// The level's name and, where it depends on it, the frequency.
+std::string levelName(const LevelRule& rule, bool atFrequency, int frequencyHz) {
+  std::string name = std::string(rule.body) + " " + std::string(rule.group);
+  return atFrequency ? name + " at " + std::to_string(frequencyHz) + " Hz" : name;
 }
 
-ExposureLimit level(bool occupational, int frequencyHz) {
+ElectricLimit electricLevel(const LevelRule& rule, int frequencyHz) {
+  const double kvPerM = rule.electricOverFrequency ? rule.kvPerM / frequencyHz : rule.kvPerM;
+  return {kvPerM, levelName(rule, rule.electricOverFrequency, frequencyHz) + ", " + shortNumber(kvPerM) + " kV/m"};
+}
+
+ExposureLimit level(LimitLevel named, int frequencyHz) {
+  const LevelRule& rule = ruleOf(named);
+  const Extended microtesla = rule.magneticOverFrequency ? static_cast<Extended>(rule.microtesla) / frequencyHz
+                                                         : static_cast<Extended>(rule.microtesla);
   ExposureLimit limit;
-  if (occupational) {
-    limit.milligauss = kOccupationalMicrotesla * kMilligaussPerMicrotesla;
-    limit.description = "ICNIRP 2010 occupational, 1000 µT (10000 mG)";
-  } else {
-    limit.milligauss = kPublicMicrotesla * kMilligaussPerMicrotesla;
-    limit.description = "ICNIRP 2010 general public, 200 µT (2000 mG)";
-  }
-  limit.electric = electricLevel(occupational, frequencyHz);
+  limit.milligauss = toSingle(microtesla * static_cast<Extended>(kMilligaussPerMicrotesla));
+  const double shown = limit.milligauss;
+  limit.description = levelName(rule, rule.magneticOverFrequency, frequencyHz) + ", " +
+                      shortNumber(shown / kMilligaussPerMicrotesla) + " µT (" + shortNumber(shown) + " mG)";
+  limit.electric = electricLevel(rule, frequencyHz);
   return limit;
 }
 
@@ -70,14 +110,51 @@ std::variant<MagneticLimit, std::string> magneticLimit(double value, float milli
   return MagneticLimit{mg, shortNumber(shown / kMilligaussPerMicrotesla) + " µT (" + shortNumber(shown) + " mG)"};
 }
 
+std::optional<LimitLevel> limitLevelNamed(std::string_view name) {
+  for (const LevelRule& rule : kLevels) {
+    if (name == rule.name || (!rule.alias.empty() && name == rule.alias)) {
+      return rule.level;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string limitLevelNames() {
+  std::string names;
+  for (const LevelRule& rule : kLevels) {
+    for (const std::string_view name : {rule.alias, rule.name}) {
+      if (!name.empty()) {
+        names += (names.empty() ? "" : ", ") + std::string(name);
+      }
+    }
+  }
+  return names;
+}
+
 ExposureLimit exposureLimit(const LimitValue& value, int frequencyHz) {
-  ExposureLimit limit = level(value.occupationalLevel.value_or(false), frequencyHz);
+  ExposureLimit limit = level(value.level.value_or(LimitLevel::Icnirp2010Public), frequencyHz);
   if (value.magnetic) {
     limit.milligauss = value.magnetic->milligauss;
     limit.description = value.magnetic->description;
   }
   if (value.electric) {
     limit.electric = *value.electric;
+  }
+  return limit;
+}
+
+EdgeLimit edgeLimit(const LimitValue& value, int frequencyHz) {
+  EdgeLimit limit;
+  if (value.level) {
+    const ExposureLimit levels = level(*value.level, frequencyHz);
+    limit.magnetic = MagneticLimit{levels.milligauss, levels.description};
+    limit.electric = levels.electric;
+  }
+  if (value.magnetic) {
+    limit.magnetic = value.magnetic;
+  }
+  if (value.electric) {
+    limit.electric = value.electric;
   }
   return limit;
 }

@@ -34,11 +34,31 @@ struct ExposureLimit {
   ElectricLimit electric{};
 };
 
-// What the limits asked for set: a level (public or occupational), which
-// sets both fields' limits, the electric one at the frequency; and a value
-// of either field, which takes the place of the level's for its field.
+// The named reference levels: ICNIRP 2010 (the default's public and
+// occupational), ICNIRP 1998 (public and occupational) and IEEE C95.6-2002
+// (general public and controlled environment).
+enum class LimitLevel {
+  Icnirp2010Public,
+  Icnirp2010Occupational,
+  Icnirp1998Public,
+  Icnirp1998Occupational,
+  IeeeC956Public,
+  IeeeC956Controlled
+};
+
+// The level a name stands for ("public", "occupational", "icnirp-2010",
+// "icnirp-1998-occupational", "ieee-c95.6-controlled", ...): a body's name
+// alone is its general public's level.
+[[nodiscard]] std::optional<LimitLevel> limitLevelNamed(std::string_view name);
+
+// Every name limitLevelNamed takes, separated by ", ".
+[[nodiscard]] std::string limitLevelNames();
+
+// What the limits asked for set: a level, which sets both fields' limits at
+// the frequency; and a value of either field, which takes the place of the
+// level's for its field.
 struct LimitValue {
-  std::optional<bool> occupationalLevel;
+  std::optional<LimitLevel> level;
   std::optional<MagneticLimit> magnetic;
   std::optional<ElectricLimit> electric;
 };
@@ -54,6 +74,20 @@ struct LimitValue {
 // The limits of a value: the level asked for (else the general public's)
 // at the frequency in Hz, its fields' values in place of the level's.
 [[nodiscard]] ExposureLimit exposureLimit(const LimitValue& value, int frequencyHz = kDefaultFrequencyHz);
+
+// A limit that applies at the right-of-way edges only, beside the run's
+// that applies everywhere: of either field or of both.
+struct EdgeLimit {
+  std::optional<MagneticLimit> magnetic;
+  std::optional<ElectricLimit> electric;
+
+  [[nodiscard]] bool any() const { return magnetic.has_value() || electric.has_value(); }
+};
+
+// The edge limits of a value: a level sets both fields' at the frequency,
+// and a field's value takes the place of the level's; a field without
+// either has none.
+[[nodiscard]] EdgeLimit edgeLimit(const LimitValue& value, int frequencyHz = kDefaultFrequencyHz);
 
 // Which field the limit is checked against: the resultant (the default,
 // never below the maximum field) or the maximum field. It holds for the

@@ -36,7 +36,13 @@ std::vector<PointPhasors> magneticAt(std::vector<Conductor> conductors, const Se
   SectionPreparation prepared = PreparedSection::prepare(conductors, request.fallbackRadiusM);
   if (const auto* problem = std::get_if<SectionProblem>(&prepared)) {
     throw std::runtime_error("the conductors of the phasing search cannot be prepared: " +
-                             describeSectionProblem(*problem, [](std::size_t i) { return std::to_string(i + 1); }));
+                             describeSectionProblem(*problem, [&](std::size_t i) {
+                               if (request.conductorNamed) {
+                                 return request.conductorNamed(i);
+                               }
+                               return conductors[i].name.empty() ? "conductor " + std::to_string(i + 1)
+                                                                 : "conductor \"" + conductors[i].name + "\"";
+                             }));
   }
   const PreparedSection& section = std::get<PreparedSection>(prepared);
   std::vector<PointPhasors> result;
@@ -194,14 +200,17 @@ class Search {
     return fixed;
   }
 
-  // The set with every circuit conductor carrying nothing, at 0 V.
+  // The set with every circuit conductor carrying nothing, for the
+  // magnetic field. Its voltage stays: the section is prepared with every
+  // conductor shielded, so no voltage enters the field, and an energised
+  // conductor keeps the rules of one (a resistance without a gmr is
+  // refused only for a grounded wire).
   [[nodiscard]] std::vector<Conductor> zeroed() const {
     std::vector<Conductor> set(request_.conductors.begin(), request_.conductors.end());
     for (const Circuit& circuit : request_.circuits) {
       for (const std::size_t i : circuit.conductors) {
         set[i].amps = 0;
         set[i].phaseDeg = 0;
-        set[i].kvLineToLine = 0;
       }
     }
     return set;

@@ -56,6 +56,9 @@ struct SearchRequest {
   double limitMg = 2000;
   double limitKvM = 250.0 / 60;
   std::size_t best = 10;  // how many of the best to keep
+  // How a message names conductor i of the set: by its name, or its number
+  // in the set for one without, unless this says otherwise.
+  std::function<std::string(std::size_t)> conductorNamed;
 };
 
 // The most arrangements an exhaustive search goes through (nine circuits

@@ -120,8 +120,8 @@ SlotSetting slotSettingOf(const std::string& text) {
 }
 
 LimitValue limitValueOf(std::string_view text) {
-  if (text == "public" || text == "occupational") {
-    return {text == "occupational", std::nullopt, std::nullopt};
+  if (const std::optional<LimitLevel> level = limitLevelNamed(text)) {
+    return {level, std::nullopt, std::nullopt};
   }
   if (const auto electric = splitUnit(text, kElectricUnits)) {
     return {std::nullopt, std::nullopt, electricLimit(positiveNumber(electric->first) * electric->second)};
@@ -133,17 +133,20 @@ LimitValue limitValueOf(std::string_view text) {
     }
     return {std::nullopt, std::get<MagneticLimit>(std::move(limit)), std::nullopt};
   }
+  if (text.starts_with("icnirp") || text.starts_with("ieee")) {
+    throw ProfileError("\"" + std::string(text) + "\" is not a named limit: " + limitLevelNames());
+  }
   throw ProfileError("\"" + std::string(text) + "\" " + std::string(kLimitExpected));
 }
 
 LimitValue combinedLimits(const std::vector<OptionValue<LimitValue>>& limits) {
   LimitValue taken;
   for (const auto& [text, value] : limits) {
-    if (value.occupationalLevel) {
-      if (taken.occupationalLevel) {
+    if (value.level) {
+      if (taken.level) {
         throw ProfileError("\"" + text + "\": a level (public or occupational) is given already");
       }
-      taken.occupationalLevel = value.occupationalLevel;
+      taken.level = value.level;
     }
     if (value.magnetic) {
       if (taken.magnetic) {

@@ -33,6 +33,7 @@ struct OptionReading {
   CommandLine line;
   ScenarioSources shared;  // the sources before the first --scenario
   std::vector<OptionValue<LimitValue>> limits;
+  std::vector<OptionValue<LimitValue>> edgeLimits;
   std::optional<LevelsReading> levels;
 };
 
@@ -53,6 +54,7 @@ enum class OptionId {
   Radius,
   Units,
   Limit,
+  EdgeLimit,
   LimitOn,
   Csv,
   Plot,
@@ -83,7 +85,8 @@ enum class OptionId {
   EarthResistivity,
   Conductors,
   Scenario,
-  OptimisePhasing
+  OptimisePhasing,
+  FindClearance
 };
 
 // Counts `count` lengths typed in `unit`.
@@ -94,11 +97,20 @@ void noteLengths(CommandLine& line, LengthUnit unit, int count = 1) {
   }
 }
 
-// The length of an option, read and counted.
+// The length of an option, read and counted; a bare 0 has no unit to
+// count.
 LengthArgument lengthTaken(CommandLine& line, const std::string& option, const std::string& text) {
   LengthArgument length = lengthArgument(option, text);
-  noteLengths(line, length.typed.unit);
+  if (!isBareZero(text)) {
+    noteLengths(line, length.typed.unit);
+  }
   return length;
+}
+
+// A bare 0 of a pair in the unit of the other length.
+void takeUnitOf(LengthArgument& zero, const LengthArgument& other) {
+  zero.typed.unit = other.typed.unit;
+  zero.asked.unit = other.asked.unit;
 }
 
 // "A,B" split at its one comma, or nothing.
@@ -131,8 +143,16 @@ LengthPair pairTaken(CommandLine& line, const std::string& option, const std::st
     }
     lengths.lengths[i] = lengthArgument(option, part);
   }
+  for (std::size_t i = 0; i < 2; ++i) {
+    const LengthArgument& other = lengths.lengths[1 - i];
+    if (isBareZero(lengths.lengths[i].text) && !isBareZero(other.text)) {
+      takeUnitOf(lengths.lengths[i], other);
+    }
+  }
   for (const LengthArgument& length : lengths.lengths) {
-    noteLengths(line, length.typed.unit);
+    if (!isBareZero(length.text)) {
+      noteLengths(line, length.typed.unit);
+    }
   }
   return lengths;
 }
@@ -180,7 +200,7 @@ void readSet(OptionReading& reading, const std::string& value) {
   if (const std::size_t equals = value.find('='); equals != std::string::npos) {
     const std::string field = value.substr(0, equals);
     const std::optional<TypedLength> typed = typedLengthOf(std::string_view(value).substr(equals + 1));
-    if (field.ends_with(".arm") || field.ends_with(".height")) {
+    if ((field.ends_with(".arm") || field.ends_with(".height")) && !isBareZero(value.substr(equals + 1))) {
       noteLengths(line, typed ? typed->unit : LengthUnit::Meters);
     }
   }
@@ -223,6 +243,13 @@ void readOptimisePhasing(OptionReading& reading, const std::string& value) {
                                                                {"e", phasing::Objective::Electric},
                                                                {"both", phasing::Objective::Both}},
                                                               "expected b, e or both");
+}
+
+void readFindClearance(OptionReading& reading, const std::string& value) {
+  if (value.empty()) {
+    refuse("--find-clearance", value, "expected the name of a circuit");
+  }
+  reading.line.findClearance.push_back(value);
 }
 
 // --- The points.
@@ -277,6 +304,10 @@ void readGrid(OptionReading& reading, const std::string& value) {
 // option.
 void readLimit(OptionReading& reading, const std::string& value) {
   reading.limits.push_back(valueRead("--limit", value, limitValueOf));
+}
+
+void readEdgeLimit(OptionReading& reading, const std::string& value) {
+  reading.edgeLimits.push_back(valueRead("--edge-limit", value, limitValueOf));
 }
 
 void readFrequency(OptionReading& reading, const std::string& value) {
@@ -451,9 +482,25 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --limit public          ICNIRP 2010 general public, 200 uT and 250/f kV/m
                           (default)
   --limit occupational    ICNIRP 2010 occupational, 1000 uT and 500/f kV/m
+                          (also icnirp-2010-public, icnirp-2010-occupational)
+  --limit icnirp-1998[-public]  ICNIRP 1998 general public, 5000/f uT (100 uT
+                          at 50 Hz, 83.3 uT at 60 Hz) and 250/f kV/m (5 and
+                          4.17 kV/m)
+  --limit icnirp-1998-occupational  ICNIRP 1998 occupational, 25000/f uT (500
+                          and 417 uT) and 500/f kV/m (10 and 8.33 kV/m)
+  --limit ieee-c95.6[-public]  IEEE C95.6-2002 general public, 904 uT
+                          (9.04 G) and 5 kV/m at 50 and 60 Hz
+  --limit ieee-c95.6-controlled  IEEE C95.6-2002 controlled environment,
+                          2710 uT and 20 kV/m at 50 and 60 Hz
   --limit VALUE           the magnetic limit with the unit mG, uT or µT
                           (250mG), or the electric one in kV/m or V/m (5kV/m);
                           the other field keeps the level's
+)"},
+    {"edge-limit", true, true, OptionId::EdgeLimit, readEdgeLimit, HelpGroup::Limits,
+     R"(  --edge-limit VALUE      a limit at the --row edges only, beside --limit that
+                          holds everywhere: a value of either field or a
+                          named limit, as --limit takes them (200mG,
+                          1.6kV/m); repeatable, one per field
 )"},
     {"limit-on", true, false, OptionId::LimitOn, readLimitOn, HelpGroup::LimitChecks,
      R"(  --limit-on resultant|max  the field checked against the limit, for both
@@ -468,8 +515,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
 )"},
     {"check", false, false, OptionId::Check, readCheck, HelpGroup::LimitChecks,
      R"(  --check                 end with status 3 when either field exceeds its
-                          limit at any point; the summary names every stretch
-                          where it does
+                          limit at any point or --row edge, or its
+                          --edge-limit at an edge; the summary names every
+                          stretch where it does
 )"},
     // The cross-section map and the pictures.
     {"grid", true, false, OptionId::Grid, readGrid, HelpGroup::Pictures,
@@ -630,9 +678,28 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             --write-section writes the best; with --check the
                             status is 3 when even the best exceeds the limit.
                             Not with --plot, --map, the pictures,
-                            --conductors or more than one --scenario
+                            --conductors, --edge-limit or more than one
+                            --scenario
 )", true},
     {"optimize-phasing", false, false, OptionId::OptimisePhasing, readOptimisePhasing, HelpGroup::Phasing, "", true},
+    // The least raise of circuits that keeps the field within its limits.
+    {"find-clearance", true, true, OptionId::FindClearance, readFindClearance, HelpGroup::LimitChecks,
+     R"(  --find-clearance CIRCUIT  instead of points, the least raise, to 1 cm and
+                          up to 100 m, of every conductor of the circuit
+                          (repeatable: the circuits named are raised
+                          together) that brings the field at each --row
+                          edge within its --edge-limit, or, without an
+                          edge limit, every point of the run and the edges
+                          within --limit; each centimetre is tried from 0
+                          up, so it is the least even where the field does
+                          not fall steadily with the raise. Shown with the
+                          fields it gives at the edges (--csv: one row,
+                          raise_m first, then each edge's values). With
+                          --section, not with --grid, the pictures,
+                          --conductors, --optimise-phasing or more than one
+                          --scenario; with --check the status is 3 when
+                          no raise suffices
+)"},
 });
 // clang-format on
 
@@ -747,6 +814,11 @@ void resolveDependentValues(OptionReading& reading) {
     line.limit = exposureLimit(combinedLimits(reading.limits), line.frequencyHz.value_or(kDefaultFrequencyHz));
   } catch (const ProfileError& refused) {
     refuse("--limit", "", refused.what());
+  }
+  try {
+    line.edgeLimit = edgeLimit(combinedLimits(reading.edgeLimits), line.frequencyHz.value_or(kDefaultFrequencyHz));
+  } catch (const ProfileError& refused) {
+    refuse("--edge-limit", "", refused.what());
   }
   if (reading.levels) {
     const bool electric = line.pictures.field ? line.pictures.field->value->electric : defaultPictureField().electric;

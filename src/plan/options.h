@@ -19,6 +19,7 @@
 #include "plan/map_look.h"
 #include "plan/option_values.h"
 #include "plan/phasing_plan.h"
+#include "plan/raise_plan.h"
 #include "points/point_source.h"
 #include "solve/picture_field.h"
 #include "solve/point_solver.h"
@@ -105,6 +106,8 @@ struct CommandLine {
   // Of every --limit (a level and a value, or one value of each field), at
   // the frequency.
   ExposureLimit limit = exposureLimit(LimitValue{});
+  // Of every --edge-limit, at the frequency: the limits at the --row edges.
+  EdgeLimit edgeLimit;
   std::optional<bool> microtesla;  // --b-unit uT, or mG
   // Grounded wires and conductor surfaces.
   std::optional<double> earthResistivityOhmM;
@@ -113,6 +116,8 @@ struct CommandLine {
   bool check = false;  // the exit status tells whether a limit is exceeded
   // --optimise-phasing: b (also when given without a value), e or both.
   std::optional<phasing::Objective> optimisePhasing;
+  // --find-clearance: the circuits raised together, in the order given.
+  std::vector<std::string> findClearance;
   // The lengths typed (the points, the profile, the grid, --height, --row,
   // --radius and the arms and heights of --set), and how many of them carry
   // the suffix for feet: without --units, lengths are shown in feet when
@@ -166,6 +171,7 @@ struct ProfileRun {
   ConductorTable pole;
   PointSource points;
   ExposureLimit limit;
+  EdgeLimit edgeLimit;  // at the right-of-way edges only, beside `limit`
   SolverSettings settings;
   Unit unit = Unit::Meters;  // of every length shown or written
   std::optional<RowEdges> row;
@@ -201,6 +207,8 @@ struct ProfileRun {
   // --optimise-phasing: the arrangements of the circuits' phases instead
   // of points.
   std::optional<PhasingPlan> phasing;
+  // --find-clearance: the least raise of circuits instead of points.
+  std::optional<RaisePlan> raise;
 };
 
 // The file name that stands for standard output ("--svg -").

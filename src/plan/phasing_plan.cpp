@@ -69,6 +69,9 @@ std::optional<PhasingPlan> phasingPlan(std::optional<phasing::Objective> objecti
   if (run.conductorReport) {
     refuse("cannot be combined with --conductors");
   }
+  if (run.edgeLimit.any()) {
+    refuse("checks the limit of the field kept lowest: it cannot be combined with --edge-limit");
+  }
   if (run.form == OutputForm::Plot || run.form == OutputForm::Map || !run.pictures.files.empty() || picturesAsked) {
     refuse("shows arrangements instead of points: it cannot be combined with --plot, --map, --svg, --png or --pdf");
   }

@@ -149,6 +149,10 @@ std::string sourcesNamed(const CommandLine& line) {
 void setLimits(const CommandLine& line, ProfileRun& run) {
   run.frequencyHz = line.frequencyHz.value_or(kDefaultFrequencyHz);
   run.limit = line.limit;
+  run.edgeLimit = line.edgeLimit;
+  if (run.edgeLimit.any() && !line.row) {
+    refuse("--edge-limit", "", "applies at the right-of-way edges: give --row X1,X2");
+  }
   run.settings.limitMg = run.limit.milligauss;
   run.settings.limitKvM = run.limit.electric.kvPerM;
   run.settings.limitOn = line.limitOn.value_or(LimitOn::Resultant);
@@ -261,10 +265,11 @@ void checkConductorReport(const CommandLine& line, const ProfileRun& run) {
 // The run shows points, the conductors, a search of phasings or writes a
 // section; standard output carries one of them.
 void checkWhatIsShown(const ProfileRun& run) {
-  if (run.points.size() == 0 && !run.writeSection && !run.conductorReport && !run.phasing) {
+  if (run.points.size() == 0 && !run.writeSection && !run.conductorReport && !run.phasing && !run.raise) {
     throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
   }
-  if (run.writeSection == kStandardOutputName && (run.points.size() != 0 || run.conductorReport || run.phasing)) {
+  if (run.writeSection == kStandardOutputName &&
+      (run.points.size() != 0 || run.conductorReport || run.phasing || run.raise)) {
     refuse("--write-section", "-",
            "standard output carries the section alone: give a file name, or no points, --conductors or "
            "--optimise-phasing");
@@ -281,6 +286,7 @@ void prepareOutput(const CommandLine& line, ProfileRun& run) {
   }
   const PictureRequest& pictures = line.pictures;
   run.phasing = phasingPlan(line.optimisePhasing, pictures.svg || pictures.png || pictures.pdf, run);
+  run.raise = raisePlan(line.findClearance, pictures.svg || pictures.png || pictures.pdf, run);
   checkWhatIsShown(run);
   preparePictures(pictures, sourcesNamed(line), run);
 }

@@ -161,6 +161,10 @@ std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener
     scenarios.push_back({"", prepareRun(line, open)});
     return scenarios;
   }
+  if (!line.findClearance.empty() && line.scenarios.size() > 1) {
+    refuse("--find-clearance", line.findClearance.front(),
+           "raises the conductors of one run: not of several --scenario");
+  }
   if (line.optimisePhasing && line.scenarios.size() > 1) {
     refuse("--optimise-phasing", "", "searches the phasing of one set of conductors: not of several --scenario");
   }

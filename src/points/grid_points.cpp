@@ -1,5 +1,6 @@
 #include "points/grid_points.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -53,6 +54,15 @@ AxisPlan planAxis(const std::string& whole, const std::string& axisText, char na
     const TypedLength typed = *typedLengthOf(parts[i]);
     units[i] = typed.unit;
     numbers[i] = typed.value;
+  }
+  // A bare 0 takes the unit of the others.
+  const auto stated = std::find_if(parts.begin(), parts.end(), [](const std::string& p) { return !isBareZero(p); });
+  if (stated != parts.end()) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (isBareZero(parts[i])) {
+        units[i] = units[static_cast<std::size_t>(stated - parts.begin())];
+      }
+    }
   }
   if (units[0] != units[1] || units[0] != units[2]) {
     refuse(whole, std::string("the three lengths of ") + name + " must be in the same unit");

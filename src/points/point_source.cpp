@@ -85,9 +85,14 @@ LengthArgument lengthArgument(const std::string& option, const std::string& text
 
 PointSource PointSource::lateral(const LengthArgument& from, const LengthArgument& to, const LengthArgument& step,
                                  const AskedPoint& heightPoint) {
-  const LengthUnit unit = from.typed.unit;
-  if (to.typed.unit != unit || step.typed.unit != unit) {
-    refuse("--from", from.text, "--from, --to and --step must be in the same unit");
+  // A bare 0 takes the unit of the others.
+  const LengthUnit unit = !isBareZero(from.text) ? from.typed.unit
+                          : !isBareZero(to.text) ? to.typed.unit
+                                                 : step.typed.unit;
+  for (const LengthArgument* length : {&to, &step}) {
+    if (length->typed.unit != unit && !isBareZero(length->text)) {
+      refuse("--from", from.text, "--from, --to and --step must be in the same unit");
+    }
   }
   const double first = from.typed.value;
   const double last = to.typed.value;

@@ -1,6 +1,8 @@
 #include "run/phasing_run.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "engine/induced_currents.h"
 #include "values/profile_error.h"
@@ -52,11 +54,21 @@ PhasingReport optimisePhasing(const ProfileRun& run, const std::function<void(st
   request.limitMg = static_cast<double>(run.limit.milligauss);
   request.limitKvM = run.limit.electric.kvPerM;
   request.best = kBestShown;
-  report.search = phasing::searchPhasing(request, [&progress](std::uint64_t done, std::uint64_t total) {
-    if (progress) {
-      progress(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
-    }
-  });
+  // Named as a plain run's messages name them, with their FILE:LINE.
+  request.conductorNamed = [&run](std::size_t i) {
+    const std::string& origin = run.conductors.origins[i];
+    return run.conductors.phrases[i] + (origin.empty() ? "" : " (" + origin + ")");
+  };
+  try {
+    report.search = phasing::searchPhasing(request, [&progress](std::uint64_t done, std::uint64_t total) {
+      if (progress) {
+        progress(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
+      }
+    });
+  } catch (const std::runtime_error& refused) {
+    // Conductors the search cannot take are refused as a plain run's are.
+    throw ProfileError(std::string("--optimise-phasing: ") + refused.what());
+  }
   if (!report.search.found || report.search.best.empty()) {
     throw ProfileError(std::string("--optimise-phasing: no point has ") +
                        (plan.objective == phasing::Objective::Electric ? "an electric field" : "a field") +

@@ -256,6 +256,7 @@ RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const Progre
                         ? Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases,
                                   gridSummaryRule(run), run.microtesla)
                         : Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases, run.microtesla);
+  summary.setEdgeLimit(run.edgeLimit);
   if (run.check) {
     summary.nameStretches();
   }

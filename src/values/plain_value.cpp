@@ -157,6 +157,12 @@ std::optional<TypedLength> typedLengthOf(std::string_view text) {
   return TypedLength{*number, parts->unit};
 }
 
+bool isBareZero(std::string_view text) {
+  const std::optional<std::string_view> number = lengthNumberText(text);
+  const std::optional<double> value = number ? plainValue(*number) : std::nullopt;
+  return value && *value == 0 && trimmed(text).size() == number->size();
+}
+
 std::optional<std::string_view> lengthNumberText(std::string_view text) {
   const std::optional<LengthParts> parts = lengthParts(text);
   if (!parts) {

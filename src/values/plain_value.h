@@ -54,6 +54,11 @@ inline constexpr std::string_view kNotALength =
 // its suffix (meters without one); nothing when lengthMeters refuses it.
 [[nodiscard]] std::optional<TypedLength> typedLengthOf(std::string_view text);
 
+// Whether a length text is a 0 with no unit: the one length whose unit
+// cannot be told from its value, so it takes the unit of the lengths given
+// beside it ("--at 75f,0" is in feet).
+[[nodiscard]] bool isBareZero(std::string_view text);
+
 // The number of a length text as typed, without its unit and the blanks
 // around it ("28.1" of " 28.1 mm"); nothing when it is not a length.
 [[nodiscard]] std::optional<std::string_view> lengthNumberText(std::string_view text);

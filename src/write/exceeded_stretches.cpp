@@ -17,6 +17,14 @@ void ExceededStretches::add(const AskedLength& x, const AskedLength& y, bool exc
   open_ = Stretch{x, x, y};
 }
 
+void ExceededStretches::addApart(const AskedLength& x, const AskedLength& y, bool exceeded) {
+  if (exceeded) {
+    close();
+    open_ = Stretch{x, x, y};
+    close();
+  }
+}
+
 void ExceededStretches::close() {
   if (!open_) {
     return;

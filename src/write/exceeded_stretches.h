@@ -19,6 +19,10 @@ class ExceededStretches {
   // The next point of the run, in order, and whether it exceeds the limit.
   void add(const AskedLength& x, const AskedLength& y, bool exceeded);
 
+  // A point apart from the run's order (a right-of-way edge): a stretch of
+  // its own when it exceeds the limit.
+  void addApart(const AskedLength& x, const AskedLength& y, bool exceeded);
+
   [[nodiscard]] bool any() const { return count() != 0; }
 
   // One line per stretch kept ("    from x = -3.00 m to x = 3.00 m at y =

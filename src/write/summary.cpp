@@ -38,7 +38,17 @@ std::string differenceText(double mg, bool microteslaFirst) {
 
 std::string ratioPercent(double ratio) { return formatted("%.4g%%", ratio * 100); }
 
+bool isAbove(const std::optional<double>& value, double limit) { return value && *value > limit; }
+
 }  // namespace
+
+std::optional<double> checkedValue(const PointField& f, bool electric, LimitOn limitOn) {
+  const QuantityRow& checked = quantity(checkedQuantity(electric, limitOn));
+  if (!hasMagneticField(f) || !holds(checked, f)) {
+    return std::nullopt;
+  }
+  return valueOf(checked, f);
+}
 
 bool GridSummaryRule::clears(double x, double y) const {
   return std::all_of(conductors.begin(), conductors.end(),
@@ -82,11 +92,8 @@ void Summary::add(const PointRow& row) {
   ++points_;
   const PointField& f = row.field;
   // Exceeded where the quantity checked against a field's limit is above
-  // it; a point without the magnetic field has neither.
-  const auto exceeds = [&](bool electric, double limit) {
-    const QuantityRow& checked = quantity(checkedQuantity(electric, limitOn_));
-    return hasMagneticField(f) && holds(checked, f) && valueOf(checked, f) > limit;
-  };
+  // it.
+  const auto exceeds = [&](bool electric, double limit) { return isAbove(checkedValue(f, electric, limitOn_), limit); };
   // A grid's points nearer a conductor than the clearance are left out of
   // its highest values, and so of what exceeds a limit: the exit status of
   // --check and the margin judge the same points.
@@ -129,17 +136,87 @@ std::optional<Summary::Highest> Summary::highestChecked(bool electric) const {
 
 void Summary::addEdge(const PointRow& edge) {
   edgeFields_.push_back(edge.field);
+  const PointField& f = edge.field;
+  const std::optional<double> magnetic = checkedValue(f, false, limitOn_);
+  const std::optional<double> electric = checkedValue(f, true, limitOn_);
   std::string line = "  right-of-way edge at " + where(edge.asked.x, edge.asked.y) + ": ";
-  if (!hasMagneticField(edge.field)) {
-    line += "no field: " + pointClause(edge.field, phrases_);
+  if (!hasMagneticField(f)) {
+    line += "no field: " + pointClause(f, phrases_);
   } else {
-    const PointField& f = edge.field;
     line += "resultant " + resultantText(f[Quantity::Resultant], microteslaFirst_) + ", maximum field " +
             fieldText(f[Quantity::Max], microteslaFirst_) + ", " + ratioPercent(f[Quantity::LimitRatio]) +
             " of the limit";
-    line += electricEdge(edge.field);
+    if (edgeLimit_.magnetic) {
+      line += ", " + ratioPercent(*magnetic / edgeLimit_.magnetic->milligauss) + " of the edge limit";
+    }
+    line += electricEdge(f);
+    if (electric && edgeLimit_.electric) {
+      line += ", " + ratioPercent(*electric / edgeLimit_.electric->kvPerM) + " of the electric edge limit";
+    }
   }
   edges_.push_back(line);
+  // An edge is a point of the run: its fields count in the highest values
+  // and against the limit, and against the edge limit besides.
+  const AskedLength& x = edge.asked.x;
+  const AskedLength& y = edge.asked.y;
+  magneticOver_.addApart(x, y, isAbove(magnetic, limit_.milligauss));
+  electricOver_.addApart(x, y, isAbove(electric, limit_.electric.kvPerM));
+  if (edgeLimit_.magnetic) {
+    magneticEdgeOver_.addApart(x, y, isAbove(magnetic, edgeLimit_.magnetic->milligauss));
+  }
+  if (edgeLimit_.electric) {
+    electricEdgeOver_.addApart(x, y, isAbove(electric, edgeLimit_.electric->kvPerM));
+  }
+  if (!hasMagneticField(f)) {
+    return;
+  }
+  keepHighest(highestResultant_, Quantity::Resultant, edge);
+  keepHighest(highestMax_, Quantity::Max, edge);
+  if (f.electric == ElectricStatus::Ok) {
+    keepHighest(highestEResultant_, Quantity::EResultant, edge);
+    keepHighest(highestEMax_, Quantity::EMax, edge);
+  }
+  const bool onMax = limitOn_ == LimitOn::Max;
+  keepHighest(edgeMagnetic_, onMax ? Quantity::Max : Quantity::Resultant, edge);
+  if (f.electric == ElectricStatus::Ok) {
+    keepHighest(edgeElectric_, onMax ? Quantity::EMax : Quantity::EResultant, edge);
+  }
+}
+
+// The edge limit of a field, what the highest edge's value is to it, and
+// with --check the edges that exceed it; nothing without an edge limit.
+std::string Summary::edgeMarginText(bool electric) const {
+  const std::optional<Place>& place = electric ? edgeElectric_ : edgeMagnetic_;
+  if (electric ? !edgeLimit_.electric : !edgeLimit_.magnetic) {
+    return "";
+  }
+  const bool onMax = limitOn_ == LimitOn::Max;
+  const std::string field = electric ? "electric " : "";
+  std::string text =
+      "  " + field + "edge limit: " + (electric ? edgeLimit_.electric->description : edgeLimit_.magnetic->description) +
+      ", checked against the " + (onMax ? "maximum field" : "resultant") + " at the right-of-way edges\n";
+  if (!place) {
+    return text + "  no right-of-way edge has " + (electric ? "an electric" : "a") + " field to check\n";
+  }
+  const double limit = electric ? edgeLimit_.electric->kvPerM : static_cast<double>(edgeLimit_.magnetic->milligauss);
+  const auto difference = [&](double value) {
+    return electric ? fixedOrExponent(value, 3) + " kV/m" : differenceText(value, microteslaFirst_);
+  };
+  const std::string what =
+      std::string("the higher edge's ") +
+      (electric ? (onMax ? "maximum electric field" : "electric field") : (onMax ? "maximum field" : "resultant"));
+  const double ratio = place->value / limit;
+  if (place->value <= limit) {
+    return text + "  " + field + "edge margin: " + what + " is " + ratioPercent(ratio) + " of the " + field +
+           "edge limit, " + difference(limit - place->value) + " below it\n";
+  }
+  text += "  " + field + "edge margin: " + what + " EXCEEDS the " + field + "edge limit by " +
+          difference(place->value - limit) + " (" + formatted("%.4g", ratio) + " times the " + field + "edge limit)\n";
+  if (namesStretches_) {
+    text += "  where it exceeds the " + field + "edge limit:\n" +
+            (electric ? electricEdgeOver_ : magneticEdgeOver_).text(unit_);
+  }
+  return text;
 }
 
 std::string Summary::text() const {
@@ -208,7 +285,7 @@ std::string Summary::text() const {
       text += "  where it exceeds the limit:\n" + magneticOver_.text(unit_);
     }
   }
-  return text + electricText();
+  return text + edgeMarginText(false) + electricText();
 }
 
 // The electric field's part of the summary, apart from the magnetic one's.
@@ -295,7 +372,7 @@ std::string Summary::electricText() const {
       text += "  where it exceeds the electric limit:\n" + electricOver_.text(unit_);
     }
   }
-  return text;
+  return text + edgeMarginText(true);
 }
 
 }  // namespace quorvel::profile

@@ -41,6 +41,12 @@ struct GridSummaryRule {
   [[nodiscard]] bool clears(double x, double y) const;
 };
 
+// The value of the quantity checked against a field's limit at a point
+// (the resultant, or the maximum field with --limit-on max), or nothing
+// when the point has no such field; a point without the magnetic field has
+// neither.
+[[nodiscard]] std::optional<double> checkedValue(const PointField& field, bool electric, LimitOn limitOn);
+
 class Summary {
  public:
   // microteslaFirst: the magnetic field in µT with mG beside it (--b-unit uT).
@@ -51,8 +57,13 @@ class Summary {
   Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, GridSummaryRule rule,
           bool microteslaFirst = false);
 
+  // The limits that apply at the right-of-way edges only.
+  void setEdgeLimit(EdgeLimit limit) { edgeLimit_ = std::move(limit); }
+
   void add(const PointRow& row);
-  // The field at a right-of-way edge, in the order the edges were given.
+  // The field at a right-of-way edge, in the order the edges were given:
+  // a point of the run for its highest values and its limit, not counted
+  // among the points, and checked against the edge limit too.
   void addEdge(const PointRow& edge);
 
   // A line shown after the count of points, such as an induced current.
@@ -65,8 +76,10 @@ class Summary {
   void nameStretches() { namesStretches_ = true; }
 
   // Whether the magnetic or the electric field exceeds its limit at any of
-  // the points (the right-of-way edges aside).
-  [[nodiscard]] bool limitExceeded() const { return magneticOver_.any() || electricOver_.any(); }
+  // the points or the right-of-way edges, or its edge limit at an edge.
+  [[nodiscard]] bool limitExceeded() const {
+    return magneticOver_.any() || electricOver_.any() || magneticEdgeOver_.any() || electricEdgeOver_.any();
+  }
 
   // A highest value and where it is, for a comparison of runs.
   struct Highest {
@@ -114,6 +127,15 @@ class Summary {
   ExceededStretches magneticOver_;
   ExceededStretches electricOver_;
   bool namesStretches_ = false;
+
+  // The edge limits, the highest checked value of each field over the
+  // edges and the edges that exceed them.
+  [[nodiscard]] std::string edgeMarginText(bool electric) const;
+  EdgeLimit edgeLimit_;
+  std::optional<Place> edgeMagnetic_;
+  std::optional<Place> edgeElectric_;
+  ExceededStretches magneticEdgeOver_;
+  ExceededStretches electricEdgeOver_;
 
   // The electric field, double precision, in kV/m.
   void addElectric(const PointRow& row);

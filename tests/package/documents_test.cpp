@@ -143,7 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CompletionCase{"AnOptionFromItsStart", QUORVEL_PROFILE_BINARY, "--limit-", {"--limit-on"}},
         CompletionCase{"TheNamedLimits", QUORVEL_PROFILE_BINARY, "--limit o", {"occupational"}},
-        CompletionCase{"TheNamedLimitsAfterAnEquals", QUORVEL_PROFILE_BINARY, "--limit =", {"public", "occupational"}},
+        CompletionCase{"TheNamedLimitsAfterAnEquals",
+                       QUORVEL_PROFILE_BINARY,
+                       "--limit =",
+                       {"public", "occupational", "icnirp-2010-public", "icnirp-2010-occupational", "icnirp-1998",
+                        "icnirp-1998-public", "icnirp-1998-occupational", "ieee-c95.6", "ieee-c95.6-public",
+                        "ieee-c95.6-controlled"}},
+        CompletionCase{"TheNamedLimitsOfABody",
+                       QUORVEL_PROFILE_BINARY,
+                       "--edge-limit ieee-c95.6-",
+                       {"ieee-c95.6-public", "ieee-c95.6-controlled"}},
         CompletionCase{"ANamedLimitStartedAfterAnEquals", QUORVEL_PROFILE_BINARY, "--limit = p", {"public"}},
         // With '=' not breaking words the whole word is replaced.
         CompletionCase{"ANamedLimitInOneWord", QUORVEL_PROFILE_BINARY, "--limit=p", {"--limit=public"}},

@@ -462,3 +462,56 @@ TEST(SearchRefusal, NamesTheBoundsOfAnExhaustiveSearch) {
 
 }  // namespace
 }  // namespace quorvel::phasing
+
+namespace quorvel::phasing {
+namespace {
+
+// Conductors the search cannot prepare are named in its message as the
+// request names them, by their name when it gives no way.
+struct UnpreparedCase {
+  std::string name;
+  bool namedByRequest;
+  std::string named;
+};
+
+class UnpreparedConductors : public ::testing::TestWithParam<UnpreparedCase> {};
+
+TEST_P(UnpreparedConductors, AreNamedInTheMessage) {
+  Line line;
+  addCircuit(line, "P", 0, 10, {0, 120, 240});
+  // A grounded wire with a resistance and no gmr has no earth-return
+  // impedance.
+  Conductor wire;
+  wire.name = "SW";
+  wire.yM = 25;
+  wire.amps = 10;
+  wire.diameterM = 0.01;
+  wire.resistanceOhmKm = 0.5;
+  line.conductors.push_back(wire);
+  const std::vector<std::array<double, 2>> points{{-20, 1}, {20, 1}};
+  SearchRequest request;
+  request.conductors = line.conductors;
+  request.circuits = line.circuits;
+  request.points = points;
+  if (GetParam().namedByRequest) {
+    request.conductorNamed = [](std::size_t i) {
+      return "wire " + std::to_string(i) + " (line.csv:" + std::to_string(i + 2) + ")";
+    };
+  }
+  try {
+    static_cast<void>(searchPhasing(request));
+    ADD_FAILURE() << "the search took a grounded wire with a resistance and no gmr";
+  } catch (const std::runtime_error& refused) {
+    EXPECT_NE(std::string(refused.what()).find(GetParam().named), std::string::npos) << refused.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, UnpreparedConductors,
+                         ::testing::Values(UnpreparedCase{"ByTheirNames", false,
+                                                          "conductor \"SW\" is grounded with a resistance"},
+                                           UnpreparedCase{"AsTheRequestNamesThem", true,
+                                                          "wire 3 (line.csv:5) is grounded with a resistance"}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quorvel::phasing

@@ -544,3 +544,113 @@ TEST(CommandLine, HelpShowsEveryEntryOfTheTableWhole) {
 
 }  // namespace
 }  // namespace quorvel::profile
+
+namespace quorvel::profile {
+namespace {
+
+// Each named level at each frequency: both fields' values as the bodies
+// publish them, and how the summary names the magnetic one.
+struct NamedLevelCase {
+  std::string name;
+  std::string level;
+  std::string frequency;
+  double microtesla;
+  double kvPerM;
+  std::string description;
+};
+
+class NamedLimit : public ::testing::TestWithParam<NamedLevelCase> {};
+
+TEST_P(NamedLimit, SetsBothFieldsAtTheFrequency) {
+  const NamedLevelCase& c = GetParam();
+  const CommandLine line = parseCommandLine({"--limit", c.level, "--frequency", c.frequency});
+  EXPECT_FLOAT_EQ(line.limit.milligauss, static_cast<float>(c.microtesla * 10));
+  EXPECT_DOUBLE_EQ(line.limit.electric.kvPerM, c.kvPerM);
+  EXPECT_EQ(line.limit.description, c.description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, NamedLimit,
+    ::testing::Values(NamedLevelCase{"Icnirp2010ByName", "icnirp-2010-public", "60", 200, 250.0 / 60,
+                                     "ICNIRP 2010 general public, 200 µT (2000 mG)"},
+                      NamedLevelCase{"Icnirp2010Occupational", "icnirp-2010-occupational", "50", 1000, 10,
+                                     "ICNIRP 2010 occupational, 1000 µT (10000 mG)"},
+                      NamedLevelCase{"Icnirp1998PublicAt50", "icnirp-1998", "50", 100, 5,
+                                     "ICNIRP 1998 general public at 50 Hz, 100 µT (1000 mG)"},
+                      NamedLevelCase{"Icnirp1998PublicAt60", "icnirp-1998-public", "60", 5000.0 / 60, 250.0 / 60,
+                                     "ICNIRP 1998 general public at 60 Hz, 83.3333 µT (833.333 mG)"},
+                      NamedLevelCase{"Icnirp1998OccupationalAt50", "icnirp-1998-occupational", "50", 500, 10,
+                                     "ICNIRP 1998 occupational at 50 Hz, 500 µT (5000 mG)"},
+                      NamedLevelCase{"Icnirp1998OccupationalAt60", "icnirp-1998-occupational", "60", 25000.0 / 60,
+                                     500.0 / 60, "ICNIRP 1998 occupational at 60 Hz, 416.667 µT (4166.67 mG)"},
+                      NamedLevelCase{"IeeePublicAt60", "ieee-c95.6", "60", 904, 5,
+                                     "IEEE C95.6-2002 general public, 904 µT (9040 mG)"},
+                      NamedLevelCase{"IeeePublicAt50", "ieee-c95.6-public", "50", 904, 5,
+                                     "IEEE C95.6-2002 general public, 904 µT (9040 mG)"},
+                      NamedLevelCase{"IeeeControlledAt60", "ieee-c95.6-controlled", "60", 2710, 20,
+                                     "IEEE C95.6-2002 controlled environment, 2710 µT (27100 mG)"},
+                      NamedLevelCase{"IeeeControlledAt50", "ieee-c95.6-controlled", "50", 2710, 20,
+                                     "IEEE C95.6-2002 controlled environment, 2710 µT (27100 mG)"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(NamedLimit, AMisspelledNameListsTheNames) {
+  const std::string error = errorOf({"--limit", "icnirp-1989"});
+  EXPECT_TRUE(error.starts_with("--limit icnirp-1989: \"icnirp-1989\" is not a named limit: ")) << error;
+  EXPECT_NE(error.find("ieee-c95.6-controlled"), std::string::npos) << error;
+}
+
+TEST(NamedLimit, IsOneLevelAmongTheLimits) {
+  EXPECT_EQ(errorOf({"--limit", "icnirp-1998", "--limit", "occupational"}),
+            "--limit: \"occupational\": a level (public or occupational) is given already");
+}
+
+}  // namespace
+}  // namespace quorvel::profile
+
+namespace quorvel::profile {
+namespace {
+
+// A bare 0 has no unit: it takes the unit of the lengths beside it, and
+// the run's unit is decided by the others.
+struct BareZeroCase {
+  std::string name;
+  std::vector<std::string> args;
+  Unit unit;
+};
+
+class BareZero : public ::testing::TestWithParam<BareZeroCase> {};
+
+TEST_P(BareZero, TakesTheUnitOfTheOthers) { EXPECT_EQ(runOf(GetParam().args).unit, GetParam().unit); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BareZero,
+    ::testing::Values(BareZeroCase{"AtYInFeet", {"--at", "75f,0"}, Unit::Feet},
+                      BareZeroCase{"AtXInFeet", {"--at", "0,6f"}, Unit::Feet},
+                      BareZeroCase{"BothBare", {"--at", "0,0"}, Unit::Meters},
+                      BareZeroCase{"AZeroInMetersCounts", {"--at", "75f,0m"}, Unit::Meters},
+                      BareZeroCase{"ADecimalZero", {"--at", "75f,0.0"}, Unit::Feet},
+                      BareZeroCase{"AMeterBeside", {"--at", "75,0"}, Unit::Meters},
+                      BareZeroCase{"ProfileFromZero", {"--from", "0", "--to", "100f", "--step", "5f"}, Unit::Feet},
+                      BareZeroCase{"ProfileToZero", {"--from", "-100f", "--to", "0", "--step", "5f"}, Unit::Feet},
+                      BareZeroCase{"RowEdge", {"--at", "10f,3f", "--row", "-50f,0"}, Unit::Feet},
+                      BareZeroCase{
+                          "HeightZero", {"--from", "0f", "--to", "10f", "--step", "5f", "--height", "0"}, Unit::Feet},
+                      BareZeroCase{"GridAxes", {"--grid", "0:20f:10f,0:6f:3f"}, Unit::Feet},
+                      BareZeroCase{"SetHeightZero", {"--at", "75f,3f", "--set", "7.height=0"}, Unit::Feet}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BareZero, IsTheProfilesFirstPointInItsUnit) {
+  const ProfileRun run = runOf({"--from", "0", "--to", "10f", "--step", "5f"});
+  ASSERT_EQ(run.points.size(), 3U);
+  EXPECT_EQ(run.points.lateralReply(0), "0f");
+  EXPECT_EQ(run.points.at(2).x.unit, Unit::Feet);
+  EXPECT_EQ(run.points.at(2).x.value, 10);
+}
+
+TEST(BareZero, DoesNotLetUnitsThatDifferPass) {
+  EXPECT_EQ(errorOf({"--from", "0", "--to", "10f", "--step", "5m"}),
+            "--from 0: --from, --to and --step must be in the same unit");
+}
+
+}  // namespace
+}  // namespace quorvel::profile

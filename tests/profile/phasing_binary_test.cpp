@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "profile_binary.h"
 #include "profile_fixture.h"
 #include "support/csv_cells.h"
+#include "support/test_names.h"
 
 // The built program searching the phasing of a line: the best arrangement
 // it writes with --write-section gives, read back as a section, the field
@@ -93,5 +95,34 @@ TEST_F(PhasingBinary, RefusesInOneLineWithStatusTwo) {
   EXPECT_EQ(underground.status, 2);
   EXPECT_EQ(underground.out, "quorvel-profile: --optimise-phasing: no point has an electric field to keep low\n");
 }
+
+}  // namespace
+
+namespace {
+
+// An energised conductor with a resistance and no gmr: a plain run takes
+// it (only a grounded wire's earth-return impedance needs the gmr), and so
+// does every other mode over the same conductors.
+class EnergisedWithResistance : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EnergisedWithResistance, IsTakenByEveryMode) {
+  // Each mode its own file: the tests run side by side.
+  const std::string file =
+      ::testing::TempDir() + "/energised-resistance-" + std::to_string(std::hash<std::string>{}(GetParam())) + ".csv";
+  std::ofstream(file) << "name,circuit,x,y,amps,phase,kv,diameter_mm,resistance_ohm_km\n"
+                         "A1,A,-6,12,800,0,138,25,0.1\nA2,A,0,12,800,-120,138,25,0.1\n"
+                         "A3,A,6,12,800,120,138,25,0.1\n";
+  const Outcome outcome = run("--section " + file + " " + GetParam());
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  EXPECT_EQ(outcome.out.find("quorvel-profile:"), std::string::npos) << outcome.out;
+  std::remove(file.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EnergisedWithResistance,
+                         ::testing::Values("--row -20,20 --at 0,1", "--row -20,20 --optimise-phasing",
+                                           "--row -20,20 --optimise-phasing=e", "--row -20,20 --optimise-phasing=both",
+                                           "--at 0,1 --optimise-phasing", "--conductors",
+                                           "--row -20,20 --edge-limit 20mG --find-clearance A"),
+                         [](const auto& info) { return ::quorvel::testing::nameOf(info.param); });
 
 }  // namespace
