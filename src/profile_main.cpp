@@ -38,6 +38,7 @@
 #include "run/raise_search.h"
 #include "run/scenario_run.h"
 #include "signals/ending_signals.h"
+#include "values/escaped_text.h"
 #include "values/profile_error.h"
 #include "version.h"
 #include "write/conductor_report.h"
@@ -266,7 +267,7 @@ int runProfile(const std::vector<std::string>& args) {
     for (const std::string& warning : scenario.run.warnings) {
       std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
     }
-    if (!scenario.run.phasing) {
+    if (!scenario.run.phasing && !scenario.run.raise) {
       writeSectionFile(scenario.run, sectionOutput);
     }
   }
@@ -281,6 +282,12 @@ int runProfile(const std::vector<std::string>& args) {
   }
   if (run.raise) {
     const RaiseOutcome raised = findClearance(run);
+    if (raised.centimetres) {
+      writeSectionFile(run, raised.conductors, sectionOutput);
+    } else if (run.writeSection) {
+      std::fprintf(stderr, "quorvel-profile: --write-section %s: not written: no raise up to 100 m suffices\n",
+                   quorvel::printableText(*run.writeSection).c_str());
+    }
     out.write(raiseText(run, raised, run.form == OutputForm::Csv));
     out.finish();
     return run.check && !raised.centimetres ? kLimitExceeded : 0;

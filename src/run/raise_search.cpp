@@ -13,12 +13,17 @@ namespace {
 // The run's conductors with those of the plan `centimetres` higher, and
 // the section they make; nothing when they cannot make one (a raised
 // conductor meeting another).
-std::optional<SectionSolver> raisedSolver(const ProfileRun& run, int centimetres) {
+RunConductors raisedConductors(const ProfileRun& run, int centimetres) {
   RunConductors raised = run.conductors;
   const double raiseM = centimetres / 100.0;
   for (const std::size_t i : run.raise->conductors) {
     raised.set[i].yM += raiseM;
   }
+  return raised;
+}
+
+std::optional<SectionSolver> raisedSolver(const ProfileRun& run, int centimetres) {
+  RunConductors raised = raisedConductors(run, centimetres);
   try {
     induceCurrents(raised, run.earth);
     return SectionSolver(preparedSection(raised, static_cast<double>(run.settings.radiusM)), run.settings);
@@ -83,6 +88,7 @@ RaiseOutcome findClearance(const ProfileRun& run) {
     }
     if (bringsWithin(run, *solver)) {
       outcome.centimetres = centimetres;
+      outcome.conductors = raisedConductors(run, centimetres).set;
       summarise(run, *solver, outcome);
       return outcome;
     }

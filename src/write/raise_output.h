@@ -24,6 +24,9 @@ struct RaiseOutcome {
   // that raise (at the highest tried when none suffices).
   std::vector<PointRow> edges;
   std::optional<Summary> summary;
+  // The run's conductors with the circuits at the raise found, for
+  // --write-section; empty when no raise suffices.
+  std::vector<Conductor> conductors;
 };
 
 // The table's text (a line that names the circuits and the raise, then the

@@ -103,6 +103,42 @@ TEST(FindClearance, SaysPlainlyWhenNoRaiseUpTo100mSuffices) {
   EXPECT_FALSE(::quorvel::testing::cell(rows[0], "edge2_resultant_mG").empty()) << csv.out;
 }
 
+// --write-section writes the section at the raise found, which read back
+// keeps the field within; with no raise that suffices it writes nothing
+// and says so.
+TEST(FindClearance, WritesTheRaisedSection) {
+  const std::string section = twoCircuits("written", 0);
+  const std::string written = ::testing::TempDir() + "/raised.csv";
+  std::remove(written.c_str());
+  const Outcome found = runProfile("--section " + section +
+                                   " --row -20,40 --edge-limit 32mG --find-clearance A --csv "
+                                   "--write-section " +
+                                   written);
+  ASSERT_EQ(found.status, 0) << found.out;
+  const double raise = std::stod(::quorvel::testing::cell(::quorvel::testing::csvRows(found.out).at(0), "raise_m"));
+  std::ifstream in(written);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::vector<::quorvel::testing::CsvRow> rows = ::quorvel::testing::csvRows(text);
+  ASSERT_EQ(rows.size(), 6U) << text;
+  for (const ::quorvel::testing::CsvRow& row : rows) {
+    const double expected = ::quorvel::testing::cell(row, "circuit") == "A" ? 12 + raise : 12;
+    EXPECT_NEAR(std::stod(::quorvel::testing::cell(row, "y")), expected, 1e-9) << text;
+  }
+  EXPECT_EQ(runProfile("--section " + written + " --row -20,40 --at 10,1 --edge-limit 32mG --check").status, 0);
+  std::remove(written.c_str());
+  const Outcome none = runProfile("--section " + section +
+                                      " --row -20,40 --edge-limit 1mG --find-clearance A "
+                                      "--write-section " +
+                                      written,
+                                  "C.UTF-8", "2>&1");
+  EXPECT_EQ(none.status, 0);
+  EXPECT_NE(
+      none.out.find("quorvel-profile: --write-section " + written + ": not written: no raise up to 100 m suffices\n"),
+      std::string::npos)
+      << none.out;
+  EXPECT_FALSE(std::ifstream(written).good());
+}
+
 struct RefusedRaiseCase {
   std::string name;
   std::string arguments;
