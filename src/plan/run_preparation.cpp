@@ -106,6 +106,7 @@ void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileR
   run.conductors = line.sections.empty()
                        ? poleRunConductors(run.pole, run.electric)
                        : sectionRunConductors(line.sections, line.poleAmongSections, run.pole, run.electric, open);
+  run.warnings.insert(run.warnings.end(), run.conductors.warnings.begin(), run.conductors.warnings.end());
   run.earth = earthReturn(line.earthResistivityOhmM, run.frequencyHz);
   induceCurrents(run.conductors, run.earth);
   if (!line.sections.empty()) {

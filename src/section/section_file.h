@@ -32,7 +32,10 @@
 // Lengths are meters unless the column's name ends in a unit (x_ft, y_m,
 // diameter_in, bundle_diameter_mm, gmr_mm; m, cm, mm, ft, in) or the cell carries
 // one (12.5ft, 28.1mm). A blank cell takes the default. The columns and
-// their rules are the table of section_columns.h.
+// their rules are the table of section_columns.h. A column the program
+// does not know is left (and named in a warning), one a slip from a
+// known name refused; cells may be separated by semicolons, with decimal
+// commas.
 
 namespace quorvel::section {
 
@@ -46,6 +49,8 @@ struct SectionFile {
   std::vector<Conductor> conductors;
   std::vector<int> lines;  // the line of each conductor's row
   int headerLine = 1;
+  // What is kept but likely a slip, "FILE:LINE: ...", for standard error.
+  std::vector<std::string> warnings;
 };
 
 // Reads and checks a section file's text (each conductor on its own and
