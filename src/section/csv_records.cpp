@@ -143,13 +143,13 @@ CsvRecords csvRecords(std::string_view text) {
     text.remove_prefix(kByteOrderMark.size());
   }
   CsvRecords commas = recordsSeparatedBy(text, ',');
-  if (commas.records.empty() || std::none_of(commas.records.front().cells.begin(),
-                                             commas.records.front().cells.end(), holdsSemicolon)) {
+  if (commas.records.empty() ||
+      std::none_of(commas.records.front().cells.begin(), commas.records.front().cells.end(), holdsSemicolon)) {
     return commas;
   }
   CsvRecords semicolons = recordsSeparatedBy(text, ';');
-  const bool moreSemicolons = !semicolons.records.empty() &&
-                              semicolons.records.front().cells.size() > commas.records.front().cells.size();
+  const bool moreSemicolons =
+      !semicolons.records.empty() && semicolons.records.front().cells.size() > commas.records.front().cells.size();
   return moreSemicolons ? semicolons : commas;
 }
 

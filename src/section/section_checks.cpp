@@ -66,10 +66,9 @@ void checkCircuits(const SectionFile& section, const std::string& fileName) {
     const auto [energised, isFirstEnergised] = firstEnergised.try_emplace(c.circuit, i);
     const Conductor& other = all[energised->second];
     if (!isFirstEnergised && other.kvLineToLine != c.kvLineToLine) {
-      throw SectionError(at(section, fileName, i) + named(c) + " of circuit " + quotedText(c.circuit) +
-                         " is at " + kv(c.kvLineToLine) + ", but " +
-                         conductorPhrase(other, lineOf(section, energised->second)) + " at " +
-                         kv(other.kvLineToLine) + " (column kv): a circuit has one voltage");
+      throw SectionError(at(section, fileName, i) + named(c) + " of circuit " + quotedText(c.circuit) + " is at " +
+                         kv(c.kvLineToLine) + ", but " + conductorPhrase(other, lineOf(section, energised->second)) +
+                         " at " + kv(other.kvLineToLine) + " (column kv): a circuit has one voltage");
     }
   }
 }
@@ -85,8 +84,9 @@ void warnOfLikelySlips(SectionFile& section, const std::string& fileName) {
     }
     const auto atFirstAngle = [&](std::size_t i) { return all[i].phaseDeg == all[carrying.front()].phaseDeg; };
     if (carrying.size() >= 3 && std::all_of(carrying.begin(), carrying.end(), atFirstAngle)) {
-      section.warnings.push_back(at(section, fileName, carrying.front()) + "every current-carrying conductor of circuit " +
-                                 quotedText(circuit) + " is at phase " + shortest(all[carrying.front()].phaseDeg) +
+      section.warnings.push_back(at(section, fileName, carrying.front()) +
+                                 "every current-carrying conductor of circuit " + quotedText(circuit) +
+                                 " is at phase " + shortest(all[carrying.front()].phaseDeg) +
                                  " (is the phase column missing?)");
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "engine/prepared_section.h"
 #include "section/conductor_phrase.h"
@@ -98,11 +99,11 @@ std::size_t indexOf(const SectionColumn& column) { return static_cast<std::size_
 
 class CellReader {
  public:
-  CellReader(const std::string& fileName, int line, char separator)
-      : fileName_(fileName), line_(line), separator_(separator) {}
+  // `where` starts each refusal ("FILE:LINE: ", or nothing).
+  CellReader(std::string where, char separator) : where_(std::move(where)), separator_(separator) {}
 
   [[noreturn]] void refuse(const SectionColumn& column, const std::string& what) const {
-    throw SectionError(fileName_ + ":" + std::to_string(line_) + ": column " + std::string(column.name) + ": " + what);
+    throw SectionError(where_ + "column " + std::string(column.name) + ": " + what);
   }
 
   // Reads a cell that is not blank into the conductor, through the
@@ -170,14 +171,13 @@ class CellReader {
     return text;
   }
 
-  const std::string& fileName_;
-  int line_;
+  std::string where_;
   char separator_;
 };
 
 Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& record, const std::string& fileName,
                       char separator) {
-  const CellReader reader(fileName, record.line, separator);
+  const CellReader reader(fileName + ":" + std::to_string(record.line) + ": ", separator);
   Conductor c;
   std::array<bool, kSectionColumnCount> given{};
   for (std::size_t i = 0; i < header.size(); ++i) {
@@ -201,9 +201,8 @@ Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& 
 // one of its units (`amps_ft`, `x_yd`): a slip, not a column of the
 // spreadsheet's own.
 bool startsAsAColumn(const std::string& name) {
-  return std::any_of(sectionColumns().begin(), sectionColumns().end(), [&](const SectionColumn& column) {
-    return name.starts_with(std::string(column.name) + "_");
-  });
+  return std::any_of(sectionColumns().begin(), sectionColumns().end(),
+                     [&](const SectionColumn& column) { return name.starts_with(std::string(column.name) + "_"); });
 }
 
 std::string unknownColumn(const std::string& where, const std::string& cell) {
@@ -280,6 +279,20 @@ void checkCellsHaveColumns(const std::vector<HeaderColumn>& header, const std::v
 }
 
 }  // namespace
+
+bool namesSectionColumn(std::string_view header) { return headerColumn(header).has_value(); }
+
+void setSectionCell(Conductor& c, std::string_view header, const std::string& cell) {
+  const std::optional<HeaderColumn> column = headerColumn(header);
+  if (!column) {
+    throw std::logic_error("no section column " + std::string(header));
+  }
+  const bool wasInduced = c.induced;
+  CellReader("", ',').read(*column, cell, c);
+  // A current or phase given is no longer induced; a wire with a voltage is none.
+  const std::string_view name = column->column->name;
+  c.induced = wasInduced && name != "amps" && name != "phase" && c.kvLineToLine == 0;
+}
 
 SectionFile readSection(std::string_view text, const std::string& fileName) {
   const CsvRecords csv = csvRecords(text);

@@ -57,6 +57,15 @@ struct SectionFile {
 // every pair), as named `fileName` in messages. Throws SectionError.
 [[nodiscard]] SectionFile readSection(std::string_view text, const std::string& fileName);
 
+// Whether `header` names a column as a file's header would (amps, x_ft,
+// resistance_ohm_mi), whatever its case.
+[[nodiscard]] bool namesSectionColumn(std::string_view header);
+
+// Writes the column `header` names into `c` from the text `cell`, by the
+// rules of a file's cell; a current or phase so given is no longer
+// induced. Throws SectionError with "column NAME: why".
+void setSectionCell(Conductor& c, std::string_view header, const std::string& cell);
+
 // The most bytes a section file may hold.
 inline constexpr std::size_t kMostSectionBytes = std::size_t{64} << 20;
 

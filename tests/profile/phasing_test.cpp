@@ -156,8 +156,9 @@ TEST(PhasingOption, TakesEitherSpellingAnAbbreviationAndAFieldAfterEquals) {
 // circuits and its distribution line are its circuits; a section's labels
 // are theirs.
 TEST(PhasingCircuits, AreTheLabelsAndThePolesThreeGroups) {
-  const ProfileRun run =
-      runOf({"--section", "line.csv", "--set", "1.amps=300", "--row", "-30,30", "--optimise-phasing"}, kFiles);
+  const ProfileRun run = runOf({"--section", "line.csv", "--pole", testing::kDefaultPoleFile, "--set", "1.amps=300",
+                                "--row", "-30,30", "--optimise-phasing"},
+                               kFiles);
   ASSERT_TRUE(run.phasing);
   std::vector<std::string> names;
   for (const phasing::Circuit& c : run.phasing->circuits) {

@@ -235,17 +235,18 @@ INSTANTIATE_TEST_SUITE_P(
                    kCircuitHeader + "A,one,0,10,100,,13.8,0.02\nB,one,1,10,100,,13.8,0.02\nC,one,2,10,100,,13.8,0.02\n",
                    {"s.csv:2: every current-carrying conductor of circuit \"one\" is at phase 0 (is the phase column "
                     "missing?)"}},
-        LikelySlip{"three phases at three angles",
-                   kCircuitHeader +
-                       "A,one,0,10,100,0,13.8,0.02\nB,one,1,10,100,120,13.8,0.02\nC,one,2,10,100,240,13.8,0.02\n",
-                   {}},
-        LikelySlip{"two conductors at one angle", kCircuitHeader + "A,dc,0,10,100,,0,0.02\nB,dc,1,10,100,,0,0.02\n",
-                   {}},
-        LikelySlip{"a grounded wire given 0 A",
-                   "name,x,y,amps,kv,diameter,resistance_ohm_km,gmr\nSW,0,20,0,0,9.5mm,2.5,3mm\n"
-                   "OK,1,20,,0,9.5mm,2.5,3mm\n",
-                   {"s.csv:2: conductor \"SW\" is grounded with a resistance and a gmr but a given current of 0: a blank "
-                    "amps solves its induced current"}}),
+        LikelySlip{
+            "three phases at three angles",
+            kCircuitHeader + "A,one,0,10,100,0,13.8,0.02\nB,one,1,10,100,120,13.8,0.02\nC,one,2,10,100,240,13.8,0.02\n",
+            {}},
+        LikelySlip{
+            "two conductors at one angle", kCircuitHeader + "A,dc,0,10,100,,0,0.02\nB,dc,1,10,100,,0,0.02\n", {}},
+        LikelySlip{
+            "a grounded wire given 0 A",
+            "name,x,y,amps,kv,diameter,resistance_ohm_km,gmr\nSW,0,20,0,0,9.5mm,2.5,3mm\n"
+            "OK,1,20,,0,9.5mm,2.5,3mm\n",
+            {"s.csv:2: conductor \"SW\" is grounded with a resistance and a gmr but a given current of 0: a blank "
+             "amps solves its induced current"}}),
     [](const ::testing::TestParamInfo<LikelySlip>& info) { return ::quorvel::testing::nameOf(info.param.what); });
 
 struct BadFile {
@@ -275,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"only comments", "# nothing\n\n",
                 "s.csv:1: the file is empty: a section file has a header row, then a row per conductor"},
         BadFile{"no conductor", "# c\nx,y\n", "s.csv:2: no conductor: the file has no row"},
-        BadFile{"a column one letter from amps", "x,y,amp\n1,2,3\n", "s.csv:1: unknown column \"amp\": did you mean amps?"},
+        BadFile{"a column one letter from amps", "x,y,amp\n1,2,3\n",
+                "s.csv:1: unknown column \"amp\": did you mean amps?"},
         BadFile{"two letters swapped", "x,y,amsp\n1,2,3\n", "s.csv:1: unknown column \"amsp\": did you mean amps?"},
         BadFile{"two letters from diameter", "x,y,Diamter_\n1,2,3\n",
                 "s.csv:1: unknown column \"Diamter_\": did you mean diameter?"},
@@ -293,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.csv:2: column amps: \"12,345.5\" has a thousands separator: write 12345.5"},
         BadFile{"a comma that is no thousands separator", "x,y,amps\n1,2,\"1,20\"\n",
                 "s.csv:2: column amps: \"1,20\" is not a number"},
-        BadFile{"one circuit at two voltages", "name,circuit,x,y,amps,kv,diameter\nA,one,0,10,1,345,0.02\n"
+        BadFile{"one circuit at two voltages",
+                "name,circuit,x,y,amps,kv,diameter\nA,one,0,10,1,345,0.02\n"
                 "B,one,5,10,1,0,0.02\nC,one,9,10,1,34.5,0.02\n",
                 "s.csv:4: conductor \"C\" of circuit \"one\" is at 34.5 kV, but conductor \"A\" (line 2) at 345 kV "
                 "(column kv): a circuit has one voltage"},
