@@ -555,8 +555,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
     {"write-section", true, false, OptionId::WriteSection, readWriteSection, HelpGroup::Sections,
      R"(  --write-section FILE    write every conductor in use (the pole's too, its
                             neutral with the current it carries) as a section
-                            file; with no points, only that (- writes it to
-                            standard output)
+                            file, lengths in the unit of --units (feet: x_ft,
+                            diameter_in); with no points, only that (-
+                            writes it to standard output)
 )"},
     // Every current scaled.
     {"scale-amps", true, false, OptionId::ScaleAmps, readScaleAmps, HelpGroup::Sections,

@@ -22,9 +22,15 @@ using ::quorvel::profile::testing::runProfile;
 // A three-phase circuit with a grounded wire whose current is induced.
 std::string circuitFile(const std::string& amps) {
   return "name,circuit,x,y,amps,phase,kv,diameter_mm,resistance_ohm_km,gmr_mm\n"
-         "A,one,-5,10," + amps + ",0,115,28.1,,\n"
-         "B,one,0,10," + amps + ",-120,115,28.1,,\n"
-         "C,one,5,10," + amps + ",120,115,28.1,,\n"
+         "A,one,-5,10," +
+         amps +
+         ",0,115,28.1,,\n"
+         "B,one,0,10," +
+         amps +
+         ",-120,115,28.1,,\n"
+         "C,one,5,10," +
+         amps +
+         ",120,115,28.1,,\n"
          "SW,,0,15,,,0,9.5,0.5,3.7\n";
 }
 
@@ -89,7 +95,8 @@ TEST(SectionSettings, ScaleThePolesCurrents) {
   ASSERT_EQ(twice.size(), 1U);
   const double b = std::stod(::quorvel::testing::cell(once[0], "resultant_mG"));
   EXPECT_NEAR(std::stod(::quorvel::testing::cell(twice[0], "resultant_mG")), 2 * b, 2 * b * 1e-6);
-  EXPECT_EQ(::quorvel::testing::cell(twice[0], "e_resultant_kV_m"), ::quorvel::testing::cell(once[0], "e_resultant_kV_m"));
+  EXPECT_EQ(::quorvel::testing::cell(twice[0], "e_resultant_kV_m"),
+            ::quorvel::testing::cell(once[0], "e_resultant_kV_m"));
 }
 
 struct RefusedSetting {
@@ -136,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "--set one.kv=high: column kv: \"high\" is not a number"},
         RefusedSetting{"a factor of 0", "--section FILE --scale-amps 0",
                        "--scale-amps 0: expected a factor above 0, for example 1.5"},
-        RefusedSetting{"a negative factor", "--scale-amps -2", "--scale-amps -2: expected a factor above 0, for example 1.5"}),
+        RefusedSetting{"a negative factor", "--scale-amps -2",
+                       "--scale-amps -2: expected a factor above 0, for example 1.5"}),
     [](const auto& info) { return ::quorvel::testing::nameOf(info.param.what); });
 
 }  // namespace

@@ -110,6 +110,34 @@ TEST(SectionFile, EveryColumnOfTheTableReadsBackAsWritten) {
   }
 }
 
+// In feet, lengths are written as engineers write them, in the fewest
+// digits that read back to the same meters, and the file reads back to the
+// same conductors to the last digit.
+TEST(SectionFile, WrittenInFeetReadsBackInTheFewestDigits) {
+  const SectionFile feet = readSection(
+      "name,x_ft,y_ft,amps,kv,diameter_in,bundle,bundle_diameter_in,resistance_ohm_km,gmr_in\n"
+      "A,-32,55.5,600,230,1.108,2,18,,\nSW,0.1,115,,0,0.5,,,2.5,0.2\nC,1m,7.3152m,1,0,12.7mm,,,,\n"
+      "D,0.30480000000000002m,1,1,0,0.0295656,,,,\n",
+      "f");
+  const std::string text = sectionText(feet.conductors, LengthUnit::Feet);
+  EXPECT_EQ(
+      text,
+      "name,circuit,x_ft,y_ft,amps,phase,kv,diameter_in,bundle,bundle_diameter_in,shielded,resistance_ohm_km,gmr_in\n"
+      "A,,-32,55.5,600,0,230,1.108,2,18,no,,\n"
+      "SW,,0.1,115,,,0,0.5,1,,no,2.5,0.2\n"
+      "C,,1m,7.3152m,1,0,0,0.5,1,,no,,\n"  // no number of feet reads back to these
+      "D,,1,1,1,0,0,0.0295656,1,,no,,\n");
+  const SectionFile again = readSection(text, "w");
+  ASSERT_EQ(again.conductors.size(), feet.conductors.size());
+  for (std::size_t i = 0; i < feet.conductors.size(); ++i) {
+    for (const SectionColumn& column : sectionColumns()) {
+      if (column.number != nullptr) {
+        EXPECT_EQ(column.number(again.conductors[i]), column.number(feet.conductors[i])) << column.name << " " << i;
+      }
+    }
+  }
+}
+
 // A value refused in a file is refused with the words the table gives, so
 // that the Python Section, which checks its arrays through the same table,
 // says the same after its own prefix.
