@@ -1,5 +1,6 @@
 #include "engine/prepared_section.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -16,8 +17,11 @@ bool allFinite(const Conductor& c) {
          std::isfinite(c.resistanceOhmKm) && std::isfinite(c.gmrM);
 }
 
-// The first problem of one conductor on its own.
-std::optional<Kind> problemOf(const Conductor& c) {
+bool hasVoltage(const Conductor& c) { return c.kvLineToLine != 0; }
+
+// The first problem of one conductor on its own; a diameter is needed for
+// the electric field only when some conductor of the set has a voltage.
+std::optional<Kind> problemOf(const Conductor& c, bool electric) {
   if (!allFinite(c)) {
     return Kind::NotFinite;
   }
@@ -46,6 +50,9 @@ std::optional<Kind> problemOf(const Conductor& c) {
   }
   if (takesPartInElectricField(c)) {
     if (!(c.diameterM > 0)) {
+      if (!electric) {
+        return std::nullopt;
+      }
       return Kind::NoDiameter;
     }
     if (c.yM <= outerRadius(c)) {
@@ -96,8 +103,9 @@ std::optional<SectionProblem> sectionProblem(std::span<const Conductor> conducto
     // Named at the first conductor beyond the bound.
     return SectionProblem{Kind::TooMany, kMostConductors, 0};
   }
+  const bool electric = std::any_of(conductors.begin(), conductors.end(), hasVoltage);
   for (std::size_t i = 0; i < conductors.size(); ++i) {
-    if (const std::optional<Kind> kind = problemOf(conductors[i])) {
+    if (const std::optional<Kind> kind = problemOf(conductors[i], electric)) {
       return SectionProblem{*kind, i, 0};
     }
   }
@@ -112,13 +120,15 @@ SectionPreparation PreparedSection::prepare(std::span<const Conductor> conductor
   std::vector<Source> sources;
   sources.reserve(conductors.size());
   std::vector<ElectricConductor> electric;
+  // Without a voltage anywhere every charge is 0: no conductor takes part.
+  const bool anyVoltage = std::any_of(conductors.begin(), conductors.end(), hasVoltage);
   for (std::size_t i = 0; i < conductors.size(); ++i) {
     const Conductor& c = conductors[i];
     const double phaseRad = c.phaseDeg * (std::numbers::pi / 180);
     const double outer = outerRadius(c);
     const double inside = outer > 0 ? outer : fallbackRadiusM;
     sources.push_back({c.xM, c.yM, 2 * c.amps * std::cos(phaseRad), 2 * c.amps * std::sin(phaseRad), inside * inside});
-    if (takesPartInElectricField(c)) {
+    if (anyVoltage && takesPartInElectricField(c)) {
       electric.push_back({static_cast<int>(i + 1), c.xM, c.yM, c.phaseDeg, c.kvLineToLine, c.diameterM, c.subconductors,
                           c.bundleDiameterM});
     }

@@ -113,6 +113,8 @@ class PreparedSection {
 
 // The first problem of the conductors, each on its own and then every
 // pair, or nothing when prepare can take them (but for a singular system).
+// A set in which no conductor has a voltage has no electric field, and
+// needs no diameters.
 [[nodiscard]] std::optional<SectionProblem> sectionProblem(std::span<const Conductor> conductors);
 
 // The outer radius of a conductor: its own, or its bundle's centre to the

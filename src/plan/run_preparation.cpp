@@ -143,6 +143,8 @@ void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileR
   induceCurrents(run.conductors, run.earth);
   if (!line.sections.empty()) {
     run.section = preparedSection(run.conductors, static_cast<double>(run.settings.radiusM));
+    run.settings.magneticOnly = std::none_of(run.conductors.set.begin(), run.conductors.set.end(),
+                                             [](const Conductor& c) { return c.kvLineToLine != 0; });
   }
 }
 

@@ -5,6 +5,9 @@ namespace quorvel::profile {
 PointField SectionSolver::solve(const AskedPoint& point) const {
   PointField field;
   field.point = point.solved;
+  if (settings_.magneticOnly) {
+    field.electric = ElectricStatus::NoVoltage;
+  }
   const SectionField at = section_.at(point.x.in(Unit::Meters), point.y.in(Unit::Meters));
   switch (at.status) {
     case SectionField::Status::InsideConductor:
@@ -19,6 +22,9 @@ PointField SectionSolver::solve(const AskedPoint& point) const {
       break;
   }
   setSectionValues(field.values, at, settings_);
+  if (settings_.magneticOnly) {
+    return field;
+  }
   addElectric(field, at.electric, settings_);
   return field;
 }

@@ -64,6 +64,10 @@ class Summary {
   // limit, after its margin (as --check asks).
   void nameStretches() { namesStretches_ = true; }
 
+  // No conductor of the run has a voltage: the text says so in one line in
+  // place of the electric field's.
+  void leaveOutElectric() { magneticOnly_ = true; }
+
   // Whether the magnetic or the electric field exceeds its limit at any of
   // the points (the right-of-way edges aside).
   [[nodiscard]] bool limitExceeded() const { return magneticOver_.any() || electricOver_.any(); }
@@ -114,6 +118,7 @@ class Summary {
   ExceededStretches magneticOver_;
   ExceededStretches electricOver_;
   bool namesStretches_ = false;
+  bool magneticOnly_ = false;
 
   // The electric field, double precision, in kV/m.
   void addElectric(const PointRow& row);
