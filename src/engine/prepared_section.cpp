@@ -14,7 +14,7 @@ using Kind = SectionProblem::Kind;
 bool allFinite(const Conductor& c) {
   return std::isfinite(c.xM) && std::isfinite(c.yM) && std::isfinite(c.amps) && std::isfinite(c.phaseDeg) &&
          std::isfinite(c.kvLineToLine) && std::isfinite(c.diameterM) && std::isfinite(c.bundleDiameterM) &&
-         std::isfinite(c.resistanceOhmKm) && std::isfinite(c.gmrM);
+         std::isfinite(c.resistanceOhmKm) && std::isfinite(c.gmrM) && std::isfinite(currentAngleDeg(c));
 }
 
 bool hasVoltage(const Conductor& c) { return c.kvLineToLine != 0; }
@@ -25,8 +25,7 @@ std::optional<Kind> problemOf(const Conductor& c, bool electric) {
   if (!allFinite(c)) {
     return Kind::NotFinite;
   }
-  if (c.amps < 0 || c.kvLineToLine < 0 || c.diameterM < 0 || c.bundleDiameterM < 0 || c.resistanceOhmKm < 0 ||
-      c.gmrM < 0) {
+  if (c.kvLineToLine < 0 || c.diameterM < 0 || c.bundleDiameterM < 0 || c.resistanceOhmKm < 0 || c.gmrM < 0) {
     return Kind::NegativeValue;
   }
   if (c.subconductors < 1) {
@@ -124,7 +123,9 @@ SectionPreparation PreparedSection::prepare(std::span<const Conductor> conductor
   const bool anyVoltage = std::any_of(conductors.begin(), conductors.end(), hasVoltage);
   for (std::size_t i = 0; i < conductors.size(); ++i) {
     const Conductor& c = conductors[i];
-    const double phaseRad = c.phaseDeg * (std::numbers::pi / 180);
+    // A negative current is the phasor turned half a cycle: it flows the
+    // other way.
+    const double phaseRad = currentAngleDeg(c) * (std::numbers::pi / 180);
     const double outer = outerRadius(c);
     const double inside = outer > 0 ? outer : fallbackRadiusM;
     sources.push_back({c.xM, c.yM, 2 * c.amps * std::cos(phaseRad), 2 * c.amps * std::sin(phaseRad), inside * inside});
@@ -198,7 +199,7 @@ std::string describeSectionProblem(const SectionProblem& problem, const std::fun
     case Kind::NotFinite:
       return one + " has a value that is not a finite number";
     case Kind::NegativeValue:
-      return one + " has a current, voltage or length below zero";
+      return one + " has a voltage or length below zero";
     case Kind::NoDiameter:
       return one +
              " has no diameter (column diameter): every conductor above the ground needs one for the electric field";

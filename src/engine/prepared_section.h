@@ -38,7 +38,7 @@ struct SectionProblem {
     NoConductor,       // the set is empty
     TooMany,           // more than kMostConductors
     NotFinite,         // a position, current, phase, voltage or length is not a finite number
-    NegativeValue,     // a current, voltage or length below zero
+    NegativeValue,     // a voltage or length below zero (a current below zero flows the other way)
     NoDiameter,        // above the ground without a diameter above zero
     AtGround,          // energised, at height 0
     NoBundleDiameter,  // more than one subconductor, without the bundle's diameter

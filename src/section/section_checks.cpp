@@ -82,11 +82,13 @@ void warnOfLikelySlips(SectionFile& section, const std::string& fileName) {
         carrying.push_back(i);
       }
     }
-    const auto atFirstAngle = [&](std::size_t i) { return all[i].phaseDeg == all[carrying.front()].phaseDeg; };
+    const auto atFirstAngle = [&](std::size_t i) {
+      return currentAngleDeg(all[i]) == currentAngleDeg(all[carrying.front()]);
+    };
     if (carrying.size() >= 3 && std::all_of(carrying.begin(), carrying.end(), atFirstAngle)) {
       section.warnings.push_back(at(section, fileName, carrying.front()) +
                                  "every current-carrying conductor of circuit " + quotedText(circuit) +
-                                 " is at phase " + shortest(all[carrying.front()].phaseDeg) +
+                                 " is at phase " + shortest(currentAngleDeg(all[carrying.front()])) +
                                  " (is the phase column missing?)");
     }
   }

@@ -120,13 +120,13 @@ TEST(SectionFile, WrittenInFeetReadsBackInTheFewestDigits) {
       "D,0.30480000000000002m,1,1,0,0.0295656,,,,\n",
       "f");
   const std::string text = sectionText(feet.conductors, LengthUnit::Feet);
-  EXPECT_EQ(
-      text,
-      "name,circuit,x_ft,y_ft,amps,phase,kv,diameter_in,bundle,bundle_diameter_in,shielded,resistance_ohm_km,gmr_in\n"
-      "A,,-32,55.5,600,0,230,1.108,2,18,no,,\n"
-      "SW,,0.1,115,,,0,0.5,1,,no,2.5,0.2\n"
-      "C,,1m,7.3152m,1,0,0,0.5,1,,no,,\n"  // no number of feet reads back to these
-      "D,,1,1,1,0,0,0.0295656,1,,no,,\n");
+  EXPECT_EQ(text,
+            "name,circuit,x_ft,y_ft,amps,phase,current_phase,kv,diameter_in,bundle,bundle_diameter_in,shielded,"
+            "resistance_ohm_km,gmr_in\n"
+            "A,,-32,55.5,600,0,,230,1.108,2,18,no,,\n"
+            "SW,,0.1,115,,,,0,0.5,1,,no,2.5,0.2\n"
+            "C,,1m,7.3152m,1,0,,0,0.5,1,,no,,\n"  // no number of feet reads back to these
+            "D,,1,1,1,0,,0,0.0295656,1,,no,,\n");
   const SectionFile again = readSection(text, "w");
   ASSERT_EQ(again.conductors.size(), feet.conductors.size());
   for (std::size_t i = 0; i < feet.conductors.size(); ++i) {
@@ -136,6 +136,23 @@ TEST(SectionFile, WrittenInFeetReadsBackInTheFewestDigits) {
       }
     }
   }
+}
+
+// The current's angle is the phase unless current_phase gives its own; a
+// current below 0 is kept as given, and written back so.
+TEST(SectionFile, ReadsTheCurrentsOwnAngleAndAReversedCurrent) {
+  const SectionFile file =
+      readSection("name,x,y,amps,phase,current_phase\nA,0,-1,400,30,\nB,1,-1,-400,30,\nC,2,-1,400,30,-150.5\n", "f");
+  ASSERT_EQ(file.conductors.size(), 3U);
+  EXPECT_EQ(currentAngleDeg(file.conductors[0]), 30);
+  EXPECT_FALSE(file.conductors[0].currentPhaseDeg);
+  EXPECT_EQ(file.conductors[1].amps, -400);
+  EXPECT_EQ(currentAngleDeg(file.conductors[2]), -150.5);
+  EXPECT_EQ(file.conductors[2].phaseDeg, 30);
+  const std::string text = sectionText(file.conductors);
+  EXPECT_NE(text.find("\nC,,2,-1,400,30,-150.5,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nA,,0,-1,400,30,,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nB,,1,-1,-400,30,,"), std::string::npos) << text;
 }
 
 // A value refused in a file is refused with the words the table gives, so
@@ -169,7 +186,6 @@ TEST_P(RefusedValues, AreRefusedWithTheTablesWords) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, RefusedValues,
     ::testing::Values(
-        RefusedValue{"amps", "amps", "-1", "\"-1\" must not be negative"},
         RefusedValue{"kv", "kv", "-3", "\"-3\" must not be negative"},
         RefusedValue{"bundle", "bundle", "1.5", "\"1.5\" is not a whole number of subconductors from 1 to 100"},
         RefusedValue{"bundle", "bundle", "101", "\"101\" is not a whole number of subconductors from 1 to 100"},
@@ -311,10 +327,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.csv:1: unknown column \"Diamter_\": did you mean diameter?"},
         BadFile{"a slip of the resistance", "x,y,resistance_ohm_kn\n1,2,3\n",
                 "s.csv:1: unknown column \"resistance_ohm_kn\": did you mean resistance_ohm_km?"},
-        BadFile{"a length in an unknown unit", "x,y_yd\n1,2\n",
-                "s.csv:1: unknown column \"y_yd\" (the columns are name, circuit, x, y, amps, phase, kv, diameter, "
-                "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
-                "_m, _cm, _mm, _ft or _in)"},
+        BadFile{
+            "a length in an unknown unit", "x,y_yd\n1,2\n",
+            "s.csv:1: unknown column \"y_yd\" (the columns are name, circuit, x, y, amps, phase, current_phase, kv, "
+            "diameter, "
+            "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
+            "_m, _cm, _mm, _ft or _in)"},
         BadFile{"a cell under a blank header cell", "x,y,,\n1,2,,\n1,3,4,\n",
                 "s.csv:3: cell 3 (\"4\") stands under a blank header cell"},
         BadFile{"a quoted thousands separator", "x,y,amps\n1,2,\"1,200\"\n",
@@ -331,10 +349,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"circuits differing in case", "circuit,x,y\nNorth,0,-1\nnorth,1,-1\n",
                 "s.csv:3: circuit \"north\" differs only in case from circuit \"North\" (line 2): a circuit's "
                 "conductors share one name"},
-        BadFile{"unit on a number column", "x,y,amps_ft\n1,2,3\n",
-                "s.csv:1: unknown column \"amps_ft\" (the columns are name, circuit, x, y, amps, phase, kv, diameter, "
-                "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
-                "_m, _cm, _mm, _ft or _in)"},
+        BadFile{
+            "unit on a number column", "x,y,amps_ft\n1,2,3\n",
+            "s.csv:1: unknown column \"amps_ft\" (the columns are name, circuit, x, y, amps, phase, current_phase, kv, "
+            "diameter, "
+            "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
+            "_m, _cm, _mm, _ft or _in)"},
         BadFile{"missing y", "name,x\nA,1\n", "s.csv:1: missing column y (x and y are required)"},
         BadFile{"twice", "x,y,x_ft\n1,2,3\n", "s.csv:1: column x is given twice"},
         BadFile{"not a number", kHeader + "A,0,10,lots,0,0.02,,\n", "s.csv:2: column amps: \"lots\" is not a number"},
@@ -342,8 +362,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.csv:2: column y: \"10 yards\" is not a length (a number, optionally followed by m, cm, mm, ft or "
                 "in)"},
         BadFile{"blank x", kHeader + "A,,10,1,0,0.02,,\n", "s.csv:2: column x: a value is needed"},
-        BadFile{"negative current", kHeader + "A,0,10,-1,0,0.02,,\n",
-                "s.csv:2: column amps: \"-1\" must not be negative"},
         BadFile{"diameter in meters", kHeader + "A,0,10,1,115,28.1,,\n",
                 "s.csv:2: column diameter: \"28.1\" is 28.1 m, too wide for a conductor (at most 0.2 m): did you mean "
                 "28.1mm?"},
