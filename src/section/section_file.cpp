@@ -189,6 +189,9 @@ Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& 
     reader.read(header[i], cell, c);
   }
   c.induced = isInducedWire(c, given[indexOf(sectionColumn("amps"))]);
+  if (c.induced) {
+    c.currentPhaseDeg.reset();  // the induced current's angle is solved
+  }
   for (const SectionColumn& column : sectionColumns()) {
     if (column.required && !given[indexOf(column)]) {
       reader.refuse(column, "a value is needed");
