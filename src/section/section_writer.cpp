@@ -32,7 +32,7 @@ std::string lengthText(double meters, LengthUnit unit) {
     std::string rounded;
     appendSignificant(rounded, inUnit, digits);
     // The shortest text of the rounded number: "40", not "4e+01".
-    const std::string text = shortest(typedLength(rounded, unit)->value);
+    std::string text = shortest(typedLength(rounded, unit)->value);
     const std::optional<TypedLength> back = typedLength(text, unit);
     if (back && back->meters() == meters) {
       return text;

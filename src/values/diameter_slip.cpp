@@ -47,6 +47,7 @@ std::vector<LengthUnit> plausibleUnits(const TypedLength& typed, double largest)
   }
   std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<LengthUnit> units;
+  units.reserve(ranked.size());
   for (const auto& [distance, unit] : ranked) {
     units.push_back(unit);
   }
