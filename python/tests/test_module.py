@@ -2,6 +2,7 @@
 
 import ast
 import gc
+import math
 import os
 import pydoc
 import sys
@@ -230,4 +231,7 @@ def test_a_magnetic_study_needs_no_diameter(tmp_path):
     assert rows[0]["e_resultant_kV_m"] == "" and rows[0]["status"] == "ok"
     from_arrays = quorvel.Section(x=[-5, 0, 5], y=[10, 10, 10], amps=[1000] * 3, phase=[0, -120, 120])
     for section in (from_arrays, quorvel.read_section(str(path))):
-        assert float(section.fields(0, 1).resultant_mG) == float(rows[0]["resultant_mG"])
+        fields = section.fields(0, 1)
+        assert float(fields.resultant_mG) == float(rows[0]["resultant_mG"])
+        # No voltage: no electric field, rather than one of 0 kV/m.
+        assert math.isnan(fields.e_resultant_kV_m) and fields.status == quorvel.NO_ELECTRIC_FIELD
