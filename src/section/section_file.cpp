@@ -200,12 +200,13 @@ Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& 
   return c;
 }
 
-// A header's name that starts as a column's does, with what follows not
-// one of its units (`amps_ft`, `x_yd`): a slip, not a column of the
-// spreadsheet's own.
+// A header's name that starts as a number column's does, with what follows
+// not one of its units (`amps_ft`, `x_yd`, `kv_ll`): a unit the program
+// cannot read, not a column of the spreadsheet's own (as `circuit_id` is).
 bool startsAsAColumn(const std::string& name) {
-  return std::any_of(sectionColumns().begin(), sectionColumns().end(),
-                     [&](const SectionColumn& column) { return name.starts_with(std::string(column.name) + "_"); });
+  return std::any_of(sectionColumns().begin(), sectionColumns().end(), [&](const SectionColumn& column) {
+    return column.kind != ColumnKind::Text && name.starts_with(std::string(column.name) + "_");
+  });
 }
 
 std::string unknownColumn(const std::string& where, const std::string& cell) {

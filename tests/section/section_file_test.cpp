@@ -235,19 +235,19 @@ TEST(SectionFile, ResistanceAndGmrMarkTheInducedWires) {
 // decimal commas reads as its comma-separated twin.
 TEST(SectionFile, TakesSpreadsheetsAsTheyAre) {
   const std::string commas =
-      "name,x,y,amps,phase,kv,diameter_mm,notes,code\n"
+      "name,x,y,amps,phase,kv,diameter_mm,notes,circuit_id\n"
       "A,-1.5,10.25,1200.5,-120,13.8,28.1,\"left, top\",Drake\n"
       "B,1.5,10.25,1200.5,120,13.8,28.1,,\n";
   const std::string semicolons =
-      "name;x;y;amps;phase;kv;diameter_mm;notes;code;;\n"
+      "name;x;y;amps;phase;kv;diameter_mm;notes;circuit_id;;\n"
       "A;-1,5;10,25;1200,5;-120;13,8;28,1;\"left; top\";Drake;;\n"
       "B;1,5;10,25;1200,5;120;13,8;28,1;;;;\n";
   const SectionFile fromCommas = readSection(commas, "c.csv");
   const SectionFile fromSemicolons = readSection(semicolons, "s.csv");
   EXPECT_EQ(fromCommas.warnings,
-            std::vector<std::string>{"c.csv:1: columns ignored, not known to the program: \"notes\", \"code\""});
+            std::vector<std::string>{"c.csv:1: columns ignored, not known to the program: \"notes\", \"circuit_id\""});
   EXPECT_EQ(fromSemicolons.warnings,
-            std::vector<std::string>{"s.csv:1: columns ignored, not known to the program: \"notes\", \"code\""});
+            std::vector<std::string>{"s.csv:1: columns ignored, not known to the program: \"notes\", \"circuit_id\""});
   EXPECT_EQ(sectionText(fromSemicolons.conductors), sectionText(fromCommas.conductors));
   ASSERT_EQ(fromCommas.conductors.size(), 2U);
   EXPECT_EQ(fromSemicolons.conductors[0].xM, -1.5);
