@@ -37,7 +37,8 @@ bool same(const quorvel::Conductor& a, const quorvel::Conductor& b) {
   return a.name == b.name && a.circuit == b.circuit && a.xM == b.xM && a.yM == b.yM && a.amps == b.amps &&
          a.phaseDeg == b.phaseDeg && a.kvLineToLine == b.kvLineToLine && a.diameterM == b.diameterM &&
          a.subconductors == b.subconductors && a.bundleDiameterM == b.bundleDiameterM && a.shielded == b.shielded &&
-         a.resistanceOhmKm == b.resistanceOhmKm && a.gmrM == b.gmrM && a.induced == b.induced;
+         a.resistanceOhmKm == b.resistanceOhmKm && a.gmrM == b.gmrM && a.induced == b.induced &&
+         a.currentPhaseDeg == b.currentPhaseDeg;
 }
 
 }  // namespace

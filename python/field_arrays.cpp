@@ -76,7 +76,7 @@ void writePoint(const FieldArrays& a, std::size_t i, const SectionField& at) {
   writeMagnetic(a, i, at, kEvery);
   a.bx[i] = at.bx;
   a.by[i] = at.by;
-  if (electric == nullptr) {
+  if (electric == nullptr || !a.electric) {
     writeNoValue(a, i, true);
     a.status[i] = static_cast<std::int8_t>(PointStatus::NoElectricField);
     return;

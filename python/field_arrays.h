@@ -47,6 +47,8 @@ struct FieldArrays {
   std::complex<double>* ex = nullptr;
   std::complex<double>* ey = nullptr;
   std::int8_t* status = nullptr;
+  // False when no conductor has a voltage: no point has an electric field.
+  bool electric = true;
 };
 
 // The points from fewer than this many on are shared among threads.

@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -305,6 +306,8 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
   arrays.ex = f.ex.mutable_data();
   arrays.ey = f.ey.mutable_data();
   arrays.status = f.status.mutable_data();
+  arrays.electric = std::any_of(section.conductors().begin(), section.conductors().end(),
+                                [](const quorvel::Conductor& c) { return c.kvLineToLine != 0; });
   {
     const py::gil_scoped_release unlocked;
     quorvel::python::solveFields(section.prepared(), arrays, threads);
@@ -457,7 +460,8 @@ message quorvel-profile prints.
 
 Status codes, one a point in Fields.status: OK (both fields),
 INSIDE_CONDUCTOR (within a conductor: every value NaN), NO_ELECTRIC_FIELD
-(below the ground: the magnetic field alone, the electric values NaN),
+(below the ground, or no conductor has a voltage: the magnetic field
+alone, the electric values NaN),
 BEYOND_RANGE (a field beyond the double range: every value NaN).)";
 
 constexpr const char* kFieldsDoc = R"(Both fields at the points (x, y), in metres, y above the ground.

@@ -60,6 +60,7 @@ class Section:
         circuit: _Texts = None,
         amps: Optional[_Values] = None,
         phase: Optional[_Values] = None,
+        current_phase: Optional[_Values] = None,
         kv: Optional[_Values] = None,
         diameter: Optional[_Values] = None,
         bundle: Optional[_Values] = None,
@@ -92,6 +93,8 @@ class Section:
     def amps(self) -> npt.NDArray[np.float64]: ...
     @property
     def phase(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def current_phase(self) -> npt.NDArray[np.float64]: ...
     @property
     def kv(self) -> npt.NDArray[np.float64]: ...
     @property

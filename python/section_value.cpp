@@ -48,7 +48,12 @@ bool isBlank(const section::SectionColumn& column, const GivenColumn& given, std
   if (column.kind == section::ColumnKind::Text) {
     return given.texts.empty() || given.texts[i].empty();
   }
-  return given.numbers.empty() || given.numbers[i] == column.number(Conductor{});
+  if (given.numbers.empty() || given.numbers[i] == column.number(Conductor{})) {
+    return true;
+  }
+  // NaN is no value for a column that is blank unless given (current_phase,
+  // whose default is the phase).
+  return std::isnan(given.numbers[i]) && column.rule == section::ColumnRule::Any && column.blank(Conductor{});
 }
 
 // Stores one conductor's given value of a column, checked as a file's cell.

@@ -2,6 +2,7 @@
 
 import ast
 import gc
+import math
 import os
 import pydoc
 import sys
@@ -11,7 +12,7 @@ import numpy as np
 import pytest
 
 import quorvel
-from conftest import profile_refusal
+from conftest import profile, profile_refusal
 
 # Every array of a result: the quantities, as the module lists them, then
 # the phasors and the status.
@@ -80,7 +81,7 @@ def test_a_pole_file_changes_the_pole(tmp_path):
     [
         "name,x,y,amps,diameter\nA,0,10,100,0.02\nB,0,10,100,0.02\n",  # two at one place
         "name,x,y,amps,diameter\nA,0,10,lots,0.02\n",  # a bad cell
-        "name,x,y\nA,0,10\n",  # overhead without a diameter
+        "name,x,y,kv\nA,0,10,13.8\n",  # energised overhead without a diameter
         "x\n1\n",  # no y column
     ],
 )
@@ -221,3 +222,16 @@ def test_a_result_keeps_its_values_while_later_calls_reuse_memory():
     again = section.fields(x, 1.0)
     for name in FIELD_NAMES:
         np.testing.assert_array_equal(getattr(again, name), copies[0][name])
+
+
+def test_a_magnetic_study_needs_no_diameter(tmp_path):
+    path = tmp_path / "magnetic.csv"
+    path.write_text("x,y,amps,phase\n-5,10,1000,0\n0,10,1000,-120\n5,10,1000,120\n")
+    rows = profile("--section", str(path), "--at", "0,1", "--csv")
+    assert rows[0]["e_resultant_kV_m"] == "" and rows[0]["status"] == "ok"
+    from_arrays = quorvel.Section(x=[-5, 0, 5], y=[10, 10, 10], amps=[1000] * 3, phase=[0, -120, 120])
+    for section in (from_arrays, quorvel.read_section(str(path))):
+        fields = section.fields(0, 1)
+        assert float(fields.resultant_mG) == float(rows[0]["resultant_mG"])
+        # No voltage: no electric field, rather than one of 0 kV/m.
+        assert math.isnan(fields.e_resultant_kV_m) and fields.status == quorvel.NO_ELECTRIC_FIELD

@@ -11,14 +11,14 @@ from test_against_profile import POINTS, assert_rows_equal, at_options
 
 # Every column of the file: shield wires whose currents are induced, a
 # neutral whose current is given, bundles, circuits and a shielded cable.
-LINE = """name,circuit,x,y,amps,phase,kv,diameter,bundle,bundle_diameter,shielded,resistance_ohm_km,gmr
-A,west,-6,15,500,0,230,0.0281,2,0.45,,,
-B,west,0,15.5,480,120,230,0.0281,2,0.45,,,
-C,west,6,15,510,240.5,230,0.0281,2,0.45,,,
-SW1,,-4,22,,,0,0.0127,,,,1.5,0.005
-SW2,,4,22,,,0,0.0127,,,,1.5,0.005
-N,,0,8,12,30,0,0.012,,,,0.9,0.004
-,dist,2,-1.2,300,90,13.8,0.05,1,,yes,,
+LINE = """name,circuit,x,y,amps,phase,current_phase,kv,diameter,bundle,bundle_diameter,shielded,resistance_ohm_km,gmr
+A,west,-6,15,500,0,,230,0.0281,2,0.45,,,
+B,west,0,15.5,-480,120,150,230,0.0281,2,0.45,,,
+C,west,6,15,510,240.5,,230,0.0281,2,0.45,,,
+SW1,,-4,22,,,,0,0.0127,,,,1.5,0.005
+SW2,,4,22,,,,0,0.0127,,,,1.5,0.005
+N,,0,8,12,30,,0,0.012,,,,0.9,0.004
+,dist,2,-1.2,300,90,,13.8,0.05,1,,yes,,
 """
 
 # The same conductors as arrays, a keyword a column.
@@ -27,8 +27,9 @@ ARRAYS = dict(
     circuit=["west", "west", "west", "", "", "", "dist"],
     x=[-6, 0, 6, -4, 4, 0, 2],
     y=[15, 15.5, 15, 22, 22, 8, -1.2],
-    amps=[500, 480, 510, math.nan, math.nan, 12, 300],
+    amps=[500, -480, 510, math.nan, math.nan, 12, 300],
     phase=[0, 120, 240.5, math.nan, math.nan, 30, 90],
+    current_phase=[math.nan, 150, math.nan, math.nan, math.nan, math.nan, math.nan],
     kv=[230, 230, 230, 0, 0, 0, 13.8],
     diameter=[0.0281, 0.0281, 0.0281, 0.0127, 0.0127, 0.012, 0.05],
     bundle=[2, 2, 2, 1, 1, 1, 1],
@@ -86,7 +87,7 @@ def test_the_keywords_and_properties_are_the_files_columns(line_file):
     assert section.shielded.dtype == np.bool_
     # The induced wires' currents are those solved; the others as given.
     assert np.all(section.amps[3:5] > 0)
-    np.testing.assert_array_equal(section.amps[[0, 1, 2, 5, 6]], [500, 480, 510, 12, 300])
+    np.testing.assert_array_equal(section.amps[[0, 1, 2, 5, 6]], [500, -480, 510, 12, 300])
     assert section.names == ["A", "B", "C", "SW1", "SW2", "N", "7"]
 
 
@@ -142,7 +143,6 @@ def test_the_earth_defaults_are_the_command_lines(line_file):
 @pytest.mark.parametrize(
     "column, header, value",
     [
-        ("amps", "amps", -1),
         ("kv", "kv", -3),
         ("bundle", "bundle", 1.5),
         ("bundle", "bundle", 101),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // One long straight conductor parallel to the others and to the ground, as
@@ -14,8 +15,8 @@ struct Conductor {
   std::string circuit;         // groups a circuit's conductors; may be empty
   double xM = 0;               // horizontal position
   double yM = 0;               // height above ground; negative is below ground
-  double amps = 0;             // RMS current of the whole bundle
-  double phaseDeg = 0;         // phase angle of its current and its voltage
+  double amps = 0;             // RMS current of the whole bundle; below 0 it flows the other way
+  double phaseDeg = 0;         // phase angle of its voltage, and of its current unless currentPhaseDeg says
   double kvLineToLine = 0;     // its circuit's voltage, kV line to line RMS; 0 is grounded
   double diameterM = 0;        // each subconductor's; 0 for none given
   int subconductors = 1;       // conductors in its bundle
@@ -30,7 +31,13 @@ struct Conductor {
   // A continuously grounded wire: its current (amps, phaseDeg) is the one
   // the other conductors' currents induce in it (induced_currents.h).
   bool induced = false;
+  // The current's angle where it differs from the voltage's (a reversed
+  // power flow, a power factor); none when it is phaseDeg.
+  std::optional<double> currentPhaseDeg{};
 };
+
+// The angle of a conductor's current, degrees.
+[[nodiscard]] inline double currentAngleDeg(const Conductor& c) { return c.currentPhaseDeg.value_or(c.phaseDeg); }
 
 // Whether a conductor takes part in the electric field: above the ground,
 // unless its sheath keeps the field in. Below the ground (and shielded) it

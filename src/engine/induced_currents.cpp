@@ -21,7 +21,10 @@ double reactancePerLogOhmKm(const EarthReturn& earth) {
   return angularFrequency(earth) * kVacuumPermeability / (2 * std::numbers::pi) * 1000;
 }
 
-std::complex<double> phasor(const Conductor& c) { return std::polar(c.amps, c.phaseDeg * (std::numbers::pi / 180)); }
+// A negative current flows the other way: its phasor is negated.
+std::complex<double> phasor(const Conductor& c) {
+  return c.amps * std::polar(1.0, currentAngleDeg(c) * (std::numbers::pi / 180));
+}
 
 }  // namespace
 
@@ -88,6 +91,7 @@ bool solveInducedCurrents(std::span<Conductor> conductors, const EarthReturn& ea
     Conductor& c = conductors[grounded[r]];
     c.amps = std::abs(rhs[r]);
     c.phaseDeg = c.amps == 0 ? 0 : std::arg(rhs[r]) * (180 / std::numbers::pi);
+    c.currentPhaseDeg.reset();
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/prepared_section.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -18,16 +19,18 @@ using Kind = SectionProblem::Kind;
 bool allFinite(const Conductor& c) {
   return std::isfinite(c.xM) && std::isfinite(c.yM) && std::isfinite(c.amps) && std::isfinite(c.phaseDeg) &&
          std::isfinite(c.kvLineToLine) && std::isfinite(c.diameterM) && std::isfinite(c.bundleDiameterM) &&
-         std::isfinite(c.resistanceOhmKm) && std::isfinite(c.gmrM);
+         std::isfinite(c.resistanceOhmKm) && std::isfinite(c.gmrM) && std::isfinite(currentAngleDeg(c));
 }
 
-// The first problem of one conductor on its own.
-std::optional<Kind> problemOf(const Conductor& c) {
+bool hasVoltage(const Conductor& c) { return c.kvLineToLine != 0; }
+
+// The first problem of one conductor on its own; a diameter is needed for
+// the electric field only when some conductor of the set has a voltage.
+std::optional<Kind> problemOf(const Conductor& c, bool electric) {
   if (!allFinite(c)) {
     return Kind::NotFinite;
   }
-  if (c.amps < 0 || c.kvLineToLine < 0 || c.diameterM < 0 || c.bundleDiameterM < 0 || c.resistanceOhmKm < 0 ||
-      c.gmrM < 0) {
+  if (c.kvLineToLine < 0 || c.diameterM < 0 || c.bundleDiameterM < 0 || c.resistanceOhmKm < 0 || c.gmrM < 0) {
     return Kind::NegativeValue;
   }
   if (c.subconductors < 1) {
@@ -51,6 +54,9 @@ std::optional<Kind> problemOf(const Conductor& c) {
   }
   if (takesPartInElectricField(c)) {
     if (!(c.diameterM > 0)) {
+      if (!electric) {
+        return std::nullopt;
+      }
       return Kind::NoDiameter;
     }
     if (c.yM <= outerRadius(c)) {
@@ -125,8 +131,9 @@ std::optional<SectionProblem> sectionProblem(std::span<const Conductor> conducto
     // Named at the first conductor beyond the bound.
     return SectionProblem{Kind::TooMany, kMostConductors, 0};
   }
+  const bool electric = std::any_of(conductors.begin(), conductors.end(), hasVoltage);
   for (std::size_t i = 0; i < conductors.size(); ++i) {
-    if (const std::optional<Kind> kind = problemOf(conductors[i])) {
+    if (const std::optional<Kind> kind = problemOf(conductors[i], electric)) {
       return SectionProblem{*kind, i, 0};
     }
   }
@@ -141,13 +148,17 @@ SectionPreparation PreparedSection::prepare(std::span<const Conductor> conductor
   std::vector<Source> sources;
   sources.reserve(conductors.size());
   std::vector<ElectricConductor> electric;
+  // Without a voltage anywhere every charge is 0: no conductor takes part.
+  const bool anyVoltage = std::any_of(conductors.begin(), conductors.end(), hasVoltage);
   for (std::size_t i = 0; i < conductors.size(); ++i) {
     const Conductor& c = conductors[i];
-    const double phaseRad = c.phaseDeg * (std::numbers::pi / 180);
+    // A negative current is the phasor turned half a cycle: it flows the
+    // other way.
+    const double phaseRad = currentAngleDeg(c) * (std::numbers::pi / 180);
     const double outer = outerRadius(c);
     const double inside = outer > 0 ? outer : fallbackRadiusM;
     sources.push_back({c.xM, c.yM, 2 * c.amps * std::cos(phaseRad), 2 * c.amps * std::sin(phaseRad), inside * inside});
-    if (takesPartInElectricField(c)) {
+    if (anyVoltage && takesPartInElectricField(c)) {
       electric.push_back({static_cast<int>(i + 1), c.xM, c.yM, c.phaseDeg, c.kvLineToLine, c.diameterM, c.subconductors,
                           c.bundleDiameterM});
     }
@@ -279,7 +290,7 @@ std::string describeSectionProblem(const SectionProblem& problem, const std::fun
     case Kind::NotFinite:
       return one + " has a value that is not a finite number";
     case Kind::NegativeValue:
-      return one + " has a current, voltage or length below zero";
+      return one + " has a voltage or length below zero";
     case Kind::NoDiameter:
       return one +
              " has no diameter (column diameter): every conductor above the ground needs one for the electric field";

@@ -38,7 +38,7 @@ struct SectionProblem {
     NoConductor,       // the set is empty
     TooMany,           // more than kMostConductors
     NotFinite,         // a position, current, phase, voltage or length is not a finite number
-    NegativeValue,     // a current, voltage or length below zero
+    NegativeValue,     // a voltage or length below zero (a current below zero flows the other way)
     NoDiameter,        // above the ground without a diameter above zero
     AtGround,          // energised, at height 0
     NoBundleDiameter,  // more than one subconductor, without the bundle's diameter
@@ -133,6 +133,8 @@ class PreparedSection {
 
 // The first problem of the conductors, each on its own and then every
 // pair, or nothing when prepare can take them (but for a singular system).
+// A set in which no conductor has a voltage has no electric field, and
+// needs no diameters.
 [[nodiscard]] std::optional<SectionProblem> sectionProblem(std::span<const Conductor> conductors);
 
 // The outer radius of a conductor: its own, or its bundle's centre to the

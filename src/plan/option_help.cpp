@@ -43,13 +43,16 @@ Any cross-section (instead of the pole, or beside it):
      R"(A section file is CSV with a header row and one conductor a row (UTF-8, a
 byte-order mark, CRLF, quoted cells, "#" comment lines and blank lines are
 taken). Columns, in any order: name, circuit, x, y (the height; negative
-underground), amps (RMS, the whole bundle), phase (degrees), kv (the
-circuit's line-to-line RMS kV; 0 grounded), diameter (each subconductor's),
+underground), amps (RMS, the whole bundle; below 0 flowing the other way),
+phase (degrees), current_phase (the current's angle where it differs from
+the voltage's; default phase), kv (the circuit's line-to-line RMS kV; 0
+grounded), diameter (each subconductor's),
 bundle (subconductors, default 1), bundle_diameter (the circle through their
 centres), shielded (yes for a cable with no electric field). x and y are
 required; a blank cell takes the default. Lengths in m unless the column
 says (x_ft, diameter_mm: m, cm, mm, ft, in) or the cell does (12.5ft,
-28.1mm). Every conductor above the ground needs a diameter. At most 5000
+28.1mm). When some conductor has a voltage, every conductor above the
+ground needs a diameter; when none has, the run is magnetic only. At most 5000
 conductors; a section is solved in double precision. Two more columns serve
 the earth-return impedances: resistance_ohm_km or resistance_ohm_mi (each
 subconductor's AC resistance at the line's frequency) and gmr (each

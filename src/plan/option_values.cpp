@@ -164,6 +164,14 @@ LimitValue combinedLimits(const std::vector<OptionValue<LimitValue>>& limits) {
   return taken;
 }
 
+double currentFactorOf(const std::string& text) {
+  const std::optional<double> value = finiteNumber(text);
+  if (!value || !(*value > 0)) {
+    throw ProfileError("expected a factor above 0, for example 1.5");
+  }
+  return *value;
+}
+
 double earthResistivityOf(const std::string& text) {
   const std::optional<double> value = finiteNumber(text);
   if (!value || !(*value > 0)) {

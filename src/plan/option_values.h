@@ -48,6 +48,9 @@ struct SlotSetting {
 // one value of each field.
 [[nodiscard]] LimitValue combinedLimits(const std::vector<OptionValue<LimitValue>>& limits);
 
+// --scale-amps: a number above 0 that every given current is multiplied by.
+[[nodiscard]] double currentFactorOf(const std::string& text);
+
 // --earth-resistivity: a number above 0, in ohm-m.
 [[nodiscard]] double earthResistivityOf(const std::string& text);
 

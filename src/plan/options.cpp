@@ -81,6 +81,7 @@ enum class OptionId {
   // Any cross-section.
   Section,
   WriteSection,
+  ScaleAmps,
   // Grounded wires and conductor surfaces.
   EarthResistivity,
   Conductors,
@@ -191,10 +192,25 @@ void readSection(OptionReading& reading, const std::string& value) { reading.lin
 
 void readWriteSection(OptionReading& reading, const std::string& value) { reading.line.writeSection = value; }
 
+// Whether a --set names a slot (a number before its dot), not a section's
+// conductor by name or circuit.
+bool setsASlot(const std::string& value) {
+  const std::size_t dot = value.find('.');
+  const std::string target = value.substr(0, std::min(dot, value.find('=')));
+  return !target.empty() && target.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // The set itself is applied to the pole once it is read; its length's unit
-// counts here.
+// counts here. A setting of a section's conductor is applied to the
+// conductors of the section files once they are read.
 void readSet(OptionReading& reading, const std::string& value) {
   CommandLine& line = reading.line;
+  if (!setsASlot(value)) {
+    if (std::optional<ConductorSetting> setting = valueRead("--set", value, conductorSettingOf).value) {
+      line.conductorSets.push_back(std::move(*setting));
+      return;
+    }
+  }
   line.poleAmongSections = line.poleAmongSections.value_or(line.sections.size());
   line.sets.push_back(valueRead("--set", value, slotSettingOf).value);
   if (const std::size_t equals = value.find('='); equals != std::string::npos) {
@@ -208,8 +224,12 @@ void readSet(OptionReading& reading, const std::string& value) {
 
 // The sources (--pole, --section, --set) taken so far, taken out of the line.
 ScenarioSources takeSources(CommandLine& line, std::string name) {
-  ScenarioSources sources{std::move(name), std::exchange(line.poleFile, std::nullopt), std::exchange(line.sections, {}),
-                          std::exchange(line.poleAmongSections, std::nullopt), std::exchange(line.sets, {})};
+  ScenarioSources sources{std::move(name),
+                          std::exchange(line.poleFile, std::nullopt),
+                          std::exchange(line.sections, {}),
+                          std::exchange(line.poleAmongSections, std::nullopt),
+                          std::exchange(line.sets, {}),
+                          std::exchange(line.conductorSets, {})};
   return sources;
 }
 
@@ -222,7 +242,7 @@ void readScenario(OptionReading& reading, const std::string& value) {
   } else {
     line.scenarios.back() = takeSources(line, line.scenarios.back().name);
   }
-  line.scenarios.push_back(ScenarioSources{value, {}, {}, {}, {}});
+  line.scenarios.push_back(ScenarioSources{value, {}, {}, {}, {}, {}});
 }
 
 void readEarthResistivity(OptionReading& reading, const std::string& value) {
@@ -232,6 +252,10 @@ void readEarthResistivity(OptionReading& reading, const std::string& value) {
     // Named with its value even when that is empty, as "--earth-resistivity=".
     throw ProfileError("--earth-resistivity " + value + ": " + refused.what());
   }
+}
+
+void readScaleAmps(OptionReading& reading, const std::string& value) {
+  reading.line.scaleAmps = valueRead("--scale-amps", value, currentFactorOf);
 }
 
 void readConductors(OptionReading& reading, const std::string& /*value*/) { reading.line.conductorReport = true; }
@@ -450,6 +474,12 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                           lengths (see Points), at most 0.2 m (a bundle's
                           5 m); a distribution phase (7-9) is in whole
                           degrees. Repeatable, applied in order after --pole
+  --set NAME.COLUMN=VALUE change a column of the section files' conductors:
+                          the conductor named NAME, or every conductor of
+                          the circuit NAME; COLUMN is a section file's
+                          column as a header names it (amps, phase, kv,
+                          x_ft, diameter_in, ...), VALUE read as its cell.
+                          With --section, a slot's --set needs --pole
 )"},
     {"from", true, false, OptionId::From, readFrom, HelpGroup::Points,
      R"(  --from X1 --to X2 --step DX   a lateral profile from X1 to X2 (any number
@@ -610,13 +640,23 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --section FILE          read conductors from a section file ("-": standard
                             input); repeatable, each adding its conductors.
                             With --section the pole takes part only when
-                            --pole or --set is given, as one more source
+                            --pole is given, as one more source. Columns it
+                            does not know are left (named in a warning);
+                            cells may be separated by semicolons, with
+                            decimal commas
 )"},
     {"write-section", true, false, OptionId::WriteSection, readWriteSection, HelpGroup::Sections,
      R"(  --write-section FILE    write every conductor in use (the pole's too, its
                             neutral with the current it carries) as a section
-                            file; with no points, only that (- writes it to
-                            standard output)
+                            file, lengths in the unit of --units (feet: x_ft,
+                            diameter_in); with no points, only that (-
+                            writes it to standard output)
+)"},
+    // Every current scaled.
+    {"scale-amps", true, false, OptionId::ScaleAmps, readScaleAmps, HelpGroup::Sections,
+     R"(  --scale-amps F          multiply every given current by F (a load case:
+                            average, peak, emergency); the induced currents
+                            of grounded wires follow
 )"},
     // Grounded wires and conductor surfaces.
     {"earth-resistivity", true, false, OptionId::EarthResistivity, readEarthResistivity, HelpGroup::GroundedWires,
@@ -781,6 +821,7 @@ void restoreSharedSources(CommandLine& line, ScenarioSources& shared) {
   line.sections = std::move(shared.sections);
   line.poleAmongSections = shared.poleAmongSections;
   line.sets = std::move(shared.sets);
+  line.conductorSets = std::move(shared.conductorSets);
 }
 
 // The words as getopt_long takes them, the program's name first.

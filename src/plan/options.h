@@ -21,6 +21,7 @@
 #include "plan/phasing_plan.h"
 #include "plan/raise_plan.h"
 #include "points/point_source.h"
+#include "solve/conductor_settings.h"
 #include "solve/picture_field.h"
 #include "solve/point_solver.h"
 #include "solve/run_conductors.h"
@@ -85,6 +86,7 @@ struct ScenarioSources {
   std::vector<std::string> sections;
   std::optional<std::size_t> poleAmongSections;
   std::vector<SlotSetting> sets;
+  std::vector<ConductorSetting> conductorSets;
 };
 
 struct CommandLine {
@@ -97,7 +99,11 @@ struct CommandLine {
   std::optional<std::size_t> poleAmongSections;
   std::optional<std::string> writeSection;
   std::vector<SlotSetting> sets;  // SLOT.FIELD=VALUE, in the order given
-  std::vector<LengthPair> at;     // X,Y
+  // NAME.COLUMN=VALUE, the sections' conductors by name or circuit, in order.
+  std::vector<ConductorSetting> conductorSets;
+  // --scale-amps: what every given current is multiplied by.
+  std::optional<OptionValue<double>> scaleAmps;
+  std::vector<LengthPair> at;  // X,Y
   std::optional<LengthArgument> from, to, step, height, radius, clearance;
   std::optional<LengthPair> row;  // X1,X2
   std::optional<Unit> units;

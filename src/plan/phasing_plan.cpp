@@ -87,6 +87,15 @@ std::optional<PhasingPlan> phasingPlan(std::optional<phasing::Objective> objecti
     refuse("needs --row X1,X2, or points (--at, --from, --to and --step, or --grid), to take the field at");
   }
   plan.circuits = runCircuits(run.conductors.set, run.conductors.origins);
+  // The search moves a phase's current with its voltage, one angle each.
+  for (std::size_t i = 0; i < run.conductors.set.size(); ++i) {
+    const Conductor& c = run.conductors.set[i];
+    if (c.currentPhaseDeg || c.amps < 0) {
+      refuse(run.conductors.phrases[i] +
+             " has a current at an angle of its own (column current_phase, or amps below 0): " +
+             "the search moves each current with its voltage");
+    }
+  }
   for (const phasing::Circuit& circuit : plan.circuits) {
     for (const std::size_t i : circuit.conductors) {
       if (run.conductors.set[i].induced) {

@@ -39,6 +39,31 @@ void checkStandardInputOnce(const CommandLine& line) {
   }
 }
 
+// A slot's --set changes the pole, which takes part with --section only
+// when --pole gives it: a section's conductor is changed by its name.
+void checkSetsHaveTheirConductors(const CommandLine& line) {
+  if (!line.sections.empty() && !line.poleFile && !line.sets.empty()) {
+    refuse("--set", line.sets.front().text,
+           "changes slot " + std::to_string(line.sets.front().slot) +
+               " of the pole, which takes part with --section only when --pole is given: to change a section's "
+               "conductors, name the conductor or its circuit and a column of the section file, as --set "
+               "NAME.COLUMN=VALUE (for example A1.amps=1600)");
+  }
+  if (line.sections.empty() && !line.conductorSets.empty()) {
+    refuse("--set", line.conductorSets.front().text,
+           "changes the conductors of a section file by name, and no --section is given: a slot of the pole is "
+           "changed as --set SLOT.FIELD=VALUE");
+  }
+}
+
+// Multiplies the current of every slot that carries a given one: the
+// neutral's and the underground cable's are worked out from them.
+void scalePoleCurrents(ConductorTable& table, double factor) {
+  for (int slot = 1; slot < kNeutralSlot; ++slot) {
+    table[slot].amps = toSingle(ext(table[slot].amps) * static_cast<Extended>(factor));
+  }
+}
+
 // Writes one field of one slot; returns the field it wrote, or nothing for
 // an electric field.
 std::optional<SlotField> applySet(ConductorTable& table, ElectricTable& electric, const SlotSetting& set) {
@@ -88,6 +113,9 @@ void preparePole(const CommandLine& line, const FileOpener& open, ProfileRun& ru
   for (const SlotSetting& set : line.sets) {
     phaseSet = applySet(run.pole, run.electric, set) == SlotField::Phase || phaseSet;
   }
+  if (line.scaleAmps) {
+    scalePoleCurrents(run.pole, line.scaleAmps->value);
+  }
   // The phases all come from the file: the refusal names the file and the
   // line of the conductor at fault. A phase set on the command line may be
   // the one at fault, so the reason then stands alone.
@@ -106,10 +134,17 @@ void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileR
   run.conductors = line.sections.empty()
                        ? poleRunConductors(run.pole, run.electric)
                        : sectionRunConductors(line.sections, line.poleAmongSections, run.pole, run.electric, open);
+  run.warnings.insert(run.warnings.end(), run.conductors.warnings.begin(), run.conductors.warnings.end());
+  applyConductorSettings(run.conductors, line.conductorSets);
+  if (line.scaleAmps) {
+    scaleSectionCurrents(run.conductors, line.scaleAmps->value);
+  }
   run.earth = earthReturn(line.earthResistivityOhmM, run.frequencyHz);
   induceCurrents(run.conductors, run.earth);
   if (!line.sections.empty()) {
     run.section = preparedSection(run.conductors, static_cast<double>(run.settings.radiusM));
+    run.settings.magneticOnly = std::none_of(run.conductors.set.begin(), run.conductors.set.end(),
+                                             [](const Conductor& c) { return c.kvLineToLine != 0; });
   }
 }
 
@@ -297,6 +332,7 @@ void prepareOutput(const CommandLine& line, ProfileRun& run) {
 // before any file is read.
 ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   checkStandardInputOnce(line);
+  checkSetsHaveTheirConductors(line);
   ProfileRun run;
   run.form = line.form;
   run.check = line.check;

@@ -20,7 +20,7 @@ namespace {
 }
 
 bool hasSources(const ScenarioSources& sources) {
-  return sources.poleFile || !sources.sections.empty() || !sources.sets.empty();
+  return sources.poleFile || !sources.sections.empty() || !sources.sets.empty() || !sources.conductorSets.empty();
 }
 
 // The command line of one scenario: the shared sources, then its own.
@@ -35,6 +35,7 @@ CommandLine scenarioLine(const CommandLine& line, const ScenarioSources& own) {
   }
   one.sections.insert(one.sections.end(), own.sections.begin(), own.sections.end());
   one.sets.insert(one.sets.end(), own.sets.begin(), own.sets.end());
+  one.conductorSets.insert(one.conductorSets.end(), own.conductorSets.begin(), own.conductorSets.end());
   return one;
 }
 
@@ -100,7 +101,8 @@ void checkNames(const CommandLine& line) {
         refuse("--scenario", scenario.name, "given twice: each scenario needs a name of its own");
       }
     }
-    if (!hasSources(scenario) && !hasSources(ScenarioSources{"", line.poleFile, line.sections, {}, line.sets})) {
+    if (!hasSources(scenario) &&
+        !hasSources(ScenarioSources{"", line.poleFile, line.sections, {}, line.sets, line.conductorSets})) {
       refuse("--scenario", scenario.name, "has no source: give --section, --pole or --set after it");
     }
     if (line.poleFile && scenario.poleFile) {

@@ -241,7 +241,8 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       writer = summaryWriter(std::move(sink));
       break;
     case OutputForm::Table:
-      writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn, run.conductors.phrases);
+      writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn, run.conductors.phrases,
+                           !run.settings.magneticOnly);
       break;
   }
   if (!run.pictures.files.empty()) {
@@ -259,6 +260,9 @@ RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const Progre
   summary.setEdgeLimit(run.edgeLimit);
   if (run.check) {
     summary.nameStretches();
+  }
+  if (run.settings.magneticOnly) {
+    summary.leaveOutElectric();
   }
   for (std::string& line : inducedCurrentLines(run.conductors)) {
     summary.addNote(std::move(line));

@@ -15,7 +15,7 @@ bool isBlank(const std::string& cell) { return cell.find_first_not_of(" \t") == 
 // Reads one record starting at `at`, leaving `at` after its line end.
 class RecordReader {
  public:
-  explicit RecordReader(std::string_view text) : text_(text) {}
+  RecordReader(std::string_view text, char separator) : text_(text), separator_(separator) {}
 
   [[nodiscard]] bool done() const { return at_ >= text_.size(); }
   [[nodiscard]] int line() const { return line_; }
@@ -70,7 +70,7 @@ class RecordReader {
         ++at_;
         continue;
       }
-      if (c == ',') {
+      if (c == separator_) {
         cells.push_back(finished(cell, quoted));
         cell.clear();
         quoted = false;
@@ -106,18 +106,15 @@ class RecordReader {
   }
 
   std::string_view text_;
+  char separator_;
   std::size_t at_ = 0;
   int line_ = 1;
 };
 
-}  // namespace
-
-CsvRecords csvRecords(std::string_view text) {
-  if (text.starts_with(kByteOrderMark)) {
-    text.remove_prefix(kByteOrderMark.size());
-  }
+CsvRecords recordsSeparatedBy(std::string_view text, char separator) {
   CsvRecords result;
-  RecordReader reader(text);
+  result.separator = separator;
+  RecordReader reader(text, separator);
   while (!reader.done()) {
     if (reader.skipComment()) {
       continue;
@@ -135,6 +132,25 @@ CsvRecords csvRecords(std::string_view text) {
     result.records.push_back({line, std::move(cells)});
   }
   return result;
+}
+
+bool holdsSemicolon(const std::string& cell) { return cell.find(';') != std::string::npos; }
+
+}  // namespace
+
+CsvRecords csvRecords(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  CsvRecords commas = recordsSeparatedBy(text, ',');
+  if (commas.records.empty() ||
+      std::none_of(commas.records.front().cells.begin(), commas.records.front().cells.end(), holdsSemicolon)) {
+    return commas;
+  }
+  CsvRecords semicolons = recordsSeparatedBy(text, ';');
+  const bool moreSemicolons =
+      !semicolons.records.empty() && semicolons.records.front().cells.size() > commas.records.front().cells.size();
+  return moreSemicolons ? semicolons : commas;
 }
 
 }  // namespace quorvel::section

@@ -62,7 +62,7 @@ struct SectionColumn {
 inline constexpr int kMostSubconductors = 100;
 
 // The number of columns a section file may have.
-inline constexpr std::size_t kSectionColumnCount = 13;
+inline constexpr std::size_t kSectionColumnCount = 14;
 
 // The columns in the order a written file gives them.
 [[nodiscard]] const std::array<SectionColumn, kSectionColumnCount>& sectionColumns();

@@ -1,11 +1,15 @@
 #include "section/section_file.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "engine/prepared_section.h"
 #include "section/conductor_phrase.h"
 #include "section/csv_records.h"
+#include "section/near_column.h"
+#include "section/section_checks.h"
 #include "section/section_columns.h"
 #include "values/escaped_text.h"
 #include "values/length_units.h"
@@ -23,7 +27,8 @@ std::string lowered(std::string_view text) {
   return lower;
 }
 
-// A column of the header: what it holds and the unit of its bare numbers.
+// A column of the header: what it holds and the unit of its bare numbers;
+// no column for one the program does not know, whose cells are left.
 struct HeaderColumn {
   const SectionColumn* column = nullptr;
   LengthUnit unit = LengthUnit::Meters;
@@ -65,14 +70,40 @@ std::string columnList() {
   return list;
 }
 
+// A quoted number with commas between groups of three digits: `1,200`.
+bool hasThousandsSeparator(std::string_view cell) {
+  const std::string_view text = trimmed(cell);
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos || comma == 0) {
+    return false;
+  }
+  std::size_t digits = 0;
+  for (const char c : text) {
+    if (c == ',') {
+      if (digits == 0 || digits > 3) {
+        return false;
+      }
+      digits = 0;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.') {
+      return digits == 3;
+    } else if (c != '-' && c != '+') {
+      return false;
+    }
+  }
+  return digits == 3;
+}
+
 std::size_t indexOf(const SectionColumn& column) { return static_cast<std::size_t>(&column - sectionColumns().data()); }
 
 class CellReader {
  public:
-  CellReader(const std::string& fileName, int line) : fileName_(fileName), line_(line) {}
+  // `where` starts each refusal ("FILE:LINE: ", or nothing).
+  CellReader(std::string where, char separator) : where_(std::move(where)), separator_(separator) {}
 
   [[noreturn]] void refuse(const SectionColumn& column, const std::string& what) const {
-    throw SectionError(fileName_ + ":" + std::to_string(line_) + ": column " + std::string(column.name) + ": " + what);
+    throw SectionError(where_ + "column " + std::string(column.name) + ": " + what);
   }
 
   // Reads a cell that is not blank into the conductor, through the
@@ -86,7 +117,7 @@ class CellReader {
       c.*column.text = cell;
       return;
     }
-    const TypedLength typed = typedValue(header, cell);
+    const TypedLength typed = typedValue(header, numberText(column, cell));
     if (const std::optional<std::string> problem = valueProblem(column, cell, typed)) {
       refuse(column, *problem);
     }
@@ -125,23 +156,42 @@ class CellReader {
     refuse(column, quotedText(cell) + " is not yes or no");
   }
 
-  const std::string& fileName_;
-  int line_;
+  // A number's text with a decimal comma made a point where cells are
+  // separated by semicolons; a comma-separated file's quoted thousands
+  // separator is refused, as a number it cannot be.
+  [[nodiscard]] std::string numberText(const SectionColumn& column, const std::string& cell) const {
+    std::string text = cell;
+    if (separator_ == ';') {
+      std::replace(text.begin(), text.end(), ',', '.');
+    } else if (hasThousandsSeparator(cell)) {
+      std::string plain = cell;
+      std::erase(plain, ',');
+      refuse(column, quotedText(cell) + " has a thousands separator: write " + std::string(trimmed(plain)));
+    }
+    return text;
+  }
+
+  std::string where_;
+  char separator_;
 };
 
-Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& record, const std::string& fileName) {
-  const CellReader reader(fileName, record.line);
+Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& record, const std::string& fileName,
+                      char separator) {
+  const CellReader reader(fileName + ":" + std::to_string(record.line) + ": ", separator);
   Conductor c;
   std::array<bool, kSectionColumnCount> given{};
   for (std::size_t i = 0; i < header.size(); ++i) {
     const std::string& cell = i < record.cells.size() ? record.cells[i] : std::string();
-    if (trimmed(cell).empty()) {
+    if (trimmed(cell).empty() || header[i].column == nullptr) {
       continue;
     }
     given[indexOf(*header[i].column)] = true;
     reader.read(header[i], cell, c);
   }
   c.induced = isInducedWire(c, given[indexOf(sectionColumn("amps"))]);
+  if (c.induced) {
+    c.currentPhaseDeg.reset();  // the induced current's angle is solved
+  }
   for (const SectionColumn& column : sectionColumns()) {
     if (column.required && !given[indexOf(column)]) {
       reader.refuse(column, "a value is needed");
@@ -150,35 +200,103 @@ Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& 
   return c;
 }
 
-std::vector<HeaderColumn> headerOf(const CsvRecord& record, const std::string& fileName) {
+// A header's name that starts as a number column's does, with what follows
+// not one of its units (`amps_ft`, `x_yd`, `kv_ll`): a unit the program
+// cannot read, not a column of the spreadsheet's own (as `circuit_id` is).
+bool startsAsAColumn(const std::string& name) {
+  return std::any_of(sectionColumns().begin(), sectionColumns().end(), [&](const SectionColumn& column) {
+    return column.kind != ColumnKind::Text && name.starts_with(std::string(column.name) + "_");
+  });
+}
+
+std::string unknownColumn(const std::string& where, const std::string& cell) {
+  return where + "unknown column " + quotedText(cell) + " (the columns are " + columnList() +
+         "; a length's name may end in _m, _cm, _mm, _ft or _in)";
+}
+
+// The column a header cell names; no column for a blank cell or one the
+// program does not know (added to `ignored`). A slip is refused.
+HeaderColumn headerCell(const std::string& cell, const std::string& where, std::string& ignored) {
+  if (const std::optional<HeaderColumn> column = headerColumn(cell)) {
+    return *column;
+  }
+  const std::string name = lowered(cell);
+  if (name == "resistance") {
+    throw SectionError(where + "column resistance: the name says its unit: resistance_ohm_km or resistance_ohm_mi");
+  }
+  if (const std::optional<std::string> near = nearColumnName(name)) {
+    throw SectionError(where + "unknown column " + quotedText(cell) + ": did you mean " + *near + "?");
+  }
+  if (startsAsAColumn(name)) {
+    throw SectionError(unknownColumn(where, cell));
+  }
+  if (!name.empty()) {
+    ignored += (ignored.empty() ? "" : ", ") + quotedText(cell);
+  }
+  return {};
+}
+
+std::vector<HeaderColumn> headerOf(const CsvRecord& record, const std::string& fileName,
+                                   std::vector<std::string>& warnings) {
   const std::string where = fileName + ":" + std::to_string(record.line) + ": ";
   std::vector<HeaderColumn> header;
   std::array<bool, kSectionColumnCount> seen{};
+  std::string ignored;
   for (const std::string& cell : record.cells) {
-    const std::optional<HeaderColumn> column = headerColumn(cell);
-    if (!column && lowered(cell) == "resistance") {
-      throw SectionError(where + "column resistance: the name says its unit: resistance_ohm_km or resistance_ohm_mi");
+    const HeaderColumn column = headerCell(cell, where, ignored);
+    if (column.column != nullptr) {
+      bool& once = seen[indexOf(*column.column)];
+      if (once) {
+        throw SectionError(where + "column " + std::string(column.column->name) + " is given twice");
+      }
+      once = true;
     }
-    if (!column) {
-      throw SectionError(where + "unknown column " + quotedText(cell) + " (the columns are " + columnList() +
-                         "; a length's name may end in _m, _cm, _mm, _ft or _in)");
-    }
-    bool& once = seen[indexOf(*column->column)];
-    if (once) {
-      throw SectionError(where + "column " + std::string(column->column->name) + " is given twice");
-    }
-    once = true;
-    header.push_back(*column);
+    header.push_back(column);
   }
   for (const SectionColumn& column : sectionColumns()) {
     if (column.required && !seen[indexOf(column)]) {
       throw SectionError(where + "missing column " + std::string(column.name) + " (x and y are required)");
     }
   }
+  if (!ignored.empty()) {
+    warnings.push_back(where + "columns ignored, not known to the program: " + ignored);
+  }
   return header;
 }
 
+// A row may have more cells than the header names, and a cell under a
+// header cell left blank, only if they are blank.
+void checkCellsHaveColumns(const std::vector<HeaderColumn>& header, const std::vector<std::string>& headerCells,
+                           const CsvRecord& record, const std::string& fileName) {
+  for (std::size_t i = 0; i < record.cells.size(); ++i) {
+    if (trimmed(record.cells[i]).empty() || (i < header.size() && !trimmed(headerCells[i]).empty())) {
+      continue;
+    }
+    const std::string where = fileName + ":" + std::to_string(record.line) + ": ";
+    if (i >= header.size()) {
+      throw SectionError(where + std::to_string(record.cells.size()) + " cells, but the header names " +
+                         std::to_string(header.size()) + " columns");
+    }
+    throw SectionError(where + "cell " + std::to_string(i + 1) + " (" + quotedText(record.cells[i]) +
+                       ") stands under a blank header cell");
+  }
+}
+
 }  // namespace
+
+bool namesSectionColumn(std::string_view header) { return headerColumn(header).has_value(); }
+
+void setSectionCell(Conductor& c, std::string_view header, const std::string& cell) {
+  const std::optional<HeaderColumn> column = headerColumn(header);
+  if (!column) {
+    throw std::logic_error("no section column " + std::string(header));
+  }
+  const bool wasInduced = c.induced;
+  CellReader("", ',').read(*column, cell, c);
+  // A current or phase given is no longer induced; a wire with a voltage is none.
+  const std::string_view name = column->column->name;
+  c.induced = wasInduced && name != "amps" && name != "phase" && c.kvLineToLine == 0;
+}
 
 SectionFile readSection(std::string_view text, const std::string& fileName) {
   const CsvRecords csv = csvRecords(text);
@@ -190,16 +308,13 @@ SectionFile readSection(std::string_view text, const std::string& fileName) {
     throw SectionError(fileName + ":1: the file is empty: a section file has a header row, then a row per conductor");
   }
   const CsvRecord& headerRecord = csv.records.front();
-  const std::vector<HeaderColumn> header = headerOf(headerRecord, fileName);
   SectionFile section;
+  const std::vector<HeaderColumn> header = headerOf(headerRecord, fileName, section.warnings);
   section.headerLine = headerRecord.line;
   for (std::size_t r = 1; r < csv.records.size(); ++r) {
     const CsvRecord& record = csv.records[r];
-    if (record.cells.size() > header.size()) {
-      throw SectionError(fileName + ":" + std::to_string(record.line) + ": " + std::to_string(record.cells.size()) +
-                         " cells, but the header names " + std::to_string(header.size()) + " columns");
-    }
-    section.conductors.push_back(conductorOf(header, record, fileName));
+    checkCellsHaveColumns(header, headerRecord.cells, record, fileName);
+    section.conductors.push_back(conductorOf(header, record, fileName, csv.separator));
     section.lines.push_back(record.line);
   }
   if (section.conductors.empty()) {
@@ -216,6 +331,8 @@ SectionFile readSection(std::string_view text, const std::string& fileName) {
                          return conductorPhrase(c, "line " + std::to_string(lineOf(i)));
                        }));
   }
+  checkCircuits(section, fileName);
+  warnOfLikelySlips(section, fileName);
   return section;
 }
 

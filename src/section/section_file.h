@@ -32,7 +32,10 @@
 // Lengths are meters unless the column's name ends in a unit (x_ft, y_m,
 // diameter_in, bundle_diameter_mm, gmr_mm; m, cm, mm, ft, in) or the cell carries
 // one (12.5ft, 28.1mm). A blank cell takes the default. The columns and
-// their rules are the table of section_columns.h.
+// their rules are the table of section_columns.h. A column the program
+// does not know is left (and named in a warning), one a slip from a
+// known name refused; cells may be separated by semicolons, with decimal
+// commas.
 
 namespace quorvel::section {
 
@@ -46,11 +49,22 @@ struct SectionFile {
   std::vector<Conductor> conductors;
   std::vector<int> lines;  // the line of each conductor's row
   int headerLine = 1;
+  // What is kept but likely a slip, "FILE:LINE: ...", for standard error.
+  std::vector<std::string> warnings;
 };
 
 // Reads and checks a section file's text (each conductor on its own and
 // every pair), as named `fileName` in messages. Throws SectionError.
 [[nodiscard]] SectionFile readSection(std::string_view text, const std::string& fileName);
+
+// Whether `header` names a column as a file's header would (amps, x_ft,
+// resistance_ohm_mi), whatever its case.
+[[nodiscard]] bool namesSectionColumn(std::string_view header);
+
+// Writes the column `header` names into `c` from the text `cell`, by the
+// rules of a file's cell; a current or phase so given is no longer
+// induced. Throws SectionError with "column NAME: why".
+void setSectionCell(Conductor& c, std::string_view header, const std::string& cell);
 
 // The most bytes a section file may hold.
 inline constexpr std::size_t kMostSectionBytes = std::size_t{64} << 20;

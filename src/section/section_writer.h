@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/conductor.h"
+#include "values/length_units.h"
 
 namespace quorvel::section {
 
@@ -15,6 +16,12 @@ namespace quorvel::section {
 // line end or blanks around it; a length or resistance of 0 (none given) is
 // left blank, as are an induced wire's current and phase, for the reader
 // to induce again.
-[[nodiscard]] std::string sectionText(std::span<const Conductor> conductors);
+//
+// With `positions` in feet, x and y are written in feet (x_ft, y_ft) and
+// the diameters and gmr in inches (diameter_in), as engineers write them,
+// each in the fewest digits that read back to the same meters ("-32", not
+// "-9.7536000000000005"); a value that no number of feet or inches reads
+// back to exactly is written in meters with its unit ("-9.75360000001m").
+[[nodiscard]] std::string sectionText(std::span<const Conductor> conductors, LengthUnit positions = LengthUnit::Meters);
 
 }  // namespace quorvel::section

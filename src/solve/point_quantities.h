@@ -30,6 +30,8 @@ struct SolverSettings {
   LimitOn limitOn = LimitOn::Resultant;
   float radiusM = 0.01F;                          // a conductor's radius
   double limitKvM = 250.0 / kDefaultFrequencyHz;  // the electric field's limit
+  // No conductor has a voltage: the electric field is not solved at all.
+  bool magneticOnly = false;
 };
 
 // What the pole's solve gives at a point whose field is shown: the

@@ -72,6 +72,7 @@ std::string_view rowStatusWord(const PointField& field) {
       return statusWord(PointStatus::InsideConductor);
     case ElectricStatus::Ok:
     case ElectricStatus::NotSolved:
+    case ElectricStatus::NoVoltage:
       break;
   }
   return statusWord(PointStatus::Ok);
@@ -90,6 +91,8 @@ std::string electricClause(const PointField& field, const ConductorPhrases& phra
       return "the point lies inside " + phraseOf(field.electricConductor, phrases);
     case ElectricStatus::NotSolved:
       return pointClause(field, phrases);
+    case ElectricStatus::NoVoltage:
+      return "no conductor has a voltage";
     case ElectricStatus::Ok:
       break;
   }

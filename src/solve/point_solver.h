@@ -38,6 +38,7 @@ enum class ElectricStatus {
   Ok,               // the values hold the field
   BelowGround,      // no field from the overhead line
   InsideConductor,  // within the radius of a conductor (or bundle) that takes part, electricSlot
+  NoVoltage,        // no conductor of the run has a voltage: the run is magnetic only
 };
 
 // The field at one point. `status` is the magnetic field's; the magnetic

@@ -71,6 +71,7 @@ RunConductors sectionRunConductors(const std::vector<std::string>& files, std::o
     } catch (const section::SectionError& refused) {
       throw ProfileError(refused.what());
     }
+    run.warnings.insert(run.warnings.end(), file.warnings.begin(), file.warnings.end());
     for (std::size_t i = 0; i < file.conductors.size(); ++i) {
       Conductor c = std::move(file.conductors[i]);
       const std::string origin = shownName + ":" + std::to_string(file.lines[i]);

@@ -24,6 +24,8 @@ struct RunConductors {
   ConductorPhrases phrases;
   // Where each came from, for a message: "FILE:LINE", or empty for the pole.
   std::vector<std::string> origins;
+  // The section files' warnings, "FILE:LINE: ...", for standard error.
+  std::vector<std::string> warnings;
 };
 
 // The pole's slots as the run's conductors: named "pole-N", phrased by the

@@ -9,6 +9,9 @@ PointField SectionSolver::solve(const AskedPoint& point) const {
 PointField SectionSolver::fieldOf(const AskedPoint& point, const SectionField& at) const {
   PointField field;
   field.point = point.solved;
+  if (settings_.magneticOnly) {
+    field.electric = ElectricStatus::NoVoltage;
+  }
   switch (at.status) {
     case SectionField::Status::InsideConductor:
       field.status = PointStatus::InsideConductor;
@@ -22,6 +25,9 @@ PointField SectionSolver::fieldOf(const AskedPoint& point, const SectionField& a
       break;
   }
   setSectionValues(field.values, at, settings_);
+  if (settings_.magneticOnly) {
+    return field;
+  }
   addElectric(field, at.electric, settings_);
   return field;
 }

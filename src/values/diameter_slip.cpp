@@ -1,5 +1,8 @@
 #include "values/diameter_slip.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "values/escaped_text.h"
@@ -13,12 +16,13 @@ namespace {
 // The significant digits of the sizes a refusal gives, as printf's "%g".
 constexpr int kShownDigits = 6;
 
-// The units a number too large in `unit` may have been meant in, in the
-// order they are offered.
+// The units a number too large in `unit` may have been meant in: the
+// smaller ones of its system, and inches for a number in meters (a bare
+// number is read in meters, whatever the unit it was measured in).
 std::vector<LengthUnit> smallerUnits(LengthUnit unit) {
   switch (unit) {
     case LengthUnit::Meters:
-      return {LengthUnit::Millimeters, LengthUnit::Centimeters};
+      return {LengthUnit::Millimeters, LengthUnit::Centimeters, LengthUnit::Inches};
     case LengthUnit::Centimeters:
       return {LengthUnit::Millimeters};
     case LengthUnit::Feet:
@@ -28,6 +32,34 @@ std::vector<LengthUnit> smallerUnits(LengthUnit unit) {
       break;
   }
   return {};
+}
+
+// The units of `smallerUnits` that make `value` a diameter from the
+// thinnest to `largest`, the nearest to `usual` (on a ratio's scale) first.
+std::vector<LengthUnit> plausibleUnits(const TypedLength& typed, double largest) {
+  const double usual = largest / 8;
+  std::vector<std::pair<double, LengthUnit>> ranked;
+  for (const LengthUnit unit : smallerUnits(typed.unit)) {
+    const double meters = typed.value * metersPer(unit);
+    if (meters >= kSmallestDiameterM && meters <= largest) {
+      ranked.emplace_back(std::abs(std::log(meters / usual)), unit);
+    }
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<LengthUnit> units;
+  units.reserve(ranked.size());
+  for (const auto& [distance, unit] : ranked) {
+    units.push_back(unit);
+  }
+  return units;
+}
+
+std::string tooThin(std::string_view text, double meters, std::string_view what) {
+  std::string reason = quotedText(text) + " is ";
+  appendSignificant(reason, meters, kShownDigits);
+  reason += " m, too thin for a " + std::string(what) + " (at least ";
+  appendSignificant(reason, kSmallestDiameterM * 1000, kShownDigits);
+  return reason + " mm)";
 }
 
 // The number of a length text without its unit.
@@ -45,6 +77,9 @@ std::string numberPart(std::string_view text) {
 std::optional<std::string> diameterSlip(std::string_view text, const TypedLength& typed, double largest,
                                         std::string_view what) {
   const double meters = typed.meters();
+  if (meters > 0 && meters < kSmallestDiameterM) {
+    return tooThin(text, meters, what);
+  }
   if (meters <= largest) {
     return std::nullopt;
   }
@@ -53,13 +88,12 @@ std::optional<std::string> diameterSlip(std::string_view text, const TypedLength
   reason += " m, too wide for a " + std::string(what) + " (at most ";
   appendSignificant(reason, largest, kShownDigits);
   reason += " m)";
-  for (const LengthUnit unit : smallerUnits(typed.unit)) {
-    if (typed.value * metersPer(unit) <= largest) {
-      reason += ": did you mean " + numberPart(text) + std::string(unitSymbol(unit)) + "?";
-      break;
-    }
+  const std::vector<LengthUnit> units = plausibleUnits(typed, largest);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    reason += i == 0 ? ": did you mean " : " or ";
+    reason += numberPart(text) + std::string(unitSymbol(units[i]));
   }
-  return reason;
+  return units.empty() ? reason : reason + "?";
 }
 
 }  // namespace quorvel

@@ -39,7 +39,7 @@ std::string conductorReport(const ProfileRun& run, bool csv) {
   if (csv) {
     text = "conductor,amps,phase,max_gradient_kV_cm,average_gradient_kV_cm\n";
     for (std::size_t i = 0; i < set.size(); ++i) {
-      text += csvCell(set[i].name) + "," + shortest(set[i].amps) + "," + shortest(set[i].phaseDeg) + "," +
+      text += csvCell(set[i].name) + "," + shortest(set[i].amps) + "," + shortest(currentAngleDeg(set[i])) + "," +
               (gradient[i] ? shortest(gradient[i]->maxKvCm) + "," + shortest(gradient[i]->averageKvCm) : ",") + "\n";
     }
     return text;
@@ -55,7 +55,7 @@ std::string conductorReport(const ProfileRun& run, bool csv) {
     const std::string maxText = gradient[i] ? fixedOrExponent(gradient[i]->maxKvCm, 3) : "";
     const std::string averageText = gradient[i] ? fixedOrExponent(gradient[i]->averageKvCm, 3) : "";
     text += formatted("%-*s %12s %12s %18s %22s", width, set[i].name.c_str(), fixedOrExponent(set[i].amps, 2).c_str(),
-                      fixedOrExponent(set[i].phaseDeg, 2).c_str(), maxText.c_str(), averageText.c_str());
+                      fixedOrExponent(currentAngleDeg(set[i]), 2).c_str(), maxText.c_str(), averageText.c_str());
     text.erase(text.find_last_not_of(' ') + 1);
     text += "\n";
   }

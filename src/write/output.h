@@ -54,8 +54,9 @@ class RowWriter {
 // without a field has the clause saying why in place of its values; one
 // without an electric field only, in place of the electric values. Every column is wide enough
 // for any figure (see values/number_text.h), with blanks between columns.
+// Without `electric` (no conductor has a voltage), no electric column.
 [[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn,
-                                                     ConductorPhrases phrases = slotPhrases());
+                                                     ConductorPhrases phrases = slotPhrases(), bool electric = true);
 
 // Comma-separated values: a header naming each column with its unit (the
 // coordinates, "x_ft,y_ft", the magnetic quantities of the quantity table,

@@ -17,7 +17,8 @@ void writeSectionFile(const ProfileRun& run, std::span<const Conductor> conducto
   if (!run.writeSection) {
     return;
   }
-  const std::string text = section::sectionText(conductors);
+  const std::string text =
+      section::sectionText(conductors, run.unit == Unit::Feet ? LengthUnit::Feet : LengthUnit::Meters);
   if (*run.writeSection == kStandardOutputName) {
     standardOutput(text);
     return;

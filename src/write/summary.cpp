@@ -116,7 +116,7 @@ void Summary::add(const PointRow& row) {
     }
     if (!rule_->clears(x, y)) {
       ++nearer_;
-      if (f.electric != ElectricStatus::Ok) {
+      if (f.electric != ElectricStatus::Ok && f.electric != ElectricStatus::NoVoltage) {
         ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : insideForElectric_);
       }
       return;
@@ -300,6 +300,9 @@ std::string electricRatioPercent(double ratio) { return formatted("%.4g%%", rati
 
 void Summary::addElectric(const PointRow& row) {
   const PointField& f = row.field;
+  if (f.electric == ElectricStatus::NoVoltage) {
+    return;
+  }
   if (f.electric != ElectricStatus::Ok) {
     if (rule_) {
       ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : insideForElectric_);
@@ -340,6 +343,9 @@ std::string Summary::gridText() const {
 }
 
 std::string Summary::electricEdge(const PointField& edge) const {
+  if (edge.electric == ElectricStatus::NoVoltage) {
+    return "";
+  }
   if (edge.electric != ElectricStatus::Ok) {
     return "; no electric field: " + electricClause(edge, phrases_);
   }
@@ -348,6 +354,9 @@ std::string Summary::electricEdge(const PointField& edge) const {
 }
 
 std::string Summary::electricText() const {
+  if (magneticOnly_) {
+    return "  no conductor has a voltage: the run is magnetic only\n";
+  }
   const bool onMax = limitOn_ == LimitOn::Max;
   const std::string limitLine = "  electric limit: " + limit_.electric.description + ", checked against the " +
                                 (onMax ? "maximum field" : "resultant") + "\n";

@@ -75,6 +75,10 @@ class Summary {
   // limit, after its margin (as --check asks).
   void nameStretches() { namesStretches_ = true; }
 
+  // No conductor of the run has a voltage: the text says so in one line in
+  // place of the electric field's.
+  void leaveOutElectric() { magneticOnly_ = true; }
+
   // Whether the magnetic or the electric field exceeds its limit at any of
   // the points or the right-of-way edges, or its edge limit at an edge.
   [[nodiscard]] bool limitExceeded() const {
@@ -127,6 +131,7 @@ class Summary {
   ExceededStretches magneticOver_;
   ExceededStretches electricOver_;
   bool namesStretches_ = false;
+  bool magneticOnly_ = false;
 
   // The edge limits, the highest checked value of each field over the
   // edges and the edges that exceed them.

@@ -55,12 +55,15 @@ void appendFigure(std::string& line, double value, int decimals, std::size_t wid
 
 class TableWriter : public RowWriter {
  public:
-  TableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases)
+  TableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases, bool electric)
       : sink_(std::move(sink)),
         unit_(unit),
         phrases_(std::move(phrases)),
         coordinateWidth_(cellWidth("x (" + unitText(unit) + ")")) {
     for (const QuantityRow& entry : pointQuantities()) {
+      if (entry.electric && !electric) {
+        continue;
+      }
       const bool onMax = limitOn == LimitOn::Max && !entry.headingOnMax.empty();
       (entry.electric ? electricColumns_ : columns_)
           .push_back({std::string(onMax ? entry.headingOnMax : entry.heading), &entry});
@@ -92,7 +95,9 @@ class TableWriter : public RowWriter {
         appendFigure(line, shownValue(*column.quantity, row.field), column.quantity->decimals,
                      cellWidth(column.heading));
       }
-      if (row.field.electric != ElectricStatus::Ok) {
+      if (row.field.electric == ElectricStatus::NoVoltage) {
+        // No electric column: nothing to say in place of its values.
+      } else if (row.field.electric != ElectricStatus::Ok) {
         line += "  no electric field: " + electricClause(row.field, phrases_);
       } else {
         for (const TableColumn& column : electricColumns_) {
@@ -137,7 +142,8 @@ void appendNumbers(std::string& text, std::initializer_list<double> values, CsvD
 
 // Appends the cells of the quantities of one field, each with its comma:
 // the values where the point holds them, NaN where it has no field at all,
-// nothing below the ground for the electric field.
+// nothing for the electric field below the ground or when no conductor
+// has a voltage.
 void appendQuantityCells(std::string& text, const PointField& f, bool electric, CsvDigits digits) {
   for (const QuantityRow& entry : pointQuantities()) {
     if (entry.electric != electric) {
@@ -146,7 +152,8 @@ void appendQuantityCells(std::string& text, const PointField& f, bool electric, 
     if (holds(entry, f)) {
       appendNumbers(text, {valueOf(entry, f)}, digits);
     } else {
-      text += electric && f.electric == ElectricStatus::BelowGround ? "," : "NaN,";
+      const bool blank = f.electric == ElectricStatus::BelowGround || f.electric == ElectricStatus::NoVoltage;
+      text += electric && blank ? "," : "NaN,";
     }
   }
 }
@@ -210,8 +217,9 @@ class CsvWriter : public RowWriter {
 
 }  // namespace
 
-std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases) {
-  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn, std::move(phrases));
+std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases,
+                                       bool electric) {
+  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn, std::move(phrases), electric);
 }
 
 std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors) {

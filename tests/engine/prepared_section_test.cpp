@@ -253,6 +253,23 @@ struct ProblemCase {
   std::size_t conductor;
 };
 
+// Without a voltage anywhere there is no electric field: a magnetic study
+// of positions, currents and phases needs no diameter, and gives the same
+// magnetic field as with diameters.
+TEST(PreparedSection, WithoutAVoltageNeedsNoDiameter) {
+  std::vector<Conductor> bare{{"", "", -5, 10, 1000, 0}, {"", "", 0, 10, 1000, -120}, {"", "", 5, 10, 1000, 120}};
+  const SectionPreparation prepared = PreparedSection::prepare(bare, 0.01);
+  ASSERT_TRUE(std::holds_alternative<PreparedSection>(prepared));
+  std::vector<Conductor> sized = bare;
+  for (Conductor& c : sized) {
+    c.diameterM = 0.02;
+  }
+  const SectionField withDiameters = std::get<PreparedSection>(PreparedSection::prepare(sized, 0.01)).at(1, 1);
+  const SectionField without = std::get<PreparedSection>(prepared).at(1, 1);
+  EXPECT_EQ(without.magnetic.resultant, withDiameters.magnetic.resultant);
+  EXPECT_GT(without.magnetic.resultant, 0);
+}
+
 class Problems : public ::testing::TestWithParam<ProblemCase> {};
 
 TEST_P(Problems, AreRefusedNamingTheConductor) {
@@ -280,6 +297,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   {with(phase(0, 10), [](Conductor& c) { c.diameterM = 0; })},
                                   SectionProblem::Kind::NoDiameter,
                                   0},
+                      ProblemCase{"no diameter beside a voltage",
+                                  {with(phase(0, 10), [](Conductor& c) { c.kvLineToLine = 0; }),
+                                   with(phase(2, 10), [](Conductor& c) { c.diameterM = 0; })},
+                                  SectionProblem::Kind::NoDiameter,
+                                  1},
                       ProblemCase{"energised at 0",
                                   {with(phase(0, 0), [](Conductor& c) { c.diameterM = 0; })},
                                   SectionProblem::Kind::AtGround,
@@ -300,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "same place", {phase(0, 10), phase(3, 10), phase(0, 10)}, SectionProblem::Kind::SamePlace, 2},
                       ProblemCase{"overlapping", {phase(0, 10), phase(0.02, 10)}, SectionProblem::Kind::Overlapping, 1},
                       ProblemCase{"reaching the ground", {phase(0, 0.01)}, SectionProblem::Kind::ReachesGround, 0},
-                      ProblemCase{"negative current",
-                                  {with(phase(0, 10), [](Conductor& c) { c.amps = -1; })},
+                      ProblemCase{"negative voltage",
+                                  {with(phase(0, 10), [](Conductor& c) { c.kvLineToLine = -1; })},
                                   SectionProblem::Kind::NegativeValue,
                                   0},
                       ProblemCase{"too many", std::vector<Conductor>(kMostConductors + 1),

@@ -97,6 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--section", "plain.csv", "--row", "-30,30", "--optimise-phasing"},
                   "--optimise-phasing: no circuit to rephase: give the conductors of each circuit the same label in "
                   "the column circuit"},
+        ErrorCase{"ACurrentAtAnAngleOfItsOwn",
+                  {"--section", "line.csv", "--set", "B1.current_phase=60", "--row", "-30,30", "--optimise-phasing"},
+                  "--optimise-phasing: conductor \"B1\" has a current at an angle of its own (column current_phase, "
+                  "or amps below 0): the search moves each current with its voltage"},
+        ErrorCase{"AReversedCurrent",
+                  {"--section", "line.csv", "--set", "a.amps=-250", "--row", "-30,30", "--optimise-phasing"},
+                  "--optimise-phasing: conductor \"a\" has a current at an angle of its own (column current_phase, "
+                  "or amps below 0): the search moves each current with its voltage"},
         ErrorCase{"AnInducedCurrentInACircuit",
                   {"--section", "induced.csv", "--row", "-30,30", "--optimise-phasing"},
                   "--optimise-phasing: conductor \"SW\" of circuit \"west\" is a grounded wire whose current is "
@@ -156,8 +164,9 @@ TEST(PhasingOption, TakesEitherSpellingAnAbbreviationAndAFieldAfterEquals) {
 // circuits and its distribution line are its circuits; a section's labels
 // are theirs.
 TEST(PhasingCircuits, AreTheLabelsAndThePolesThreeGroups) {
-  const ProfileRun run =
-      runOf({"--section", "line.csv", "--set", "1.amps=300", "--row", "-30,30", "--optimise-phasing"}, kFiles);
+  const ProfileRun run = runOf({"--section", "line.csv", "--pole", testing::kDefaultPoleFile, "--set", "1.amps=300",
+                                "--row", "-30,30", "--optimise-phasing"},
+                               kFiles);
   ASSERT_TRUE(run.phasing);
   std::vector<std::string> names;
   for (const phasing::Circuit& c : run.phasing->circuits) {

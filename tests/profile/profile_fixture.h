@@ -14,7 +14,12 @@
 
 namespace quorvel::profile::testing {
 
-// Prepares a run from command-line words; pole files come from `files`.
+// A pole file that changes nothing: with it, --pole puts the default pole
+// among the sections (where a slot's --set needs a --pole).
+inline constexpr const char* kDefaultPoleFile = "default.pole";
+
+// Prepares a run from command-line words; pole files come from `files`,
+// and kDefaultPoleFile is always there.
 inline ProfileRun runOf(const std::vector<std::string>& args,
                         const std::vector<std::pair<std::string, std::string>>& files = {}) {
   return prepareRun(parseCommandLine(args), [&](const std::string& name) -> OpenedFile {
@@ -22,6 +27,9 @@ inline ProfileRun runOf(const std::vector<std::string>& args,
       if (fileName == name) {
         return {std::make_unique<std::istringstream>(text), ""};
       }
+    }
+    if (name == kDefaultPoleFile) {
+      return {std::make_unique<std::istringstream>("# the default pole\n"), ""};
     }
     return {nullptr, "No such file or directory"};
   });

@@ -41,6 +41,7 @@ const Files kFiles{
     {"proposed.csv",
      "name,x,y,amps,phase,kv,diameter_mm\nD,8,14,250,240,69,20\nE,10,14,250,120,69,20\n"
      "F,12,14,250,0,69,20\n"},
+    {testing::kDefaultPoleFile, "# the default pole\n"},
 };
 
 FileOpener openerOf(const Files& files) {
@@ -71,9 +72,10 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
   return args;
 }
 
-const std::vector<std::string> kTwoScenarios{"--scenario", "existing",      "--section", "existing.csv",
-                                             "--scenario", "with the pole", "--section", "existing.csv",
-                                             "--set",      "7.amps=300"};
+const std::vector<std::string> kTwoScenarios{
+    "--scenario",    "existing",  "--section",    "existing.csv", "--scenario",
+    "with the pole", "--section", "existing.csv", "--pole",       testing::kDefaultPoleFile,
+    "--set",         "7.amps=300"};
 const std::vector<std::string> kProfile{"--from", "-20", "--to", "20", "--step", "2.5", "--row", "-10,10"};
 
 // The text between a block's heading and the next block, or the comparison.
@@ -95,22 +97,28 @@ TEST(Scenarios, EachTableBlockIsTheRunOfThatScenarioAlone) {
   const std::string text = outputOfScenarios(scenarios);
   EXPECT_TRUE(text.starts_with("Scenario existing\n")) << text;
   EXPECT_EQ(blockOf(text, "existing"), outputOf(runOf(with({"--section", "existing.csv"}, kProfile), kFiles)));
-  EXPECT_EQ(blockOf(text, "with the pole"),
-            outputOf(runOf(with({"--section", "existing.csv", "--set", "7.amps=300"}, kProfile), kFiles)));
+  EXPECT_EQ(
+      blockOf(text, "with the pole"),
+      outputOf(runOf(
+          with({"--section", "existing.csv", "--pole", testing::kDefaultPoleFile, "--set", "7.amps=300"}, kProfile),
+          kFiles)));
 }
 
 TEST(Scenarios, SourcesBeforeTheFirstScenarioAreEveryScenarios) {
-  std::vector<Scenario> scenarios =
-      scenariosOf(with({"--section", "existing.csv", "--scenario", "as is", "--scenario", "new line", "--section",
-                        "proposed.csv", "--scenario", "pole", "--set", "7.amps=100"},
-                       kProfile));
+  std::vector<Scenario> scenarios = scenariosOf(
+      with({"--section", "existing.csv", "--scenario", "as is", "--scenario", "new line", "--section", "proposed.csv",
+            "--scenario", "pole", "--pole", testing::kDefaultPoleFile, "--set", "7.amps=100"},
+           kProfile));
   ASSERT_EQ(scenarios.size(), 3U);
   const std::string text = outputOfScenarios(scenarios);
   EXPECT_EQ(blockOf(text, "as is"), outputOf(runOf(with({"--section", "existing.csv"}, kProfile), kFiles)));
   EXPECT_EQ(blockOf(text, "new line"),
             outputOf(runOf(with({"--section", "existing.csv", "--section", "proposed.csv"}, kProfile), kFiles)));
-  EXPECT_EQ(blockOf(text, "pole"),
-            outputOf(runOf(with({"--section", "existing.csv", "--set", "7.amps=100"}, kProfile), kFiles)));
+  EXPECT_EQ(
+      blockOf(text, "pole"),
+      outputOf(runOf(
+          with({"--section", "existing.csv", "--pole", testing::kDefaultPoleFile, "--set", "7.amps=100"}, kProfile),
+          kFiles)));
 }
 
 TEST(Scenarios, OneScenarioIsAnOrdinaryRun) {
@@ -156,11 +164,11 @@ TEST(Scenarios, TheCsvHasOneHeaderAndAScenarioColumn) {
   ASSERT_EQ(lines.size(), 2 * (own.size() - 1) + 1);
   EXPECT_EQ(lines[0], "scenario," + own[0]);
   EXPECT_EQ(lines[1], "existing," + own[1]);
-  EXPECT_EQ(
-      lines[own.size()],
-      "with the pole," +
-          linesOf(outputOf(runOf(with({"--section", "existing.csv", "--set", "7.amps=300"}, with(kProfile, {"--csv"})),
-                                 kFiles)))[1]);
+  EXPECT_EQ(lines[own.size()],
+            "with the pole," + linesOf(outputOf(runOf(with({"--section", "existing.csv", "--pole",
+                                                            testing::kDefaultPoleFile, "--set", "7.amps=300"},
+                                                           with(kProfile, {"--csv"})),
+                                                      kFiles)))[1]);
 }
 
 // The column is put before each line however the text comes in pieces, the
@@ -556,7 +564,7 @@ TEST(Scenarios, EveryFileIsReadOnce) {
   };
   const std::vector<Scenario> scenarios =
       prepareScenarios(parseCommandLine({"--section", "existing.csv", "--scenario", "a", "--scenario", "b", "--set",
-                                         "7.amps=5", "--scenario", "c", "--section", "proposed.csv", "--at", "0,1"}),
+                                         "A.amps=5", "--scenario", "c", "--section", "proposed.csv", "--at", "0,1"}),
                        counting);
   EXPECT_EQ(scenarios.size(), 3U);
   EXPECT_EQ(openings, 2);

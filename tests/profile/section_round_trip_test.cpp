@@ -58,6 +58,8 @@ class WrittenSection : public ::testing::TestWithParam<std::string> {
     ASSERT_EQ(wrote.status, 0);
   }
 
+  [[nodiscard]] bool inFeet() const { return GetParam().find("--units ft") != std::string::npos; }
+
   std::string line_, copy_;
 };
 
@@ -67,8 +69,27 @@ TEST_P(WrittenSection, NamesEveryColumnOfTheReaderInItsOrder) {
   for (const quorvel::section::SectionColumn& column : quorvel::section::sectionColumns()) {
     header += (header.empty() ? "" : ",") + quorvel::section::writtenHeaderName(column);
   }
+  EXPECT_EQ(
+      header,
+      "name,circuit,x,y,amps,phase,current_phase,kv,diameter,bundle,bundle_diameter,shielded,resistance_ohm_km,gmr");
+  if (inFeet()) {
+    header =
+        "name,circuit,x_ft,y_ft,amps,phase,current_phase,kv,diameter_in,bundle,bundle_diameter_in,shielded,resistance_"
+        "ohm_km,"
+        "gmr_in";
+  }
   EXPECT_EQ(text.substr(0, text.find('\n')), header);
-  EXPECT_EQ(header, "name,circuit,x,y,amps,phase,kv,diameter,bundle,bundle_diameter,shielded,resistance_ohm_km,gmr");
+}
+
+// In feet, the lengths typed in feet and inches come back as typed.
+TEST_P(WrittenSection, WritesTheLengthsOfItsUnitAsTyped) {
+  const std::string text = written(copy_);
+  const std::string row = inFeet() ? "\nB,west,-24,80,812.5,-120,,345,1.108,2,18,no,,\n"
+                                   : "\nB,west,-7.315200000000001,24.384,812.5,-120,,345,0.0281432,2,0.4572,no,,\n";
+  EXPECT_NE(text.find(row), std::string::npos) << text;
+  EXPECT_NE(text.find(inFeet() ? "\nsky-1,,-16,120,,,,0,0.5,1,,no,2.174799172830669,0.16\n" : "\nsky-1,,-4.8768,"),
+            std::string::npos)
+      << text;
 }
 
 TEST_P(WrittenSection, ReadsBackToTheSameConductorsAndInducedCurrents) {
@@ -96,6 +117,7 @@ TEST_P(WrittenSection, WritesItselfAgainUnchanged) {
   EXPECT_EQ(written(twice), written(copy_));
 }
 
-INSTANTIATE_TEST_SUITE_P(Earths, WrittenSection, ::testing::Values("", "--earth-resistivity 1000 --frequency 50"));
+INSTANTIATE_TEST_SUITE_P(Earths, WrittenSection,
+                         ::testing::Values("", "--earth-resistivity 1000 --frequency 50", "--units ft"));
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST(Sections, SourcesAddAndThePoleTakesPartOnlyWhenAsked) {
   const std::vector<std::pair<std::string, std::string>> files{{"row.csv", kRightOfWay}};
   const ProfileRun alone = runOf({"--section", "row.csv", "--at", "0,1"}, files);
   EXPECT_EQ(alone.conductors.set.size(), 11U);
-  const ProfileRun twice = runOf({"--section", "row.csv", "--set", "7.amps=50", "--at", "100,1"}, files);
+  const ProfileRun twice = runOf(
+      {"--section", "row.csv", "--pole", testing::kDefaultPoleFile, "--set", "7.amps=50", "--at", "100,1"}, files);
   ASSERT_EQ(twice.conductors.set.size(), 22U);
   EXPECT_EQ(twice.conductors.set[11].name, "pole-1");
   // Far from both, the magnetic fields of the sources add as phasors: the
@@ -108,8 +109,9 @@ TEST(Sections, TheTableAndTheSummaryNameTheConductor) {
 
 TEST(Sections, WriteSectionReadsBackToTheSameFields) {
   const std::vector<std::pair<std::string, std::string>> files{{"row.csv", kRightOfWay}};
-  const ProfileRun run = runOf(
-      {"--section", "row.csv", "--set", "9.amps=80", "--from", "-30", "--to", "30", "--step", "7.5", "--csv"}, files);
+  const ProfileRun run = runOf({"--section", "row.csv", "--pole", testing::kDefaultPoleFile, "--set", "9.amps=80",
+                                "--from", "-30", "--to", "30", "--step", "7.5", "--csv"},
+                               files);
   const std::string written = section::sectionText(run.conductors.set);
   const ProfileRun again =
       runOf({"--section", "w.csv", "--from", "-30", "--to", "30", "--step", "7.5", "--csv"}, {{"w.csv", written}});
@@ -152,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "x,y\n1,high\n",
                 "s.csv:2: column y: \"high\" is not a length (a number, optionally followed by m, cm, mm, ft or in)"},
         Refusal{"at a pole conductor",
-                {"--section", "s.csv", "--set", "7.amps=1", "--at", "0,1"},
+                {"--section", "s.csv", "--pole", testing::kDefaultPoleFile, "--set", "7.amps=1", "--at", "0,1"},
                 "name,x,y,diameter\nclash,-1.0668,9.144,20mm\n",
                 "s.csv:2: the middle distribution conductor touches or overlaps conductor \"clash\" (columns x, y, "
                 "diameter)"},

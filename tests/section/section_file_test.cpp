@@ -110,6 +110,51 @@ TEST(SectionFile, EveryColumnOfTheTableReadsBackAsWritten) {
   }
 }
 
+// In feet, lengths are written as engineers write them, in the fewest
+// digits that read back to the same meters, and the file reads back to the
+// same conductors to the last digit.
+TEST(SectionFile, WrittenInFeetReadsBackInTheFewestDigits) {
+  const SectionFile feet = readSection(
+      "name,x_ft,y_ft,amps,kv,diameter_in,bundle,bundle_diameter_in,resistance_ohm_km,gmr_in\n"
+      "A,-32,55.5,600,230,1.108,2,18,,\nSW,0.1,115,,0,0.5,,,2.5,0.2\nC,1m,7.3152m,1,0,12.7mm,,,,\n"
+      "D,0.30480000000000002m,1,1,0,0.0295656,,,,\n",
+      "f");
+  const std::string text = sectionText(feet.conductors, LengthUnit::Feet);
+  EXPECT_EQ(text,
+            "name,circuit,x_ft,y_ft,amps,phase,current_phase,kv,diameter_in,bundle,bundle_diameter_in,shielded,"
+            "resistance_ohm_km,gmr_in\n"
+            "A,,-32,55.5,600,0,,230,1.108,2,18,no,,\n"
+            "SW,,0.1,115,,,,0,0.5,1,,no,2.5,0.2\n"
+            "C,,1m,7.3152m,1,0,,0,0.5,1,,no,,\n"  // no number of feet reads back to these
+            "D,,1,1,1,0,,0,0.0295656,1,,no,,\n");
+  const SectionFile again = readSection(text, "w");
+  ASSERT_EQ(again.conductors.size(), feet.conductors.size());
+  for (std::size_t i = 0; i < feet.conductors.size(); ++i) {
+    for (const SectionColumn& column : sectionColumns()) {
+      if (column.number != nullptr) {
+        EXPECT_EQ(column.number(again.conductors[i]), column.number(feet.conductors[i])) << column.name << " " << i;
+      }
+    }
+  }
+}
+
+// The current's angle is the phase unless current_phase gives its own; a
+// current below 0 is kept as given, and written back so.
+TEST(SectionFile, ReadsTheCurrentsOwnAngleAndAReversedCurrent) {
+  const SectionFile file =
+      readSection("name,x,y,amps,phase,current_phase\nA,0,-1,400,30,\nB,1,-1,-400,30,\nC,2,-1,400,30,-150.5\n", "f");
+  ASSERT_EQ(file.conductors.size(), 3U);
+  EXPECT_EQ(currentAngleDeg(file.conductors[0]), 30);
+  EXPECT_FALSE(file.conductors[0].currentPhaseDeg);
+  EXPECT_EQ(file.conductors[1].amps, -400);
+  EXPECT_EQ(currentAngleDeg(file.conductors[2]), -150.5);
+  EXPECT_EQ(file.conductors[2].phaseDeg, 30);
+  const std::string text = sectionText(file.conductors);
+  EXPECT_NE(text.find("\nC,,2,-1,400,30,-150.5,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nA,,0,-1,400,30,,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nB,,1,-1,-400,30,,"), std::string::npos) << text;
+}
+
 // A value refused in a file is refused with the words the table gives, so
 // that the Python Section, which checks its arrays through the same table,
 // says the same after its own prefix.
@@ -141,12 +186,11 @@ TEST_P(RefusedValues, AreRefusedWithTheTablesWords) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, RefusedValues,
     ::testing::Values(
-        RefusedValue{"amps", "amps", "-1", "\"-1\" must not be negative"},
         RefusedValue{"kv", "kv", "-3", "\"-3\" must not be negative"},
         RefusedValue{"bundle", "bundle", "1.5", "\"1.5\" is not a whole number of subconductors from 1 to 100"},
         RefusedValue{"bundle", "bundle", "101", "\"101\" is not a whole number of subconductors from 1 to 100"},
         RefusedValue{"bundle_diameter", "bundle_diameter", "45",
-                     "\"45\" is 45 m, too wide for a bundle (at most 5 m): did you mean 45mm?"},
+                     "\"45\" is 45 m, too wide for a bundle (at most 5 m): did you mean 45cm or 45in or 45mm?"},
         RefusedValue{"gmr", "gmr", "-0.01", "\"-0.01\" must be above 0"},
         RefusedValue{"shielded", "shielded", "2", "\"2\" is not yes or no"},
         RefusedValue{"resistance", "resistance_ohm_km", "-2", "\"-2\" must not be negative"}));
@@ -186,6 +230,69 @@ TEST(SectionFile, ResistanceAndGmrMarkTheInducedWires) {
   }
 }
 
+// A spreadsheet's own columns are left and named once; blank header cells
+// at the end over blank cells are taken; a semicolon-separated file with
+// decimal commas reads as its comma-separated twin.
+TEST(SectionFile, TakesSpreadsheetsAsTheyAre) {
+  const std::string commas =
+      "name,x,y,amps,phase,kv,diameter_mm,notes,circuit_id\n"
+      "A,-1.5,10.25,1200.5,-120,13.8,28.1,\"left, top\",Drake\n"
+      "B,1.5,10.25,1200.5,120,13.8,28.1,,\n";
+  const std::string semicolons =
+      "name;x;y;amps;phase;kv;diameter_mm;notes;circuit_id;;\n"
+      "A;-1,5;10,25;1200,5;-120;13,8;28,1;\"left; top\";Drake;;\n"
+      "B;1,5;10,25;1200,5;120;13,8;28,1;;;;\n";
+  const SectionFile fromCommas = readSection(commas, "c.csv");
+  const SectionFile fromSemicolons = readSection(semicolons, "s.csv");
+  EXPECT_EQ(fromCommas.warnings,
+            std::vector<std::string>{"c.csv:1: columns ignored, not known to the program: \"notes\", \"circuit_id\""});
+  EXPECT_EQ(fromSemicolons.warnings,
+            std::vector<std::string>{"s.csv:1: columns ignored, not known to the program: \"notes\", \"circuit_id\""});
+  EXPECT_EQ(sectionText(fromSemicolons.conductors), sectionText(fromCommas.conductors));
+  ASSERT_EQ(fromCommas.conductors.size(), 2U);
+  EXPECT_EQ(fromSemicolons.conductors[0].xM, -1.5);
+  EXPECT_EQ(fromSemicolons.conductors[0].amps, 1200.5);
+  EXPECT_DOUBLE_EQ(fromSemicolons.conductors[1].diameterM, 0.0281);
+}
+
+struct LikelySlip {
+  const char* what;
+  std::string text;
+  std::vector<std::string> warnings;
+};
+
+class LikelySlips : public ::testing::TestWithParam<LikelySlip> {};
+
+// What is likely a slip is kept, with a warning naming its line.
+TEST_P(LikelySlips, AreKeptWithAWarning) {
+  const SectionFile file = readSection(GetParam().text, "s.csv");
+  EXPECT_EQ(file.warnings, GetParam().warnings);
+  EXPECT_FALSE(file.conductors.empty());
+}
+
+const std::string kCircuitHeader = "name,circuit,x,y,amps,phase,kv,diameter\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    SectionFile, LikelySlips,
+    ::testing::Values(
+        LikelySlip{"three phases at one angle",
+                   kCircuitHeader + "A,one,0,10,100,,13.8,0.02\nB,one,1,10,100,,13.8,0.02\nC,one,2,10,100,,13.8,0.02\n",
+                   {"s.csv:2: every current-carrying conductor of circuit \"one\" is at phase 0 (is the phase column "
+                    "missing?)"}},
+        LikelySlip{
+            "three phases at three angles",
+            kCircuitHeader + "A,one,0,10,100,0,13.8,0.02\nB,one,1,10,100,120,13.8,0.02\nC,one,2,10,100,240,13.8,0.02\n",
+            {}},
+        LikelySlip{
+            "two conductors at one angle", kCircuitHeader + "A,dc,0,10,100,,0,0.02\nB,dc,1,10,100,,0,0.02\n", {}},
+        LikelySlip{
+            "a grounded wire given 0 A",
+            "name,x,y,amps,kv,diameter,resistance_ohm_km,gmr\nSW,0,20,0,0,9.5mm,2.5,3mm\n"
+            "OK,1,20,,0,9.5mm,2.5,3mm\n",
+            {"s.csv:2: conductor \"SW\" is grounded with a resistance and a gmr but a given current of 0: a blank "
+             "amps solves its induced current"}}),
+    [](const ::testing::TestParamInfo<LikelySlip>& info) { return ::quorvel::testing::nameOf(info.param.what); });
+
 struct BadFile {
   const char* what;
   std::string text;
@@ -213,14 +320,41 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"only comments", "# nothing\n\n",
                 "s.csv:1: the file is empty: a section file has a header row, then a row per conductor"},
         BadFile{"no conductor", "# c\nx,y\n", "s.csv:2: no conductor: the file has no row"},
-        BadFile{"unknown column", "x,y,amp\n1,2,3\n",
-                "s.csv:1: unknown column \"amp\" (the columns are name, circuit, x, y, amps, phase, kv, diameter, "
-                "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
-                "_m, _cm, _mm, _ft or _in)"},
-        BadFile{"unit on a number column", "x,y,amps_ft\n1,2,3\n",
-                "s.csv:1: unknown column \"amps_ft\" (the columns are name, circuit, x, y, amps, phase, kv, diameter, "
-                "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
-                "_m, _cm, _mm, _ft or _in)"},
+        BadFile{"a column one letter from amps", "x,y,amp\n1,2,3\n",
+                "s.csv:1: unknown column \"amp\": did you mean amps?"},
+        BadFile{"two letters swapped", "x,y,amsp\n1,2,3\n", "s.csv:1: unknown column \"amsp\": did you mean amps?"},
+        BadFile{"two letters from diameter", "x,y,Diamter_\n1,2,3\n",
+                "s.csv:1: unknown column \"Diamter_\": did you mean diameter?"},
+        BadFile{"a slip of the resistance", "x,y,resistance_ohm_kn\n1,2,3\n",
+                "s.csv:1: unknown column \"resistance_ohm_kn\": did you mean resistance_ohm_km?"},
+        BadFile{
+            "a length in an unknown unit", "x,y_yd\n1,2\n",
+            "s.csv:1: unknown column \"y_yd\" (the columns are name, circuit, x, y, amps, phase, current_phase, kv, "
+            "diameter, "
+            "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
+            "_m, _cm, _mm, _ft or _in)"},
+        BadFile{"a cell under a blank header cell", "x,y,,\n1,2,,\n1,3,4,\n",
+                "s.csv:3: cell 3 (\"4\") stands under a blank header cell"},
+        BadFile{"a quoted thousands separator", "x,y,amps\n1,2,\"1,200\"\n",
+                "s.csv:2: column amps: \"1,200\" has a thousands separator: write 1200"},
+        BadFile{"thousands and a fraction", "x,y,amps\n1,2,\"12,345.5\"\n",
+                "s.csv:2: column amps: \"12,345.5\" has a thousands separator: write 12345.5"},
+        BadFile{"a comma that is no thousands separator", "x,y,amps\n1,2,\"1,20\"\n",
+                "s.csv:2: column amps: \"1,20\" is not a number"},
+        BadFile{"one circuit at two voltages",
+                "name,circuit,x,y,amps,kv,diameter\nA,one,0,10,1,345,0.02\n"
+                "B,one,5,10,1,0,0.02\nC,one,9,10,1,34.5,0.02\n",
+                "s.csv:4: conductor \"C\" of circuit \"one\" is at 34.5 kV, but conductor \"A\" (line 2) at 345 kV "
+                "(column kv): a circuit has one voltage"},
+        BadFile{"circuits differing in case", "circuit,x,y\nNorth,0,-1\nnorth,1,-1\n",
+                "s.csv:3: circuit \"north\" differs only in case from circuit \"North\" (line 2): a circuit's "
+                "conductors share one name"},
+        BadFile{
+            "unit on a number column", "x,y,amps_ft\n1,2,3\n",
+            "s.csv:1: unknown column \"amps_ft\" (the columns are name, circuit, x, y, amps, phase, current_phase, kv, "
+            "diameter, "
+            "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
+            "_m, _cm, _mm, _ft or _in)"},
         BadFile{"missing y", "name,x\nA,1\n", "s.csv:1: missing column y (x and y are required)"},
         BadFile{"twice", "x,y,x_ft\n1,2,3\n", "s.csv:1: column x is given twice"},
         BadFile{"not a number", kHeader + "A,0,10,lots,0,0.02,,\n", "s.csv:2: column amps: \"lots\" is not a number"},
@@ -228,14 +362,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.csv:2: column y: \"10 yards\" is not a length (a number, optionally followed by m, cm, mm, ft or "
                 "in)"},
         BadFile{"blank x", kHeader + "A,,10,1,0,0.02,,\n", "s.csv:2: column x: a value is needed"},
-        BadFile{"negative current", kHeader + "A,0,10,-1,0,0.02,,\n",
-                "s.csv:2: column amps: \"-1\" must not be negative"},
         BadFile{"diameter in meters", kHeader + "A,0,10,1,115,28.1,,\n",
                 "s.csv:2: column diameter: \"28.1\" is 28.1 m, too wide for a conductor (at most 0.2 m): did you mean "
                 "28.1mm?"},
         BadFile{"bundle diameter in meters", kHeader + "A,0,10,1,115,0.02,2,457\n",
                 "s.csv:2: column bundle_diameter: \"457\" is 457 m, too wide for a bundle (at most 5 m): did you "
-                "mean 457mm?"},
+                "mean 457mm or 457cm?"},
+        BadFile{"diameter in inches", "x,y,diameter\n0,10,1.196\n",
+                "s.csv:2: column diameter: \"1.196\" is 1.196 m, too wide for a conductor (at most 0.2 m): did you "
+                "mean 1.196in or 1.196cm or 1.196mm?"},
+        BadFile{"diameter too thin", "x,y,diameter\n0,10,1e-300\n",
+                "s.csv:2: column diameter: \"1e-300\" is 1e-300 m, too thin for a conductor (at least 0.1 mm)"},
+        BadFile{"diameter in millimeters too thin", "x,y,diameter_mm\n0,10,0.09\n",
+                "s.csv:2: column diameter: \"0.09\" is 9e-05 m, too thin for a conductor (at least 0.1 mm)"},
         BadFile{"diameter in centimeters", "x,y,diameter_cm\n0,10,28.1\n",
                 "s.csv:2: column diameter: \"28.1\" is 0.281 m, too wide for a conductor (at most 0.2 m): did you "
                 "mean 28.1mm?"},
