@@ -41,6 +41,7 @@
 #include "version.h"
 #include "write/conductor_report.h"
 #include "write/phasing_output.h"
+#include "write/picture_file.h"
 #include "write/section_output.h"
 
 namespace {
@@ -260,6 +261,12 @@ int runProfile(const std::vector<std::string>& args) {
   }
   std::vector<Scenario> scenarios = prepareScenarios(commandLine, openFile);
   const TextSink sectionOutput = [&out](std::string_view text) { out.writeRaw(text); };
+  // Every refusal of the arguments comes before the first warning, so that
+  // a refused run prints only why.
+  for (const Scenario& scenario : scenarios) {
+    checkSectionFile(scenario.run);
+    checkPictureFiles(scenario.run);
+  }
   for (const Scenario& scenario : scenarios) {
     for (const std::string& warning : scenario.run.warnings) {
       std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());

@@ -209,6 +209,27 @@ TEST(ProfileBinary, WarnsOfAConductorAtTheGroundAndGoesOn) {
   EXPECT_EQ(run("--set 7.height=0 --at 0,1 --csv").out.find("x_m,"), 0U) << "the output is written";
 }
 
+// A run refused for a file it cannot write says only that: the warning of
+// the conductor at the ground waits until every refusal is passed.
+TEST(ProfileBinary, PrintsOnlyTheRefusalOfARefusedRun) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  for (const Case& refused : {
+           Case{"--from -5 --to 5 --step 1 --svg /nonexistent/x.svg",
+                "--svg /nonexistent/x.svg: cannot be written: No such file or directory"},
+           Case{"--grid -5:5:1,0:3:1 --png /nonexistent/m.png",
+                "--png /nonexistent/m.png: cannot be written: No such file or directory"},
+           Case{"--at 0,1 --write-section /nonexistent/s.csv",
+                "--write-section /nonexistent/s.csv: cannot be written: No such file or directory"},
+       }) {
+    const Outcome outcome = run(std::string("--set 7.height=0 ") + refused.arguments, "C.UTF-8", "2>&1 >/dev/null");
+    EXPECT_EQ(outcome.status, 2) << refused.arguments;
+    EXPECT_EQ(outcome.out, std::string("quorvel-profile: ") + refused.message + "\n");
+  }
+}
+
 // A full disk: one line saying so, and status 1.
 TEST(ProfileBinary, ReportsAWriteErrorInOneLine) {
   for (const char* arguments : {"--at 0,1", "--from -100 --to 100 --step 0.01 --csv", "--help"}) {
