@@ -49,6 +49,7 @@ namespace {
 constexpr int kRefused = 2;
 constexpr int kFailure = 1;
 constexpr int kLimitExceeded = 3;
+constexpr int kNothingChecked = 4;
 
 // Standard input as a stream whose read errors show: a folder, or a
 // terminal gone, is refused as a pole file that cannot be read.
@@ -307,7 +308,20 @@ int runProfile(const std::vector<std::string>& args) {
     outcome = computeProfile(run, *writer, progress);
   }
   out.finish();
-  return run.check && outcome.limitExceeded ? kLimitExceeded : 0;
+  if (!run.check) {
+    return 0;
+  }
+  if (outcome.limitExceeded) {
+    return kLimitExceeded;
+  }
+  // A check that judged no point has not passed.
+  if (outcome.checkedNone) {
+    std::fprintf(stderr,
+                 "quorvel-profile: --check: no point was checked: each is inside a conductor, beyond range or within "
+                 "--clearance of a conductor's surface\n");
+    return kNothingChecked;
+  }
+  return 0;
 }
 
 }  // namespace

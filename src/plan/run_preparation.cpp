@@ -175,7 +175,7 @@ void warnOfConductorsBelowGround(ProfileRun& run) {
 bool isLateral(const CommandLine& line) { return line.from || line.to || line.step; }
 
 // --at, a lateral profile and --grid are three kinds of points; --height
-// and --clearance apply to some of them only.
+// applies to some of them only.
 void checkPointOptions(const CommandLine& line) {
   const bool lateral = isLateral(line);
   if (lateral && !line.at.empty()) {
@@ -192,9 +192,6 @@ void checkPointOptions(const CommandLine& line) {
 void setClearance(const CommandLine& line, ProfileRun& run) {
   if (!line.clearance) {
     return;
-  }
-  if (!line.pictures.grid) {
-    refuse("--clearance", line.clearance->text, "applies to the summary of a --grid");
   }
   run.clearance = line.clearance->asked;
   if (run.clearance.in(Unit::Meters) < 0) {

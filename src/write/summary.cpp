@@ -40,7 +40,7 @@ std::string ratioPercent(double ratio) { return formatted("%.4g%%", ratio * 100)
 
 }  // namespace
 
-bool GridSummaryRule::clears(double x, double y) const {
+bool SurfaceClearance::clears(double x, double y) const {
   return std::all_of(conductors.begin(), conductors.end(),
                      [&](const Conductor& c) { return std::hypot(x - c.x, y - c.y) - c.radius >= clearanceM; });
 }
@@ -87,12 +87,12 @@ void Summary::add(const PointRow& row) {
     const QuantityRow& checked = quantity(checkedQuantity(electric, limitOn_));
     return hasMagneticField(f) && holds(checked, f) && valueOf(checked, f) > limit;
   };
-  // A grid's points nearer a conductor than the clearance are left out of
-  // its highest values, and so of what exceeds a limit: the exit status of
+  // The points nearer a conductor than the clearance are left out of the
+  // highest values, and so of what exceeds a limit: the exit status of
   // --check and the margin judge the same points.
-  const bool counted = !rule_ || rule_->clears(row.asked.x.in(Unit::Meters), row.asked.y.in(Unit::Meters));
-  magneticOver_.add(row.asked.x, row.asked.y, counted && exceeds(false, limit_.milligauss));
-  electricOver_.add(row.asked.x, row.asked.y, counted && exceeds(true, limit_.electric.kvPerM));
+  const bool clear = clearance_.clears(row.asked.x.in(Unit::Meters), row.asked.y.in(Unit::Meters));
+  magneticOver_.add(row.asked.x, row.asked.y, clear && exceeds(false, limit_.milligauss));
+  electricOver_.add(row.asked.x, row.asked.y, clear && exceeds(true, limit_.electric.kvPerM));
   if (!hasMagneticField(f)) {
     ++(f.status == PointStatus::InsideConductor ? inside_ : beyond_);
     if (listed_.size() < kListedWithoutField) {
@@ -100,21 +100,18 @@ void Summary::add(const PointRow& row) {
     }
     return;
   }
-  if (rule_) {
-    const double x = row.asked.x.in(Unit::Meters);
-    const double y = row.asked.y.in(Unit::Meters);
-    if (std::fabs(y - rule_->height.in(Unit::Meters)) < 1e-9) {
-      keepHighest(heightResultant_, Quantity::Resultant, row);
-      keepHighest(heightElectric_, Quantity::EResultant, row);
-    }
-    if (!rule_->clears(x, y)) {
-      ++nearer_;
-      if (f.electric != ElectricStatus::Ok) {
-        ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : insideForElectric_);
-      }
-      return;
-    }
+  if (rule_ && std::fabs(row.asked.y.in(Unit::Meters)-rule_->height.in(Unit::Meters)) < 1e-9) {
+    keepHighest(heightResultant_, Quantity::Resultant, row);
+    keepHighest(heightElectric_, Quantity::EResultant, row);
   }
+  if (!clear) {
+    ++nearer_;
+    if (rule_ && f.electric != ElectricStatus::Ok) {
+      ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : insideForElectric_);
+    }
+    return;
+  }
+  ++judged_;
   addElectric(row);
   keepHighest(highestResultant_, Quantity::Resultant, row);
   keepHighest(highestMax_, Quantity::Max, row);
@@ -165,6 +162,7 @@ std::string Summary::text() const {
   if (const std::size_t more = inside_ + beyond_ + (rule_ ? 0 : belowGround_) - listed_.size(); more != 0) {
     text += formatted("  and %zu more without a field\n", more);
   }
+  text += clearanceText();
   if (rule_) {
     text += gridText();
     if (withoutElectric != 0) {
@@ -239,11 +237,22 @@ void Summary::addElectric(const PointRow& row) {
   keepHighest(highestEMax_, Quantity::EMax, row);
 }
 
+// How many points of a list or a profile the clearance left out (a grid's
+// summary says so with its clearance).
+std::string Summary::clearanceText() const {
+  if (rule_ || nearer_ == 0) {
+    return "";
+  }
+  return formatted("  %zu point%s within ", nearer_, nearer_ == 1 ? "" : "s") +
+         fixedOrExponent(clearance_.clearance.in(unit_), 2) + " " + unitText(unit_) +
+         " of a conductor's surface left out of the highest values and the check (--clearance)\n";
+}
+
 // The clearance the highest values keep, and the highest values at the
 // profile's height.
 std::string Summary::gridText() const {
   const std::string unit = unitText(unit_);
-  std::string text = "  highest values over the points at least " + fixedOrExponent(rule_->clearance.in(unit_), 2) +
+  std::string text = "  highest values over the points at least " + fixedOrExponent(clearance_.clearance.in(unit_), 2) +
                      " " + unit + " from every conductor's surface";
   text += nearer_ == 0 ? std::string("\n") : formatted(" (%zu nearer points left out)\n", nearer_);
   const std::string height = fixedOrExponent(rule_->height.in(unit_), 2) + " " + unit;
