@@ -96,6 +96,13 @@ void preparePole(const CommandLine& line, const FileOpener& open, ProfileRun& ru
   if (refusal) {
     throw ProfileError("refused table: " + *refusal);
   }
+  // A geometry from the file alone is refused at the file's line, as the
+  // interactive program refuses that file.
+  if (fileLines && line.sets.empty()) {
+    if (const std::optional<std::string> geometry = geometryRefusal(run.pole, run.electric, *fileLines)) {
+      throw ProfileError(*geometry);
+    }
+  }
   run.electricPole = prepareElectricPole(run.pole, run.electric);
 }
 
