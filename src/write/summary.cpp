@@ -59,7 +59,7 @@ Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhras
       unit_(unit),
       phrases_(std::move(phrases)),
       microteslaFirst_(microteslaFirst),
-      rule_(std::move(rule)) {}
+      rule_(rule) {}
 
 std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
   const std::string unit = unitText(unit_);
