@@ -500,7 +500,7 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --b-unit mG|uT          the unit of the magnetic field in the map, the
                           pictures and the summary (default mG)
 )"},
-    {"clearance", true, false, OptionId::Clearance, readClearance, HelpGroup::Pictures,
+    {"clearance", true, false, OptionId::Clearance, readClearance, HelpGroup::LimitChecks,
      R"(  --clearance D           the summary and --check judge only the points at
                           least D from every conductor's surface (default
                           1 m), and count those left out; a grid's gives

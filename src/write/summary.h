@@ -51,7 +51,7 @@ class Summary {
   // microteslaFirst: the magnetic field in µT with mG beside it (--b-unit uT).
   Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases = slotPhrases(),
           bool microteslaFirst = false);
-  // The summary of a grid: its highest values by the rule, and its points
+  // The summary of a grid: its highest values at the rule's height too, its points
   // without an electric field counted rather than listed.
   Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, GridSummaryRule rule,
           bool microteslaFirst = false);
