@@ -100,7 +100,7 @@ void Summary::add(const PointRow& row) {
     }
     return;
   }
-  if (rule_ && std::fabs(row.asked.y.in(Unit::Meters)-rule_->height.in(Unit::Meters)) < 1e-9) {
+  if (rule_ && std::fabs(row.asked.y.in(Unit::Meters) - rule_->height.in(Unit::Meters)) < 1e-9) {
     keepHighest(heightResultant_, Quantity::Resultant, row);
     keepHighest(heightElectric_, Quantity::EResultant, row);
   }
