@@ -100,7 +100,8 @@ void Summary::add(const PointRow& row) {
     }
     return;
   }
-  if (rule_ && std::fabs(row.asked.y.in(Unit::Meters) - rule_->height.in(Unit::Meters)) < 1e-9) {
+  const double heightM = rule_ ? rule_->height.in(Unit::Meters) : 0;
+  if (rule_ && std::fabs(row.asked.y.in(Unit::Meters) - heightM) < 1e-9) {
     keepHighest(heightResultant_, Quantity::Resultant, row);
     keepHighest(heightElectric_, Quantity::EResultant, row);
   }
