@@ -100,8 +100,8 @@ void Summary::add(const PointRow& row) {
     }
     return;
   }
-  const double heightM = rule_ ? rule_->height.in(Unit::Meters) : 0;
-  if (rule_ && std::fabs(row.asked.y.in(Unit::Meters) - heightM) < 1e-9) {
+  const double y = row.asked.y.in(Unit::Meters);
+  if (rule_ && std::fabs(y - rule_->height.in(Unit::Meters)) < 1e-9) {
     keepHighest(heightResultant_, Quantity::Resultant, row);
     keepHighest(heightElectric_, Quantity::EResultant, row);
   }
