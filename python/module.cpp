@@ -382,8 +382,9 @@ The keywords are a section file's columns, with its rules and defaults
 Every one takes one value each or one value for all. A grounded wire
 (kv 0) with a resistance whose amps is not given, or NaN, carries the
 current the others induce in it, solved through an earth of
-earth_resistivity ohm-m at frequency Hz, as quorvel-profile solves it.
-radius is that of a conductor without a diameter, metres.
+earth_resistivity ohm-m (1 to 100000) at frequency Hz (10 to 1000), as
+quorvel-profile solves it. No two conductors share a name, and none
+begins with =, +, - or @. radius is that of a conductor without a diameter, metres.
 
 Raises ValueError, with quorvel-profile's message, for a set it refuses
 (touching conductors, a missing diameter, a value not finite, ...).

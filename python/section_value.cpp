@@ -41,6 +41,9 @@ profile::RunConductors runConductors(const std::vector<Conductor>& conductors,
   return run;
 }
 
+// The text of a whole bound, as 100000.
+std::string wholeText(double bound) { return std::to_string(static_cast<long long>(bound)); }
+
 std::string cannotOpen(const std::string& path) { return path + ": cannot be opened: " + std::strerror(errno); }
 
 // Whether a conductor's value is that of a cell left blank.
@@ -62,7 +65,7 @@ void storeChecked(const section::SectionColumn& column, const GivenColumn& given
     throw SectionRefused(std::string(column.name) + " of conductor " + std::to_string(i + 1) + ": " + problem);
   };
   if (column.kind == section::ColumnKind::Text) {
-    if (const auto problem = section::textProblem(given.texts[i])) {
+    if (const auto problem = section::textProblem(column, given.texts[i])) {
       refuse(*problem);
     }
     c.*column.text = given.texts[i];
@@ -113,11 +116,13 @@ SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<Conduc
   if (!(radiusM >= 0) || radiusM > 1e300) {
     throw SectionRefused("radius: must be a finite length not below 0");
   }
-  if (!(earth.resistivityOhmM > 0) || earth.resistivityOhmM > 1e300) {
-    throw SectionRefused("earth_resistivity: expected a resistivity above 0, in ohm-m");
+  if (!(earth.resistivityOhmM >= kLeastEarthResistivityOhmM && earth.resistivityOhmM <= kMostEarthResistivityOhmM)) {
+    throw SectionRefused("earth_resistivity: expected a resistivity from " + wholeText(kLeastEarthResistivityOhmM) +
+                         " to " + wholeText(kMostEarthResistivityOhmM) + " ohm-m, the range of the earth-return form");
   }
-  if (!(earth.frequencyHz > 0) || earth.frequencyHz > 1e300) {
-    throw SectionRefused("frequency: expected a frequency above 0, in Hz");
+  if (!(earth.frequencyHz >= kLeastEarthFrequencyHz && earth.frequencyHz <= kMostEarthFrequencyHz)) {
+    throw SectionRefused("frequency: expected a frequency from " + wholeText(kLeastEarthFrequencyHz) + " to " +
+                         wholeText(kMostEarthFrequencyHz) + " Hz, the range of the earth-return form");
   }
   // The profile never prepares an empty set, and names no conductor for it.
   if (conductors_.empty()) {

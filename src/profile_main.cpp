@@ -43,6 +43,7 @@
 #include "version.h"
 #include "write/conductor_report.h"
 #include "write/phasing_output.h"
+#include "write/picture_file.h"
 #include "write/raise_output.h"
 #include "write/section_output.h"
 
@@ -51,6 +52,7 @@ namespace {
 constexpr int kRefused = 2;
 constexpr int kFailure = 1;
 constexpr int kLimitExceeded = 3;
+constexpr int kNothingChecked = 4;
 
 // Standard input as a stream whose read errors show: a folder, or a
 // terminal gone, is refused as a pole file that cannot be read.
@@ -263,6 +265,12 @@ int runProfile(const std::vector<std::string>& args) {
   }
   std::vector<Scenario> scenarios = prepareScenarios(commandLine, openFile);
   const TextSink sectionOutput = [&out](std::string_view text) { out.writeRaw(text); };
+  // Every refusal of the arguments comes before the first warning, so that
+  // a refused run prints only why.
+  for (const Scenario& scenario : scenarios) {
+    checkSectionFile(scenario.run);
+    checkPictureFiles(scenario.run);
+  }
   for (const Scenario& scenario : scenarios) {
     for (const std::string& warning : scenario.run.warnings) {
       std::fprintf(stderr, "quorvel-profile: warning: %s\n", warning.c_str());
@@ -315,7 +323,20 @@ int runProfile(const std::vector<std::string>& args) {
     outcome = computeProfile(run, *writer, progress);
   }
   out.finish();
-  return run.check && outcome.limitExceeded ? kLimitExceeded : 0;
+  if (!run.check) {
+    return 0;
+  }
+  if (outcome.limitExceeded) {
+    return kLimitExceeded;
+  }
+  // A check that judged no point has not passed.
+  if (outcome.checkedNone) {
+    std::fprintf(stderr,
+                 "quorvel-profile: --check: no point was checked: each is inside a conductor, beyond range or within "
+                 "--clearance of a conductor's surface\n");
+    return kNothingChecked;
+  }
+  return 0;
 }
 
 }  // namespace

@@ -157,5 +157,5 @@ def test_grounded_wires_over_different_earths_do_not_add(tmp_path):
     wires.write_text(SHIELDED)
     with pytest.raises(ValueError, match="different earths"):
         quorvel.read_section(str(wires)) + quorvel.read_section(str(wires), earth_resistivity=10)
-    with pytest.raises(ValueError, match="earth_resistivity: expected a resistivity above 0"):
+    with pytest.raises(ValueError, match="earth_resistivity: expected a resistivity from 1 to 100000 ohm-m"):
         quorvel.read_section(str(wires), earth_resistivity=0)

@@ -129,6 +129,16 @@ def test_a_missing_file_is_named_with_the_reason(tmp_path):
          'bundle of conductor 1: "101" is not a whole number of subconductors from 1 to 100'),
         (dict(x=[0], y=[10], diameter=0.02, names=["a\x1b"]), 'name of conductor 1: "a\\x1b" is not printable UTF-8 text'),
         (dict(x=[0], y=[10], diameter=0.02, circuit="\u202e"), "circuit of conductor 1: "),
+        # The file's rules of names and of the earth hold for arrays too.
+        (dict(x=[0, 3], y=[10, 10], diameter=0.02, names=["A", "A"]),
+         'refused conductors: conductor "A" has the name of conductor "A": outputs name every conductor'),
+        (dict(x=[0, 3], y=[10, 10], diameter=0.02, names=["2", ""]),
+         'refused conductors: conductor 2 has the name of conductor "2"'),
+        (dict(x=[0], y=[10], diameter=0.02, names=["=SUM(1)"]), 'name of conductor 1: "=SUM(1)" begins with ='),
+        (dict(x=[0], y=[10], diameter=0.02, frequency=1e300),
+         "frequency: expected a frequency from 10 to 1000 Hz, the range of the earth-return form"),
+        (dict(x=[0], y=[10], diameter=0.02, earth_resistivity=1e-300),
+         "earth_resistivity: expected a resistivity from 1 to 100000 ohm-m, the range of the earth-return form"),
     ],
 )
 def test_refused_arguments_raise_value_error(arguments, message):

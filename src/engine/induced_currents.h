@@ -39,6 +39,16 @@ struct EarthReturn {
   double frequencyHz = 60;
 };
 
+// The range the first terms are taken in: earth from wet clay's
+// resistivity to dry rock's, at frequencies from railways' to a few
+// harmonics. Below it De / 10 falls under the lines' heights (8.5 m at
+// 1 ohm-m, 60 Hz); beyond it the displacement currents left out begin to
+// count (a twentieth of the conduction current at 1e5 ohm-m, 1 kHz).
+inline constexpr double kLeastEarthResistivityOhmM = 1;
+inline constexpr double kMostEarthResistivityOhmM = 1e5;
+inline constexpr double kLeastEarthFrequencyHz = 10;
+inline constexpr double kMostEarthFrequencyHz = 1000;
+
 // De, in meters.
 [[nodiscard]] double earthReturnDepthM(const EarthReturn& earth);
 

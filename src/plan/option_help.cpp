@@ -87,7 +87,8 @@ Options may be abbreviated while unambiguous; "--" ends them.
 Exit status: 0 done, 1 an output error, 2 a refused option, value, pole file
 or table, 3 with --check: a limit is exceeded (with --optimise-phasing: by
 even the best arrangement; with --find-clearance: no raise up to 100 m
-brings the field within).
+brings the field within), 4 with --check: no point was judged (each inside
+a conductor, beyond range or within --clearance).
 )";
 // clang-format on
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/induced_currents.h"
 #include "pole/pole_error.h"
 #include "values/length_units.h"
 #include "values/number_text.h"
@@ -172,10 +173,18 @@ double currentFactorOf(const std::string& text) {
   return *value;
 }
 
+namespace {
+
+// The text of a whole bound, as 100000.
+std::string wholeText(double bound) { return std::to_string(static_cast<long long>(bound)); }
+
+}  // namespace
+
 double earthResistivityOf(const std::string& text) {
   const std::optional<double> value = finiteNumber(text);
-  if (!value || !(*value > 0)) {
-    throw ProfileError("expected a resistivity above 0, in ohm-m");
+  if (!value || !(*value >= kLeastEarthResistivityOhmM && *value <= kMostEarthResistivityOhmM)) {
+    throw ProfileError("expected a resistivity from " + wholeText(kLeastEarthResistivityOhmM) + " to " +
+                       wholeText(kMostEarthResistivityOhmM) + " ohm-m, the range of the earth-return form");
   }
   return *value;
 }

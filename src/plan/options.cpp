@@ -547,7 +547,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --check                 end with status 3 when either field exceeds its
                           limit at any point or --row edge, or its
                           --edge-limit at an edge; the summary names every
-                          stretch where it does
+                          stretch where it does. The points within
+                          --clearance of a conductor's surface are not
+                          judged; status 4 when no point was
 )"},
     // The cross-section map and the pictures.
     {"grid", true, false, OptionId::Grid, readGrid, HelpGroup::Pictures,
@@ -621,10 +623,11 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --b-unit mG|uT          the unit of the magnetic field in the map, the
                           pictures and the summary (default mG)
 )"},
-    {"clearance", true, false, OptionId::Clearance, readClearance, HelpGroup::Pictures,
-     R"(  --clearance D           a grid's summary gives its highest values over the
-                          points at least D from every conductor's surface
-                          (default 1 m), and apart those at --height's 1 m
+    {"clearance", true, false, OptionId::Clearance, readClearance, HelpGroup::LimitChecks,
+     R"(  --clearance D           the summary and --check judge only the points at
+                          least D from every conductor's surface (default
+                          1 m), and count those left out; a grid's gives
+                          apart the highest values at --height's 1 m
 )"},
     {"help", false, false, OptionId::Help, readHelp, HelpGroup::Pictures,
      R"(  --help, --version
@@ -667,7 +670,8 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             resistance w mu0/8, return depth De =
                             658.9 sqrt(RHO/f) m), which hold for conductors
                             at heights and distances well below De/10 (850 m
-                            at 100 ohm-m, 60 Hz)
+                            at 100 ohm-m, 60 Hz). RHO is from 1 to 100000
+                            ohm-m, the range in which they hold
 )"},
     {"conductors", false, false, OptionId::Conductors, readConductors, HelpGroup::GroundedWires,
      R"(  --conductors            instead of points, one row per conductor: its name,

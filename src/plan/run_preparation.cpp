@@ -124,6 +124,13 @@ void preparePole(const CommandLine& line, const FileOpener& open, ProfileRun& ru
   if (refusal) {
     throw ProfileError("refused table: " + *refusal);
   }
+  // A geometry from the file alone is refused at the file's line, as the
+  // interactive program refuses that file.
+  if (fileLines && line.sets.empty()) {
+    if (const std::optional<std::string> geometry = geometryRefusal(run.pole, run.electric, *fileLines)) {
+      throw ProfileError(*geometry);
+    }
+  }
   run.electricPole = prepareElectricPole(run.pole, run.electric);
 }
 
@@ -214,7 +221,7 @@ void warnOfConductorsBelowGround(ProfileRun& run) {
 bool isLateral(const CommandLine& line) { return line.from || line.to || line.step; }
 
 // --at, a lateral profile and --grid are three kinds of points; --height
-// and --clearance apply to some of them only.
+// applies to some of them only.
 void checkPointOptions(const CommandLine& line) {
   const bool lateral = isLateral(line);
   if (lateral && !line.at.empty()) {
@@ -231,9 +238,6 @@ void checkPointOptions(const CommandLine& line) {
 void setClearance(const CommandLine& line, ProfileRun& run) {
   if (!line.clearance) {
     return;
-  }
-  if (!line.pictures.grid) {
-    refuse("--clearance", line.clearance->text, "applies to the summary of a --grid");
   }
   run.clearance = line.clearance->asked;
   if (run.clearance.in(Unit::Meters) < 0) {

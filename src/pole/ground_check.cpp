@@ -52,7 +52,10 @@ std::optional<std::string> geometryRefusal(const ConductorTable& table, const El
   const int other = slotLine(file, problem->otherSlot);
   const int line = other != 0 ? other : slotLine(file, problem->slot);
   const std::string where = escapedText(file.name) + (line != 0 ? ":" + std::to_string(line) : std::string());
-  return where + ": " + describeElectricPoleProblem(*problem);
+  // A file's bundle is its line's last three columns.
+  const bool bundle = problem->kind == ElectricPoleProblem::Kind::BadBundle;
+  return where + ": " + describeElectricPoleProblem(*problem) +
+         (bundle ? " (columns diameter, bundle, bundle-diameter)" : "");
 }
 
 std::vector<std::string> conductorsAtOrBelowGround(const ConductorTable& table, Unit unit) {

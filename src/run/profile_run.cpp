@@ -184,18 +184,17 @@ class ChunkWorkers {
   std::vector<std::thread> workers_;  // last: started once the rest is set up
 };
 
-// Every conductor of the pole with the radius of its surface (a bundle's:
-// to the outer edge of its subconductors), for the grid summary's clearance.
-GridSummaryRule gridSummaryRule(const ProfileRun& run) {
-  GridSummaryRule rule;
-  rule.clearance = run.clearance;
-  rule.clearanceM = run.clearance.in(Unit::Meters);
-  rule.height = run.height;
+// Every conductor of the run with the radius of its surface (a bundle's:
+// to the outer edge of its subconductors), for the summary's clearance.
+SurfaceClearance surfaceClearance(const ProfileRun& run) {
+  SurfaceClearance clearance;
+  clearance.clearance = run.clearance;
+  clearance.clearanceM = run.clearance.in(Unit::Meters);
   for (const Conductor& c : run.conductors.set) {
     const double radius = c.diameterM / 2 + (c.subconductors > 1 ? c.bundleDiameterM / 2 : 0);
-    rule.conductors.push_back({c.xM, c.yM, radius});
+    clearance.conductors.push_back({c.xM, c.yM, radius});
   }
-  return rule;
+  return clearance;
 }
 
 }  // namespace
@@ -255,9 +254,10 @@ RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const Progre
   const RunSolver solver = runSolver(run);
   Summary summary = run.points.isGrid()
                         ? Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases,
-                                  gridSummaryRule(run), run.microtesla)
+                                  GridSummaryRule{run.height}, run.microtesla)
                         : Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases, run.microtesla);
   summary.setEdgeLimit(run.edgeLimit);
+  summary.keepClear(surfaceClearance(run));
   if (run.check) {
     summary.nameStretches();
   }
@@ -309,7 +309,7 @@ RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const Progre
     progress(total, total);
   }
   writer.end(summary);
-  return {summary.limitExceeded()};
+  return {summary.limitExceeded(), summary.checkedNone()};
 }
 
 }  // namespace quorvel::profile

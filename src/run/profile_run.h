@@ -42,6 +42,7 @@ inline constexpr unsigned kMostThreads = 16;
 // What a run found.
 struct RunOutcome {
   bool limitExceeded = false;  // at one of the points, by either field
+  bool checkedNone = false;    // each point without a field or within the clearance
 };
 
 RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress);

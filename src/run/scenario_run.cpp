@@ -205,7 +205,9 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& si
     const ProgressHook counted =
         progress ? ProgressHook([&, k](std::size_t done, std::size_t /*of*/) { progress(k * points + done, total); })
                  : ProgressHook();
-    outcome.limitExceeded = computeProfile(scenario.run, *block, counted).limitExceeded || outcome.limitExceeded;
+    const RunOutcome own = computeProfile(scenario.run, *block, counted);
+    outcome.limitExceeded = own.limitExceeded || outcome.limitExceeded;
+    outcome.checkedNone = own.checkedNone || outcome.checkedNone;
     blocks.push_back(std::move(block));
   }
   if (waits) {

@@ -6,6 +6,7 @@
 
 #include "values/diameter_slip.h"
 #include "values/escaped_text.h"
+#include "values/number_text.h"
 
 namespace quorvel::section {
 
@@ -15,8 +16,9 @@ constexpr bool never(const Conductor& /*c*/) { return false; }
 constexpr bool whenInduced(const Conductor& c) { return c.induced; }
 
 // A row of the table: a text column.
-constexpr SectionColumn textColumn(std::string_view name, std::string_view meaning, std::string Conductor::*text) {
-  return {name, ColumnKind::Text, ColumnRule::Any, false, meaning, text, nullptr, nullptr, never};
+constexpr SectionColumn textColumn(std::string_view name, ColumnRule rule, std::string_view meaning,
+                                   std::string Conductor::*text) {
+  return {name, ColumnKind::Text, rule, false, meaning, text, nullptr, nullptr, never};
 }
 
 template <auto Member>
@@ -48,8 +50,8 @@ using K = ColumnKind;
 using R = ColumnRule;
 
 constexpr std::array<SectionColumn, kSectionColumnCount> kColumns{{
-    textColumn("name", "how outputs name it (its number in the set when blank)", &Conductor::name),
-    textColumn("circuit", "groups a circuit's conductors", &Conductor::circuit),
+    textColumn("name", R::Name, "how outputs name it (its number in the set when blank)", &Conductor::name),
+    textColumn("circuit", R::Any, "groups a circuit's conductors", &Conductor::circuit),
     requiredLength<&Conductor::xM>("x", "horizontal position, m"),
     requiredLength<&Conductor::yM>("y", "height, m (negative below the ground)"),
     numberColumn<&Conductor::amps>("amps", K::Number, R::Any,
@@ -73,14 +75,17 @@ constexpr std::array<SectionColumn, kSectionColumnCount> kColumns{{
                                               [](const Conductor& c) { return !(c.bundleDiameterM > 0); }),
     numberColumn<&Conductor::shielded>("shielded", K::YesNo, R::YesOrNo,
                                        "yes for a cable whose sheath keeps its electric field in"),
-    numberColumn<&Conductor::resistanceOhmKm>("resistance", K::Resistance, R::NotNegative,
+    numberColumn<&Conductor::resistanceOhmKm>("resistance", K::Resistance, R::AboveZero,
                                               "each subconductor's AC resistance at the line's frequency, ohm/km",
                                               [](const Conductor& c) { return !(c.resistanceOhmKm > 0); }),
-    numberColumn<&Conductor::gmrM>("gmr", K::Length, R::AboveZero, "each subconductor's geometric mean radius, m",
+    numberColumn<&Conductor::gmrM>("gmr", K::Length, R::Gmr, "each subconductor's geometric mean radius, m",
                                    [](const Conductor& c) { return !(c.gmrM > 0); }),
 }};
 
 std::string quoted(std::string_view shown) { return quotedText(shown); }
+
+// The significant digits of a bound a refusal gives.
+constexpr int kShownDigits = 6;
 
 }  // namespace
 
@@ -104,6 +109,7 @@ std::optional<std::string> valueProblem(const SectionColumn& column, std::string
   const double value = typed.meters();
   switch (column.rule) {
     case ColumnRule::Any:
+    case ColumnRule::Name:
       return std::nullopt;
     case ColumnRule::NotNegative:
       return value < 0 ? std::optional(quoted(shown) + " must not be negative") : std::nullopt;
@@ -118,6 +124,16 @@ std::optional<std::string> valueProblem(const SectionColumn& column, std::string
       return diameterSlip(shown, typed, one ? kLargestDiameterM : kLargestBundleDiameterM,
                           one ? "conductor" : "bundle");
     }
+    case ColumnRule::Gmr:
+      if (!(value > 0)) {
+        return quoted(shown) + " must be above 0";
+      }
+      if (value < kSmallestGmrM) {
+        std::string reason = quoted(shown) + " is below ";
+        appendSignificant(reason, kSmallestGmrM, kShownDigits);
+        return reason + " m, too fine for a conductor's geometric mean radius";
+      }
+      return diameterSlip(shown, typed, kLargestGmrM, "conductor's geometric mean radius");
     case ColumnRule::Subconductors:
       if (value != std::floor(value) || value < 1 || value > kMostSubconductors) {
         return quoted(shown) + " is not a whole number of subconductors from 1 to " +
@@ -130,9 +146,13 @@ std::optional<std::string> valueProblem(const SectionColumn& column, std::string
   return std::nullopt;
 }
 
-std::optional<std::string> textProblem(std::string_view text) {
+std::optional<std::string> textProblem(const SectionColumn& column, std::string_view text) {
   if (!isPrintableText(text)) {
     return quoted(text) + " is not printable UTF-8 text";
+  }
+  if (column.rule == ColumnRule::Name && !text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
+    return quoted(text) + " begins with " + std::string(1, text.front()) +
+           ", which a spreadsheet opening the CSV would run as a formula";
   }
   return std::nullopt;
 }

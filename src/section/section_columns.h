@@ -34,10 +34,12 @@ enum class ColumnKind {
 // What a value must be beyond its kind.
 enum class ColumnRule {
   Any,
+  Name,  // printable, unlike another's, and not read as a formula
   NotNegative,
   Diameter,        // above 0 and not so wide it must be in a smaller unit
   BundleDiameter,  // the same, for the circle of a bundle
   AboveZero,
+  Gmr,            // from kSmallestGmrM to kLargestGmrM
   Subconductors,  // a whole number from 1 to kMostSubconductors
   YesOrNo,        // 1 or 0
 };
@@ -60,6 +62,16 @@ struct SectionColumn {
 
 // The most subconductors a bundle may have.
 inline constexpr int kMostSubconductors = 100;
+
+// The bounds of a geometric mean radius: a wire's is below its radius,
+// and one finer than a micrometre is a slip (and out of the impedances'
+// range).
+inline constexpr double kSmallestGmrM = 1e-6;
+inline constexpr double kLargestGmrM = 0.1;
+
+// The first characters by which a spreadsheet opening a CSV would run a
+// name as a formula.
+inline constexpr std::string_view kFormulaStarts = "=+-@";
 
 // The number of columns a section file may have.
 inline constexpr std::size_t kSectionColumnCount = 14;
@@ -89,7 +101,7 @@ inline constexpr std::array<ResistanceUnit, 2> kResistanceUnits{{{"ohm_km", 1}, 
 
 // Why a text cannot stand in a text column, as that clause; nothing when it
 // can.
-[[nodiscard]] std::optional<std::string> textProblem(std::string_view text);
+[[nodiscard]] std::optional<std::string> textProblem(const SectionColumn& column, std::string_view text);
 
 // Whether a name or a circuit is printable UTF-8 text, which can be shown
 // anywhere as it stands (a backslash included).

@@ -111,7 +111,7 @@ class CellReader {
   void read(const HeaderColumn& header, const std::string& cell, Conductor& c) const {
     const SectionColumn& column = *header.column;
     if (column.kind == ColumnKind::Text) {
-      if (const std::optional<std::string> problem = textProblem(cell)) {
+      if (const std::optional<std::string> problem = textProblem(column, cell)) {
         refuse(column, *problem);
       }
       c.*column.text = cell;

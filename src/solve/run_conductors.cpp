@@ -1,6 +1,7 @@
 #include "solve/run_conductors.h"
 
 #include <iterator>
+#include <unordered_map>
 #include <variant>
 
 #include "engine/pole_conductors.h"
@@ -88,6 +89,27 @@ RunConductors sectionRunConductors(const std::vector<std::string>& files, std::o
   return run;
 }
 
+void refuseRepeatedNames(const RunConductors& conductors) {
+  std::unordered_map<std::string_view, std::size_t> named;
+  for (std::size_t i = 0; i < conductors.set.size(); ++i) {
+    const auto [first, added] = named.emplace(conductors.set[i].name, i);
+    if (added) {
+      continue;
+    }
+    // At the later conductor's line, or at the other's when only that one
+    // has a line (the later one is the pole's).
+    const bool laterHasLine = !conductors.origins[i].empty() || conductors.origins[first->second].empty();
+    const std::size_t at = laterHasLine ? i : first->second;
+    const std::size_t other = laterHasLine ? first->second : i;
+    const std::string& origin = conductors.origins[at];
+    const std::string& otherOrigin = conductors.origins[other];
+    throw ProfileError((origin.empty() ? "refused conductors: " : origin + ": ") + conductors.phrases[at] +
+                       " has the name of " + conductors.phrases[other] +
+                       (otherOrigin.empty() ? "" : " (" + otherOrigin + ")") +
+                       ": outputs name every conductor by its name (its number in the set when blank)");
+  }
+}
+
 PreparedSection preparedSection(const RunConductors& conductors, double radiusM) {
   SectionPreparation prepared = PreparedSection::prepare(conductors.set, radiusM);
   if (const auto* problem = std::get_if<SectionProblem>(&prepared)) {
@@ -104,6 +126,7 @@ PreparedSection preparedSection(const RunConductors& conductors, double radiusM)
     });
     throw ProfileError((origin.empty() ? "refused conductors: " : origin + ": ") + text);
   }
+  refuseRepeatedNames(conductors);
   return std::get<PreparedSection>(std::move(prepared));
 }
 

@@ -40,9 +40,14 @@ struct RunConductors {
                                                  std::optional<std::size_t> poleAmong, const ConductorTable& pole,
                                                  const ElectricTable& electric, const FileOpener& open);
 
+// Refuses two conductors of the set with one name (a blank name being its
+// number in the set), at the later one's file and line: every output names
+// the conductors, and would be ambiguous. Throws ProfileError.
+void refuseRepeatedNames(const RunConductors& conductors);
+
 // The section the conductors make, with `radiusM` the radius of a
 // conductor without a diameter. Throws ProfileError naming the later
-// conductor's file and line for a pair that conflict.
+// conductor's file and line for a pair that conflict (in place or name).
 [[nodiscard]] PreparedSection preparedSection(const RunConductors& conductors, double radiusM);
 
 }  // namespace quorvel::profile

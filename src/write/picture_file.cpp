@@ -12,6 +12,14 @@ void checkPictureFile(const std::string& option, const std::string& path) {
   }
 }
 
+void checkPictureFiles(const ProfileRun& run) {
+  for (const PictureTarget& target : run.pictures.files) {
+    if (target.path != kStandardOutputName) {
+      checkPictureFile(target.option, target.path);
+    }
+  }
+}
+
 void writePictureFile(const std::string& path, const std::function<void(FileSink&)>& contents) {
   try {
     writeFileSafely(path, contents);

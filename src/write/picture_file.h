@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/safe_write.h"
+#include "plan/options.h"
 
 // A picture written to a named file, whole or not at all, through
 // writeFileSafely: until the picture is whole the named file keeps what it
@@ -16,6 +17,10 @@ namespace quorvel::profile {
 // option that named it) when the file could not be written (it is not a
 // regular file, or no file can be made in its folder).
 void checkPictureFile(const std::string& option, const std::string& path);
+
+// checkPictureFile for every picture file of the run (standard output
+// aside), so that a run refused for one warns of nothing before.
+void checkPictureFiles(const ProfileRun& run);
 
 // Writes what `contents` writes to the file. Throws std::runtime_error
 // "cannot write NAME: REASON" when it cannot.

@@ -9,6 +9,15 @@
 
 namespace quorvel::profile {
 
+void checkSectionFile(const ProfileRun& run) {
+  if (!run.writeSection || *run.writeSection == kStandardOutputName) {
+    return;
+  }
+  if (const std::optional<std::string> reason = writeRefusal(*run.writeSection)) {
+    throw ProfileError("--write-section " + *run.writeSection + ": cannot be written: " + *reason);
+  }
+}
+
 void writeSectionFile(const ProfileRun& run, const TextSink& standardOutput) {
   writeSectionFile(run, run.conductors.set, standardOutput);
 }
@@ -25,9 +34,7 @@ void writeSectionFile(const ProfileRun& run, std::span<const Conductor> conducto
   }
   // A folder that is not there or not writable is a refused argument; a
   // write that fails after all (a full disk) is an output error.
-  if (const std::optional<std::string> reason = writeRefusal(*run.writeSection)) {
-    throw ProfileError("--write-section " + *run.writeSection + ": cannot be written: " + *reason);
-  }
+  checkSectionFile(run);
   try {
     writeFileSafely(*run.writeSection, [&text](FileSink& sink) { sink.write(text); });
   } catch (const FileWriteError& failed) {

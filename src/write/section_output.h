@@ -15,6 +15,11 @@ namespace quorvel::profile {
 // file cannot be made, std::runtime_error when it cannot be written.
 void writeSectionFile(const ProfileRun& run, const TextSink& standardOutput);
 
+// Throws ProfileError when the run's --write-section file cannot be made
+// (its folder is not there or not writable), before the run writes
+// anything.
+void checkSectionFile(const ProfileRun& run);
+
 // The same with the conductors given (the best of --optimise-phasing).
 void writeSectionFile(const ProfileRun& run, std::span<const Conductor> conductors, const TextSink& standardOutput);
 

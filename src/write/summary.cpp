@@ -50,7 +50,7 @@ std::optional<double> checkedValue(const PointField& f, bool electric, LimitOn l
   return valueOf(checked, f);
 }
 
-bool GridSummaryRule::clears(double x, double y) const {
+bool SurfaceClearance::clears(double x, double y) const {
   return std::all_of(conductors.begin(), conductors.end(),
                      [&](const Conductor& c) { return std::hypot(x - c.x, y - c.y) - c.radius >= clearanceM; });
 }
@@ -69,7 +69,7 @@ Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhras
       unit_(unit),
       phrases_(std::move(phrases)),
       microteslaFirst_(microteslaFirst),
-      rule_(std::move(rule)) {}
+      rule_(rule) {}
 
 std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
   const std::string unit = unitText(unit_);
@@ -92,14 +92,14 @@ void Summary::add(const PointRow& row) {
   ++points_;
   const PointField& f = row.field;
   // Exceeded where the quantity checked against a field's limit is above
-  // it.
+  // it; a point without the magnetic field has neither.
   const auto exceeds = [&](bool electric, double limit) { return isAbove(checkedValue(f, electric, limitOn_), limit); };
-  // A grid's points nearer a conductor than the clearance are left out of
-  // its highest values, and so of what exceeds a limit: the exit status of
+  // The points nearer a conductor than the clearance are left out of the
+  // highest values, and so of what exceeds a limit: the exit status of
   // --check and the margin judge the same points.
-  const bool counted = !rule_ || rule_->clears(row.asked.x.in(Unit::Meters), row.asked.y.in(Unit::Meters));
-  magneticOver_.add(row.asked.x, row.asked.y, counted && exceeds(false, limit_.milligauss));
-  electricOver_.add(row.asked.x, row.asked.y, counted && exceeds(true, limit_.electric.kvPerM));
+  const bool clear = clearance_.clears(row.asked.x.in(Unit::Meters), row.asked.y.in(Unit::Meters));
+  magneticOver_.add(row.asked.x, row.asked.y, clear && exceeds(false, limit_.milligauss));
+  electricOver_.add(row.asked.x, row.asked.y, clear && exceeds(true, limit_.electric.kvPerM));
   if (!hasMagneticField(f)) {
     ++(f.status == PointStatus::InsideConductor ? inside_ : beyond_);
     if (listed_.size() < kListedWithoutField) {
@@ -107,21 +107,19 @@ void Summary::add(const PointRow& row) {
     }
     return;
   }
-  if (rule_) {
-    const double x = row.asked.x.in(Unit::Meters);
-    const double y = row.asked.y.in(Unit::Meters);
-    if (std::fabs(y - rule_->height.in(Unit::Meters)) < 1e-9) {
-      keepHighest(heightResultant_, Quantity::Resultant, row);
-      keepHighest(heightElectric_, Quantity::EResultant, row);
-    }
-    if (!rule_->clears(x, y)) {
-      ++nearer_;
-      if (f.electric != ElectricStatus::Ok && f.electric != ElectricStatus::NoVoltage) {
-        ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : insideForElectric_);
-      }
-      return;
-    }
+  const double y = row.asked.y.in(Unit::Meters);
+  if (rule_ && std::fabs(y - rule_->height.in(Unit::Meters)) < 1e-9) {
+    keepHighest(heightResultant_, Quantity::Resultant, row);
+    keepHighest(heightElectric_, Quantity::EResultant, row);
   }
+  if (!clear) {
+    ++nearer_;
+    if (rule_ && f.electric != ElectricStatus::Ok && f.electric != ElectricStatus::NoVoltage) {
+      ++(f.electric == ElectricStatus::BelowGround ? belowGround_ : insideForElectric_);
+    }
+    return;
+  }
+  ++judged_;
   addElectric(row);
   keepHighest(highestResultant_, Quantity::Resultant, row);
   keepHighest(highestMax_, Quantity::Max, row);
@@ -170,6 +168,7 @@ void Summary::addEdge(const PointRow& edge) {
   if (!hasMagneticField(f)) {
     return;
   }
+  ++judged_;
   keepHighest(highestResultant_, Quantity::Resultant, edge);
   keepHighest(highestMax_, Quantity::Max, edge);
   if (f.electric == ElectricStatus::Ok) {
@@ -242,6 +241,7 @@ std::string Summary::text() const {
   if (const std::size_t more = inside_ + beyond_ + (rule_ ? 0 : belowGround_) - listed_.size(); more != 0) {
     text += formatted("  and %zu more without a field\n", more);
   }
+  text += clearanceText();
   if (rule_) {
     text += gridText();
     if (withoutElectric != 0) {
@@ -319,11 +319,22 @@ void Summary::addElectric(const PointRow& row) {
   keepHighest(highestEMax_, Quantity::EMax, row);
 }
 
+// How many points of a list or a profile the clearance left out (a grid's
+// summary says so with its clearance).
+std::string Summary::clearanceText() const {
+  if (rule_ || nearer_ == 0) {
+    return "";
+  }
+  return formatted("  %zu point%s within ", nearer_, nearer_ == 1 ? "" : "s") +
+         fixedOrExponent(clearance_.clearance.in(unit_), 2) + " " + unitText(unit_) +
+         " of a conductor's surface left out of the highest values and the check (--clearance)\n";
+}
+
 // The clearance the highest values keep, and the highest values at the
 // profile's height.
 std::string Summary::gridText() const {
   const std::string unit = unitText(unit_);
-  std::string text = "  highest values over the points at least " + fixedOrExponent(rule_->clearance.in(unit_), 2) +
+  std::string text = "  highest values over the points at least " + fixedOrExponent(clearance_.clearance.in(unit_), 2) +
                      " " + unit + " from every conductor's surface";
   text += nearer_ == 0 ? std::string("\n") : formatted(" (%zu nearer points left out)\n", nearer_);
   const std::string height = fixedOrExponent(rule_->height.in(unit_), 2) + " " + unit;

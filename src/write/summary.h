@@ -21,12 +21,12 @@ namespace quorvel::profile {
 
 struct PointRow;
 
-// What the summary of a grid asks of a point besides its field: the
-// highest values are taken over the points at least `clearanceM` from every
-// conductor's surface (a grid reaches into the conductors, whose surface
-// fields say nothing of the exposure near the ground), and once more over
-// the points at the profile's height.
-struct GridSummaryRule {
+// The points a summary judges: those at least `clearanceM` from every
+// conductor's surface. Nearer, a surface field says nothing of the
+// exposure near the ground, so in every kind of run those points are left
+// out of the highest values and of the verdict of --check alike (a grid
+// reaches into the conductors; a point or a profile may pass by one).
+struct SurfaceClearance {
   struct Conductor {
     double x = 0;
     double y = 0;
@@ -35,7 +35,6 @@ struct GridSummaryRule {
   double clearanceM = 1;
   AskedLength clearance{1, Unit::Meters};
   std::vector<Conductor> conductors;
-  AskedLength height{1, Unit::Meters};
 
   // Whether a point (meters) is at least the clearance from every surface.
   [[nodiscard]] bool clears(double x, double y) const;
@@ -47,12 +46,18 @@ struct GridSummaryRule {
 // neither.
 [[nodiscard]] std::optional<double> checkedValue(const PointField& field, bool electric, LimitOn limitOn);
 
+// What the summary of a grid asks of a point besides its field: the
+// highest values once more over the points at the profile's height.
+struct GridSummaryRule {
+  AskedLength height{1, Unit::Meters};
+};
+
 class Summary {
  public:
   // microteslaFirst: the magnetic field in µT with mG beside it (--b-unit uT).
   Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases = slotPhrases(),
           bool microteslaFirst = false);
-  // The summary of a grid: its highest values by the rule, and its points
+  // The summary of a grid: its highest values at the rule's height too, its points
   // without an electric field counted rather than listed.
   Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, GridSummaryRule rule,
           bool microteslaFirst = false);
@@ -71,6 +76,10 @@ class Summary {
 
   [[nodiscard]] std::string text() const;
 
+  // Leaves the points within the clearance out of the highest values and
+  // the verdict (none are, until this is called).
+  void keepClear(SurfaceClearance clearance) { clearance_ = std::move(clearance); }
+
   // Has the text name every stretch of points where a field exceeds its
   // limit, after its margin (as --check asks).
   void nameStretches() { namesStretches_ = true; }
@@ -84,6 +93,9 @@ class Summary {
   [[nodiscard]] bool limitExceeded() const {
     return magneticOver_.any() || electricOver_.any() || magneticEdgeOver_.any() || electricEdgeOver_.any();
   }
+  // Whether no point was judged: each was without a field or within the
+  // clearance.
+  [[nodiscard]] bool checkedNone() const { return judged_ == 0; }
 
   // A highest value and where it is, for a comparison of runs.
   struct Highest {
@@ -152,11 +164,15 @@ class Summary {
   std::optional<Place> highestEResultant_;
   std::optional<Place> highestEMax_;
 
-  // A grid's: the rule, the points nearer a conductor than the clearance,
-  // and the highest values at the profile's height.
+  // The points nearer a conductor than the clearance, and those judged.
+  SurfaceClearance clearance_{0, {0, Unit::Meters}, {}};
+  std::size_t nearer_ = 0;
+  std::size_t judged_ = 0;
+  [[nodiscard]] std::string clearanceText() const;
+
+  // A grid's: the rule and the highest values at the profile's height.
   [[nodiscard]] std::string gridText() const;
   std::optional<GridSummaryRule> rule_;
-  std::size_t nearer_ = 0;
   std::optional<Place> heightResultant_;
   std::optional<Place> heightElectric_;
 };

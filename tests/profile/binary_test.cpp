@@ -136,6 +136,51 @@ INSTANTIATE_TEST_SUITE_P(Limits, ProfileCheck,
                                            CheckCase{"--from -30 --to 30 --step 1 --limit 3mG", 0}),
                          [](const auto& info) { return ::quorvel::testing::nameOf(info.param.arguments); });
 
+// One rule of --clearance in every kind of run: a point within it of a
+// conductor's surface is left out of the verdict, so that the same point
+// by --at, in a profile or in a grid gives the same status (4 when it is
+// the only one: a check that judged no point, which it says), and 3 once
+// the clearance lets it in.
+TEST(ProfileBinary, JudgesOnlyThePointsBeyondTheClearanceInEveryKindOfRun) {
+  char folder[] = "/tmp/quorvel-clearance-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string one = std::string(folder) + "/one.csv";
+  const std::string bare = std::string(folder) + "/bare.csv";
+  std::ofstream(one) << "name,x,y,amps,kv,diameter\nA,0,10,1000,0,0.02\n";
+  std::ofstream(bare) << "name,x,y,amps,kv\nA,0,-1,100,0\n";
+  struct Case {
+    std::string arguments;
+    int status;
+  };
+  // 4000 mG half a meter above the wire, twice the default limit.
+  const std::string near = "--check --section " + one;
+  for (const Case& c : {
+           Case{near + " --at 0,10.5", 4},
+           Case{near + " --at 0,10.5 --clearance 0.4", 3},
+           Case{near + " --from -0.5 --to 0.5 --step 0.5 --height 10.5", 4},
+           Case{near + " --from -0.5 --to 0.5 --step 0.5 --height 10.5 --clearance 0", 3},
+           Case{near + " --grid -0.5:0.5:0.5,10.5:10.6:0.1", 4},
+           Case{near + " --grid -0.5:0.5:0.5,10.5:10.6:0.1 --clearance 0", 3},
+           Case{near + " --grid -30:30:1,0:20:1 --clearance 1000", 4},
+           // Every point inside a conductor, or beyond range.
+           Case{"--check --section " + bare + " --at 0,1 --radius 1000", 4},
+           Case{"--check --set 1.amps=3e38 --from -5 --to 5 --step 1", 4},
+       }) {
+    const Outcome outcome = run(c.arguments, "C.UTF-8", "2>&1 >/dev/null");
+    EXPECT_EQ(outcome.status, c.status) << c.arguments;
+    EXPECT_EQ(outcome.out, c.status == 4 ? "quorvel-profile: --check: no point was checked: each is inside a "
+                                           "conductor, beyond range or within --clearance of a conductor's surface\n"
+                                         : "")
+        << c.arguments;
+  }
+  EXPECT_THAT(run(near + " --at 0,10.5 --at 0,1").out,
+              ::testing::HasSubstr("\n  1 point within 1.00 m of a conductor's surface left out of the highest values "
+                                   "and the check (--clearance)\n"));
+  std::remove(one.c_str());
+  std::remove(bare.c_str());
+  rmdir(folder);
+}
+
 TEST(ProfileBinary, WritesTheCsvRowsBesideAnSvgChart) {
   char folder[] = "/tmp/quorvel-svg-csv-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -207,6 +252,27 @@ TEST(ProfileBinary, WarnsOfAConductorAtTheGroundAndGoesOn) {
             "quorvel-profile: warning: the left distribution conductor (slot 7) is at or below the ground (height 0 "
             "m): its magnetic field is counted, it takes no part in the electric field\n");
   EXPECT_EQ(run("--set 7.height=0 --at 0,1 --csv").out.find("x_m,"), 0U) << "the output is written";
+}
+
+// A run refused for a file it cannot write says only that: the warning of
+// the conductor at the ground waits until every refusal is passed.
+TEST(ProfileBinary, PrintsOnlyTheRefusalOfARefusedRun) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  for (const Case& refused : {
+           Case{"--from -5 --to 5 --step 1 --svg /nonexistent/x.svg",
+                "--svg /nonexistent/x.svg: cannot be written: No such file or directory"},
+           Case{"--grid -5:5:1,0:3:1 --png /nonexistent/m.png",
+                "--png /nonexistent/m.png: cannot be written: No such file or directory"},
+           Case{"--at 0,1 --write-section /nonexistent/s.csv",
+                "--write-section /nonexistent/s.csv: cannot be written: No such file or directory"},
+       }) {
+    const Outcome outcome = run(std::string("--set 7.height=0 ") + refused.arguments, "C.UTF-8", "2>&1 >/dev/null");
+    EXPECT_EQ(outcome.status, 2) << refused.arguments;
+    EXPECT_EQ(outcome.out, std::string("quorvel-profile: ") + refused.message + "\n");
+  }
 }
 
 // A full disk: one line saying so, and status 1.

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "engine/electric_field.h"
+#include "pole/pole_error.h"
+#include "pole/pole_file_store.h"
 #include "profile_fixture.h"
 #include "support/csv_cells.h"
 #include "support/test_names.h"
@@ -177,10 +182,41 @@ TEST(ElectricPoleFile, TakesTheColumnsAfterHeight) {
   EXPECT_DOUBLE_EQ(run.electric[1].bundleDiameterM, 18 * 0.0254);
   EXPECT_EQ(run.electric[7].kvLineToLine, 12.47);
   EXPECT_EQ(errorOf({"--pole", "my.pole", "--at", "0,1"}, {{"my.pole", "5 - - - - - - 3 0.1mm\n"}}),
-            "refused table: the middle right transmission conductor has a bundle without subconductors or whose "
-            "subconductors touch");
+            "my.pole:1: the middle right transmission conductor has a bundle without subconductors or whose "
+            "subconductors touch (columns diameter, bundle, bundle-diameter)");
   EXPECT_EQ(errorOf({"--pole", "my.pole", "--at", "0,1"}, {{"my.pole", "5 - - - - 69kV\n"}}),
             "my.pole:1: kv: \"69kV\" is not a number");
+}
+
+// A pole file whose geometry is refused is refused by both programs in the
+// same line: its FILE:LINE, and for a bundle the columns.
+TEST(ElectricPoleFile, IsRefusedAsTheInteractiveProgramRefusesIt) {
+  char folder[] = "/tmp/quorvel-pole-geometry-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/my.pole";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"# the bundle\n5 - - - - - - 3 0.1mm\n",
+       ":2: the middle right transmission conductor has a bundle without subconductors or whose subconductors touch "
+       "(columns diameter, bundle, bundle-diameter)"},
+      {"1 - - - - - 30mm 2 0\n",
+       ":1: the upper left transmission conductor has a bundle without subconductors or whose subconductors touch "
+       "(columns diameter, bundle, bundle-diameter)"},
+      {"2 - - - 21.346\n",
+       ":1: the upper left transmission conductor and the middle left transmission conductor touch or overlap"},
+  };
+  for (const auto& [text, refusal] : cases) {
+    std::ofstream(path) << text;
+    std::string interactive;
+    try {
+      (void)loadPoleFile(path);
+    } catch (const PoleError& refused) {
+      interactive = refused.what();
+    }
+    EXPECT_EQ(interactive, path + refusal) << text;
+    EXPECT_EQ(errorOf({"--pole", path, "--at", "0,1"}, {{path, text}}), path + refusal) << text;
+  }
+  std::remove(path.c_str());
+  rmdir(folder);
 }
 
 TEST(BelowTheGround, HasItsMagneticFieldAndNoElectricField) {

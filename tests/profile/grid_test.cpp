@@ -200,7 +200,6 @@ TEST(GridSummary, KeepsItsHighestValuesAClearanceFromEveryConductor) {
   std::sscanf(atSurfaces.c_str() + atSurfaces.find("highest resultant:"), "highest resultant: %lf", &near);
   std::sscanf(summary.c_str() + summary.find("highest resultant:"), "highest resultant: %lf", &far);
   EXPECT_GT(near, 2 * far);
-  EXPECT_EQ(testing::errorOf({"--at", "0,1", "--clearance", "1"}), "--clearance 1: applies to the summary of a --grid");
   EXPECT_EQ(testing::errorOf({"--grid", "-6:6:1,0:12:1", "--clearance", "-1"}), "--clearance -1: must not be negative");
 }
 

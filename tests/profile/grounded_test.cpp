@@ -191,18 +191,43 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--section", "l.csv", "--section", "l.csv", "--at", "0,1"},
                 kInduced,
                 "l.csv:2: conductor \"A1\" stands at the same place (columns x, y) as conductor \"A1\" (l.csv:2)"},
-        Refusal{"resistivity zero",
-                {"--section", "l.csv", "--at", "0,1", "--earth-resistivity", "0"},
-                kInduced,
-                "--earth-resistivity 0: expected a resistivity above 0, in ohm-m"},
+        Refusal{
+            "resistivity zero",
+            {"--section", "l.csv", "--at", "0,1", "--earth-resistivity", "0"},
+            kInduced,
+            "--earth-resistivity 0: expected a resistivity from 1 to 100000 ohm-m, the range of the earth-return form"},
         Refusal{"resistivity negative",
                 {"--section", "l.csv", "--at", "0,1", "--earth-resistivity=-100"},
                 kInduced,
-                "--earth-resistivity -100: expected a resistivity above 0, in ohm-m"},
+                "--earth-resistivity -100: expected a resistivity from 1 to 100000 ohm-m, the range of the "
+                "earth-return form"},
         Refusal{"resistivity not a number",
                 {"--section", "l.csv", "--at", "0,1", "--earth-resistivity", "wet"},
                 kInduced,
-                "--earth-resistivity wet: expected a resistivity above 0, in ohm-m"},
+                "--earth-resistivity wet: expected a resistivity from 1 to 100000 ohm-m, the range of the earth-return "
+                "form"},
+        Refusal{"resistivity beyond the form's range",
+                {"--section", "l.csv", "--at", "0,1", "--earth-resistivity", "1e300"},
+                kInduced,
+                "--earth-resistivity 1e300: expected a resistivity from 1 to 100000 ohm-m, the range of the "
+                "earth-return form"},
+        Refusal{"resistivity below the form's range",
+                {"--section", "l.csv", "--at", "0,1", "--earth-resistivity", "1e-300"},
+                kInduced,
+                "--earth-resistivity 1e-300: expected a resistivity from 1 to 100000 ohm-m, the range of the "
+                "earth-return form"},
+        // Outputs name the conductors: two of one name would be two columns
+        // of one heading in the phasing CSV.
+        Refusal{"a name given twice",
+                {"--section", "l.csv", "--at", "0,1"},
+                "name,x,y,amps,kv,diameter\nA,0,10,100,0,0.02\nB,3,10,100,0,0.02\nA,6,10,100,0,0.02\n",
+                "l.csv:4: conductor \"A\" has the name of conductor \"A\" (l.csv:2): outputs name every conductor "
+                "by its name (its number in the set when blank)"},
+        Refusal{"a blank name whose number is another's name",
+                {"--section", "l.csv", "--at", "0,1"},
+                "name,x,y,amps,kv,diameter\n2,0,10,100,0,0.02\n,3,10,100,0,0.02\n",
+                "l.csv:3: conductor 2 has the name of conductor \"2\" (l.csv:2): outputs name every conductor "
+                "by its name (its number in the set when blank)"},
         Refusal{"resistance without gmr",
                 {"--section", "l.csv", "--at", "0,1"},
                 line(",resistance_ohm_mi,gmr_in", ",,", ",,,0,0.5,,,2.5,"),

@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     Options, ValueRefusedBeforeFiles,
     ::testing::Values(
         RefusedValue{"EarthResistivity", "--earth-resistivity abc --at 0,1",
-                     "--earth-resistivity abc: expected a resistivity above 0, in ohm-m"},
+                     "--earth-resistivity abc: expected a resistivity from 1 to 100000 ohm-m, the range of the "
+                     "earth-return form"},
         RefusedValue{"Limit", "--limit 3kV --at 0,1",
                      "--limit 3kV: \"3kV\" is not public, occupational or a value with the unit mG, uT or µT (e.g. "
                      "250mG), or kV/m or V/m (e.g. 5kV/m)"},

@@ -193,7 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"45\" is 45 m, too wide for a bundle (at most 5 m): did you mean 45cm or 45in or 45mm?"},
         RefusedValue{"gmr", "gmr", "-0.01", "\"-0.01\" must be above 0"},
         RefusedValue{"shielded", "shielded", "2", "\"2\" is not yes or no"},
-        RefusedValue{"resistance", "resistance_ohm_km", "-2", "\"-2\" must not be negative"}));
+        RefusedValue{"resistance", "resistance_ohm_km", "-2", "\"-2\" must be above 0"},
+        // A resistance of 0 is not "none given" (a blank cell is): it would
+        // induce an unbounded current.
+        RefusedValue{"resistance", "resistance_ohm_km", "0", "\"0\" must be above 0"},
+        RefusedValue{"gmr", "gmr", "1e-7",
+                     "\"1e-7\" is below 1e-06 m, too fine for a conductor's geometric mean radius"},
+        RefusedValue{"gmr", "gmr", "5",
+                     "\"5\" is 5 m, too wide for a conductor's geometric mean radius (at most 0.1 m): did you mean 5mm "
+                     "or 5cm?"}));
 
 // A grounded wire with a resistance and no current is induced; one whose
 // current is given, or that is energised, is not. Resistance per mile is
@@ -408,7 +416,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "diameter)"},
         BadFile{"zero gmr", kEarthHeader + "SW,0,20,,0,9.5mm,2.5,0\n", "s.csv:2: column gmr: \"0\" must be above 0"},
         BadFile{"negative resistance", kEarthHeader + "SW,0,20,,0,9.5mm,-2.5,3mm\n",
-                "s.csv:2: column resistance: \"-2.5\" must not be negative"},
+                "s.csv:2: column resistance: \"-2.5\" must be above 0"},
+        BadFile{"zero resistance", kEarthHeader + "SW,0,20,,0,9.5mm,0,3mm\n",
+                "s.csv:2: column resistance: \"0\" must be above 0"},
+        BadFile{"denormal gmr", kEarthHeader + "SW,0,20,,0,9.5mm,2.5,4.9e-324\n",
+                "s.csv:2: column gmr: \"4.9e-324\" is below 1e-06 m, too fine for a conductor's geometric mean radius"},
+        BadFile{"a name run as a formula", "name,x,y\n=SUM(1),1,-1\n",
+                "s.csv:2: column name: \"=SUM(1)\" begins with =, which a spreadsheet opening the CSV "
+                "would run as a formula"},
+        BadFile{
+            "a name begun with a plus", "name,x,y\n+A,1,-1\n",
+            "s.csv:2: column name: \"+A\" begins with +, which a spreadsheet opening the CSV would run as a formula"},
+        BadFile{
+            "a name begun with a minus", "name,x,y\n-A,1,-1\n",
+            "s.csv:2: column name: \"-A\" begins with -, which a spreadsheet opening the CSV would run as a formula"},
+        BadFile{
+            "a name begun with an at", "name,x,y\n@A,1,-1\n",
+            "s.csv:2: column name: \"@A\" begins with @, which a spreadsheet opening the CSV would run as a formula"},
         BadFile{"overlapping", kHeader + ",0,10,1,115,0.02,,\nB,0.01,10,1,115,0.02,,\n",
                 "s.csv:3: conductor \"B\" touches or overlaps the conductor of line 2 (columns x, y, diameter)"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return ::quorvel::testing::nameOf(info.param.what); });
