@@ -613,9 +613,22 @@ TEST_P(PictureSignals, LeaveNoTemporaryFileBehind) {
   EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "picture.svg"}));
 }
 
+// A section file killed in the middle of its write leaves the old file and
+// nothing beside it either.
+TEST_F(PictureFiles, ASectionFileKilledInItsWriteLeavesNothingBehind) {
+  std::ofstream(folder_ + "/section.csv") << "the old section";
+  EXPECT_EQ(run("--write-section section.csv",
+                "strace -f -o /dev/null -e trace=fsync -e inject=fsync:signal=SIGKILL:when=1 env "),
+            128 + SIGKILL);
+  EXPECT_EQ(text("section.csv"), "the old section");
+  EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "out.txt", "section.csv"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Endings, PictureSignals,
                          ::testing::Values(PictureSignal{"SIGINT", SIGINT}, PictureSignal{"SIGTERM", SIGTERM},
-                                           PictureSignal{"SIGHUP", SIGHUP}),
+                                           PictureSignal{"SIGHUP", SIGHUP},
+                                           // No handler runs for it: the file was never named.
+                                           PictureSignal{"SIGKILL", SIGKILL}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
