@@ -128,7 +128,12 @@ Axis linearAxis(double high) {
     // A curve's peak on the frame would be hidden by it: one step more.
     axis.v1 += step;
   }
-  axis.ticks = axisTicks(0, axis.v1, static_cast<int>(std::lround(axis.v1 / step)));
+  // Every step from zero: the ticks asked again of the rounded top would
+  // come back at a coarser step where it is a hair above a round value.
+  const long steps = std::lround(axis.v1 / step);
+  for (long k = 0; k <= steps; ++k) {
+    axis.ticks.push_back(static_cast<double>(k) * step);
+  }
   return axis;
 }
 
