@@ -300,7 +300,14 @@ void refuseNonFinite(const Doubles& values, const char* name, const std::vector<
   }
 }
 
-Fields fieldsAt(const SectionValue& section, const py::object& x, const py::object& y, unsigned threads) {
+// The points x and y broadcast against each other, in C order.
+struct BroadcastPoints {
+  Doubles xs;
+  Doubles ys;
+  std::vector<py::ssize_t> shape;
+};
+
+BroadcastPoints broadcastPoints(const py::object& x, const py::object& y) {
   if (x.is_none() || y.is_none()) {
     throw py::value_error(std::string(x.is_none() ? "x" : "y") + ": expected numbers, not None");
   }
@@ -314,7 +321,26 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
   const Doubles ys = numpy.attr("ascontiguousarray")(both[1]);
   refuseNonFinite(xs, "x", shape);
   refuseNonFinite(ys, "y", shape);
-  const auto count = static_cast<std::size_t>(xs.size());
+  return {xs, ys, std::move(shape)};
+}
+
+// The quantities' arrays of `f`, one per quantity the module shows, made
+// in `result` and handed to `arrays` to be filled.
+void addQuantityArrays(Fields& f, ResultArrays& result, const std::vector<py::ssize_t>& shape,
+                       quorvel::python::FieldArrays& arrays) {
+  for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
+    if (quorvel::python::inModule(quorvel::profile::kQuantities[q])) {
+      Doubles values = result.array<double>(shape);
+      arrays.quantities[q] = values.mutable_data();
+      f.quantities[q] = std::move(values);
+    }
+  }
+}
+
+Fields fieldsAt(const SectionValue& section, const py::object& x, const py::object& y, unsigned threads) {
+  const BroadcastPoints points = broadcastPoints(x, y);
+  const std::vector<py::ssize_t>& shape = points.shape;
+  const auto count = static_cast<std::size_t>(points.xs.size());
   ResultArrays result(count);
   Fields f{{},
            result.array<std::complex<double>>(shape),
@@ -324,15 +350,9 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
            result.array<std::int8_t>(shape)};
   quorvel::python::FieldArrays arrays;
   arrays.count = count;
-  arrays.x = xs.data();
-  arrays.y = ys.data();
-  for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
-    if (quorvel::python::inModule(quorvel::profile::kQuantities[q])) {
-      Doubles values = result.array<double>(shape);
-      arrays.quantities[q] = values.mutable_data();
-      f.quantities[q] = std::move(values);
-    }
-  }
+  arrays.x = points.xs.data();
+  arrays.y = points.ys.data();
+  addQuantityArrays(f, result, shape, arrays);
   arrays.bx = f.bx.mutable_data();
   arrays.by = f.by.mutable_data();
   arrays.ex = f.ex.mutable_data();

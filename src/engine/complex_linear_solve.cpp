@@ -14,8 +14,10 @@ bool isFinite(std::complex<double> z) { return std::isfinite(z.real()) && std::i
 class SquareMatrix {
  public:
   SquareMatrix(std::span<std::complex<double>> cells, std::size_t n) : cells_(cells), n_(n) {}
-  std::complex<double>& at(std::size_t row, std::size_t column) const { return cells_[row * n_ + column]; }
-  std::size_t size() const { return n_; }
+  [[nodiscard]] std::complex<double>& at(std::size_t row, std::size_t column) const {
+    return cells_[row * n_ + column];
+  }
+  [[nodiscard]] std::size_t size() const { return n_; }
 
  private:
   std::span<std::complex<double>> cells_;

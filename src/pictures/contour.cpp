@@ -285,9 +285,8 @@ std::vector<int> openChainsByStart(const std::vector<Chain>& chains, const Perim
 // The open chains that close one polygon, from chain `c`, joined by the
 // grid's edge. Each open line leaves the grid where the inside meets the
 // edge; the edge itself, counter-clockwise, leads to the next line back in.
-void joinAlongEdge(std::vector<Point>& points, const std::vector<Chain>& chains, std::vector<bool>& used,
-                   std::size_t c, const Tracer& tracer, const Perimeter& perimeter,
-                   const std::vector<int>& chainStartingAt) {
+void joinAlongEdge(std::vector<Point>& points, const std::vector<Chain>& chains, std::vector<bool>& used, std::size_t c,
+                   const Tracer& tracer, const Perimeter& perimeter, const std::vector<int>& chainStartingAt) {
   std::size_t current = c;
   do {
     used[current] = true;

@@ -403,10 +403,10 @@ bool anyBelowLowest(const ValueGrid& grid, const std::vector<double>& levels) {
 // One drawing of the map, with room for `notes` lines below it.
 struct MapDrawing {
   Drawing drawing;
-  std::size_t mapStart = 0;             // the first shape after the title
-  double spare = 0;                     // the width beyond the map's own
-  double notesTop = 0;                  // the baseline of the first note
-  std::vector<std::string> unplaced;    // the labels that found no place
+  std::size_t mapStart = 0;           // the first shape after the title
+  double spare = 0;                   // the width beyond the map's own
+  double notesTop = 0;                // the baseline of the first note
+  std::vector<std::string> unplaced;  // the labels that found no place
 };
 
 MapDrawing drawMap(const ValueGrid& grid, const GridPictureOptions& options, ContourTracer& tracer,

@@ -146,7 +146,7 @@ struct PlotFrame {
   double bottom;
   double high;  // the axis's top value
 
-  double yOf(double v) const { return bottom - v / high * (bottom - top); }
+  [[nodiscard]] double yOf(double v) const { return bottom - v / high * (bottom - top); }
 };
 
 // The widest tick label of the axis.

@@ -220,8 +220,8 @@ Summary summaryFor(const ProfileRun& run) {
 
 // Every chunk computed on this thread, handed on as soon as it is full.
 template <typename HandOn>
-void computeChunksHere(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer,
-                       std::size_t chunkCount, const ProgressHook& progress, const HandOn& handOn) {
+void computeChunksHere(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t chunkCount,
+                       const ProgressHook& progress, const HandOn& handOn) {
   const std::size_t total = run.points.size();
   Chunk chunk;
   for (std::size_t index = 0; index < chunkCount; ++index) {
