@@ -153,11 +153,17 @@ double settingOf(const std::string& keyword, const py::handle& value) {
   }
 }
 
-// Section(x, y, **columns): x and y may come first by position, every
-// other column and setting by its keyword.
-SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
-  const auto& table = quorvel::section::sectionColumns();
-  std::array<py::object, quorvel::section::kSectionColumnCount> values;
+using ColumnObjects = std::array<py::object, quorvel::section::kSectionColumnCount>;
+
+// The settings a Section takes beside its columns.
+struct SectionSettings {
+  double radius = quorvel::python::defaultRadiusM();
+  quorvel::EarthReturn earth;
+};
+
+// x and y, the columns that may come first by position.
+ColumnObjects positionalColumns(const py::args& args) {
+  ColumnObjects values;
   const std::array<std::size_t, 2> positional{columnIndex("x"), columnIndex("y")};
   if (args.size() > positional.size()) {
     throw py::type_error("Section() takes at most 2 positional arguments (x, y)");
@@ -165,8 +171,13 @@ SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     values[positional[i]] = py::reinterpret_borrow<py::object>(args[i]);
   }
-  double radius = quorvel::python::defaultRadiusM();
-  quorvel::EarthReturn earth;
+  return values;
+}
+
+// Every keyword: a column (given once) or a setting.
+SectionSettings readKeywords(const py::kwargs& kwargs, ColumnObjects& values) {
+  const auto& table = quorvel::section::sectionColumns();
+  SectionSettings settings;
   for (const auto& [key, value] : kwargs) {
     const std::string keyword = utf8Text(py::str(key), "a keyword");
     const std::size_t k = columnIndex(keywordOf(keyword));
@@ -176,15 +187,21 @@ SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
       }
       values[k] = py::reinterpret_borrow<py::object>(value);
     } else if (keyword == kRadius) {
-      radius = settingOf(keyword, value);
+      settings.radius = settingOf(keyword, value);
     } else if (keyword == kEarthResistivity) {
-      earth.resistivityOhmM = settingOf(keyword, value);
+      settings.earth.resistivityOhmM = settingOf(keyword, value);
     } else if (keyword == kFrequency) {
-      earth.frequencyHz = settingOf(keyword, value);
+      settings.earth.frequencyHz = settingOf(keyword, value);
     } else {
       throw py::type_error("Section() got an unexpected keyword argument '" + keyword + "'");
     }
   }
+  return settings;
+}
+
+// A column not given is None, unless the Section cannot be without it.
+void refuseOrLeaveOutMissing(ColumnObjects& values) {
+  const auto& table = quorvel::section::sectionColumns();
   for (std::size_t k = 0; k < table.size(); ++k) {
     if (!values[k]) {
       if (table[k].required) {
@@ -193,6 +210,12 @@ SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
       values[k] = py::none();
     }
   }
+}
+
+// The conductors of the columns, as many as x has values, and the phrase
+// that names each one with a name.
+SectionValue sectionOfColumns(const ColumnObjects& values, const SectionSettings& settings) {
+  const auto& table = quorvel::section::sectionColumns();
   const Doubles xs = Doubles::ensure(values[columnIndex("x")]);
   if (!xs || xs.ndim() > 1) {
     throw py::value_error("x: expected a sequence of numbers");
@@ -209,7 +232,16 @@ SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
       sources[i].phrase = quorvel::section::conductorPhrase(conductors[i], "");
     }
   }
-  return {std::move(conductors), std::move(sources), radius, earth};
+  return {std::move(conductors), std::move(sources), settings.radius, settings.earth};
+}
+
+// Section(x, y, **columns): x and y may come first by position, every
+// other column and setting by its keyword.
+SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
+  ColumnObjects values = positionalColumns(args);
+  const SectionSettings settings = readKeywords(kwargs, values);
+  refuseOrLeaveOutMissing(values);
+  return sectionOfColumns(values, settings);
 }
 
 // The arrays of one call, laid one after the other in one block of
@@ -268,7 +300,14 @@ void refuseNonFinite(const Doubles& values, const char* name, const std::vector<
   }
 }
 
-Fields fieldsAt(const SectionValue& section, const py::object& x, const py::object& y, unsigned threads) {
+// The points x and y broadcast against each other, in C order.
+struct BroadcastPoints {
+  Doubles xs;
+  Doubles ys;
+  std::vector<py::ssize_t> shape;
+};
+
+BroadcastPoints broadcastPoints(const py::object& x, const py::object& y) {
   if (x.is_none() || y.is_none()) {
     throw py::value_error(std::string(x.is_none() ? "x" : "y") + ": expected numbers, not None");
   }
@@ -282,7 +321,26 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
   const Doubles ys = numpy.attr("ascontiguousarray")(both[1]);
   refuseNonFinite(xs, "x", shape);
   refuseNonFinite(ys, "y", shape);
-  const auto count = static_cast<std::size_t>(xs.size());
+  return {xs, ys, std::move(shape)};
+}
+
+// The quantities' arrays of `f`, one per quantity the module shows, made
+// in `result` and handed to `arrays` to be filled.
+void addQuantityArrays(Fields& f, ResultArrays& result, const std::vector<py::ssize_t>& shape,
+                       quorvel::python::FieldArrays& arrays) {
+  for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
+    if (quorvel::python::inModule(quorvel::profile::kQuantities[q])) {
+      Doubles values = result.array<double>(shape);
+      arrays.quantities[q] = values.mutable_data();
+      f.quantities[q] = std::move(values);
+    }
+  }
+}
+
+Fields fieldsAt(const SectionValue& section, const py::object& x, const py::object& y, unsigned threads) {
+  const BroadcastPoints points = broadcastPoints(x, y);
+  const std::vector<py::ssize_t>& shape = points.shape;
+  const auto count = static_cast<std::size_t>(points.xs.size());
   ResultArrays result(count);
   Fields f{{},
            result.array<std::complex<double>>(shape),
@@ -292,15 +350,9 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
            result.array<std::int8_t>(shape)};
   quorvel::python::FieldArrays arrays;
   arrays.count = count;
-  arrays.x = xs.data();
-  arrays.y = ys.data();
-  for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
-    if (quorvel::python::inModule(quorvel::profile::kQuantities[q])) {
-      Doubles values = result.array<double>(shape);
-      arrays.quantities[q] = values.mutable_data();
-      f.quantities[q] = std::move(values);
-    }
-  }
+  arrays.x = points.xs.data();
+  arrays.y = points.ys.data();
+  addQuantityArrays(f, result, shape, arrays);
   arrays.bx = f.bx.mutable_data();
   arrays.by = f.by.mutable_data();
   arrays.ex = f.ex.mutable_data();
@@ -489,10 +541,8 @@ quantities: the names of the quantities' attributes, in the order of
   quorvel-profile's CSV columns.)";
 }
 
-}  // namespace
-
-PYBIND11_MODULE(quorvel, m) {
-  m.doc() = kModuleDoc;
+// A SectionRefused reaches Python as the ValueError of its message.
+void translateRefusals() {
   // pybind11 hands the translator the exception by value.
   py::register_exception_translator([](std::exception_ptr p) {  // NOLINT(performance-unnecessary-value-param)
     try {
@@ -503,13 +553,17 @@ PYBIND11_MODULE(quorvel, m) {
       PyErr_SetString(PyExc_ValueError, refused.what());
     }
   });
+}
+
+void bindStatusValues(py::module_& m) {
   m.attr("OK") = static_cast<int>(PointStatus::Ok);
   m.attr("INSIDE_CONDUCTOR") = static_cast<int>(PointStatus::InsideConductor);
   m.attr("NO_ELECTRIC_FIELD") = static_cast<int>(PointStatus::NoElectricField);
   m.attr("BEYOND_RANGE") = static_cast<int>(PointStatus::BeyondRange);
+}
 
-  auto fields = py::class_<Fields>(m, "Fields", fieldsClassDoc().c_str());
-  // An attribute per quantity of the table, named as its CSV column.
+// An attribute per quantity of the table, named as its CSV column.
+void bindQuantities(py::class_<Fields>& fields) {
   py::list quantityNames;
   for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
     const quorvel::profile::QuantityRow& entry = quorvel::profile::kQuantities[q];
@@ -521,6 +575,11 @@ PYBIND11_MODULE(quorvel, m) {
     }
   }
   fields.attr("quantities") = py::tuple(quantityNames);
+}
+
+void bindFields(py::module_& m) {
+  auto fields = py::class_<Fields>(m, "Fields", fieldsClassDoc().c_str());
+  bindQuantities(fields);
   fields.def_readonly("bx", &Fields::bx, "Horizontal magnetic phasor (towards larger x), complex RMS mG.")
       .def_readonly("by", &Fields::by, "Vertical magnetic phasor (upwards), complex RMS mG.")
       .def_readonly("ex", &Fields::ex, "Horizontal electric phasor, complex RMS kV/m.")
@@ -531,21 +590,23 @@ PYBIND11_MODULE(quorvel, m) {
       .def("__repr__", [](const Fields& f) {
         return "<quorvel.Fields of shape " + py::repr(f.status.attr("shape")).cast<std::string>() + ">";
       });
+}
 
-  static const std::string sectionDocText = sectionDoc();
-  py::class_<SectionValue> section(m, "Section", sectionDocText.c_str());
+// Section.pole(path=None, radius=...): the interactive program's pole.
+SectionValue poleSectionOf(const py::object& path, double radius) {
+  if (path.is_none()) {
+    return quorvel::python::poleSection(nullptr, radius);
+  }
+  const std::string text = pathText(path);
+  return quorvel::python::poleSection(&text, radius);
+}
+
+// The constructors and methods of Section.
+void bindSectionMethods(py::class_<SectionValue>& section) {
   section.def(py::init(&makeSection))
-      .def_static(
-          "pole",
-          [](const py::object& path, double radius) {
-            if (path.is_none()) {
-              return quorvel::python::poleSection(nullptr, radius);
-            }
-            const std::string text = pathText(path);
-            return quorvel::python::poleSection(&text, radius);
-          },
-          py::arg("path") = py::none(), py::arg("radius") = quorvel::python::defaultRadiusM(),
-          R"(The eleven slots of the interactive program's pole, as a Section.
+      .def_static("pole", &poleSectionOf, py::arg("path") = py::none(),
+                  py::arg("radius") = quorvel::python::defaultRadiusM(),
+                  R"(The eleven slots of the interactive program's pole, as a Section.
 
 path=None gives the default table with the default electric values; a
 path reads that pole file onto it (its electric columns too). The
@@ -558,7 +619,13 @@ ValueError with the program's message for a refused file.)")
       .def("__len__", &SectionValue::size, "The number of conductors.")
       .def(
           "__add__", [](const SectionValue& a, const SectionValue& b) { return a + b; }, py::is_operator(),
-          "The conductors of both sections, this one's first.")
+          "The conductors of both sections, this one's first.");
+}
+
+// The properties of Section: its settings, then a property a column, each
+// conductor's values (an induced wire's amps and phase are those solved).
+void bindSectionProperties(py::class_<SectionValue>& section) {
+  section
       .def_property_readonly("names", &conductorNames,
                              "Each conductor's name, or its number in the set for one without.")
       .def_property_readonly("radius", &SectionValue::radiusM, "The radius of a conductor without a diameter, m.")
@@ -571,14 +638,21 @@ ValueError with the program's message for a refused file.)")
       .def("__repr__", [](const SectionValue& s) {
         return "<quorvel.Section of " + std::to_string(s.size()) + (s.size() == 1 ? " conductor>" : " conductors>");
       });
-  // A property a column, each conductor's values (an induced wire's amps
-  // and phase are those solved).
   for (const quorvel::section::SectionColumn& column : quorvel::section::sectionColumns()) {
     section.def_property_readonly(
         column.name.data(), [&column](const SectionValue& s) { return columnValues(column, s); },
         column.meaning.data());
   }
+}
 
+void bindSection(py::module_& m) {
+  static const std::string sectionDocText = sectionDoc();
+  py::class_<SectionValue> section(m, "Section", sectionDocText.c_str());
+  bindSectionMethods(section);
+  bindSectionProperties(section);
+}
+
+void bindReadSection(py::module_& m) {
   m.def(
       "read_section",
       [](const py::object& path, double radius, double earthResistivity, double frequency) {
@@ -595,4 +669,15 @@ quorvel-profile solves it, through an earth of earth_resistivity ohm-m at
 frequency Hz (quorvel-profile's --earth-resistivity and --frequency); the
 Section's amps and phase give the induced currents. Raises ValueError with
 the program's message, "PATH:LINE: ..." for a refused row.)");
+}
+
+}  // namespace
+
+PYBIND11_MODULE(quorvel, m) {
+  m.doc() = kModuleDoc;
+  translateRefusals();
+  bindStatusValues(m);
+  bindFields(m);
+  bindSection(m);
+  bindReadSection(m);
 }

@@ -113,6 +113,71 @@ SectionField fieldOfLane(const SectionLanes& lanes, std::size_t k) {
   return field;
 }
 
+// The running sums of one point's fields, real and imaginary parts apart.
+struct PointSums {
+  double bxRe = 0;
+  double bxIm = 0;
+  double byRe = 0;
+  double byIm = 0;
+  double exRe = 0;
+  double exIm = 0;
+  double eyRe = 0;
+  double eyIm = 0;
+};
+
+// The current's field turns about it: along (dy, dx) over d^2, with dy
+// from the point up to the conductor.
+inline void addCurrentTerm(PointSums& sums, const SectionSource& s, double dx, double dy, double distSq) {
+  const double inverse = 1 / distSq;
+  const double gx = dy * inverse;
+  const double gy = dx * inverse;
+  sums.bxRe += s.twiceAmpsRe * gx;
+  sums.bxIm += s.twiceAmpsIm * gx;
+  sums.byRe += s.twiceAmpsRe * gy;
+  sums.byIm += s.twiceAmpsIm * gy;
+}
+
+// The charge's field along (dx, dy) / d^2 less its image's; one division
+// for both distances.
+inline void addChargeTerm(PointSums& sums, const SectionSource& s, double yM, double dx, double dxSq, double dy,
+                          double distSq) {
+  const double dyDirect = -dy;
+  const double dyImage = yM + s.yM;
+  const double imageSq = dxSq + dyImage * dyImage;
+  const double inverseProduct = 1 / (distSq * imageSq);
+  const double inverseDirect = imageSq * inverseProduct;
+  const double inverseImage = distSq * inverseProduct;
+  const double chargeGx = dx * inverseDirect - dx * inverseImage;
+  const double chargeGy = dyDirect * inverseDirect - dyImage * inverseImage;
+  sums.exRe += s.chargeKvRe * chargeGx;
+  sums.exIm += s.chargeKvIm * chargeGx;
+  sums.eyRe += s.chargeKvRe * chargeGy;
+  sums.eyIm += s.chargeKvIm * chargeGy;
+}
+
+// The fields of the finished sums; beyond the range when a resultant is
+// not finite, no electric field below the ground.
+SectionField fieldOfSums(const PointSums& sums, bool withElectric) {
+  SectionField field;
+  field.bx = {sums.bxRe, sums.bxIm};
+  field.by = {sums.byRe, sums.byIm};
+  field.magnetic = phasorAxes(field.bx, field.by);
+  if (!std::isfinite(field.magnetic.resultant)) {
+    field.status = SectionField::Status::BeyondRange;
+    return field;
+  }
+  if (!withElectric) {
+    field.electric = ElectricBelowGround{};
+    return field;
+  }
+  const ElectricField electric = electricFieldOf({sums.exRe, sums.exIm}, {sums.eyRe, sums.eyIm});
+  field.electric = electric;
+  if (!std::isfinite(electric.resultantKvM)) {
+    field.status = SectionField::Status::BeyondRange;
+  }
+  return field;
+}
+
 }  // namespace
 
 double outerRadius(const Conductor& c) {
@@ -215,15 +280,7 @@ void PreparedSection::atPoints(std::span<const double> x, std::span<const double
 // `<=`), so the electric sum needs no test of its own.
 template <bool withElectric>
 SectionField PreparedSection::sum(double xM, double yM) const {
-  SectionField field;
-  double bxRe = 0;
-  double bxIm = 0;
-  double byRe = 0;
-  double byIm = 0;
-  double exRe = 0;
-  double exIm = 0;
-  double eyRe = 0;
-  double eyIm = 0;
+  PointSums sums;
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     const Source& s = sources_[i];
     const double dx = xM - s.xM;
@@ -231,53 +288,17 @@ SectionField PreparedSection::sum(double xM, double yM) const {
     const double dxSq = dx * dx;
     const double distSq = dxSq + dy * dy;
     if (distSq <= s.insideRadiusSq) {
+      SectionField field;
       field.status = SectionField::Status::InsideConductor;
       field.conductor = i;
       return field;
     }
-    // The current's field turns about it: along (dy, dx) over d^2, with
-    // dy from the point up to the conductor.
-    const double inverse = 1 / distSq;
-    const double gx = dy * inverse;
-    const double gy = dx * inverse;
-    bxRe += s.twiceAmpsRe * gx;
-    bxIm += s.twiceAmpsIm * gx;
-    byRe += s.twiceAmpsRe * gy;
-    byIm += s.twiceAmpsIm * gy;
+    addCurrentTerm(sums, s, dx, dy, distSq);
     if (withElectric && s.electric) {
-      // The charge's field along (dx, dy) / d^2 less its image's; one
-      // division for both distances.
-      const double dyDirect = -dy;
-      const double dyImage = yM + s.yM;
-      const double imageSq = dxSq + dyImage * dyImage;
-      const double inverseProduct = 1 / (distSq * imageSq);
-      const double inverseDirect = imageSq * inverseProduct;
-      const double inverseImage = distSq * inverseProduct;
-      const double chargeGx = dx * inverseDirect - dx * inverseImage;
-      const double chargeGy = dyDirect * inverseDirect - dyImage * inverseImage;
-      exRe += s.chargeKvRe * chargeGx;
-      exIm += s.chargeKvIm * chargeGx;
-      eyRe += s.chargeKvRe * chargeGy;
-      eyIm += s.chargeKvIm * chargeGy;
+      addChargeTerm(sums, s, yM, dx, dxSq, dy, distSq);
     }
   }
-  field.bx = {bxRe, bxIm};
-  field.by = {byRe, byIm};
-  field.magnetic = phasorAxes(field.bx, field.by);
-  if (!std::isfinite(field.magnetic.resultant)) {
-    field.status = SectionField::Status::BeyondRange;
-    return field;
-  }
-  if (!withElectric) {
-    field.electric = ElectricBelowGround{};
-    return field;
-  }
-  const ElectricField electric = electricFieldOf({exRe, exIm}, {eyRe, eyIm});
-  field.electric = electric;
-  if (!std::isfinite(electric.resultantKvM)) {
-    field.status = SectionField::Status::BeyondRange;
-  }
-  return field;
+  return fieldOfSums(sums, withElectric);
 }
 
 std::string describeSectionProblem(const SectionProblem& problem, const std::function<std::string(std::size_t)>& name) {

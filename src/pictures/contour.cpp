@@ -1,5 +1,6 @@
 #include "pictures/contour.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -269,6 +270,51 @@ class Perimeter {
   std::size_t b_;  // edges along a column
 };
 
+// Each open chain's index at the perimeter edge where it starts; -1 where
+// none starts.
+std::vector<int> openChainsByStart(const std::vector<Chain>& chains, const Perimeter& perimeter) {
+  std::vector<int> chainStartingAt(perimeter.size(), -1);
+  for (std::size_t c = 0; c < chains.size(); ++c) {
+    if (!chains[c].closed) {
+      chainStartingAt[perimeter.indexOf(chains[c].first)] = static_cast<int>(c);
+    }
+  }
+  return chainStartingAt;
+}
+
+// The open chains that close one polygon, from chain `c`, joined by the
+// grid's edge. Each open line leaves the grid where the inside meets the
+// edge; the edge itself, counter-clockwise, leads to the next line back in.
+void joinAlongEdge(std::vector<Point>& points, const std::vector<Chain>& chains, std::vector<bool>& used, std::size_t c,
+                   const Tracer& tracer, const Perimeter& perimeter, const std::vector<int>& chainStartingAt) {
+  std::size_t current = c;
+  do {
+    used[current] = true;
+    for (const Point& p : chains[current].points) {
+      appendPoint(points, p);
+    }
+    std::size_t m = (perimeter.indexOf(chains[current].last) + 1) % perimeter.size();
+    for (;;) {
+      if (perimeter.isCorner(m)) {
+        const auto [i, j] = perimeter.point(m);
+        appendPoint(points, tracer.gridPoint(i, j));
+      }
+      if (chainStartingAt[m] >= 0) {
+        break;
+      }
+      m = (m + 1) % perimeter.size();
+    }
+    current = static_cast<std::size_t>(chainStartingAt[m]);
+  } while (current != c);
+}
+
+// The whole grid as one polygon, counter-clockwise from the lower left.
+Polyline wholeGrid(const Tracer& tracer, const ValueGrid& grid) {
+  const std::size_t nx = grid.columns() - 1;
+  const std::size_t ny = grid.rows() - 1;
+  return {{tracer.gridPoint(0, 0), tracer.gridPoint(nx, 0), tracer.gridPoint(nx, ny), tracer.gridPoint(0, ny)}, true};
+}
+
 }  // namespace
 
 // The tracer of a grid, where it has cells to trace.
@@ -303,18 +349,11 @@ std::vector<Polyline> ContourTracer::regionAtOrAbove(double level) {
   if (!cells_) {
     return polygons;
   }
-  const ValueGrid& grid = grid_;
-  Tracer& tracer = *cells_;
-  std::vector<Chain> chains = tracer.trace(level);
-  const Perimeter perimeter(grid.columns(), grid.rows());
-  std::vector<int> chainStartingAt(perimeter.size(), -1);
-  bool anyOpen = false;
-  for (std::size_t c = 0; c < chains.size(); ++c) {
-    if (!chains[c].closed) {
-      chainStartingAt[perimeter.indexOf(chains[c].first)] = static_cast<int>(c);
-      anyOpen = true;
-    }
-  }
+  const Tracer& tracer = *cells_;
+  std::vector<Chain> chains = cells_->trace(level);
+  const Perimeter perimeter(grid_.columns(), grid_.rows());
+  const std::vector<int> chainStartingAt = openChainsByStart(chains, perimeter);
+  const bool anyOpen = std::ranges::any_of(chains, [](const Chain& chain) { return !chain.closed; });
   std::vector<bool> used(chains.size(), false);
   for (std::size_t c = 0; c < chains.size(); ++c) {
     if (used[c]) {
@@ -325,37 +364,14 @@ std::vector<Polyline> ContourTracer::regionAtOrAbove(double level) {
       polygon.points = std::move(chains[c].points);
       used[c] = true;
     } else {
-      // Each open line leaves the grid where the inside meets the edge;
-      // the edge itself, counter-clockwise, leads to the next line back in.
-      std::size_t current = c;
-      do {
-        used[current] = true;
-        for (const Point& p : chains[current].points) {
-          appendPoint(polygon.points, p);
-        }
-        std::size_t m = (perimeter.indexOf(chains[current].last) + 1) % perimeter.size();
-        for (;;) {
-          if (perimeter.isCorner(m)) {
-            const auto [i, j] = perimeter.point(m);
-            appendPoint(polygon.points, tracer.gridPoint(i, j));
-          }
-          if (chainStartingAt[m] >= 0) {
-            break;
-          }
-          m = (m + 1) % perimeter.size();
-        }
-        current = static_cast<std::size_t>(chainStartingAt[m]);
-      } while (current != c);
+      joinAlongEdge(polygon.points, chains, used, c, tracer, perimeter, chainStartingAt);
     }
     if (finish(polygon.points, true)) {
       polygons.push_back(std::move(polygon));
     }
   }
   if (!anyOpen && tracer.inside(0, 0)) {
-    const std::size_t nx = grid.columns() - 1;
-    const std::size_t ny = grid.rows() - 1;
-    polygons.push_back(
-        {{tracer.gridPoint(0, 0), tracer.gridPoint(nx, 0), tracer.gridPoint(nx, ny), tracer.gridPoint(0, ny)}, true});
+    polygons.push_back(wholeGrid(tracer, grid_));
   }
   return polygons;
 }

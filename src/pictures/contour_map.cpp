@@ -372,80 +372,119 @@ Drawing centred(const Drawing& drawing, std::size_t mapStart, double spare) {
   return moved;
 }
 
+// The picture of a grid with too few points for a map.
+Drawing tooFewPointsPicture(const GridPictureOptions& options) {
+  Drawing empty(options.width, options.height.value_or(120));
+  TextStyle title = style(15);
+  title.bold = true;
+  empty.text(16, 30, options.title, title);
+  empty.text(16, 60, "The grid has too few points for a map.", style(12));
+  return empty;
+}
+
+// The room each conductor's marker and label take in the map.
+std::vector<Box> conductorRoom(const GridPictureOptions& options, const Frame& frame) {
+  std::vector<Box> room;
+  for (const ConductorMark& c : options.conductors) {
+    const Point p = frame.at({c.x, c.y});
+    const double w = textWidth(c.label(), 11);
+    room.push_back({p.x - 8, p.y - 8, p.x + 10 + w, p.y + 8});
+  }
+  return room;
+}
+
+// A point without a field (inside a conductor, below the ground for the
+// electric field) is no value below the lowest level.
+bool anyBelowLowest(const ValueGrid& grid, const std::vector<double>& levels) {
+  return !levels.empty() && std::any_of(grid.values().begin(), grid.values().end(),
+                                        [&](double v) { return !std::isnan(v) && v < levels.front(); });
+}
+
+// One drawing of the map, with room for `notes` lines below it.
+struct MapDrawing {
+  Drawing drawing;
+  std::size_t mapStart = 0;           // the first shape after the title
+  double spare = 0;                   // the width beyond the map's own
+  double notesTop = 0;                // the baseline of the first note
+  std::vector<std::string> unplaced;  // the labels that found no place
+};
+
+MapDrawing drawMap(const ValueGrid& grid, const GridPictureOptions& options, ContourTracer& tracer,
+                   const std::vector<Polyline>& limitLines, int notes) {
+  const double bottom = kAxisBottom + notes * kNoteLine;
+  const std::vector<std::string> titleLines = wrappedTitle(options.title, options.width - kLeft - 16);
+  const double top = kTop + kTitleLine * static_cast<double>(titleLines.size() - 1);
+  const std::optional<double> plotHeight =
+      options.height ? std::optional<double>(*options.height - top - bottom) : std::nullopt;
+  const Frame frame = frameFor(grid, options.width, plotHeight, top, options.verticalScale);
+  const std::vector<double> levels = spanningLevels(options.levels, grid.values());
+  const LogColourScale scale(levels.empty() ? 1 : levels.front(), levels.empty() ? 1 : levels.back());
+  // A size given is kept unless the map cannot fit in it at its least.
+  const double width = std::max(options.height ? options.width : 0.0, kLeft + frame.width + kRight);
+  // A flat map keeps the colour bar's room below its title.
+  const double least = top + std::max(frame.height, kLeastPlotHeight) + bottom;
+  MapDrawing map{Drawing(width, std::max(options.height.value_or(0.0), least)), 0, 0, 0, {}};
+  Drawing& drawing = map.drawing;
+  drawTitle(drawing, titleLines, kLeft, 24, width - kLeft - 16);
+  map.mapStart = drawing.shapes().size();
+  drawBands(drawing, tracer, levels, frame, scale);
+  LabelPlacer placer(frame.box());
+  drawGround(drawing, grid, frame, placer);
+  // The conductors' markers and the room their labels take first: the
+  // limit's label goes where none of them is.
+  const std::vector<Box> room = conductorRoom(options, frame);
+  if (options.limit) {
+    drawLimit(drawing, limitLines, *options.limit, options.valueUnit.label, frame, placer, room);
+  }
+  const bool limitDrawn = options.limit && !limitLines.empty();
+  map.unplaced = drawConductors(drawing, options.conductors, frame, placer);
+  drawAxes(drawing, grid, frame, options.unit);
+  drawColourBar(drawing, options.valueUnit.label, levels, frame, scale, options.limit, anyBelowLowest(grid, levels),
+                limitDrawn);
+  map.spare = width - (kLeft + frame.width + kRight);
+  map.notesTop = frame.top + frame.height + kAxisBottom + 10;
+  return map;
+}
+
+// The notes below the map: the direction it is seen from, and the labels
+// that found no place in it.
+void drawNotes(Drawing& drawing, const GridPictureOptions& options, const std::vector<std::string>& unplaced,
+               double y) {
+  const double width = drawing.width();
+  if (!options.viewNote.empty()) {
+    drawing.text(kLeft, y, options.viewNote,
+                 style(fittedSize(options.viewNote, 11, width - kLeft - 16), TextAnchor::start));
+    y += kNoteLine;
+  }
+  if (!unplaced.empty()) {
+    std::string line = "not labelled in the map: ";
+    for (std::size_t k = 0; k < unplaced.size(); ++k) {
+      line += (k == 0 ? "" : "; ") + unplaced[k];
+    }
+    drawing.text(kLeft, y, line, style(fittedSize(line, 11, width - kLeft - 16), TextAnchor::start));
+  }
+}
+
 }  // namespace
 
 Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options) {
   if (grid.columns() < 2 || grid.rows() < 2) {
-    Drawing empty(options.width, options.height.value_or(120));
-    TextStyle title = style(15);
-    title.bold = true;
-    empty.text(16, 30, options.title, title);
-    empty.text(16, 60, "The grid has too few points for a map.", style(12));
-    return empty;
+    return tooFewPointsPicture(options);
   }
   // One tracer for every level of every drawing below, and the limit's
   // lines traced once.
   ContourTracer tracer(grid);
   const std::vector<Polyline> limitLines = options.limit ? tracer.isoLines(*options.limit) : std::vector<Polyline>{};
-  // The notes below the map: the direction it is seen from, and the labels
-  // that found no place in it. The first drawing finds those; when there
-  // are any, the map is drawn again with room for their line.
+  // The first drawing finds the labels that have no place in the map; when
+  // there are any, the map is drawn again with room for their note's line.
   for (int notes = options.viewNote.empty() ? 0 : 1;; ++notes) {
-    const double bottom = kAxisBottom + notes * kNoteLine;
-    const std::vector<std::string> titleLines = wrappedTitle(options.title, options.width - kLeft - 16);
-    const double top = kTop + kTitleLine * static_cast<double>(titleLines.size() - 1);
-    const std::optional<double> plotHeight =
-        options.height ? std::optional<double>(*options.height - top - bottom) : std::nullopt;
-    const Frame frame = frameFor(grid, options.width, plotHeight, top, options.verticalScale);
-    const std::vector<double> levels = spanningLevels(options.levels, grid.values());
-    const LogColourScale scale(levels.empty() ? 1 : levels.front(), levels.empty() ? 1 : levels.back());
-    // A size given is kept unless the map cannot fit in it at its least.
-    const double width = std::max(options.height ? options.width : 0.0, kLeft + frame.width + kRight);
-    // A flat map keeps the colour bar's room below its title.
-    const double least = top + std::max(frame.height, kLeastPlotHeight) + bottom;
-    Drawing drawing(width, std::max(options.height.value_or(0.0), least));
-    drawTitle(drawing, titleLines, kLeft, 24, width - kLeft - 16);
-    const std::size_t mapStart = drawing.shapes().size();
-    drawBands(drawing, tracer, levels, frame, scale);
-    LabelPlacer placer(frame.box());
-    drawGround(drawing, grid, frame, placer);
-    // The conductors' markers and the room their labels take first: the
-    // limit's label goes where none of them is.
-    std::vector<Box> conductorRoom;
-    for (const ConductorMark& c : options.conductors) {
-      const Point p = frame.at({c.x, c.y});
-      const double w = textWidth(c.label(), 11);
-      conductorRoom.push_back({p.x - 8, p.y - 8, p.x + 10 + w, p.y + 8});
-    }
-    if (options.limit) {
-      drawLimit(drawing, limitLines, *options.limit, options.valueUnit.label, frame, placer, conductorRoom);
-    }
-    const bool limitDrawn = options.limit && !limitLines.empty();
-    const std::vector<std::string> unplaced = drawConductors(drawing, options.conductors, frame, placer);
-    drawAxes(drawing, grid, frame, options.unit);
-    // A point without a field (inside a conductor, below the ground for
-    // the electric field) is no value below the lowest level.
-    const bool below = !levels.empty() && std::any_of(grid.values().begin(), grid.values().end(),
-                                                      [&](double v) { return !std::isnan(v) && v < levels.front(); });
-    drawColourBar(drawing, options.valueUnit.label, levels, frame, scale, options.limit, below, limitDrawn);
-    const int wanted = (options.viewNote.empty() ? 0 : 1) + (unplaced.empty() ? 0 : 1);
+    MapDrawing map = drawMap(grid, options, tracer, limitLines, notes);
+    const int wanted = (options.viewNote.empty() ? 0 : 1) + (map.unplaced.empty() ? 0 : 1);
     if (wanted > notes) {
       continue;
     }
-    drawing = centred(drawing, mapStart, width - (kLeft + frame.width + kRight));
-    double y = frame.top + frame.height + kAxisBottom + 10;
-    if (!options.viewNote.empty()) {
-      drawing.text(kLeft, y, options.viewNote,
-                   style(fittedSize(options.viewNote, 11, width - kLeft - 16), TextAnchor::start));
-      y += kNoteLine;
-    }
-    if (!unplaced.empty()) {
-      std::string line = "not labelled in the map: ";
-      for (std::size_t k = 0; k < unplaced.size(); ++k) {
-        line += (k == 0 ? "" : "; ") + unplaced[k];
-      }
-      drawing.text(kLeft, y, line, style(fittedSize(line, 11, width - kLeft - 16), TextAnchor::start));
-    }
+    Drawing drawing = centred(map.drawing, map.mapStart, map.spare);
+    drawNotes(drawing, options, map.unplaced, map.notesTop);
     return drawing;
   }
 }

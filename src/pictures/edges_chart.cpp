@@ -138,6 +138,73 @@ void drawValue(Drawing& drawing, double centre, double barTop, double barWidth, 
   }
 }
 
+// The plot's rectangle and the value at its top.
+struct PlotFrame {
+  double left;
+  double right;
+  double top;
+  double bottom;
+  double high;  // the axis's top value
+
+  [[nodiscard]] double yOf(double v) const { return bottom - v / high * (bottom - top); }
+};
+
+// The widest tick label of the axis.
+double widestTick(const Axis& axis) {
+  double widest = 0;
+  for (double v : axis.ticks) {
+    widest = std::max(widest, textWidth(groupedText(v), kTickSize));
+  }
+  return widest;
+}
+
+// The grid lines, ticks and their labels (none over the one before), and
+// the quantity named upright beside them.
+void drawValueAxis(Drawing& drawing, const PlotFrame& frame, const Axis& axis, double widest,
+                   const EdgesChartOptions& options) {
+  Box last{-1, -1, -1, -1};
+  for (double v : axis.ticks) {
+    const double y = frame.yOf(v);
+    drawing.line(frame.left, y, frame.right, y, stroked(kGridLine));
+    drawing.line(frame.left - 5, y, frame.left, y, stroked(kFrame));
+    const TextStyle s = style(kTickSize, TextAnchor::end);
+    if (!textBox({frame.left - 8, y + 4}, groupedText(v), s).overlaps(last)) {
+      last = drawing.text(frame.left - 8, y + 4, groupedText(v), s);
+    }
+  }
+  TextStyle upright = style(12, TextAnchor::middle);
+  upright.rotate = -90;
+  drawing.text(frame.left - widest - 22, (frame.top + frame.bottom) / 2,
+               options.quantity + " (" + options.unit.label + ")", upright);
+}
+
+// One group of bars per edge, a bar per scenario, the edge named below.
+void drawBars(Drawing& drawing, const EdgeBars& bars, const PlotFrame& frame, const EdgesChartOptions& options) {
+  const std::size_t groups = std::max<std::size_t>(1, bars.edges.size());
+  const std::size_t perGroup = std::max<std::size_t>(1, bars.scenarios.size());
+  const double groupWidth = (frame.right - frame.left) / static_cast<double>(groups);
+  const double barWidth = groupWidth * 0.8 / static_cast<double>(perGroup);
+  for (std::size_t g = 0; g < bars.edges.size(); ++g) {
+    const double groupLeft = frame.left + groupWidth * (static_cast<double>(g) + 0.1);
+    Box lastOver{-1, -1, -1, -1};
+    for (std::size_t k = 0; k < bars.values.size(); ++k) {
+      const double v = g < bars.values[k].size() ? bars.values[k][g] : NAN;
+      if (!std::isfinite(v)) {
+        continue;
+      }
+      const double x = groupLeft + barWidth * static_cast<double>(k);
+      const double y = frame.yOf(std::max(v, 0.0));
+      Paint paint = filled(kBarColours[k % kBarColours.size()]);
+      paint.stroke = Rgb{0xff, 0xff, 0xff};
+      drawing.rect(x, y, barWidth, frame.bottom - y, paint);
+      drawValue(drawing, x + barWidth / 2, y, barWidth, frame.bottom, frame.top, v, options.unit.label, lastOver);
+    }
+    const TextStyle s = style(12, TextAnchor::middle);
+    const double centre = frame.left + groupWidth * (static_cast<double>(g) + 0.5);
+    drawing.text(centre, frame.bottom + 20, bars.edges[g], s);
+  }
+}
+
 }  // namespace
 
 Drawing edgesChart(const EdgeBars& bars, const EdgesChartOptions& options) {
@@ -146,58 +213,21 @@ Drawing edgesChart(const EdgeBars& bars, const EdgesChartOptions& options) {
       drawTitle(drawing, wrappedTitle(options.title, options.width - 32), kLeft, 24, options.width - 32);
   const Axis axis = axisFor(std::max(highestOf(bars), 0.0));
   const bool limitShown = options.limit && *options.limit <= axis.top;
-  double widest = 0;
-  for (double v : axis.ticks) {
-    widest = std::max(widest, textWidth(groupedText(v), kTickSize));
-  }
-  const double left = std::max(60.0, widest + 40);
-  const double right = options.width - kRight;
-  const double top = drawLegend(drawing, bars, options, limitShown, titleBottom + 10) + 16;
-  const double bottom = std::max(top + 40, options.height - kBottom);
-  const auto py = [&](double v) { return bottom - v / axis.top * (bottom - top); };
+  const double widest = widestTick(axis);
+  PlotFrame frame{};
+  frame.left = std::max(60.0, widest + 40);
+  frame.right = options.width - kRight;
+  frame.top = drawLegend(drawing, bars, options, limitShown, titleBottom + 10) + 16;
+  frame.bottom = std::max(frame.top + 40, options.height - kBottom);
+  frame.high = axis.top;
 
-  Box last{-1, -1, -1, -1};
-  for (double v : axis.ticks) {
-    const double y = py(v);
-    drawing.line(left, y, right, y, stroked(kGridLine));
-    drawing.line(left - 5, y, left, y, stroked(kFrame));
-    const TextStyle s = style(kTickSize, TextAnchor::end);
-    if (!textBox({left - 8, y + 4}, groupedText(v), s).overlaps(last)) {
-      last = drawing.text(left - 8, y + 4, groupedText(v), s);
-    }
-  }
-  TextStyle upright = style(12, TextAnchor::middle);
-  upright.rotate = -90;
-  drawing.text(left - widest - 22, (top + bottom) / 2, options.quantity + " (" + options.unit.label + ")", upright);
-
-  const std::size_t groups = std::max<std::size_t>(1, bars.edges.size());
-  const std::size_t perGroup = std::max<std::size_t>(1, bars.scenarios.size());
-  const double groupWidth = (right - left) / static_cast<double>(groups);
-  const double barWidth = groupWidth * 0.8 / static_cast<double>(perGroup);
-  for (std::size_t g = 0; g < bars.edges.size(); ++g) {
-    const double groupLeft = left + groupWidth * (static_cast<double>(g) + 0.1);
-    Box lastOver{-1, -1, -1, -1};
-    for (std::size_t k = 0; k < bars.values.size(); ++k) {
-      const double v = g < bars.values[k].size() ? bars.values[k][g] : NAN;
-      if (!std::isfinite(v)) {
-        continue;
-      }
-      const double x = groupLeft + barWidth * static_cast<double>(k);
-      const double y = py(std::max(v, 0.0));
-      Paint paint = filled(kBarColours[k % kBarColours.size()]);
-      paint.stroke = Rgb{0xff, 0xff, 0xff};
-      drawing.rect(x, y, barWidth, bottom - y, paint);
-      drawValue(drawing, x + barWidth / 2, y, barWidth, bottom, top, v, options.unit.label, lastOver);
-    }
-    const TextStyle s = style(12, TextAnchor::middle);
-    const double centre = left + groupWidth * (static_cast<double>(g) + 0.5);
-    drawing.text(centre, bottom + 20, bars.edges[g], s);
-  }
+  drawValueAxis(drawing, frame, axis, widest, options);
+  drawBars(drawing, bars, frame, options);
   if (limitShown) {
-    const double y = py(*options.limit);
-    drawing.line(left, y, right, y, stroked(kLimitColour, 2, {8, 4}));
+    const double y = frame.yOf(*options.limit);
+    drawing.line(frame.left, y, frame.right, y, stroked(kLimitColour, 2, {8, 4}));
   }
-  drawing.rect(left, top, right - left, bottom - top, stroked(kFrame));
+  drawing.rect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, stroked(kFrame));
   return drawing;
 }
 

@@ -876,49 +876,66 @@ void resolveDependentValues(OptionReading& reading) {
   }
 }
 
+// What reading the options leaves to be judged after them.
+struct OptionsRead {
+  std::optional<ProfileError> valueRefusal;  // the first value that did not read
+  const OptionRow* bareOptional = nullptr;   // the last option, when its optional value was not given
+};
+
+// One option getopt_long handed back: refused when given twice and not
+// repeatable, otherwise read, its value's refusal kept for later.
+void readOneOption(OptionReading& reading, const OptionRow& row, std::array<bool, kOptions.size()>& seen,
+                   OptionsRead& read) {
+  const std::size_t index = indexOf(row.id);
+  const std::string value = row.takesValue || (row.optionalValue && optarg != nullptr) ? std::string(optarg) : "";
+  if (seen[index] && !row.repeatable) {
+    refuse(optionName(row), value, "given more than once");
+  }
+  seen[index] = true;
+  read.bareOptional = row.optionalValue && optarg == nullptr ? &row : nullptr;
+  if (row.id == OptionId::Scenario) {
+    // Each scenario may have a --pole of its own.
+    seen[indexOf(OptionId::Pole)] = false;
+  }
+  // A value that does not read is refused once every option is known:
+  // --help and --version answer whatever the other values are.
+  try {
+    row.read(reading, value);
+  } catch (const ProfileError& refused) {
+    if (!read.valueRefusal) {
+      read.valueRefusal = refused;
+    }
+  }
+}
+
+// Every option of `argv`, in order, up to the first word that is none.
+OptionsRead readOptions(OptionReading& reading, int argc, const std::vector<char*>& argv) {
+  const std::vector<option> options = longOptions();
+  OptionsRead read;
+  std::array<bool, kOptions.size()> seen{};
+  // 0 makes getopt_long start afresh; "+" stops at the first word that is
+  // not an option, ":" reports a missing value apart from an unknown option.
+  optind = 0;
+  opterr = 0;
+  for (int got = 0; (got = getopt_long(argc, argv.data(), "+:h", options.data(), nullptr)) != -1;) {
+    readOneOption(reading, optionGot(got, argv), seen, read);
+  }
+  return read;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> words{"quorvel-profile"};
   words.insert(words.end(), args.begin(), args.end());
   const std::vector<char*> argv = argumentVector(words);
-  const std::vector<option> options = longOptions();
+  const int argc = static_cast<int>(words.size());
 
   OptionReading reading;
   CommandLine& line = reading.line;
-  std::optional<ProfileError> valueRefusal;
-  const OptionRow* bareOptional = nullptr;  // the last option, when its optional value was not given
-  std::array<bool, kOptions.size()> seen{};
-  const int argc = static_cast<int>(words.size());
-  // 0 makes getopt_long start afresh; "+" stops at the first word that is
-  // not an option, ":" reports a missing value apart from an unknown option.
-  optind = 0;
-  opterr = 0;
-  for (int got = 0; (got = getopt_long(argc, argv.data(), "+:h", options.data(), nullptr)) != -1;) {
-    const OptionRow& row = optionGot(got, argv);
-    const std::size_t index = indexOf(row.id);
-    const std::string value = row.takesValue || (row.optionalValue && optarg != nullptr) ? std::string(optarg) : "";
-    if (seen[index] && !row.repeatable) {
-      refuse(optionName(row), value, "given more than once");
-    }
-    seen[index] = true;
-    bareOptional = row.optionalValue && optarg == nullptr ? &row : nullptr;
-    if (row.id == OptionId::Scenario) {
-      // Each scenario may have a --pole of its own.
-      seen[indexOf(OptionId::Pole)] = false;
-    }
-    // A value that does not read is refused once every option is known:
-    // --help and --version answer whatever the other values are.
-    try {
-      row.read(reading, value);
-    } catch (const ProfileError& refused) {
-      if (!valueRefusal) {
-        valueRefusal = refused;
-      }
-    }
-  }
+  const OptionsRead read = readOptions(reading, argc, argv);
   if (optind < argc) {
-    refuseUnexpected(words, bareOptional);
+    refuseUnexpected(words, read.bareOptional);
   }
   if (!line.scenarios.empty()) {
     restoreSharedSources(line, reading.shared);
@@ -926,8 +943,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (line.help || line.version) {
     return line;
   }
-  if (valueRefusal) {
-    throw *valueRefusal;
+  if (read.valueRefusal) {
+    throw *read.valueRefusal;
   }
   resolveDependentValues(reading);
   return line;

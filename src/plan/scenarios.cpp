@@ -127,6 +127,91 @@ void checkFileParts(const CommandLine& line) {
   }
 }
 
+// Options that belong to one run, refused with several scenarios.
+void refuseOneRunOptions(const CommandLine& line) {
+  if (!line.findClearance.empty() && line.scenarios.size() > 1) {
+    refuse("--find-clearance", line.findClearance.front(),
+           "raises the conductors of one run: not of several --scenario");
+  }
+  if (line.optimisePhasing && line.scenarios.size() > 1) {
+    refuse("--optimise-phasing", "", "searches the phasing of one set of conductors: not of several --scenario");
+  }
+}
+
+// Pictures that need several scenarios, or just one.
+void refusePicturesForTheCount(const CommandLine& line) {
+  if (line.pictures.edgesChart && line.scenarios.size() < 2) {
+    refuse("--edges-chart", *line.pictures.edgesChart, "compares scenarios: give two or more --scenario");
+  }
+  if (line.pictures.bothFields && line.scenarios.size() > 1) {
+    refuse("--field", "both", "draws the chart of one scenario: a chart of several shows one field");
+  }
+  if (line.pictures.showSection && line.scenarios.size() > 1) {
+    refuse("--show-section", "", "sketches the section of one scenario: a chart of several has no one section");
+  }
+}
+
+// One scenario is shown as a run of its own, its figure titled with its
+// name.
+Scenario onlyScenario(const CommandLine& line, const FileOpener& once) {
+  const ScenarioSources& own = line.scenarios.front();
+  ProfileRun run = prepareRun(scenarioLine(line, own), once);
+  if (!run.pictures.title.empty() && !run.pictures.titleGiven) {
+    run.pictures.title = own.name + ": " + run.pictures.title;
+  }
+  return {"", std::move(run)};
+}
+
+// Several scenarios write a file each: names apart, none to standard output.
+void checkScenarioFiles(const CommandLine& line, bool grid) {
+  const bool mapFiles = grid && (line.pictures.svg || line.pictures.png || line.pictures.pdf);
+  if (mapFiles || line.writeSection) {
+    checkFileParts(line);
+  }
+  for (const auto& [option, path] : {std::pair{"--svg", &line.pictures.svg}, std::pair{"--png", &line.pictures.png},
+                                     std::pair{"--pdf", &line.pictures.pdf}}) {
+    if (grid && *path == kStandardOutputName) {
+      refuse(option, **path, "the maps of several scenarios are a picture each: give a file name");
+    }
+  }
+  if (line.writeSection == kStandardOutputName) {
+    refuse("--write-section", "-", "the conductors of several scenarios are a section file each: give a file name");
+  }
+}
+
+// One of several scenarios: its files named after it, its warnings and
+// its map's title too.
+Scenario oneOfSeveral(const CommandLine& line, const ScenarioSources& own, bool grid, const FileOpener& once) {
+  CommandLine one = scenarioLine(line, own);
+  for (std::optional<std::string>* path : {&one.pictures.svg, &one.pictures.png, &one.pictures.pdf}) {
+    if (grid && *path) {
+      **path = scenarioFileName(**path, own.name);
+    }
+  }
+  if (one.writeSection) {
+    one.writeSection = scenarioFileName(*one.writeSection, own.name);
+  }
+  ProfileRun run = prepareRun(one, once);
+  for (std::string& warning : run.warnings) {
+    warning.insert(0, "scenario " + own.name + ": ");
+  }
+  if (grid && !run.pictures.title.empty()) {
+    run.pictures.title = own.name + ": " + run.pictures.title;
+  }
+  return {own.name, std::move(run)};
+}
+
+// The maps of all scenarios together hold at most kMostGridPoints.
+void refuseTooManyGridPoints(const CommandLine& line, const std::vector<Scenario>& scenarios, bool grid) {
+  const ProfileRun& first = scenarios.front().run;
+  const bool gridPictures = grid && (first.form == OutputForm::Map || !first.pictures.files.empty());
+  if (gridPictures && first.points.size() > kMostGridPoints / scenarios.size()) {
+    refuse("--grid", line.pictures.grid->text,
+           "the maps of " + std::to_string(scenarios.size()) + " scenarios hold at most " +
+               std::to_string(kMostGridPoints) + " points together (--csv and the table take any number)");
+  }
+}
+
 }  // namespace
 
 std::string scenarioFilePart(const std::string& name) {
@@ -163,76 +248,21 @@ std::vector<Scenario> prepareScenarios(const CommandLine& line, const FileOpener
     scenarios.push_back({"", prepareRun(line, open)});
     return scenarios;
   }
-  if (!line.findClearance.empty() && line.scenarios.size() > 1) {
-    refuse("--find-clearance", line.findClearance.front(),
-           "raises the conductors of one run: not of several --scenario");
-  }
-  if (line.optimisePhasing && line.scenarios.size() > 1) {
-    refuse("--optimise-phasing", "", "searches the phasing of one set of conductors: not of several --scenario");
-  }
+  refuseOneRunOptions(line);
   checkNames(line);
   const FileOpener once = openingOnce(open);
-  if (line.pictures.edgesChart && line.scenarios.size() < 2) {
-    refuse("--edges-chart", *line.pictures.edgesChart, "compares scenarios: give two or more --scenario");
-  }
-  if (line.pictures.bothFields && line.scenarios.size() > 1) {
-    refuse("--field", "both", "draws the chart of one scenario: a chart of several shows one field");
-  }
-  if (line.pictures.showSection && line.scenarios.size() > 1) {
-    refuse("--show-section", "", "sketches the section of one scenario: a chart of several has no one section");
-  }
+  refusePicturesForTheCount(line);
   if (line.scenarios.size() == 1) {
-    // One scenario is shown as a run of its own, its figure titled with
-    // its name.
-    const ScenarioSources& own = line.scenarios.front();
-    ProfileRun run = prepareRun(scenarioLine(line, own), once);
-    if (!run.pictures.title.empty() && !run.pictures.titleGiven) {
-      run.pictures.title = own.name + ": " + run.pictures.title;
-    }
-    scenarios.push_back({"", std::move(run)});
+    scenarios.push_back(onlyScenario(line, once));
     return scenarios;
   }
   // The map of a grid is drawn for each scenario, in a file of its own.
   const bool grid = line.pictures.grid.has_value();
-  const bool mapFiles = grid && (line.pictures.svg || line.pictures.png || line.pictures.pdf);
-  if (mapFiles || line.writeSection) {
-    checkFileParts(line);
-  }
-  for (const auto& [option, path] : {std::pair{"--svg", &line.pictures.svg}, std::pair{"--png", &line.pictures.png},
-                                     std::pair{"--pdf", &line.pictures.pdf}}) {
-    if (grid && *path == kStandardOutputName) {
-      refuse(option, **path, "the maps of several scenarios are a picture each: give a file name");
-    }
-  }
-  if (line.writeSection == kStandardOutputName) {
-    refuse("--write-section", "-", "the conductors of several scenarios are a section file each: give a file name");
-  }
+  checkScenarioFiles(line, grid);
   for (const ScenarioSources& own : line.scenarios) {
-    CommandLine one = scenarioLine(line, own);
-    for (std::optional<std::string>* path : {&one.pictures.svg, &one.pictures.png, &one.pictures.pdf}) {
-      if (grid && *path) {
-        **path = scenarioFileName(**path, own.name);
-      }
-    }
-    if (one.writeSection) {
-      one.writeSection = scenarioFileName(*one.writeSection, own.name);
-    }
-    ProfileRun run = prepareRun(one, once);
-    for (std::string& warning : run.warnings) {
-      warning.insert(0, "scenario " + own.name + ": ");
-    }
-    if (grid && !run.pictures.title.empty()) {
-      run.pictures.title = own.name + ": " + run.pictures.title;
-    }
-    scenarios.push_back({own.name, std::move(run)});
+    scenarios.push_back(oneOfSeveral(line, own, grid, once));
   }
-  const ProfileRun& first = scenarios.front().run;
-  const bool gridPictures = grid && (first.form == OutputForm::Map || !first.pictures.files.empty());
-  if (gridPictures && first.points.size() > kMostGridPoints / scenarios.size()) {
-    refuse("--grid", line.pictures.grid->text,
-           "the maps of " + std::to_string(scenarios.size()) + " scenarios hold at most " +
-               std::to_string(kMostGridPoints) + " points together (--csv and the table take any number)");
-  }
+  refuseTooManyGridPoints(line, scenarios, grid);
   return scenarios;
 }
 

@@ -33,20 +33,22 @@ phasing::ArrangementCode standing(const phasing::SearchResult& search, const pha
   return first;
 }
 
-}  // namespace
-
-PhasingReport optimisePhasing(const ProfileRun& run, const std::function<void(std::size_t, std::size_t)>& progress) {
-  const PhasingPlan& plan = *run.phasing;
-  PhasingReport report;
-  std::vector<std::array<double, 2>>& points = report.points;
+// The asked points in metres, as the search takes them.
+std::vector<std::array<double, 2>> pointsInMeters(const PhasingPlan& plan) {
+  std::vector<std::array<double, 2>> points;
   points.reserve(plan.points.size());
   for (const AskedPoint& point : plan.points) {
     points.push_back({point.x.in(Unit::Meters), point.y.in(Unit::Meters)});
   }
-  phasing::SearchRequest& request = report.request;
+  return points;
+}
+
+// The search asked for by the run, over the report's points.
+void fillRequest(phasing::SearchRequest& request, const ProfileRun& run, const PhasingReport& report) {
+  const PhasingPlan& plan = *run.phasing;
   request.conductors = run.conductors.set;
   request.circuits = plan.circuits;
-  request.points = points;
+  request.points = report.points;
   request.fallbackRadiusM = static_cast<double>(run.settings.radiusM);
   request.earth = run.earth;
   request.objective = plan.objective;
@@ -59,8 +61,15 @@ PhasingReport optimisePhasing(const ProfileRun& run, const std::function<void(st
     const std::string& origin = run.conductors.origins[i];
     return run.conductors.phrases[i] + (origin.empty() ? "" : " (" + origin + ")");
   };
+}
+
+// The search, its refusals worded as the option's; refused too when no
+// point has a field to keep low.
+phasing::SearchResult searchOrRefuse(const phasing::SearchRequest& request,
+                                     const std::function<void(std::size_t, std::size_t)>& progress) {
+  phasing::SearchResult search;
   try {
-    report.search = phasing::searchPhasing(request, [&progress](std::uint64_t done, std::uint64_t total) {
+    search = phasing::searchPhasing(request, [&progress](std::uint64_t done, std::uint64_t total) {
       if (progress) {
         progress(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
       }
@@ -69,11 +78,16 @@ PhasingReport optimisePhasing(const ProfileRun& run, const std::function<void(st
     // Conductors the search cannot take are refused as a plain run's are.
     throw ProfileError(std::string("--optimise-phasing: ") + refused.what());
   }
-  if (!report.search.found || report.search.best.empty()) {
+  if (!search.found || search.best.empty()) {
     throw ProfileError(std::string("--optimise-phasing: no point has ") +
-                       (plan.objective == phasing::Objective::Electric ? "an electric field" : "a field") +
+                       (request.objective == phasing::Objective::Electric ? "an electric field" : "a field") +
                        " to keep low");
   }
+  return search;
+}
+
+// The present arrangement and the best ones, each shown nearest the present.
+void showArrangements(PhasingReport& report, const ProfileRun& run) {
   report.present = shown(report, run, report.search.present);
   report.present.present = true;
   const phasing::ArrangementCode presentClass = standing(report.search, report.search.present);
@@ -82,10 +96,24 @@ PhasingReport optimisePhasing(const ProfileRun& run, const std::function<void(st
     best.present = ranked.code == presentClass;
     report.best.push_back(std::move(best));
   }
-  const double limit = plan.objective == phasing::Objective::Magnetic   ? request.limitMg
-                       : plan.objective == phasing::Objective::Electric ? request.limitKvM
-                                                                        : 1;
-  report.limitExceeded = !report.best.empty() && report.best.front().objective > limit;
+}
+
+// The objective's limit in its own unit; a weighted objective's is 1.
+double objectiveLimit(const phasing::SearchRequest& request) {
+  return request.objective == phasing::Objective::Magnetic   ? request.limitMg
+         : request.objective == phasing::Objective::Electric ? request.limitKvM
+                                                             : 1;
+}
+
+}  // namespace
+
+PhasingReport optimisePhasing(const ProfileRun& run, const std::function<void(std::size_t, std::size_t)>& progress) {
+  PhasingReport report;
+  report.points = pointsInMeters(*run.phasing);
+  fillRequest(report.request, run, report);
+  report.search = searchOrRefuse(report.request, progress);
+  showArrangements(report, run);
+  report.limitExceeded = !report.best.empty() && report.best.front().objective > objectiveLimit(report.request);
   return report;
 }
 

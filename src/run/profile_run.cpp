@@ -197,6 +197,60 @@ SurfaceClearance surfaceClearance(const ProfileRun& run) {
   return clearance;
 }
 
+// The summary of the run's rows, with its rules and notes set before the
+// first row.
+Summary summaryFor(const ProfileRun& run) {
+  Summary summary = run.points.isGrid()
+                        ? Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases,
+                                  GridSummaryRule{run.height}, run.microtesla)
+                        : Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases, run.microtesla);
+  summary.setEdgeLimit(run.edgeLimit);
+  summary.keepClear(surfaceClearance(run));
+  if (run.check) {
+    summary.nameStretches();
+  }
+  if (run.settings.magneticOnly) {
+    summary.leaveOutElectric();
+  }
+  for (std::string& line : inducedCurrentLines(run.conductors)) {
+    summary.addNote(std::move(line));
+  }
+  return summary;
+}
+
+// Every chunk computed on this thread, handed on as soon as it is full.
+template <typename HandOn>
+void computeChunksHere(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer, std::size_t chunkCount,
+                       const ProgressHook& progress, const HandOn& handOn) {
+  const std::size_t total = run.points.size();
+  Chunk chunk;
+  for (std::size_t index = 0; index < chunkCount; ++index) {
+    if (progress) {
+      progress(index * kPointsPerChunk, total);
+    }
+    fillChunk(run, solver, writer, index, chunk);
+    if (chunk.failure) {
+      std::rethrow_exception(chunk.failure);
+    }
+    handOn(chunk);
+  }
+}
+
+// Every chunk computed by `threads` workers and handed on here in order.
+template <typename HandOn>
+void computeChunksOnThreads(const ProfileRun& run, const RunSolver& solver, const RowWriter& writer,
+                            std::size_t chunkCount, unsigned threads, const ProgressHook& progress,
+                            const HandOn& handOn) {
+  const std::size_t total = run.points.size();
+  ChunkWorkers workers(run, solver, writer, chunkCount, threads);
+  for (std::size_t index = 0; index < chunkCount; ++index) {
+    if (progress) {
+      progress(index * kPointsPerChunk, total);
+    }
+    workers.take(index, handOn);
+  }
+}
+
 }  // namespace
 
 // The pole's runs name a conductor by its slot, a section's by its name.
@@ -252,21 +306,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
 
 RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
   const RunSolver solver = runSolver(run);
-  Summary summary = run.points.isGrid()
-                        ? Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases,
-                                  GridSummaryRule{run.height}, run.microtesla)
-                        : Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases, run.microtesla);
-  summary.setEdgeLimit(run.edgeLimit);
-  summary.keepClear(surfaceClearance(run));
-  if (run.check) {
-    summary.nameStretches();
-  }
-  if (run.settings.magneticOnly) {
-    summary.leaveOutElectric();
-  }
-  for (std::string& line : inducedCurrentLines(run.conductors)) {
-    summary.addNote(std::move(line));
-  }
+  Summary summary = summaryFor(run);
   writer.begin();
   const std::size_t total = run.points.size();
   const std::size_t chunkCount = (total + kPointsPerChunk - 1) / kPointsPerChunk;
@@ -280,25 +320,9 @@ RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const Progre
   };
   const unsigned threads = threadsFor(run, total);
   if (threads <= 1) {
-    Chunk chunk;
-    for (std::size_t index = 0; index < chunkCount; ++index) {
-      if (progress) {
-        progress(index * kPointsPerChunk, total);
-      }
-      fillChunk(run, solver, writer, index, chunk);
-      if (chunk.failure) {
-        std::rethrow_exception(chunk.failure);
-      }
-      handOn(chunk);
-    }
+    computeChunksHere(run, solver, writer, chunkCount, progress, handOn);
   } else {
-    ChunkWorkers workers(run, solver, writer, chunkCount, threads);
-    for (std::size_t index = 0; index < chunkCount; ++index) {
-      if (progress) {
-        progress(index * kPointsPerChunk, total);
-      }
-      workers.take(index, handOn);
-    }
+    computeChunksOnThreads(run, solver, writer, chunkCount, threads, progress, handOn);
   }
   if (run.row) {
     for (const AskedPoint& edge : *run.row) {
