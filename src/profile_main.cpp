@@ -247,29 +247,17 @@ quorvel::profile::MapLook mapLook() {
       [](const std::string& note) { std::fprintf(stderr, "quorvel-profile: %s\n", note.c_str()); }};
 }
 
-int runProfile(const std::vector<std::string>& args) {
-  using namespace quorvel::profile;
-  const CommandLine commandLine = parseCommandLine(args);
-  const bool utf8 = localeIsUtf8();
-  ProgressBar bar;
-  StandardOutput out(utf8, bar);
-  if (commandLine.help) {
-    out.write(quorvel::profile::helpText());
-    out.finish();
-    return 0;
-  }
-  if (commandLine.version) {
-    out.write(std::string("quorvel-profile ") + quorvel::kVersion + "\n" + quorvel::kLicenceLines);
-    out.finish();
-    return 0;
-  }
-  std::vector<Scenario> scenarios = prepareScenarios(commandLine, openFile);
-  const TextSink sectionOutput = [&out](std::string_view text) { out.writeRaw(text); };
-  // Every refusal of the arguments comes before the first warning, so that
-  // a refused run prints only why.
+using quorvel::profile::ProfileRun;
+using quorvel::profile::Scenario;
+using quorvel::profile::TextSink;
+
+// Every refusal of the arguments comes before the first warning, so that a
+// refused run prints only why; then the warnings, and the sections written
+// as they are asked for.
+void warnAndWriteSections(const std::vector<Scenario>& scenarios, const TextSink& sectionOutput) {
   for (const Scenario& scenario : scenarios) {
-    checkSectionFile(scenario.run);
-    checkPictureFiles(scenario.run);
+    quorvel::profile::checkSectionFile(scenario.run);
+    quorvel::profile::checkPictureFiles(scenario.run);
   }
   for (const Scenario& scenario : scenarios) {
     for (const std::string& warning : scenario.run.warnings) {
@@ -279,50 +267,37 @@ int runProfile(const std::vector<std::string>& args) {
       writeSectionFile(scenario.run, sectionOutput);
     }
   }
-  ProfileRun& run = scenarios.front().run;
-  if (run.phasing) {
-    const PhasingReport report =
-        optimisePhasing(run, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
-    writeSectionFile(run, report.best.front().conductors, sectionOutput);
-    out.write(phasingText(run, report, run.form == OutputForm::Csv));
-    out.finish();
-    return run.check && report.limitExceeded ? kLimitExceeded : 0;
-  }
-  if (run.raise) {
-    const RaiseOutcome raised = findClearance(run);
-    if (raised.centimetres) {
-      writeSectionFile(run, raised.conductors, sectionOutput);
-    } else if (run.writeSection) {
-      std::fprintf(stderr, "quorvel-profile: --write-section %s: not written: no raise up to 100 m suffices\n",
-                   quorvel::printableText(*run.writeSection).c_str());
-    }
-    out.write(raiseText(run, raised, run.form == OutputForm::Csv));
-    out.finish();
-    return run.check && !raised.centimetres ? kLimitExceeded : 0;
-  }
-  if (run.conductorReport) {
-    out.write(scenarioConductorReports(scenarios, run.form == OutputForm::Csv));
-    out.finish();
-    return 0;
-  }
-  if (run.points.size() == 0) {
-    out.finish();  // a section written to standard output
-    return 0;
-  }
-  const TextSink text = [&out](std::string_view piece) { out.write(piece); };
-  const TextSink bytes = [&out](std::string_view piece) { out.writeRaw(piece); };
-  const ProgressHook progress = [&bar](std::size_t done, std::size_t total) { bar.update(done, total); };
-  for (Scenario& scenario : scenarios) {
-    scenario.run.pictures.look = mapLook();
-  }
-  RunOutcome outcome;
-  if (scenarios.size() > 1) {
-    outcome = computeScenarios(scenarios, text, utf8, bytes, progress);
-  } else {
-    const std::unique_ptr<RowWriter> writer = writerFor(run, text, utf8, bytes);
-    outcome = computeProfile(run, *writer, progress);
-  }
+}
+
+// --optimise-phasing: the search, the best arrangement's section, the report.
+int searchPhasing(const ProfileRun& run, StandardOutput& out, ProgressBar& bar, const TextSink& sectionOutput) {
+  using namespace quorvel::profile;
+  const PhasingReport report =
+      optimisePhasing(run, [&bar](std::size_t done, std::size_t total) { bar.update(done, total); });
+  writeSectionFile(run, report.best.front().conductors, sectionOutput);
+  out.write(phasingText(run, report, run.form == OutputForm::Csv));
   out.finish();
+  return run.check && report.limitExceeded ? kLimitExceeded : 0;
+}
+
+// --find-clearance: the least raise, its section, the report.
+int searchClearance(const ProfileRun& run, StandardOutput& out, const TextSink& sectionOutput) {
+  using namespace quorvel::profile;
+  const RaiseOutcome raised = findClearance(run);
+  if (raised.centimetres) {
+    writeSectionFile(run, raised.conductors, sectionOutput);
+  } else if (run.writeSection) {
+    std::fprintf(stderr, "quorvel-profile: --write-section %s: not written: no raise up to 100 m suffices\n",
+                 quorvel::printableText(*run.writeSection).c_str());
+  }
+  out.write(raiseText(run, raised, run.form == OutputForm::Csv));
+  out.finish();
+  return run.check && !raised.centimetres ? kLimitExceeded : 0;
+}
+
+// The exit status of a run's points: 3 when --check found a limit exceeded,
+// 4 (said) when it judged no point.
+int checkStatus(const ProfileRun& run, const quorvel::profile::RunOutcome& outcome) {
   if (!run.check) {
     return 0;
   }
@@ -337,6 +312,61 @@ int runProfile(const std::vector<std::string>& args) {
     return kNothingChecked;
   }
   return 0;
+}
+
+// The points of every scenario solved and written.
+int computePoints(std::vector<Scenario>& scenarios, StandardOutput& out, ProgressBar& bar, bool utf8) {
+  using namespace quorvel::profile;
+  const TextSink text = [&out](std::string_view piece) { out.write(piece); };
+  const TextSink bytes = [&out](std::string_view piece) { out.writeRaw(piece); };
+  const ProgressHook progress = [&bar](std::size_t done, std::size_t total) { bar.update(done, total); };
+  for (Scenario& scenario : scenarios) {
+    scenario.run.pictures.look = mapLook();
+  }
+  const ProfileRun& run = scenarios.front().run;
+  RunOutcome outcome;
+  if (scenarios.size() > 1) {
+    outcome = computeScenarios(scenarios, text, utf8, bytes, progress);
+  } else {
+    const std::unique_ptr<RowWriter> writer = writerFor(run, text, utf8, bytes);
+    outcome = computeProfile(run, *writer, progress);
+  }
+  out.finish();
+  return checkStatus(run, outcome);
+}
+
+int runProfile(const std::vector<std::string>& args) {
+  using namespace quorvel::profile;
+  const CommandLine commandLine = parseCommandLine(args);
+  const bool utf8 = localeIsUtf8();
+  ProgressBar bar;
+  StandardOutput out(utf8, bar);
+  if (commandLine.help || commandLine.version) {
+    out.write(commandLine.help ? helpText()
+                               : std::string("quorvel-profile ") + quorvel::kVersion + "\n" + quorvel::kLicenceLines);
+    out.finish();
+    return 0;
+  }
+  std::vector<Scenario> scenarios = prepareScenarios(commandLine, openFile);
+  const TextSink sectionOutput = [&out](std::string_view text) { out.writeRaw(text); };
+  warnAndWriteSections(scenarios, sectionOutput);
+  const ProfileRun& run = scenarios.front().run;
+  if (run.phasing) {
+    return searchPhasing(run, out, bar, sectionOutput);
+  }
+  if (run.raise) {
+    return searchClearance(run, out, sectionOutput);
+  }
+  if (run.conductorReport) {
+    out.write(scenarioConductorReports(scenarios, run.form == OutputForm::Csv));
+    out.finish();
+    return 0;
+  }
+  if (run.points.size() == 0) {
+    out.finish();  // a section written to standard output
+    return 0;
+  }
+  return computePoints(scenarios, out, bar, utf8);
 }
 
 }  // namespace
