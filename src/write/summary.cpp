@@ -218,9 +218,10 @@ std::string Summary::edgeMarginText(bool electric) const {
   return text;
 }
 
-std::string Summary::text() const {
-  std::string text = "\nSummary\n";
-  text += formatted("  points: %zu", points_);
+// The count of the points and of those without a field, and the lines
+// that list or count them.
+std::string Summary::pointsText() const {
+  std::string text = formatted("  points: %zu", points_);
   if (inside_ != 0) {
     text += formatted(", %zu inside a conductor", inside_);
   }
@@ -237,24 +238,31 @@ std::string Summary::text() const {
   for (const std::string& line : listed_) {
     text += line + "\n";
   }
-  const std::size_t withoutElectric = rule_ ? belowGround_ + insideForElectric_ : belowGround_;
   if (const std::size_t more = inside_ + beyond_ + (rule_ ? 0 : belowGround_) - listed_.size(); more != 0) {
     text += formatted("  and %zu more without a field\n", more);
   }
-  text += clearanceText();
-  if (rule_) {
-    text += gridText();
-    if (withoutElectric != 0) {
-      std::string causes;
-      if (belowGround_ != 0) {
-        causes = formatted("%zu below the ground", belowGround_);
-      }
-      if (insideForElectric_ != 0) {
-        causes += (causes.empty() ? "" : ", ") + formatted("%zu inside a conductor", insideForElectric_);
-      }
-      text += formatted("  no electric field at %zu points: ", withoutElectric) + causes + "\n";
-    }
+  return text;
+}
+
+// A grid's points without an electric field, counted by cause.
+std::string Summary::withoutElectricText() const {
+  const std::size_t withoutElectric = belowGround_ + insideForElectric_;
+  if (withoutElectric == 0) {
+    return "";
   }
+  std::string causes;
+  if (belowGround_ != 0) {
+    causes = formatted("%zu below the ground", belowGround_);
+  }
+  if (insideForElectric_ != 0) {
+    causes += (causes.empty() ? "" : ", ") + formatted("%zu inside a conductor", insideForElectric_);
+  }
+  return formatted("  no electric field at %zu points: ", withoutElectric) + causes + "\n";
+}
+
+// The highest values and the right-of-way edges.
+std::string Summary::highestText() const {
+  std::string text;
   if (highestResultant_) {
     text += "  highest resultant:     " + resultantText(highestResultant_->value, microteslaFirst_) + " at " +
             where(highestResultant_->x, highestResultant_->y) + "\n";
@@ -266,24 +274,42 @@ std::string Summary::text() const {
   for (const std::string& line : edges_) {
     text += line + "\n";
   }
+  return text;
+}
+
+// The magnetic limit, and the margin of the highest checked value to it
+// with the stretches where it is exceeded.
+std::string Summary::limitText() const {
   const bool onMax = limitOn_ == LimitOn::Max;
-  text += "  limit: " + limit_.description + ", checked against the " + (onMax ? "maximum field" : "resultant") + "\n";
+  std::string text =
+      "  limit: " + limit_.description + ", checked against the " + (onMax ? "maximum field" : "resultant") + "\n";
   if (!highestResultant_) {
-    return text + electricText();
+    return text;
   }
   const Place& checked = onMax ? *highestMax_ : *highestResultant_;
   const std::string what = onMax ? "the highest maximum field" : "the highest resultant";
   const double limitMg = limit_.milligauss;
   const double peak = checked.value;
   if (peak <= limitMg) {
-    text += "  margin: " + what + " is " + ratioPercent(checked.ratio) + " of the limit, " +
-            differenceText(limitMg - peak, microteslaFirst_) + " below it\n";
-  } else {
-    text += "  margin: " + what + " EXCEEDS the limit by " + differenceText(peak - limitMg, microteslaFirst_) + " (" +
-            formatted("%.4g", static_cast<double>(checked.ratio)) + " times the limit)\n";
-    if (namesStretches_) {
-      text += "  where it exceeds the limit:\n" + magneticOver_.text(unit_);
-    }
+    return text + "  margin: " + what + " is " + ratioPercent(checked.ratio) + " of the limit, " +
+           differenceText(limitMg - peak, microteslaFirst_) + " below it\n";
+  }
+  text += "  margin: " + what + " EXCEEDS the limit by " + differenceText(peak - limitMg, microteslaFirst_) + " (" +
+          formatted("%.4g", static_cast<double>(checked.ratio)) + " times the limit)\n";
+  if (namesStretches_) {
+    text += "  where it exceeds the limit:\n" + magneticOver_.text(unit_);
+  }
+  return text;
+}
+
+std::string Summary::text() const {
+  std::string text = "\nSummary\n" + pointsText() + clearanceText();
+  if (rule_) {
+    text += gridText() + withoutElectricText();
+  }
+  text += highestText() + limitText();
+  if (!highestResultant_) {
+    return text + electricText();
   }
   return text + edgeMarginText(false) + electricText();
 }

@@ -164,6 +164,12 @@ class Summary {
   std::optional<Place> highestEResultant_;
   std::optional<Place> highestEMax_;
 
+  // The parts of the text, in their order.
+  [[nodiscard]] std::string pointsText() const;
+  [[nodiscard]] std::string withoutElectricText() const;
+  [[nodiscard]] std::string highestText() const;
+  [[nodiscard]] std::string limitText() const;
+
   // The points nearer a conductor than the clearance, and those judged.
   SurfaceClearance clearance_{0, {0, Unit::Meters}, {}};
   std::size_t nearer_ = 0;
