@@ -23,7 +23,9 @@ struct CharsForm {
 // Appends `value` as std::to_chars writes it in `form`; returns the
 // characters appended, none when the text would not fit the room.
 std::size_t appendChars(std::string& text, double value, CharsForm form) {
-  std::array<char, kLongestText> room{};
+  // Left unset: std::to_chars writes every character that is read, and
+  // this runs for every figure of every row.
+  std::array<char, kLongestText> room;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   char* const start = room.data();
   char* const limit = start + room.size();
   const std::to_chars_result written = !form.format ? std::to_chars(start, limit, value)

@@ -51,8 +51,17 @@ std::optional<double> checkedValue(const PointField& f, bool electric, LimitOn l
 }
 
 bool SurfaceClearance::clears(double x, double y) const {
-  return std::all_of(conductors.begin(), conductors.end(),
-                     [&](const Conductor& c) { return std::hypot(x - c.x, y - c.y) - c.radius >= clearanceM; });
+  return std::all_of(conductors.begin(), conductors.end(), [&](const Conductor& c) {
+    const double dx = x - c.x;
+    const double dy = y - c.y;
+    // Clear at once when well beyond the reach (most points of a run); the
+    // exact distance decides only near it.
+    const double reach = c.radius + clearanceM;
+    if (dx * dx + dy * dy > reach * reach * (1 + 1e-9)) {
+      return true;
+    }
+    return std::hypot(dx, dy) - c.radius >= clearanceM;
+  });
 }
 
 Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, bool microteslaFirst)
