@@ -162,22 +162,18 @@ SectionValue readSectionFile(const std::string& path, double radiusM, EarthRetur
   if (!in) {
     throw SectionRefused(cannotOpen(path));
   }
-  std::string text;
-  char block[65536];
-  while (in.read(block, sizeof block) || in.gcount() > 0) {
-    text.append(block, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > section::kMostSectionBytes) {
-      throw SectionRefused(path + ": larger than " + std::to_string(section::kMostSectionBytes >> 20) + " MB");
+  // Read row by row: a file with too many rows is refused where they pass
+  // the bound, having held only the conductors before it.
+  section::SectionFile file;
+  try {
+    file = section::readSection(in, path);
+  } catch (const section::SectionError& refused) {
+    if (!in.bad()) {
+      throw SectionRefused(refused.what());
     }
   }
   if (in.bad()) {
     throw SectionRefused(path + ": cannot be read");
-  }
-  section::SectionFile file;
-  try {
-    file = section::readSection(text, path);
-  } catch (const section::SectionError& refused) {
-    throw SectionRefused(refused.what());
   }
   std::vector<ConductorSource> sources;
   for (std::size_t i = 0; i < file.conductors.size(); ++i) {

@@ -5,6 +5,7 @@ import gc
 import math
 import os
 import pydoc
+import subprocess
 import sys
 import tracemalloc
 
@@ -245,3 +246,33 @@ def test_a_magnetic_study_needs_no_diameter(tmp_path):
         assert float(fields.resultant_mG) == float(rows[0]["resultant_mG"])
         # No voltage: no electric field, rather than one of 0 kV/m.
         assert math.isnan(fields.e_resultant_kV_m) and fields.status == quorvel.NO_ELECTRIC_FIELD
+
+
+def test_a_file_of_too_many_rows_is_refused_having_read_only_that_far(tmp_path):
+    # Through a pipe, the rows the reader took are the rows written before
+    # it closed the pipe: a reader of the whole file would take them all.
+    # The writer is a process of its own, as the reader holds the GIL.
+    rows = 200_000
+    pipe = tmp_path / "rows.csv"
+    os.mkfifo(pipe)
+    writer_code = (
+        "import sys\n"
+        "written = 0\n"
+        "try:\n"
+        "    with open(sys.argv[1], 'w', buffering=1) as out:\n"
+        "        out.write('name,x,y,amps,phase\\n')\n"
+        f"        for i in range(1, {rows} + 1):\n"
+        "            out.write(f'C{i},{i},10,100,0\\n')\n"
+        "            written = i\n"
+        "except BrokenPipeError:\n"
+        "    pass\n"
+        "print(written)\n"
+    )
+    writer = subprocess.Popen([sys.executable, "-c", writer_code, str(pipe)], stdout=subprocess.PIPE, text=True)
+    try:
+        with pytest.raises(ValueError) as raised:
+            quorvel.read_section(str(pipe))
+    finally:
+        written = int(writer.communicate(timeout=60)[0])
+    assert str(raised.value) == f"{pipe}:5002: more than 5000 conductors"
+    assert 5001 <= written < 50_000

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -39,9 +40,11 @@ CommandLine scenarioLine(const CommandLine& line, const ScenarioSources& own) {
   return one;
 }
 
-// Opens each file once, whichever scenarios read it, and hands every later
-// opening the same bytes: standard input is read once, and every scenario
-// sees one file as it was.
+// Opens standard input, and any file that is not a regular file (a pipe,
+// a device), once, whichever scenarios read it, and hands every later
+// opening the same bytes: such a file can be read only once, and every
+// scenario sees it as it was. A regular file is opened afresh for each
+// scenario and read row by row, so that its bytes are never held whole.
 FileOpener openingOnce(const FileOpener& open) {
   struct Kept {
     std::string reason;  // why it could not be opened, when it could not
@@ -51,6 +54,10 @@ FileOpener openingOnce(const FileOpener& open) {
   };
   auto kept = std::make_shared<std::map<std::string, Kept>>();
   return [open, kept](const std::string& name) -> OpenedFile {
+    std::error_code unknown;
+    if (name != "-" && std::filesystem::is_regular_file(name, unknown)) {
+      return open(name);
+    }
     auto found = kept->find(name);
     if (found == kept->end()) {
       Kept file;

@@ -1,6 +1,8 @@
 #include "section/csv_records.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "values/plain_value.h"
 
@@ -9,46 +11,160 @@ namespace quorvel::section {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr int kEnd = std::char_traits<char>::eof();
 
 bool isBlank(const std::string& cell) { return cell.find_first_not_of(" \t") == std::string::npos; }
 
-// Reads one record starting at `at`, leaving `at` after its line end.
-class RecordReader {
+bool holdsSemicolon(const std::string& cell) { return cell.find(';') != std::string::npos; }
+
+}  // namespace
+
+// The characters of the stream by position. While the separator is being
+// found, the characters read are kept so that the text can be read again
+// from its start; after that, those kept are read once more and the rest
+// straight from the stream.
+class CsvRecordReader::Tape {
  public:
-  RecordReader(std::string_view text, char separator) : text_(text), separator_(separator) {}
+  explicit Tape(std::istream& in) : in_(in) {}
 
-  [[nodiscard]] bool done() const { return at_ >= text_.size(); }
-  [[nodiscard]] int line() const { return line_; }
+  int at(std::size_t pos) {
+    while (keeping_ && pos >= kept_.size()) {
+      const int c = fromStream();
+      if (c == kEnd) {
+        return kEnd;
+      }
+      kept_.push_back(static_cast<char>(c));
+    }
+    if (pos < kept_.size()) {
+      return static_cast<unsigned char>(kept_[pos]);
+    }
+    if (!kept_.empty()) {
+      std::string().swap(kept_);  // read past what was kept: no longer needed
+      keptEnd_ = pos;
+    }
+    return pos >= keptEnd_ ? fromStream() : kEnd;
+  }
 
-  // Whether the line starting here is a comment; if so, skips it.
-  bool skipComment() {
-    std::size_t i = at_;
-    while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t')) {
-      ++i;
+  void stopKeeping() {
+    keeping_ = false;
+    keptEnd_ = kept_.size();
+  }
+
+ private:
+  // Read through the stream in blocks, so that a read error leaves it bad.
+  int fromStream() {
+    if (blockAt_ == blockEnd_) {
+      in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+      blockAt_ = 0;
+      blockEnd_ = static_cast<std::size_t>(in_.gcount());
+      if (blockEnd_ == 0) {
+        return kEnd;
+      }
     }
-    if (i >= text_.size() || text_[i] != '#') {
-      return false;
+    return static_cast<unsigned char>(block_[blockAt_++]);
+  }
+
+  std::istream& in_;
+  std::array<char, 65536> block_{};
+  std::size_t blockAt_ = 0;
+  std::size_t blockEnd_ = 0;
+  std::string kept_;
+  std::size_t keptEnd_ = 0;
+  bool keeping_ = true;
+};
+
+// Reads the records of a tape from a position, with a given separator.
+class CsvRecordReader::Cursor {
+ public:
+  Cursor(Tape& tape, std::size_t from, char separator) : tape_(tape), pos_(from), separator_(separator) {
+    c0_ = pull();
+    c1_ = pull();
+  }
+
+  std::optional<CsvRecord> next() {
+    while (c0_ != kEnd && !stopped()) {
+      std::string blanks;
+      start_ = bytes_;
+      while (c0_ == ' ' || c0_ == '\t') {
+        blanks += static_cast<char>(c0_);
+        advance();
+        if (tooLong()) {
+          return std::nullopt;
+        }
+      }
+      if (c0_ == '#') {
+        skipComment();
+        continue;
+      }
+      const int line = line_;
+      bool unclosed = false;
+      std::vector<std::string> cells = record(std::move(blanks), unclosed);
+      if (overlong_) {
+        return std::nullopt;
+      }
+      if (unclosed) {
+        unclosedQuoteLine_ = line;
+        return std::nullopt;
+      }
+      if (std::all_of(cells.begin(), cells.end(), isBlank)) {
+        continue;
+      }
+      return CsvRecord{line, std::move(cells)};
     }
-    while (at_ < text_.size() && text_[at_] != '\n') {
-      ++at_;
+    return std::nullopt;
+  }
+
+  [[nodiscard]] std::optional<int> unclosedQuoteLine() const { return unclosedQuoteLine_; }
+  [[nodiscard]] std::optional<int> overlongLine() const { return overlong_; }
+
+ private:
+  [[nodiscard]] bool stopped() const { return unclosedQuoteLine_ || overlong_; }
+
+  int pull() { return tape_.at(pos_++); }
+
+  void advance() {
+    c0_ = c1_;
+    c1_ = c0_ == kEnd ? kEnd : pull();
+    ++bytes_;
+  }
+
+  // Whether the record or line being read has grown past the bound; if so,
+  // it is refused at the line it started on.
+  bool tooLong() {
+    if (bytes_ - start_ > kMostRecordBytes && !overlong_) {
+      overlong_ = line_;
+    }
+    return overlong_.has_value();
+  }
+
+  void skipComment() {
+    while (c0_ != kEnd && c0_ != '\n') {
+      advance();
+      if (tooLong()) {
+        return;
+      }
     }
     endLine();
-    return true;
   }
 
   // The cells of the record; `unclosed` is set when a quote is left open.
-  std::vector<std::string> record(bool& unclosed) {
+  // `cell` holds the blanks read before it.
+  std::vector<std::string> record(std::string cell, bool& unclosed) {
     std::vector<std::string> cells;
-    std::string cell;
+    const int line = line_;
     bool quoted = false;   // the cell has a quoted part
     bool inQuote = false;  // within it now
-    while (at_ < text_.size()) {
-      const char c = text_[at_];
+    while (c0_ != kEnd) {
+      if (bytes_ - start_ > kMostRecordBytes) {
+        overlong_ = line;
+        return cells;
+      }
+      const char c = static_cast<char>(c0_);
       if (inQuote) {
         if (c == '"') {
-          if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+          if (c1_ == '"') {
             cell += '"';
-            ++at_;
+            advance();
           } else {
             inQuote = false;
           }
@@ -58,7 +174,7 @@ class RecordReader {
           }
           cell += c;
         }
-        ++at_;
+        advance();
         continue;
       }
       if (c == '"' && (isBlank(cell) || quoted)) {
@@ -67,90 +183,83 @@ class RecordReader {
         }
         quoted = true;
         inQuote = true;
-        ++at_;
+        advance();
         continue;
       }
       if (c == separator_) {
         cells.push_back(finished(cell, quoted));
         cell.clear();
         quoted = false;
-        ++at_;
+        advance();
         continue;
       }
-      if (c == '\n' || (c == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')) {
+      if (c == '\n' || (c == '\r' && c1_ == '\n')) {
         break;
       }
       cell += c;
-      ++at_;
+      advance();
     }
     unclosed = inQuote;
     cells.push_back(finished(cell, quoted));
-    if (at_ < text_.size() && text_[at_] == '\r') {
-      ++at_;
+    if (c0_ == '\r') {
+      advance();
     }
     endLine();
     return cells;
   }
 
- private:
   // An unquoted cell loses its blanks; text after a closing quote is kept.
   static std::string finished(const std::string& cell, bool quoted) {
     return quoted ? cell : std::string(trimmed(cell));
   }
 
   void endLine() {
-    if (at_ < text_.size() && text_[at_] == '\n') {
-      ++at_;
+    if (c0_ == '\n') {
+      advance();
     }
     ++line_;
   }
 
-  std::string_view text_;
+  Tape& tape_;
+  std::size_t pos_;
   char separator_;
-  std::size_t at_ = 0;
+  int c0_ = kEnd;  // the character at hand
+  int c1_ = kEnd;  // the one after it
+  std::size_t bytes_ = 0;
+  std::size_t start_ = 0;  // bytes_ where the record or line at hand started
   int line_ = 1;
+  std::optional<int> unclosedQuoteLine_;
+  std::optional<int> overlong_;
 };
 
-CsvRecords recordsSeparatedBy(std::string_view text, char separator) {
-  CsvRecords result;
-  result.separator = separator;
-  RecordReader reader(text, separator);
-  while (!reader.done()) {
-    if (reader.skipComment()) {
-      continue;
-    }
-    const int line = reader.line();
-    bool unclosed = false;
-    std::vector<std::string> cells = reader.record(unclosed);
-    if (unclosed) {
-      result.unclosedQuoteLine = line;
-      break;
-    }
-    if (std::all_of(cells.begin(), cells.end(), isBlank)) {
-      continue;
-    }
-    result.records.push_back({line, std::move(cells)});
+// The header row is read split on commas and, if its cells hold a ';', on
+// semicolons too; the text is then read from its start with the separator
+// that splits the header into more cells.
+CsvRecordReader::CsvRecordReader(std::istream& in) : tape_(std::make_unique<Tape>(in)) {
+  std::size_t from = 0;
+  while (from < kByteOrderMark.size() && tape_->at(from) == static_cast<unsigned char>(kByteOrderMark[from])) {
+    ++from;
   }
-  return result;
+  if (from < kByteOrderMark.size()) {
+    from = 0;
+  }
+  const std::optional<CsvRecord> commas = Cursor(*tape_, from, ',').next();
+  if (commas && std::any_of(commas->cells.begin(), commas->cells.end(), holdsSemicolon)) {
+    const std::optional<CsvRecord> semicolons = Cursor(*tape_, from, ';').next();
+    if (semicolons && semicolons->cells.size() > commas->cells.size()) {
+      separator_ = ';';
+    }
+  }
+  tape_->stopKeeping();
+  cursor_ = std::make_unique<Cursor>(*tape_, from, separator_);
 }
 
-bool holdsSemicolon(const std::string& cell) { return cell.find(';') != std::string::npos; }
+CsvRecordReader::~CsvRecordReader() = default;
 
-}  // namespace
+std::optional<CsvRecord> CsvRecordReader::next() { return cursor_->next(); }
 
-CsvRecords csvRecords(std::string_view text) {
-  if (text.starts_with(kByteOrderMark)) {
-    text.remove_prefix(kByteOrderMark.size());
-  }
-  CsvRecords commas = recordsSeparatedBy(text, ',');
-  if (commas.records.empty() ||
-      std::none_of(commas.records.front().cells.begin(), commas.records.front().cells.end(), holdsSemicolon)) {
-    return commas;
-  }
-  CsvRecords semicolons = recordsSeparatedBy(text, ';');
-  const bool moreSemicolons =
-      !semicolons.records.empty() && semicolons.records.front().cells.size() > commas.records.front().cells.size();
-  return moreSemicolons ? semicolons : commas;
-}
+std::optional<int> CsvRecordReader::unclosedQuoteLine() const { return cursor_->unclosedQuoteLine(); }
+
+std::optional<int> CsvRecordReader::overlongLine() const { return cursor_->overlongLine(); }
 
 }  // namespace quorvel::section

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "engine/prepared_section.h"
@@ -298,28 +299,10 @@ void setSectionCell(Conductor& c, std::string_view header, const std::string& ce
   c.induced = wasInduced && name != "amps" && name != "phase" && c.kvLineToLine == 0;
 }
 
-SectionFile readSection(std::string_view text, const std::string& fileName) {
-  const CsvRecords csv = csvRecords(text);
-  if (csv.unclosedQuoteLine) {
-    throw SectionError(fileName + ":" + std::to_string(*csv.unclosedQuoteLine) +
-                       ": a quoted cell is not closed before the end of the file");
-  }
-  if (csv.records.empty()) {
-    throw SectionError(fileName + ":1: the file is empty: a section file has a header row, then a row per conductor");
-  }
-  const CsvRecord& headerRecord = csv.records.front();
-  SectionFile section;
-  const std::vector<HeaderColumn> header = headerOf(headerRecord, fileName, section.warnings);
-  section.headerLine = headerRecord.line;
-  for (std::size_t r = 1; r < csv.records.size(); ++r) {
-    const CsvRecord& record = csv.records[r];
-    checkCellsHaveColumns(header, headerRecord.cells, record, fileName);
-    section.conductors.push_back(conductorOf(header, record, fileName, csv.separator));
-    section.lines.push_back(record.line);
-  }
-  if (section.conductors.empty()) {
-    throw SectionError(fileName + ":" + std::to_string(section.headerLine) + ": no conductor: the file has no row");
-  }
+namespace {
+
+// Throws the first problem of the conductors read so far, if any.
+void refuseSectionProblem(const SectionFile& section, const std::string& fileName) {
   if (const std::optional<SectionProblem> problem = sectionProblem(section.conductors)) {
     const auto lineOf = [&](std::size_t i) { return section.lines[i]; };
     throw SectionError(fileName + ":" + std::to_string(lineOf(problem->conductor)) + ": " +
@@ -331,9 +314,56 @@ SectionFile readSection(std::string_view text, const std::string& fileName) {
                          return conductorPhrase(c, "line " + std::to_string(lineOf(i)));
                        }));
   }
+}
+
+// Where the reader stopped short of the end: a quote left open or a record
+// too long to be a row.
+void refuseStop(const CsvRecordReader& csv, const std::string& fileName) {
+  if (const std::optional<int> line = csv.unclosedQuoteLine()) {
+    throw SectionError(fileName + ":" + std::to_string(*line) +
+                       ": a quoted cell is not closed before the end of the file");
+  }
+  if (const std::optional<int> line = csv.overlongLine()) {
+    throw SectionError(fileName + ":" + std::to_string(*line) + ": a row longer than " +
+                       std::to_string(kMostRecordBytes >> 20) + " MB: a section file has a row per conductor");
+  }
+}
+
+}  // namespace
+
+// Each row becomes a conductor as it is read, so that a file with too many
+// rows is refused at the row beyond the bound, not after it is read whole.
+SectionFile readSection(std::istream& in, const std::string& fileName) {
+  CsvRecordReader csv(in);
+  const std::optional<CsvRecord> headerRecord = csv.next();
+  if (!headerRecord) {
+    refuseStop(csv, fileName);
+    throw SectionError(fileName + ":1: the file is empty: a section file has a header row, then a row per conductor");
+  }
+  SectionFile section;
+  const std::vector<HeaderColumn> header = headerOf(*headerRecord, fileName, section.warnings);
+  section.headerLine = headerRecord->line;
+  while (const std::optional<CsvRecord> record = csv.next()) {
+    checkCellsHaveColumns(header, headerRecord->cells, *record, fileName);
+    section.conductors.push_back(conductorOf(header, *record, fileName, csv.separator()));
+    section.lines.push_back(record->line);
+    if (section.conductors.size() > kMostConductors) {
+      refuseSectionProblem(section, fileName);
+    }
+  }
+  refuseStop(csv, fileName);
+  if (section.conductors.empty()) {
+    throw SectionError(fileName + ":" + std::to_string(section.headerLine) + ": no conductor: the file has no row");
+  }
+  refuseSectionProblem(section, fileName);
   checkCircuits(section, fileName);
   warnOfLikelySlips(section, fileName);
   return section;
+}
+
+SectionFile readSection(std::string_view text, const std::string& fileName) {
+  std::istringstream in{std::string(text)};
+  return readSection(in, fileName);
 }
 
 }  // namespace quorvel::section

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <istream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,6 +57,8 @@ struct SectionFile {
 // Reads and checks a section file's text (each conductor on its own and
 // every pair), as named `fileName` in messages. Throws SectionError.
 [[nodiscard]] SectionFile readSection(std::string_view text, const std::string& fileName);
+// The same, read from a stream row by row: only the conductors are kept.
+[[nodiscard]] SectionFile readSection(std::istream& in, const std::string& fileName);
 
 // Whether `header` names a column as a file's header would (amps, x_ft,
 // resistance_ohm_mi), whatever its case.
@@ -65,8 +68,5 @@ struct SectionFile {
 // rules of a file's cell; a current or phase so given is no longer
 // induced. Throws SectionError with "column NAME: why".
 void setSectionCell(Conductor& c, std::string_view header, const std::string& cell);
-
-// The most bytes a section file may hold.
-inline constexpr std::size_t kMostSectionBytes = std::size_t{64} << 20;
 
 }  // namespace quorvel::section

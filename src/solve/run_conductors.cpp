@@ -13,21 +13,20 @@ namespace quorvel::profile {
 
 namespace {
 
-// The whole text of a file, at most kMostSectionBytes.
-std::string wholeText(std::istream& in, const std::string& name) {
-  std::string text;
-  char block[65536];
-  while (in.read(block, sizeof block) || in.gcount() > 0) {
-    text.append(block, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > section::kMostSectionBytes) {
-      throw ProfileError("--section " + name + ": larger than " + std::to_string(section::kMostSectionBytes >> 20) +
-                         " MB");
+// The section file read row by row from `in`; a read error is said as
+// such, not as the rows it cut short.
+section::SectionFile sectionRead(std::istream& in, const std::string& name, const std::string& shownName) {
+  try {
+    section::SectionFile file = section::readSection(in, shownName);
+    if (!in.bad()) {
+      return file;
+    }
+  } catch (const section::SectionError& refused) {
+    if (!in.bad()) {
+      throw ProfileError(refused.what());
     }
   }
-  if (in.bad()) {
-    throw ProfileError("--section " + name + ": cannot be read");
-  }
-  return text;
+  throw ProfileError("--section " + name + ": cannot be read");
 }
 
 void appendPole(RunConductors& run, const ConductorTable& pole, const ElectricTable& electric) {
@@ -66,12 +65,7 @@ RunConductors sectionRunConductors(const std::vector<std::string>& files, std::o
       throw ProfileError("--section " + name + ": cannot be opened: " + opened.reason);
     }
     const std::string shownName = name == "-" ? kStandardInputName : name;
-    section::SectionFile file;
-    try {
-      file = section::readSection(wholeText(*opened.stream, name), shownName);
-    } catch (const section::SectionError& refused) {
-      throw ProfileError(refused.what());
-    }
+    section::SectionFile file = sectionRead(*opened.stream, name, shownName);
     run.warnings.insert(run.warnings.end(), file.warnings.begin(), file.warnings.end());
     for (std::size_t i = 0; i < file.conductors.size(); ++i) {
       Conductor c = std::move(file.conductors[i]);

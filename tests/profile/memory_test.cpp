@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,8 @@
 namespace {
 
 // The program's peak resident memory in kB, run with `arguments` and its
-// output thrown away; -1 when it does not end with status 0.
-long peakKilobytes(const std::vector<std::string>& arguments) {
+// output thrown away; -1 when it does not end with status `ending`.
+long peakKilobytes(const std::vector<std::string>& arguments, int ending = 0) {
   if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
     return -1;
   }
@@ -43,7 +45,7 @@ long peakKilobytes(const std::vector<std::string>& arguments) {
     return -1;
   }
   rusage usage{};
-  if (wait4(-1, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (wait4(-1, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != ending) {
     return -1;
   }
   return usage.ru_maxrss;
@@ -120,5 +122,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--grid", "-50:50:0.05,0:50:0.05", "--svg", "-"},
                    5.5}),
     [](const auto& info) { return info.param.name; });
+
+// A section file of a million rows is refused at the row beyond the bound,
+// read row by row: the peak stays that of a run of a few points, not the
+// tens of MB of the file.
+TEST(PeakMemory, OfASectionFileOfAMillionRowsStaysThatOfAFewPoints) {
+#ifdef QUORVEL_SANITIZED
+  GTEST_SKIP() << "a sanitizer's quarantine and shadow memory grow with the work done, not with what is held";
+#endif
+  const std::string path = ::testing::TempDir() + "memory_million_rows.csv";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "name,x,y,amps,phase\n";
+    for (int i = 1; i <= 1'000'000; ++i) {
+      out << 'C' << i << ',' << i << ",10,100,0\n";
+    }
+  }
+  const long few = peakKilobytes({"--from", "-50", "--to", "50", "--step", "10"});
+  const long refused = peakKilobytes({"--section", path}, 2);
+  std::remove(path.c_str());
+  ASSERT_GT(few, 0);
+  ASSERT_GT(refused, 0);
+  EXPECT_LE(static_cast<double>(refused), 2 * static_cast<double>(few)) << few << " kB against " << refused << " kB";
+}
 
 }  // namespace

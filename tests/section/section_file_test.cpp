@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/conductor.h"
+#include "section/csv_records.h"
 #include "section/section_columns.h"
 #include "section/section_writer.h"
 #include "support/test_names.h"
@@ -436,6 +441,91 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"overlapping", kHeader + ",0,10,1,115,0.02,,\nB,0.01,10,1,115,0.02,,\n",
                 "s.csv:3: conductor \"B\" touches or overlaps the conductor of line 2 (columns x, y, diameter)"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return ::quorvel::testing::nameOf(info.param.what); });
+
+}  // namespace
+}  // namespace quorvel::section
+
+namespace quorvel::section {
+namespace {
+
+// A section file of `rows` conductor rows, made as it is read, one row at a
+// time, counting the rows handed out.
+class GeneratedRows : public std::streambuf {
+ public:
+  explicit GeneratedRows(int rows) : rows_(rows) {}
+  [[nodiscard]] int rowsRead() const { return made_; }
+
+ protected:
+  int_type underflow() override {
+    if (made_ > rows_) {
+      return traits_type::eof();
+    }
+    row_ = made_ == 0 ? std::string("name,x,y,amps,phase\n")
+                      : "C" + std::to_string(made_) + "," + std::to_string(made_) + ",10,100,0\n";
+    ++made_;
+    setg(row_.data(), row_.data(), row_.data() + row_.size());
+    return traits_type::to_int_type(row_.front());
+  }
+
+ private:
+  int rows_;
+  int made_ = 0;
+  std::string row_;
+};
+
+TEST(SectionStream, TooManyRowsAreRefusedAtTheRowBeyondTheBoundHavingReadOnlyThatFar) {
+  constexpr int kRows = 1'000'000;
+  GeneratedRows rows(kRows);
+  std::istream in(&rows);
+  std::string message;
+  try {
+    (void)readSection(in, "big.csv");
+  } catch (const SectionError& refused) {
+    message = refused.what();
+  }
+  EXPECT_EQ(message, "big.csv:" + std::to_string(kMostConductors + 2) + ": more than " +
+                         std::to_string(kMostConductors) + " conductors");
+  // Read in blocks: no more than one block beyond the refused row.
+  EXPECT_GT(rows.rowsRead(), static_cast<int>(kMostConductors) + 1);
+  EXPECT_LT(rows.rowsRead(), static_cast<int>(kMostConductors) + 65536 / 10);
+}
+
+TEST(SectionStream, AStreamReadsAsItsText) {
+  const std::string text = "\xEF\xBB\xBFname;x;y;amps\n\"A\";1,5;10;100\nB; 2 ;11;-100\n";
+  std::istringstream in(text);
+  const SectionFile streamed = readSection(in, "s.csv");
+  const SectionFile whole = readSection(std::string_view(text), "s.csv");
+  ASSERT_EQ(streamed.conductors.size(), 2U);
+  EXPECT_EQ(streamed.lines, whole.lines);
+  EXPECT_EQ(streamed.conductors[0].xM, 1.5);
+  EXPECT_EQ(streamed.conductors[1].xM, whole.conductors[1].xM);
+  EXPECT_EQ(streamed.conductors[1].name, "B");
+}
+
+struct OverlongCase {
+  std::string text;
+  std::string message;
+};
+
+class OverlongRecord : public ::testing::TestWithParam<OverlongCase> {};
+
+TEST_P(OverlongRecord, IsRefusedAtItsLine) {
+  try {
+    (void)readSection(GetParam().text, "f");
+    FAIL() << "read";
+  } catch (const SectionError& refused) {
+    EXPECT_EQ(std::string(refused.what()), GetParam().message);
+  }
+}
+
+const std::string kLong(kMostRecordBytes + 1, '7');
+const std::string kTooLong = ": a row longer than 1 MB: a section file has a row per conductor";
+
+INSTANTIATE_TEST_SUITE_P(SectionStream, OverlongRecord,
+                         ::testing::Values(OverlongCase{"x,y\n1," + kLong, "f:2" + kTooLong},
+                                           OverlongCase{"x,y\n1,2\n\"" + kLong + "\n\"\n", "f:3" + kTooLong},
+                                           OverlongCase{"# " + kLong + "\nx,y\n", "f:1" + kTooLong},
+                                           OverlongCase{kLong + "\n", "f:1" + kTooLong}));
 
 }  // namespace
 }  // namespace quorvel::section
