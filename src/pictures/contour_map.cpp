@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "pictures/chart_look.h"
 #include "pictures/colour_scale.h"
 #include "pictures/contour.h"
 #include "pictures/label_placer.h"
@@ -26,8 +27,6 @@ constexpr double kNoteLine = 16;
 constexpr double kLeastPlotHeight = 180;
 constexpr double kMostPlotHeight = 620;
 
-constexpr Rgb kInk{0x22, 0x22, 0x22};
-constexpr Rgb kFrameColour{0x44, 0x44, 0x44};
 constexpr Rgb kWhite{0xff, 0xff, 0xff};
 constexpr Rgb kBlack{0x00, 0x00, 0x00};
 // Red is on no part of the colour ramp, so the limit's contour and its
@@ -35,14 +34,6 @@ constexpr Rgb kBlack{0x00, 0x00, 0x00};
 constexpr Rgb kLimitColour{0xe4, 0x1a, 0x1c};
 constexpr Rgb kGroundColour{0x6b, 0x4a, 0x22};
 constexpr Rgb kSoilColour{0xc8, 0xa8, 0x78};
-
-TextStyle style(double size, TextAnchor anchor = TextAnchor::start, Rgb fill = kInk) {
-  TextStyle s;
-  s.size = size;
-  s.anchor = anchor;
-  s.fill = fill;
-  return s;
-}
 
 // Meters of the grid to pixels of the picture.
 struct Frame {
@@ -137,7 +128,7 @@ void drawGround(Drawing& drawing, const ValueGrid& grid, const Frame& frame, Lab
   }
   drawing.line(kLeft, y, kLeft + frame.width, y, stroked(kGroundColour, 2.5));
   placer.take({kLeft, y - 2, kLeft + frame.width, y + 7});
-  TextStyle s = style(10, TextAnchor::start, kGroundColour);
+  TextStyle s = textStyle(10, TextAnchor::start, kGroundColour);
   s.halo = true;
   const std::array<LabelPlace, 2> places{
       {{{kLeft + 4, y - 5}, TextAnchor::start}, {{kLeft + frame.width - 4, y - 5}, TextAnchor::end}}};
@@ -162,7 +153,7 @@ void drawLimit(Drawing& drawing, const std::vector<Polyline>& limitLines, double
   // others from the top down.
   std::stable_sort(along.begin(), along.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
   const std::string label = "limit " + groupedText(limit) + " " + unit;
-  TextStyle s = style(12, TextAnchor::middle, kLimitColour);
+  TextStyle s = textStyle(12, TextAnchor::middle, kLimitColour);
   s.bold = true;
   s.halo = true;
   std::vector<LabelPlace> places;
@@ -206,7 +197,7 @@ std::vector<std::string> drawConductors(Drawing& drawing, const std::vector<Cond
     }
   }
   std::vector<std::string> unplaced;
-  TextStyle s = style(11, TextAnchor::start, kBlack);
+  TextStyle s = textStyle(11, TextAnchor::start, kBlack);
   s.halo = true;
   for (const ConductorMark& c : shown) {
     const std::string label = c.label();
@@ -238,33 +229,33 @@ std::vector<std::string> drawConductors(Drawing& drawing, const std::vector<Cond
 void drawAxes(Drawing& drawing, const ValueGrid& grid, const Frame& frame, const LengthUnit& unit) {
   const double right = kLeft + frame.width;
   const double bottom = frame.top + frame.height;
-  drawing.rect(kLeft, frame.top, frame.width, frame.height, stroked(kFrameColour));
+  drawing.rect(kLeft, frame.top, frame.width, frame.height, stroked(kFrame));
   const double f = unit.factor;
   Box last{-1, -1, -1, -1};  // none yet: it overlaps nothing
   for (double t : axisTicks(grid.xs().front() * f, grid.xs().back() * f, std::max(2, int(frame.width / 70)))) {
     const double x = frame.px(t / f);
-    drawing.line(x, bottom, x, bottom + 5, stroked(kFrameColour));
+    drawing.line(x, bottom, x, bottom + 5, stroked(kFrame));
     const std::string text = groupedText(t);
-    Box box = textBox({x, bottom + 18}, text, style(11, TextAnchor::middle));
+    Box box = textBox({x, bottom + 18}, text, textStyle(11, TextAnchor::middle));
     box.left -= 4;
     if (!box.overlaps(last)) {
-      drawing.text(x, bottom + 18, text, style(11, TextAnchor::middle));
+      drawing.text(x, bottom + 18, text, textStyle(11, TextAnchor::middle));
       last = box;
     }
   }
   last = {-1, -1, -1, -1};
   for (double t : axisTicks(grid.ys().front() * f, grid.ys().back() * f, std::max(2, int(frame.height / 45)))) {
     const double y = frame.py(t / f);
-    drawing.line(kLeft - 5, y, kLeft, y, stroked(kFrameColour));
+    drawing.line(kLeft - 5, y, kLeft, y, stroked(kFrame));
     const std::string text = groupedText(t);
-    const Box box = textBox({kLeft - 8, y + 4}, text, style(11, TextAnchor::end));
+    const Box box = textBox({kLeft - 8, y + 4}, text, textStyle(11, TextAnchor::end));
     if (!box.overlaps(last)) {
-      last = drawing.text(kLeft - 8, y + 4, text, style(11, TextAnchor::end));
+      last = drawing.text(kLeft - 8, y + 4, text, textStyle(11, TextAnchor::end));
     }
   }
   drawing.text((kLeft + right) / 2, bottom + 40, "distance across the line (" + unit.label + ")",
-               style(12, TextAnchor::middle));
-  TextStyle up = style(12, TextAnchor::middle);
+               textStyle(12, TextAnchor::middle));
+  TextStyle up = textStyle(12, TextAnchor::middle);
   up.rotate = -90;
   drawing.text(kLeft - 50, frame.top + frame.height / 2, "height (" + unit.label + ")", up);
 }
@@ -279,7 +270,7 @@ void drawColourBar(Drawing& drawing, const std::string& unit, const std::vector<
   const double top = frame.top + 16;
   const double height = std::max(frame.height - 64, 100.0);
   drawing.text(x, frame.top + 6, unit, [] {
-    TextStyle s = style(11);
+    TextStyle s = textStyle(11);
     s.bold = true;
     return s;
   }());
@@ -291,11 +282,11 @@ void drawColourBar(Drawing& drawing, const std::string& unit, const std::vector<
       const double y = top + height - static_cast<double>(k + 1) * box;
       drawing.rect(x, y, barWidth, box, filled(scale.colour(levels[k])));
       if (static_cast<int>(k) % every == 0) {
-        drawing.line(x + barWidth, y + box, x + barWidth + 4, y + box, stroked(kFrameColour));
-        drawing.text(x + barWidth + 7, y + box + 4, groupedText(levels[k]), style(11));
+        drawing.line(x + barWidth, y + box, x + barWidth + 4, y + box, stroked(kFrame));
+        drawing.text(x + barWidth + 7, y + box + 4, groupedText(levels[k]), textStyle(11));
       }
     }
-    drawing.rect(x, top, barWidth, height, stroked(kFrameColour));
+    drawing.rect(x, top, barWidth, height, stroked(kFrame));
     if (limit && *limit >= levels.front() && *limit <= levels.back()) {
       // Level k stands at the lower edge of box k; between two levels the
       // mark sits where the logarithm puts it, and on the highest level at
@@ -311,19 +302,19 @@ void drawColourBar(Drawing& drawing, const std::string& unit, const std::vector<
     }
     if (below) {
       // What lies below the lowest level stays white, as in the map.
-      Paint paint = stroked(kFrameColour);
+      Paint paint = stroked(kFrame);
       paint.fill = kWhite;
       drawing.rect(x, afterBar, barWidth, 10, paint);
-      drawing.text(x + barWidth + 7, afterBar + 9, "below", style(10));
+      drawing.text(x + barWidth + 7, afterBar + 9, "below", textStyle(10));
       afterBar += 16;
     }
   }
   if (limit) {
     const double y = afterBar + 12;
     drawing.line(x, y - 4, x + barWidth, y - 4, stroked(kLimitColour, 2.6));
-    drawing.text(x + barWidth + 7, y, "limit " + groupedText(*limit) + " " + unit, style(10, TextAnchor::start));
+    drawing.text(x + barWidth + 7, y, "limit " + groupedText(*limit) + " " + unit, textStyle(10, TextAnchor::start));
     if (!limitDrawn) {
-      drawing.text(x + barWidth + 7, y + 13, "not reached", style(10, TextAnchor::start));
+      drawing.text(x + barWidth + 7, y + 13, "not reached", textStyle(10, TextAnchor::start));
     }
   }
 }
@@ -375,10 +366,10 @@ Drawing centred(const Drawing& drawing, std::size_t mapStart, double spare) {
 // The picture of a grid with too few points for a map.
 Drawing tooFewPointsPicture(const GridPictureOptions& options) {
   Drawing empty(options.width, options.height.value_or(120));
-  TextStyle title = style(15);
+  TextStyle title = textStyle(15);
   title.bold = true;
   empty.text(16, 30, options.title, title);
-  empty.text(16, 60, "The grid has too few points for a map.", style(12));
+  empty.text(16, 60, "The grid has too few points for a map.", textStyle(12));
   return empty;
 }
 
@@ -453,7 +444,7 @@ void drawNotes(Drawing& drawing, const GridPictureOptions& options, const std::v
   const double width = drawing.width();
   if (!options.viewNote.empty()) {
     drawing.text(kLeft, y, options.viewNote,
-                 style(fittedSize(options.viewNote, 11, width - kLeft - 16), TextAnchor::start));
+                 textStyle(fittedSize(options.viewNote, 11, width - kLeft - 16), TextAnchor::start));
     y += kNoteLine;
   }
   if (!unplaced.empty()) {
@@ -461,7 +452,7 @@ void drawNotes(Drawing& drawing, const GridPictureOptions& options, const std::v
     for (std::size_t k = 0; k < unplaced.size(); ++k) {
       line += (k == 0 ? "" : "; ") + unplaced[k];
     }
-    drawing.text(kLeft, y, line, style(fittedSize(line, 11, width - kLeft - 16), TextAnchor::start));
+    drawing.text(kLeft, y, line, textStyle(fittedSize(line, 11, width - kLeft - 16), TextAnchor::start));
   }
 }
 

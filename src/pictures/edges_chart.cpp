@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "pictures/chart_look.h"
 #include "pictures/levels.h"
 
 namespace quorvel::pictures {
@@ -12,36 +13,7 @@ namespace {
 constexpr double kLeft = 16;
 constexpr double kRight = 28;
 constexpr double kBottom = 50;
-constexpr double kTickSize = 11;
-constexpr double kLegendSize = 11;
-constexpr double kLegendRow = 17;
 constexpr double kSwatch = 14;
-
-constexpr Rgb kInk{0x22, 0x22, 0x22};
-constexpr Rgb kFrame{0x44, 0x44, 0x44};
-constexpr Rgb kGridLine{0xdd, 0xdd, 0xdd};
-constexpr Rgb kLimitColour{0xd7, 0x19, 0x1c};
-
-// The profile chart's curve colours, so that a scenario keeps its colour
-// from the chart to the bars.
-constexpr std::array<Rgb, 8> kBarColours{{
-    {0x1f, 0x4e, 0x9a},
-    {0xe0, 0x7b, 0x00},
-    {0x1b, 0x9e, 0x77},
-    {0x7b, 0x32, 0x94},
-    {0x66, 0xa6, 0x1e},
-    {0xa6, 0x76, 0x1d},
-    {0x00, 0x9e, 0xd8},
-    {0xe7, 0x29, 0x8a},
-}};
-
-TextStyle style(double size, TextAnchor anchor = TextAnchor::start, Rgb fill = kInk) {
-  TextStyle s;
-  s.size = size;
-  s.anchor = anchor;
-  s.fill = fill;
-  return s;
-}
 
 double highestOf(const EdgeBars& bars) {
   double high = 0;
@@ -63,15 +35,10 @@ struct Axis {
 };
 
 Axis axisFor(double high) {
-  const std::vector<double> rough = axisTicks(0, high, 5);
-  const double step = rough.size() > 1 ? rough[1] - rough[0] : high;
+  const double step = linearStep(high);
   Axis axis;
   axis.top = std::ceil(high * 1.12 / step) * step;
-  // Every multiple of the step: asked of axisTicks again, a top a rounding
-  // above the multiple would make it choose the next larger step.
-  for (long k = 0; k <= std::lround(axis.top / step); ++k) {
-    axis.ticks.push_back(static_cast<double>(k) * step);
-  }
+  axis.ticks = stepTicks(axis.top, step);
   return axis;
 }
 
@@ -79,7 +46,7 @@ double drawLegend(Drawing& drawing, const EdgeBars& bars, const EdgesChartOption
                   double top) {
   std::vector<std::pair<std::string, std::optional<Rgb>>> entries;
   for (std::size_t k = 0; k < bars.scenarios.size(); ++k) {
-    entries.emplace_back(bars.scenarios[k], kBarColours[k % kBarColours.size()]);
+    entries.emplace_back(bars.scenarios[k], kCurveColours[k % kCurveColours.size()]);
   }
   if (options.limit) {
     entries.emplace_back(
@@ -100,9 +67,9 @@ double drawLegend(Drawing& drawing, const EdgeBars& bars, const EdgesChartOption
       drawing.rect(x, baseline - kSwatch + 2, kSwatch, kSwatch - 2, filled(*colour));
     } else {
       const double mid = baseline - kLegendSize * 0.35;
-      drawing.line(x, mid, x + kSwatch, mid, stroked(kLimitColour, 2, {4, 2}));
+      drawing.line(x, mid, x + kSwatch, mid, stroked(kChartLimitColour, 2, {4, 2}));
     }
-    drawing.text(x + kSwatch + 6, baseline, text, style(size));
+    drawing.text(x + kSwatch + 6, baseline, text, textStyle(size));
     x += w + 18;
   }
   return baseline + kLegendSize * 0.3;
@@ -114,7 +81,7 @@ double drawLegend(Drawing& drawing, const EdgeBars& bars, const EdgesChartOption
 void drawValue(Drawing& drawing, double centre, double barTop, double barWidth, double bottom, double plotTop,
                double value, const std::string& unit, Box& lastOver) {
   const std::string text = groupedText(value) + " " + unit;
-  TextStyle s = style(10, TextAnchor::middle);
+  TextStyle s = textStyle(10, TextAnchor::middle);
   if (textWidth(text, 10) + 2 <= barWidth) {
     const Box box = textBox({centre, barTop - 4}, text, s);
     if (!box.overlaps(lastOver) && box.top >= plotTop) {
@@ -149,15 +116,6 @@ struct PlotFrame {
   [[nodiscard]] double yOf(double v) const { return bottom - v / high * (bottom - top); }
 };
 
-// The widest tick label of the axis.
-double widestTick(const Axis& axis) {
-  double widest = 0;
-  for (double v : axis.ticks) {
-    widest = std::max(widest, textWidth(groupedText(v), kTickSize));
-  }
-  return widest;
-}
-
 // The grid lines, ticks and their labels (none over the one before), and
 // the quantity named upright beside them.
 void drawValueAxis(Drawing& drawing, const PlotFrame& frame, const Axis& axis, double widest,
@@ -167,12 +125,12 @@ void drawValueAxis(Drawing& drawing, const PlotFrame& frame, const Axis& axis, d
     const double y = frame.yOf(v);
     drawing.line(frame.left, y, frame.right, y, stroked(kGridLine));
     drawing.line(frame.left - 5, y, frame.left, y, stroked(kFrame));
-    const TextStyle s = style(kTickSize, TextAnchor::end);
+    const TextStyle s = textStyle(kTickSize, TextAnchor::end);
     if (!textBox({frame.left - 8, y + 4}, groupedText(v), s).overlaps(last)) {
       last = drawing.text(frame.left - 8, y + 4, groupedText(v), s);
     }
   }
-  TextStyle upright = style(12, TextAnchor::middle);
+  TextStyle upright = textStyle(12, TextAnchor::middle);
   upright.rotate = -90;
   drawing.text(frame.left - widest - 22, (frame.top + frame.bottom) / 2,
                options.quantity + " (" + options.unit.label + ")", upright);
@@ -194,12 +152,12 @@ void drawBars(Drawing& drawing, const EdgeBars& bars, const PlotFrame& frame, co
       }
       const double x = groupLeft + barWidth * static_cast<double>(k);
       const double y = frame.yOf(std::max(v, 0.0));
-      Paint paint = filled(kBarColours[k % kBarColours.size()]);
+      Paint paint = filled(kCurveColours[k % kCurveColours.size()]);
       paint.stroke = Rgb{0xff, 0xff, 0xff};
       drawing.rect(x, y, barWidth, frame.bottom - y, paint);
       drawValue(drawing, x + barWidth / 2, y, barWidth, frame.bottom, frame.top, v, options.unit.label, lastOver);
     }
-    const TextStyle s = style(12, TextAnchor::middle);
+    const TextStyle s = textStyle(12, TextAnchor::middle);
     const double centre = frame.left + groupWidth * (static_cast<double>(g) + 0.5);
     drawing.text(centre, frame.bottom + 20, bars.edges[g], s);
   }
@@ -213,7 +171,7 @@ Drawing edgesChart(const EdgeBars& bars, const EdgesChartOptions& options) {
       drawTitle(drawing, wrappedTitle(options.title, options.width - 32), kLeft, 24, options.width - 32);
   const Axis axis = axisFor(std::max(highestOf(bars), 0.0));
   const bool limitShown = options.limit && *options.limit <= axis.top;
-  const double widest = widestTick(axis);
+  const double widest = widestTickLabel(axis.ticks);
   PlotFrame frame{};
   frame.left = std::max(60.0, widest + 40);
   frame.right = options.width - kRight;
@@ -225,7 +183,7 @@ Drawing edgesChart(const EdgeBars& bars, const EdgesChartOptions& options) {
   drawBars(drawing, bars, frame, options);
   if (limitShown) {
     const double y = frame.yOf(*options.limit);
-    drawing.line(frame.left, y, frame.right, y, stroked(kLimitColour, 2, {8, 4}));
+    drawing.line(frame.left, y, frame.right, y, stroked(kChartLimitColour, 2, {8, 4}));
   }
   drawing.rect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, stroked(kFrame));
   return drawing;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "pictures/chart_look.h"
 #include "pictures/label_placer.h"
 #include "pictures/levels.h"
 #include "pictures/section_sketch.h"
@@ -15,16 +16,6 @@ namespace {
 constexpr double kRight = 28;
 constexpr double kBottom = 58;
 constexpr double kTitleBaseline = 24;
-constexpr double kTickSize = 11;
-constexpr double kLegendSize = 11;
-constexpr double kLegendRow = 17;
-constexpr double kSampleLength = 26;
-
-constexpr Rgb kInk{0x22, 0x22, 0x22};
-constexpr Rgb kFrame{0x44, 0x44, 0x44};
-constexpr Rgb kGridLine{0xdd, 0xdd, 0xdd};
-constexpr Rgb kLimitColour{0xd7, 0x19, 0x1c};
-constexpr Rgb kRightOfWayColour{0x66, 0x66, 0x66};
 
 // How a line of the chart looks: its colour and dash pattern.
 struct LineLook {
@@ -32,20 +23,10 @@ struct LineLook {
   std::vector<double> dash;
 };
 
-// The curves' looks in order: colours apart for a reader who cannot tell
-// red from green, and each with its own dash so that a grey print keeps
-// them apart too. Past the eighth the colours come round again, each time
-// with the dashes shifted by one, so that no two of 64 curves look alike.
-constexpr std::array<Rgb, 8> kCurveColours{{
-    {0x1f, 0x4e, 0x9a},
-    {0xe0, 0x7b, 0x00},
-    {0x1b, 0x9e, 0x77},
-    {0x7b, 0x32, 0x94},
-    {0x66, 0xa6, 0x1e},
-    {0xa6, 0x76, 0x1d},
-    {0x00, 0x9e, 0xd8},
-    {0xe7, 0x29, 0x8a},
-}};
+// The curves' looks in order: the charts' colours (kCurveColours), each
+// with its own dash so that a grey print keeps them apart too. Past the
+// eighth the colours come round again, each time with the dashes shifted by
+// one, so that no two of 64 curves look alike.
 
 const std::array<std::vector<double>, 8>& curveDashes() {
   static const std::array<std::vector<double>, 8> dashes{{
@@ -66,21 +47,13 @@ LineLook lookOf(std::size_t curve) {
   return {kCurveColours[curve % kCurveColours.size()], curveDashes()[(curve + round) % curveDashes().size()]};
 }
 
-const LineLook kLimitLook{kLimitColour, {8, 4}};
+const LineLook kLimitLook{kChartLimitColour, {8, 4}};
 const LineLook kRightOfWayLook{kRightOfWayColour, {2, 3}};
 
 Paint linePaint(const LineLook& look, double width) {
   Paint paint = stroked(look.colour, width, look.dash);
   paint.roundJoins = true;
   return paint;
-}
-
-TextStyle style(double size, TextAnchor anchor = TextAnchor::start, Rgb fill = kInk) {
-  TextStyle s;
-  s.size = size;
-  s.anchor = anchor;
-  s.fill = fill;
-  return s;
 }
 
 struct Axis {
@@ -120,20 +93,10 @@ Axis logarithmicAxis(double low, double high) {
 // From zero to the first round tick above `high`.
 Axis linearAxis(double high) {
   Axis axis;
-  const std::vector<double> rough = axisTicks(0, high, 5);
-  const double step = rough.size() > 1 ? rough[1] - rough[0] : high;
+  const double step = linearStep(high);
   axis.v0 = 0;
-  axis.v1 = std::ceil(high * (1 + 1e-9) / step) * step;
-  if (axis.v1 < high * 1.02) {
-    // A curve's peak on the frame would be hidden by it: one step more.
-    axis.v1 += step;
-  }
-  // Every step from zero: the ticks asked again of the rounded top would
-  // come back at a coarser step where it is a hair above a round value.
-  const long steps = std::lround(axis.v1 / step);
-  for (long k = 0; k <= steps; ++k) {
-    axis.ticks.push_back(static_cast<double>(k) * step);
-  }
+  axis.v1 = linearTop(high, step);
+  axis.ticks = stepTicks(axis.v1, step);
   return axis;
 }
 
@@ -268,7 +231,7 @@ std::string fittedText(const std::string& text, double width) {
 double drawLegend(Drawing& drawing, const std::vector<LegendEntry>& entries, double left, double right, double top) {
   double x = left;
   double baseline = top + kLegendSize;
-  const TextStyle text = style(kLegendSize);
+  const TextStyle text = textStyle(kLegendSize);
   for (const LegendEntry& e : entries) {
     const std::string shown = fittedText(e.text, right - left - kSampleLength - 6);
     const double w = kSampleLength + 6 + textWidth(shown, kLegendSize);
@@ -298,7 +261,7 @@ void drawValueAxis(Drawing& drawing, const Plot& plot, double labelRight) {
     drawing.line(plot.left, y, plot.left + plot.width, y, stroked(kGridLine));
     drawing.line(plot.left - 5, y, plot.left, y, stroked(kFrame));
     const std::string text = groupedText(v);
-    const TextStyle s = style(kTickSize, TextAnchor::end);
+    const TextStyle s = textStyle(kTickSize, TextAnchor::end);
     const Box box = textBox({labelRight, y + 4}, text, s);
     if (!box.overlaps(last)) {
       last = drawing.text(labelRight, y + 4, text, s);
@@ -314,7 +277,7 @@ void drawDistanceAxis(Drawing& drawing, const Plot& plot, const LengthUnit& unit
     const double x = plot.px(t / f);
     drawing.line(x, bottom, x, bottom + 5, stroked(kFrame));
     const std::string text = groupedText(t);
-    const TextStyle s = style(kTickSize, TextAnchor::middle);
+    const TextStyle s = textStyle(kTickSize, TextAnchor::middle);
     Box box = textBox({x, bottom + 18}, text, s);
     box.left -= 4;
     if (box.within({0, 0, drawing.width(), drawing.height()}) && !box.overlaps(last)) {
@@ -323,7 +286,7 @@ void drawDistanceAxis(Drawing& drawing, const Plot& plot, const LengthUnit& unit
     }
   }
   drawing.text(plot.left + plot.width / 2, bottom + 40, "distance across the line (" + unit.label + ")",
-               style(12, TextAnchor::middle));
+               textStyle(12, TextAnchor::middle));
 }
 
 // The plot fitted across the picture beside the value axis' widest tick
@@ -391,7 +354,7 @@ std::vector<LegendEntry> legendEntries(const ProfileCurves& curves, const Profil
 void drawAxes(Drawing& drawing, const FittedPlot& fitted, const ProfilePictureOptions& options) {
   const Plot& plot = fitted.plot;
   drawValueAxis(drawing, plot, plot.left - 8);
-  TextStyle name = style(12, TextAnchor::middle);
+  TextStyle name = textStyle(12, TextAnchor::middle);
   name.rotate = -90;
   drawing.text(plot.left - fitted.widestTick - 22, plot.top + plot.height / 2,
                options.quantity + " (" + options.valueUnit.label + (plot.axis.logarithmic ? ", logarithmic)" : ")"),
@@ -468,7 +431,7 @@ std::set<std::size_t> placePeakLabels(Drawing& drawing, LabelPlacer& placer, con
     if (peaksInLegend.contains(k)) {
       continue;
     }
-    TextStyle s = style(11, TextAnchor::middle, peaks[k].colour);
+    TextStyle s = textStyle(11, TextAnchor::middle, peaks[k].colour);
     s.bold = true;
     s.halo = true;
     const double half = textWidth(peaks[k].text, 11, true) / 2 + 2;
@@ -526,10 +489,10 @@ Drawn drawChart(const ProfileCurves& curves, const ProfilePictureOptions& option
 Drawing profileChart(const ProfileCurves& curves, const ProfilePictureOptions& options) {
   if (curves.xs.size() < 2 || !(curves.xs.back() > curves.xs.front())) {
     Drawing drawing(options.width, options.height);
-    TextStyle title = style(15);
+    TextStyle title = textStyle(15);
     title.bold = true;
     drawing.text(16, kTitleBaseline, options.title, title);
-    drawing.text(16, 60, "The profile has too few points for a chart.", style(12));
+    drawing.text(16, 60, "The profile has too few points for a chart.", textStyle(12));
     return drawing;
   }
   // A peak label with no free place in the plot goes to the legend; the

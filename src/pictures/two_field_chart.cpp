@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "pictures/chart_look.h"
 #include "pictures/label_placer.h"
 #include "pictures/levels.h"
 #include "pictures/section_sketch.h"
@@ -13,31 +14,15 @@ namespace {
 
 constexpr double kLeft = 16;
 constexpr double kBottom = 58;
-constexpr double kTickSize = 11;
-constexpr double kLegendSize = 11;
-constexpr double kLegendRow = 17;
-constexpr double kSample = 26;
 
-constexpr Rgb kInk{0x22, 0x22, 0x22};
-constexpr Rgb kFrame{0x44, 0x44, 0x44};
-constexpr Rgb kGridLine{0xdd, 0xdd, 0xdd};
-constexpr Rgb kEdgeColour{0x66, 0x66, 0x66};
 // The profile chart's first two curve colours, apart for a reader who
 // cannot tell red from green; the electric curve dashed too, for a grey
 // print.
-constexpr Rgb kMagneticColour{0x1f, 0x4e, 0x9a};
-constexpr Rgb kElectricColour{0xe0, 0x7b, 0x00};
+constexpr Rgb kMagneticColour = kCurveColours[0];
+constexpr Rgb kElectricColour = kCurveColours[1];
 const std::vector<double> kElectricDash{6, 3};
 const std::vector<double> kEdgeDash{2, 3};
 const std::vector<double> kLimitDash{8, 4};
-
-TextStyle style(double size, TextAnchor anchor = TextAnchor::start, Rgb fill = kInk) {
-  TextStyle s;
-  s.size = size;
-  s.anchor = anchor;
-  s.fill = fill;
-  return s;
-}
 
 // A linear axis from zero to the first round tick above the highest value.
 struct Axis {
@@ -55,27 +40,11 @@ Axis axisFor(const std::vector<double>& values) {
   if (!(high > 0)) {
     high = 1;
   }
-  const std::vector<double> rough = axisTicks(0, high, 5);
-  const double step = rough.size() > 1 ? rough[1] - rough[0] : high;
+  const double step = linearStep(high);
   Axis axis;
-  axis.top = std::ceil(high * (1 + 1e-9) / step) * step;
-  if (axis.top < high * 1.02) {
-    axis.top += step;  // a peak on the frame would be hidden by it
-  }
-  // Every multiple of the step: asked of axisTicks again, a top a rounding
-  // above the multiple would make it choose the next larger step.
-  for (long k = 0; k <= std::lround(axis.top / step); ++k) {
-    axis.ticks.push_back(static_cast<double>(k) * step);
-  }
+  axis.top = linearTop(high, step);
+  axis.ticks = stepTicks(axis.top, step);
   return axis;
-}
-
-double widestTick(const Axis& axis) {
-  double widest = 0;
-  for (double v : axis.ticks) {
-    widest = std::max(widest, textWidth(groupedText(v), kTickSize));
-  }
-  return widest;
 }
 
 struct Plot {
@@ -108,15 +77,15 @@ double drawLegend(Drawing& drawing, const std::vector<Entry>& entries, double ri
   double x = kLeft;
   double baseline = top + kLegendSize;
   for (const Entry& e : entries) {
-    const double size = fittedSize(e.text, kLegendSize, right - kLeft - kSample - 6);
-    const double w = kSample + 6 + textWidth(e.text, size);
+    const double size = fittedSize(e.text, kLegendSize, right - kLeft - kSampleLength - 6);
+    const double w = kSampleLength + 6 + textWidth(e.text, size);
     if (x > kLeft && x + w > right) {
       x = kLeft;
       baseline += kLegendRow;
     }
     const double mid = baseline - kLegendSize * 0.35;
-    drawing.line(x, mid, x + kSample, mid, stroked(e.colour, 2, e.dash));
-    drawing.text(x + kSample + 6, baseline, e.text, style(size));
+    drawing.line(x, mid, x + kSampleLength, mid, stroked(e.colour, 2, e.dash));
+    drawing.text(x + kSampleLength + 6, baseline, e.text, textStyle(size));
     x += w + 18;
   }
   return baseline + kLegendSize * 0.3;
@@ -146,7 +115,7 @@ std::vector<Entry> legendOf(const TwoFieldCurves& curves, const TwoFieldOptions&
       text += (k == 0 ? "" : " and ") + lengthText(options.edges[k].x, options.unit) +
               (edgeValues ? " (" + edgeValuesText(options.edges[k], curves) + ")" : "");
     }
-    legend.push_back({text, kEdgeColour, kEdgeDash});
+    legend.push_back({text, kRightOfWayColour, kEdgeDash});
   }
   return legend;
 }
@@ -164,16 +133,16 @@ void drawValueAxis(Drawing& drawing, const Plot& plot, const Axis& axis, const s
       drawing.line(plot.box.left, y, plot.box.right, y, stroked(kGridLine));
     }
     drawing.line(edge, y, edge + 5 * out, y, stroked(colour));
-    const TextStyle s = style(kTickSize, right ? TextAnchor::start : TextAnchor::end, colour);
+    const TextStyle s = textStyle(kTickSize, right ? TextAnchor::start : TextAnchor::end, colour);
     const Point at{edge + 8 * out, y + 4};
     if (!textBox(at, groupedText(v), s).overlaps(last)) {
       last = drawing.text(at.x, at.y, groupedText(v), s);
     }
   }
-  TextStyle upright = style(12, TextAnchor::middle, colour);
+  TextStyle upright = textStyle(12, TextAnchor::middle, colour);
   upright.rotate = -90;
-  drawing.text(edge + out * (widestTick(axis) + 22) + (right ? 8 : 0), (plot.box.top + plot.box.bottom) / 2, name,
-               upright);
+  drawing.text(edge + out * (widestTickLabel(axis.ticks) + 22) + (right ? 8 : 0), (plot.box.top + plot.box.bottom) / 2,
+               name, upright);
 }
 
 void drawDistanceAxis(Drawing& drawing, const Plot& plot, const LengthUnit& unit) {
@@ -183,7 +152,7 @@ void drawDistanceAxis(Drawing& drawing, const Plot& plot, const LengthUnit& unit
   for (double t : axisTicks(plot.x0 * f, plot.x1 * f, std::max(2, static_cast<int>(width / 70)))) {
     const double x = plot.px(t / f);
     drawing.line(x, plot.box.bottom, x, plot.box.bottom + 5, stroked(kFrame));
-    const TextStyle s = style(kTickSize, TextAnchor::middle);
+    const TextStyle s = textStyle(kTickSize, TextAnchor::middle);
     Box box = textBox({x, plot.box.bottom + 18}, groupedText(t), s);
     box.left -= 4;
     if (box.within({0, 0, drawing.width(), drawing.height()}) && !box.overlaps(last)) {
@@ -192,7 +161,7 @@ void drawDistanceAxis(Drawing& drawing, const Plot& plot, const LengthUnit& unit
     }
   }
   drawing.text((plot.box.left + plot.box.right) / 2, plot.box.bottom + 40,
-               "distance across the line (" + unit.label + ")", style(12, TextAnchor::middle));
+               "distance across the line (" + unit.label + ")", textStyle(12, TextAnchor::middle));
 }
 
 std::vector<Polyline> curveLines(const std::vector<double>& xs, const std::vector<double>& values, const Plot& plot,
@@ -236,7 +205,7 @@ bool drawEdges(Drawing& drawing, LabelPlacer& placer, const Plot& plot, const Tw
   for (const EdgeValues& edge : options.edges) {
     if (edge.x >= plot.x0 && edge.x <= plot.x1) {
       const double x = plot.px(edge.x);
-      drawing.line(x, plot.box.top, x, plot.box.bottom, stroked(kEdgeColour, 1.5, kEdgeDash));
+      drawing.line(x, plot.box.top, x, plot.box.bottom, stroked(kRightOfWayColour, 1.5, kEdgeDash));
       placer.take({x - 1, plot.box.top, x + 1, plot.box.bottom});
     }
   }
@@ -254,7 +223,7 @@ bool drawEdges(Drawing& drawing, LabelPlacer& placer, const Plot& plot, const Tw
     // Outwards of the line first: the left edge's values to its left.
     const bool leftEdge = edge.x <= (plot.x0 + plot.x1) / 2;
     for (const auto& [text, colour] : texts) {
-      TextStyle s = style(11, TextAnchor::start, colour);
+      TextStyle s = textStyle(11, TextAnchor::start, colour);
       s.bold = true;
       s.halo = true;
       std::vector<LabelPlace> places;
@@ -284,15 +253,15 @@ Drawn drawChart(const TwoFieldCurves& curves, const TwoFieldOptions& options, bo
   const double titleBottom =
       drawTitle(drawing, wrappedTitle(options.title, options.width - 32), kLeft, 24, options.width - 32);
   if (curves.xs.size() < 2 || !(curves.xs.back() > curves.xs.front())) {
-    drawing.text(kLeft, titleBottom + 30, "The profile has too few points for a chart.", style(12));
+    drawing.text(kLeft, titleBottom + 30, "The profile has too few points for a chart.", textStyle(12));
     return result;
   }
   const std::array<Axis, 2> axes{axisFor(curves.magnetic.values), axisFor(curves.electric.values)};
   Plot plot;
   plot.x0 = curves.xs.front();
   plot.x1 = curves.xs.back();
-  plot.box.left = std::max(60.0, widestTick(axes[0]) + 40);
-  plot.box.right = options.width - std::max(60.0, widestTick(axes[1]) + 48);
+  plot.box.left = std::max(60.0, widestTickLabel(axes[0].ticks) + 40);
+  plot.box.right = options.width - std::max(60.0, widestTickLabel(axes[1].ticks) + 48);
   double top = drawLegend(drawing, legendOf(curves, options, axes, edgeValuesInLegend), options.width - kLeft,
                           titleBottom + 10) +
                14;
