@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/complex_linear_solve.h"
+#include "engine/electric_geometry.h"
 #include "engine/phasor_axes.h"
 #include "engine/symmetric_solve.h"
 #include "model/line_model.h"
@@ -17,84 +18,6 @@ namespace {
 
 constexpr double kTwoPiEpsilon0 = 2 * std::numbers::pi * kVacuumPermittivity;
 constexpr double kVoltsPerKv = 1000;
-
-// The radius that stands for a conductor in its own potential coefficient,
-// and the radius of what it occupies.
-struct ConductorRadii {
-  double equivalentM = 0;
-  double outerM = 0;
-};
-
-// A bundle of n subconductors of radius r on a circle of radius A acts, seen
-// from a distance, as one conductor of radius (n r A^(n-1))^(1/n).
-std::optional<ConductorRadii> radiiOf(const ElectricConductor& c) {
-  const double r = c.diameterM / 2;
-  const int n = c.subconductors;
-  if (n < 1) {
-    return std::nullopt;
-  }
-  if (n == 1) {
-    return ConductorRadii{r, r};
-  }
-  // Neighbouring subconductors stand a chord of the bundle's circle apart.
-  const double spacing = c.bundleDiameterM * std::sin(std::numbers::pi / n);
-  if (!std::isfinite(c.bundleDiameterM) || !(spacing > c.diameterM)) {
-    return std::nullopt;
-  }
-  const double a = c.bundleDiameterM / 2;
-  const double equivalent = std::pow(n * r * std::pow(a, n - 1), 1.0 / n);
-  return ConductorRadii{equivalent, a + r};
-}
-
-struct TakingPart {
-  const ElectricConductor* conductor = nullptr;
-  ConductorRadii radii;
-};
-
-bool allFinite(const ElectricConductor& c) {
-  return std::isfinite(c.xM) && std::isfinite(c.heightM) && std::isfinite(c.phaseDeg) && std::isfinite(c.kvLineToLine);
-}
-
-// The conductors above the ground, each checked on its own, or the first
-// problem met.
-std::variant<std::vector<TakingPart>, ElectricPoleProblem> conductorsTakingPart(
-    std::span<const ElectricConductor> conductors) {
-  using Kind = ElectricPoleProblem::Kind;
-  std::vector<TakingPart> taking;
-  taking.reserve(conductors.size());
-  for (const ElectricConductor& c : conductors) {
-    if (!allFinite(c)) {
-      return ElectricPoleProblem{Kind::NotFinite, c.slot, 0};
-    }
-    if (c.heightM <= 0) {
-      continue;
-    }
-    if (!(c.diameterM > 0) || !std::isfinite(c.diameterM)) {
-      return ElectricPoleProblem{Kind::NoDiameter, c.slot, 0};
-    }
-    const std::optional<ConductorRadii> radii = radiiOf(c);
-    if (!radii) {
-      return ElectricPoleProblem{Kind::BadBundle, c.slot, 0};
-    }
-    if (c.heightM <= radii->outerM) {
-      return ElectricPoleProblem{Kind::ReachesGround, c.slot, 0};
-    }
-    taking.push_back({&c, *radii});
-  }
-  for (std::size_t i = 0; i < taking.size(); ++i) {
-    for (std::size_t j = i + 1; j < taking.size(); ++j) {
-      const ElectricConductor& a = *taking[i].conductor;
-      const ElectricConductor& b = *taking[j].conductor;
-      const double dx = a.xM - b.xM;
-      const double dy = a.heightM - b.heightM;
-      const double reach = taking[i].radii.outerM + taking[j].radii.outerM;
-      if (dx * dx + dy * dy <= reach * reach) {
-        return ElectricPoleProblem{Kind::Overlapping, a.slot, b.slot};
-      }
-    }
-  }
-  return taking;
-}
 
 // Maxwell's potential coefficients of the conductors taking part, m/F, row
 // by row: the same column by column, as P(i, j) and P(j, i) are worked out
@@ -265,31 +188,6 @@ ElectricPointField PreparedElectricPole::at(double xM, double yM) const {
     eyIm += s.coefficientIm * gy;
   }
   return electricFieldOf({exRe, exIm}, {eyRe, eyIm});
-}
-
-std::string describeElectricPoleProblem(const ElectricPoleProblem& problem) {
-  auto name = [](int slot) {
-    if (slot >= 1 && slot <= kSlotCount) {
-      return "the " + std::string(conductorName(slot));
-    }
-    return "conductor " + std::to_string(slot);
-  };
-  using Kind = ElectricPoleProblem::Kind;
-  switch (problem.kind) {
-    case Kind::NotFinite:
-      return name(problem.slot) + " has a position, height, phase or voltage that is not a number";
-    case Kind::NoDiameter:
-      return name(problem.slot) + " has no diameter above zero";
-    case Kind::BadBundle:
-      return name(problem.slot) + " has a bundle without subconductors or whose subconductors touch";
-    case Kind::ReachesGround:
-      return name(problem.slot) + " reaches the ground: its height is not above its radius";
-    case Kind::Overlapping:
-      return name(problem.slot) + " and " + name(problem.otherSlot) + " touch or overlap";
-    case Kind::Singular:
-      return "the conductors' potential coefficients have no single solution";
-  }
-  return {};
 }
 
 }  // namespace quorvel

@@ -1,8 +1,6 @@
 #include "pole/ground_check.h"
 
-#include <variant>
-
-#include "engine/electric_field.h"
+#include "engine/electric_geometry.h"
 #include "values/escaped_text.h"
 #include "values/number_text.h"
 
@@ -20,14 +18,11 @@ std::string heightText(float heightM, Unit unit) {
   return text + (unit == Unit::Feet ? " ft" : " m");
 }
 
-// The first problem that keeps the pole's electric field from being
-// prepared, as the profile program meets it.
+// The first problem of the pole's geometry that keeps its electric field
+// from being prepared, as the profile program meets it (the charges' solve
+// itself is the profile program's alone).
 std::optional<ElectricPoleProblem> electricProblem(const ConductorTable& table, const ElectricTable& electric) {
-  const ElectricPreparation prepared = PreparedElectricPole::prepare(electricConductors(table, electric));
-  if (const auto* problem = std::get_if<ElectricPoleProblem>(&prepared)) {
-    return *problem;
-  }
-  return std::nullopt;
+  return electricGeometryProblem(electricConductors(table, electric));
 }
 
 int slotLine(const PoleFileLines& file, int slot) {
