@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "engine/section_lanes.h"
+#include "engine/section_terms.h"
 
 namespace quorvel {
 
@@ -113,47 +114,7 @@ SectionField fieldOfLane(const SectionLanes& lanes, std::size_t k) {
   return field;
 }
 
-// The running sums of one point's fields, real and imaginary parts apart.
-struct PointSums {
-  double bxRe = 0;
-  double bxIm = 0;
-  double byRe = 0;
-  double byIm = 0;
-  double exRe = 0;
-  double exIm = 0;
-  double eyRe = 0;
-  double eyIm = 0;
-};
-
-// The current's field turns about it: along (dy, dx) over d^2, with dy
-// from the point up to the conductor.
-inline void addCurrentTerm(PointSums& sums, const SectionSource& s, double dx, double dy, double distSq) {
-  const double inverse = 1 / distSq;
-  const double gx = dy * inverse;
-  const double gy = dx * inverse;
-  sums.bxRe += s.twiceAmpsRe * gx;
-  sums.bxIm += s.twiceAmpsIm * gx;
-  sums.byRe += s.twiceAmpsRe * gy;
-  sums.byIm += s.twiceAmpsIm * gy;
-}
-
-// The charge's field along (dx, dy) / d^2 less its image's; one division
-// for both distances.
-inline void addChargeTerm(PointSums& sums, const SectionSource& s, double yM, double dx, double dxSq, double dy,
-                          double distSq) {
-  const double dyDirect = -dy;
-  const double dyImage = yM + s.yM;
-  const double imageSq = dxSq + dyImage * dyImage;
-  const double inverseProduct = 1 / (distSq * imageSq);
-  const double inverseDirect = imageSq * inverseProduct;
-  const double inverseImage = distSq * inverseProduct;
-  const double chargeGx = dx * inverseDirect - dx * inverseImage;
-  const double chargeGy = dyDirect * inverseDirect - dyImage * inverseImage;
-  sums.exRe += s.chargeKvRe * chargeGx;
-  sums.exIm += s.chargeKvIm * chargeGx;
-  sums.eyRe += s.chargeKvRe * chargeGy;
-  sums.eyIm += s.chargeKvIm * chargeGy;
-}
+using PointSums = FieldSums<double>;
 
 // The fields of the finished sums; beyond the range when a resultant is
 // not finite, no electric field below the ground.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/section_terms.h"
+
 namespace quorvel {
 
 namespace {
@@ -79,14 +81,7 @@ template <typename V, typename M>
   V py;
   load(x + first, px);
   load(y + first, py);
-  V bxRe{};
-  V bxIm{};
-  V byRe{};
-  V byIm{};
-  V exRe{};
-  V exIm{};
-  V eyRe{};
-  V eyIm{};
+  FieldSums<V> sums;
   M inside{};
   for (const SectionSource& s : sources) {
     const V dx = px - s.xM;
@@ -94,38 +89,21 @@ template <typename V, typename M>
     const V dxSq = dx * dx;
     const V distSq = dxSq + dy * dy;
     inside |= distSq <= s.insideRadiusSq;
-    const V inverse = 1 / distSq;
-    const V gx = dy * inverse;
-    const V gy = dx * inverse;
-    bxRe += s.twiceAmpsRe * gx;
-    bxIm += s.twiceAmpsIm * gx;
-    byRe += s.twiceAmpsRe * gy;
-    byIm += s.twiceAmpsIm * gy;
+    addCurrentTerm(sums, s, dx, dy, distSq);
     if (s.electric) {
-      const V dyDirect = -dy;
-      const V dyImage = py + s.yM;
-      const V imageSq = dxSq + dyImage * dyImage;
-      const V inverseProduct = 1 / (distSq * imageSq);
-      const V inverseDirect = imageSq * inverseProduct;
-      const V inverseImage = distSq * inverseProduct;
-      const V chargeGx = dx * inverseDirect - dx * inverseImage;
-      const V chargeGy = dyDirect * inverseDirect - dyImage * inverseImage;
-      exRe += s.chargeKvRe * chargeGx;
-      exIm += s.chargeKvIm * chargeGx;
-      eyRe += s.chargeKvRe * chargeGy;
-      eyIm += s.chargeKvIm * chargeGy;
+      addChargeTerm(sums, s, py, dx, dxSq, dy, distSq);
     }
   }
-  store(bxRe, lanes.bxRe + first);
-  store(bxIm, lanes.bxIm + first);
-  store(byRe, lanes.byRe + first);
-  store(byIm, lanes.byIm + first);
-  store(exRe, lanes.exRe + first);
-  store(exIm, lanes.exIm + first);
-  store(eyRe, lanes.eyRe + first);
-  store(eyIm, lanes.eyIm + first);
-  axesOf(bxRe, bxIm, byRe, byIm, lanes.magnetic + first);
-  axesOf(exRe, exIm, eyRe, eyIm, lanes.electric + first);
+  store(sums.bxRe, lanes.bxRe + first);
+  store(sums.bxIm, lanes.bxIm + first);
+  store(sums.byRe, lanes.byRe + first);
+  store(sums.byIm, lanes.byIm + first);
+  store(sums.exRe, lanes.exRe + first);
+  store(sums.exIm, lanes.exIm + first);
+  store(sums.eyRe, lanes.eyRe + first);
+  store(sums.eyIm, lanes.eyIm + first);
+  axesOf(sums.bxRe, sums.bxIm, sums.byRe, sums.byIm, lanes.magnetic + first);
+  axesOf(sums.exRe, sums.exIm, sums.eyRe, sums.eyIm, lanes.electric + first);
   for (std::size_t k = 0; k < kWidth; ++k) {
     lanes.inside[first + k] = inside[k] != 0;
   }

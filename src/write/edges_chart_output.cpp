@@ -7,7 +7,6 @@
 #include "pictures/cairo_output.h"
 #include "pictures/edges_chart.h"
 #include "pictures/levels.h"
-#include "pictures/svg_writer.h"
 #include "write/picture_file.h"
 
 namespace quorvel::profile {
@@ -33,18 +32,6 @@ BarUnit barUnit(const ProfileRun& run) {
 std::string edgeName(const AskedPoint& edge, Unit unit) {
   const double factor = unit == Unit::Feet ? 1 / kMetersPerFoot : 1;
   return "edge at " + pictures::groupedText(edge.x.in(Unit::Meters)*factor) + (unit == Unit::Feet ? " ft" : " m");
-}
-
-std::string encoded(const pictures::Drawing& drawing, PictureFormat format, double dpi) {
-  switch (format) {
-    case PictureFormat::png:
-      return pictures::pngImage(drawing, dpi);
-    case PictureFormat::pdf:
-      return pictures::pdfDocument(drawing);
-    case PictureFormat::svg:
-      break;
-  }
-  return pictures::svgDocument(drawing);
 }
 
 }  // namespace
@@ -89,7 +76,7 @@ void writeEdgesChart(const ProfileRun& first, const std::vector<std::string>& na
     options.height = (*first.pictures.size)[1] * scale;
   }
   const std::string bytes =
-      encoded(pictures::edgesChart(bars, options), first.pictures.edgesChart->format, first.pictures.dpi);
+      encodedPicture(pictures::edgesChart(bars, options), first.pictures.edgesChart->format, first.pictures.dpi);
   writePictureFile(first.pictures.edgesChart->path, [&bytes](FileSink& file) { file.write(bytes); });
 }
 

@@ -2,9 +2,23 @@
 
 #include <optional>
 
+#include "pictures/cairo_output.h"
+#include "pictures/svg_writer.h"
 #include "values/profile_error.h"
 
 namespace quorvel::profile {
+
+std::string encodedPicture(const pictures::Drawing& drawing, PictureFormat format, double dpi) {
+  switch (format) {
+    case PictureFormat::png:
+      return pictures::pngImage(drawing, dpi);
+    case PictureFormat::pdf:
+      return pictures::pdfDocument(drawing);
+    case PictureFormat::svg:
+      break;
+  }
+  return pictures::svgDocument(drawing);
+}
 
 void checkPictureFile(const std::string& option, const std::string& path) {
   if (const std::optional<std::string> reason = writeRefusal(path)) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/safe_write.h"
+#include "pictures/drawing.h"
 #include "plan/options.h"
 
 // A picture written to a named file, whole or not at all, through
@@ -22,8 +23,11 @@ void checkPictureFile(const std::string& option, const std::string& path);
 // aside), so that a run refused for one warns of nothing before.
 void checkPictureFiles(const ProfileRun& run);
 
-// Writes what `contents` writes to the file. Throws std::runtime_error
-// "cannot write NAME: REASON" when it cannot.
+// A drawing's bytes in the format of its file: PNG at `dpi`, PDF or SVG.
+[[nodiscard]] std::string encodedPicture(const pictures::Drawing& drawing, PictureFormat format, double dpi);
+
+// Writes what `contents` writes to the file. Throws OutputError "cannot
+// write NAME: REASON" when it cannot.
 void writePictureFile(const std::string& path, const std::function<void(FileSink&)>& contents);
 
 }  // namespace quorvel::profile

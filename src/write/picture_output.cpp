@@ -16,7 +16,6 @@
 #include "pictures/heat_map.h"
 #include "pictures/levels.h"
 #include "pictures/profile_chart.h"
-#include "pictures/svg_writer.h"
 #include "pictures/two_field_chart.h"
 #include "pictures/value_grid.h"
 #include "solve/point_quantities.h"
@@ -373,24 +372,12 @@ pictures::Drawing bothFieldsChart(const ProfileRun& run, const std::vector<doubl
   return pictures::twoFieldChart(curves, options);
 }
 
-std::string encoded(const pictures::Drawing& drawing, PictureFormat format, double dpi) {
-  switch (format) {
-    case PictureFormat::png:
-      return pictures::pngImage(drawing, dpi);
-    case PictureFormat::pdf:
-      return pictures::pdfDocument(drawing);
-    case PictureFormat::svg:
-      break;
-  }
-  return pictures::svgDocument(drawing);
-}
-
 // Writes the picture to each file, or to `output` for the one asked for as
 // "-".
 void writePictures(const pictures::Drawing& drawing, const std::vector<PictureTarget>& files, double dpi,
                    const TextSink& output) {
   for (const PictureTarget& target : files) {
-    const std::string bytes = encoded(drawing, target.format, dpi);
+    const std::string bytes = encodedPicture(drawing, target.format, dpi);
     if (target.path == kStandardOutputName) {
       output(bytes);
     } else {
