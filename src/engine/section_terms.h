@@ -4,7 +4,9 @@
 
 // The terms one conductor adds to a point's two sums, written once for one
 // point (V = double) and for the lanes of several (a vector of doubles), so
-// that every lane does a single point's operations in their order.
+// that every lane does a single point's operations in their order. The
+// vectors are taken by reference: by value they would change the calling
+// convention of a function built without the wider registers.
 
 namespace quorvel {
 
@@ -24,7 +26,8 @@ struct FieldSums {
 // The current's field turns about it: along (dy, dx) over d^2, with dy
 // from the point up to the conductor.
 template <typename V>
-[[gnu::always_inline]] inline void addCurrentTerm(FieldSums<V>& sums, const SectionSource& s, V dx, V dy, V distSq) {
+[[gnu::always_inline]] inline void addCurrentTerm(FieldSums<V>& sums, const SectionSource& s, const V& dx, const V& dy,
+                                                  const V& distSq) {
   const V inverse = 1 / distSq;
   const V gx = dy * inverse;
   const V gy = dx * inverse;
@@ -37,8 +40,8 @@ template <typename V>
 // The charge's field along (dx, dy) / d^2 less its image's; one division
 // for both distances.
 template <typename V>
-[[gnu::always_inline]] inline void addChargeTerm(FieldSums<V>& sums, const SectionSource& s, V y, V dx, V dxSq, V dy,
-                                                 V distSq) {
+[[gnu::always_inline]] inline void addChargeTerm(FieldSums<V>& sums, const SectionSource& s, const V& y, const V& dx,
+                                                 const V& dxSq, const V& dy, const V& distSq) {
   const V dyDirect = -dy;
   const V dyImage = y + s.yM;
   const V imageSq = dxSq + dyImage * dyImage;
