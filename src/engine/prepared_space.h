@@ -1,0 +1,110 @@
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <span>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/space_conductor.h"
+
+// The magnetic field of conductors in three dimensions, in double
+// precision. Each span is cut into straight pieces (a sagged span's
+// catenary into as many as keep the field within `tolerance` of the exact
+// curve's at every point at least `nearestM` from a conductor), each piece
+// by the closed form of a finite straight current (Biot-Savart), a line's
+// continuation beyond its end by that of a semi-infinite one; the phasors
+// (RMS, mG) summed over every piece. The ground is transparent to it.
+//
+// Everything that depends on the conductors alone is worked out once by
+// prepare; the prepared set is immutable, and `at` is a const function of
+// the point that allocates nothing, so any number of threads may use it.
+
+namespace quorvel {
+
+struct SpacePreparationSettings {
+  double tolerance = 1e-4;  // relative to the field there
+  double nearestM = 1;      // the nearest distance the tolerance holds at
+};
+
+// Why a set of conductors cannot be prepared: `conductor` (and `other` for
+// two that run together) index the set, `point` the place on its path.
+struct SpaceProblem {
+  enum class Kind {
+    NoConductor,    // the set is empty
+    NotFinite,      // a coordinate, sag, current, phase or length is not a finite number
+    NegativeValue,  // a sag, voltage or length below zero
+    OnePoint,       // a path of fewer than two points
+    ZeroSpan,       // two consecutive points of a path at one place
+    BelowGround,    // a sagged span that dips below the ground
+    RunTogether,    // two conductors run together along a length
+  };
+  Kind kind = Kind::NoConductor;
+  std::size_t conductor = 0;
+  std::size_t other = 0;
+  std::size_t point = 0;
+};
+
+// The field at a point.
+struct SpaceField {
+  enum class Status {
+    Ok,
+    InsideConductor,  // within the radius of `conductor`
+    BeyondRange,      // the currents give a field beyond the double range
+  };
+  Status status = Status::Ok;
+  std::size_t conductor = 0;
+  // The phasors of the three components (RMS, mG): x and y in plan, z up.
+  std::complex<double> bx;
+  std::complex<double> by;
+  std::complex<double> bz;
+  // The resultant, sqrt(|bx|^2 + |by|^2 + |bz|^2), and the RMS semi-axes
+  // of the ellipse the field traces over a cycle.
+  double resultant = 0;
+  double major = 0;
+  double minor = 0;
+};
+
+// A straight piece of current: from `from` to `to`, twice its current's
+// phasor (amps), and which ends go on to infinity.
+struct SpacePiece {
+  SpacePoint from;
+  SpacePoint to;
+  std::complex<double> twiceAmps;
+  bool infiniteBefore = false;
+  bool infiniteAfter = false;
+  double insideRadiusM = 0;
+  std::size_t conductor = 0;
+};
+
+class PreparedSpace;
+using SpacePreparation = std::variant<PreparedSpace, SpaceProblem>;
+
+class PreparedSpace {
+ public:
+  // Checks the conductors and cuts them into pieces. A point within a
+  // conductor's own radius (a bundle's: its centre to the outer edge of its
+  // subconductors) is inside it; for one without a diameter, within
+  // `fallbackRadiusM`.
+  [[nodiscard]] static SpacePreparation prepare(std::span<const SpaceConductor> conductors, double fallbackRadiusM,
+                                                const SpacePreparationSettings& settings = {});
+
+  // The field at a point.
+  [[nodiscard]] SpaceField at(const SpacePoint& point) const;
+
+  // The straight pieces, in the order of the conductors and along each.
+  [[nodiscard]] std::span<const SpacePiece> pieces() const { return pieces_; }
+
+  // The number of conductors.
+  [[nodiscard]] std::size_t size() const { return conductors_; }
+
+ private:
+  PreparedSpace(std::vector<SpacePiece> pieces, std::size_t conductors)
+      : pieces_(std::move(pieces)), conductors_(conductors) {}
+
+  std::vector<SpacePiece> pieces_;
+  std::size_t conductors_ = 0;
+};
+
+}  // namespace quorvel
