@@ -20,9 +20,11 @@ constexpr double kVoltsPerKv = 1000;
 // the frequency in Hz where the body writes it so (µT or kV/m times Hz).
 struct LevelRule {
   LimitLevel level;
-  std::string_view name;   // as --limit takes it
-  std::string_view alias;  // a second name, or empty
-  std::string_view body;   // how the summary names the body and the group
+  std::string_view name;  // as --limit takes it
+  // Other names for it, or empty: a body's name alone is its general
+  // public's level.
+  std::array<std::string_view, 2> aliases;
+  std::string_view body;  // how the summary names the body and the group
   std::string_view group;
   double microtesla;
   bool magneticOverFrequency;
@@ -36,18 +38,60 @@ struct LevelRule {
 // for the general public and 2710 µT in controlled environments, and
 // 5 and 20 kV/m.
 constexpr std::array<LevelRule, 6> kLevels{{
-    {LimitLevel::Icnirp2010Public, "icnirp-2010-public", "public", "ICNIRP 2010", "general public", 200, false, 250,
+    {LimitLevel::Icnirp2010Public,
+     "icnirp-2010-public",
+     {"public", "icnirp-2010"},
+     "ICNIRP 2010",
+     "general public",
+     200,
+     false,
+     250,
      true},
-    {LimitLevel::Icnirp2010Occupational, "icnirp-2010-occupational", "occupational", "ICNIRP 2010", "occupational",
-     1000, false, 500, true},
-    {LimitLevel::Icnirp1998Public, "icnirp-1998-public", "icnirp-1998", "ICNIRP 1998", "general public", 5000, true,
-     250, true},
-    {LimitLevel::Icnirp1998Occupational, "icnirp-1998-occupational", "", "ICNIRP 1998", "occupational", 25000, true,
-     500, true},
-    {LimitLevel::IeeeC956Public, "ieee-c95.6-public", "ieee-c95.6", "IEEE C95.6-2002", "general public", 904, false, 5,
+    {LimitLevel::Icnirp2010Occupational,
+     "icnirp-2010-occupational",
+     {"occupational"},
+     "ICNIRP 2010",
+     "occupational",
+     1000,
+     false,
+     500,
+     true},
+    {LimitLevel::Icnirp1998Public,
+     "icnirp-1998-public",
+     {"icnirp-1998"},
+     "ICNIRP 1998",
+     "general public",
+     5000,
+     true,
+     250,
+     true},
+    {LimitLevel::Icnirp1998Occupational,
+     "icnirp-1998-occupational",
+     {},
+     "ICNIRP 1998",
+     "occupational",
+     25000,
+     true,
+     500,
+     true},
+    {LimitLevel::IeeeC956Public,
+     "ieee-c95.6-public",
+     {"ieee-c95.6"},
+     "IEEE C95.6-2002",
+     "general public",
+     904,
+     false,
+     5,
      false},
-    {LimitLevel::IeeeC956Controlled, "ieee-c95.6-controlled", "", "IEEE C95.6-2002", "controlled environment", 2710,
-     false, 20, false},
+    {LimitLevel::IeeeC956Controlled,
+     "ieee-c95.6-controlled",
+     {},
+     "IEEE C95.6-2002",
+     "controlled environment",
+     2710,
+     false,
+     20,
+     false},
 }};
 
 const LevelRule& ruleOf(LimitLevel level) {
@@ -112,8 +156,13 @@ std::variant<MagneticLimit, std::string> magneticLimit(double value, float milli
 
 std::optional<LimitLevel> limitLevelNamed(std::string_view name) {
   for (const LevelRule& rule : kLevels) {
-    if (name == rule.name || (!rule.alias.empty() && name == rule.alias)) {
+    if (name == rule.name) {
       return rule.level;
+    }
+    for (const std::string_view alias : rule.aliases) {
+      if (!alias.empty() && name == alias) {
+        return rule.level;
+      }
     }
   }
   return std::nullopt;
@@ -122,7 +171,7 @@ std::optional<LimitLevel> limitLevelNamed(std::string_view name) {
 std::string limitLevelNames() {
   std::string names;
   for (const LevelRule& rule : kLevels) {
-    for (const std::string_view name : {rule.alias, rule.name}) {
+    for (const std::string_view name : {rule.aliases[0], rule.aliases[1], rule.name}) {
       if (!name.empty()) {
         names += (names.empty() ? "" : ", ") + std::string(name);
       }

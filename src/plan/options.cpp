@@ -512,7 +512,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --limit public          ICNIRP 2010 general public, 200 uT and 250/f kV/m
                           (default)
   --limit occupational    ICNIRP 2010 occupational, 1000 uT and 500/f kV/m
-                          (also icnirp-2010-public, icnirp-2010-occupational)
+                          (public is also icnirp-2010 or
+                          icnirp-2010-public; occupational,
+                          icnirp-2010-occupational)
   --limit icnirp-1998[-public]  ICNIRP 1998 general public, 5000/f uT (100 uT
                           at 50 Hz, 83.3 uT at 60 Hz) and 250/f kV/m (5 and
                           4.17 kV/m)

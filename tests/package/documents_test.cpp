@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"TheNamedLimitsAfterAnEquals",
                        QUORVEL_PROFILE_BINARY,
                        "--limit =",
-                       {"public", "occupational", "icnirp-2010-public", "icnirp-2010-occupational", "icnirp-1998",
+                       {"public", "occupational", "icnirp-2010", "icnirp-2010-public", "icnirp-2010-occupational", "icnirp-1998",
                         "icnirp-1998-public", "icnirp-1998-occupational", "ieee-c95.6", "ieee-c95.6-public",
                         "ieee-c95.6-controlled"}},
         CompletionCase{"TheNamedLimitsOfABody",

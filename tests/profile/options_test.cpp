@@ -573,6 +573,8 @@ INSTANTIATE_TEST_SUITE_P(
     Options, NamedLimit,
     ::testing::Values(NamedLevelCase{"Icnirp2010ByName", "icnirp-2010-public", "60", 200, 250.0 / 60,
                                      "ICNIRP 2010 general public, 200 µT (2000 mG)"},
+                      NamedLevelCase{"Icnirp2010ByBodyAlone", "icnirp-2010", "50", 200, 5,
+                                     "ICNIRP 2010 general public, 200 µT (2000 mG)"},
                       NamedLevelCase{"Icnirp2010Occupational", "icnirp-2010-occupational", "50", 1000, 10,
                                      "ICNIRP 2010 occupational, 1000 µT (10000 mG)"},
                       NamedLevelCase{"Icnirp1998PublicAt50", "icnirp-1998", "50", 100, 5,
