@@ -150,9 +150,11 @@ void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileR
   induceCurrents(run.conductors, run.earth);
   if (!line.sections.empty()) {
     run.section = preparedSection(run.conductors, static_cast<double>(run.settings.radiusM));
-    run.settings.magneticOnly = std::none_of(run.conductors.set.begin(), run.conductors.set.end(),
-                                             [](const Conductor& c) { return c.kvLineToLine != 0; });
   }
+  // With no voltage anywhere the electric field is 0 everywhere: the run,
+  // the pole's as a section's, is of the magnetic field alone.
+  run.settings.magneticOnly = std::none_of(run.conductors.set.begin(), run.conductors.set.end(),
+                                           [](const Conductor& c) { return c.kvLineToLine != 0; });
 }
 
 // The last part of a path: the file's own name, not the folders it was

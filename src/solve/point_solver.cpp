@@ -174,6 +174,10 @@ PointField PointSolver::solve(ObservationPoint point) const {
   // report's dipole angle off 0 / 0.
   const PoleMagnetic pole{solution, *magnitudes.meanEmf, fieldEllipse(solution.steps.xVec, solution.steps.yVec)};
   setPoleValues(field.values, pole, settings_);
+  if (settings_.magneticOnly) {
+    field.electric = ElectricStatus::NoVoltage;
+    return field;
+  }
   addElectric(field, electric_.at(field.point.x, field.point.y), settings_);
   return field;
 }

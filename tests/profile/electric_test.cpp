@@ -105,23 +105,21 @@ TEST(ElectricSets, TwiceEveryVoltageIsTwiceTheField) {
   }
 }
 
-TEST(ElectricSets, EveryVoltageZeroGivesNoFieldAnywhere) {
+// With every voltage 0 the electric field is 0 everywhere: the run is of
+// the magnetic field alone, as a section's without a voltage is.
+TEST(ElectricSets, EveryVoltageZeroLeavesTheRunMagneticOnly) {
   std::vector<std::string> args;
   for (int slot = 1; slot <= 9; ++slot) {
     args.insert(args.end(), {"--set", std::to_string(slot) + ".kv=0"});
   }
   const ProfileRun run = runOf(with(args, {"--at", "0,1", "--at", "-15,0", "--at", "2,20"}));
   for (const PointField& f : fieldsOf(run)) {
-    ASSERT_EQ(f.electric, ElectricStatus::Ok);
+    EXPECT_EQ(f.electric, ElectricStatus::NoVoltage);
     EXPECT_EQ(f[Quantity::EResultant], 0);
-    EXPECT_EQ(f[Quantity::EMax], 0);
-    EXPECT_EQ(f[Quantity::EMin], 0);
-    EXPECT_EQ(f[Quantity::ELimitRatio], 0);
     EXPECT_GT(f[Quantity::Resultant], 0);
   }
   const std::vector<std::string> lines = linesOf(outputOf(run));
-  EXPECT_EQ(lines.back(),
-            "  electric margin: the highest electric field is 0% of the electric limit, 4.167 kV/m below it");
+  EXPECT_EQ(lines.back(), "  no conductor has a voltage: the run is magnetic only");
 }
 
 class RefusedElectric : public ::testing::TestWithParam<ErrorCase> {};

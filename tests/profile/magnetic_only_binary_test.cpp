@@ -10,7 +10,7 @@
 #include "support/csv_cells.h"
 
 // A run in which no conductor has a voltage is magnetic only, through the
-// built program: no diameter needed, the electric quantities blank in the
+// built program, a section's and the pole's: no diameter needed, the electric quantities blank in the
 // CSV and absent from the table and the summary, which says why.
 
 namespace {
@@ -57,6 +57,30 @@ TEST_F(MagneticOnly, ShowsNoElectricColumnAndSaysWhyInTheSummary) {
   EXPECT_EQ(outcome.out.find("kV/m"), std::string::npos) << outcome.out;
   EXPECT_NE(outcome.out.find("\n  no conductor has a voltage: the run is magnetic only\n"), std::string::npos)
       << outcome.out;
+}
+
+// The pole with every voltage set to 0 is magnetic only as a section is;
+// one voltage left keeps its electric field.
+TEST(MagneticOnlyPole, LeavesTheElectricCellsBlankWhenNoSlotHasAVoltage) {
+  std::string grounded;
+  for (int slot = 1; slot <= 9; ++slot) {
+    grounded += " --set " + std::to_string(slot) + ".kv=0";
+  }
+  const Outcome none = runProfile(grounded + " --at 0,1 --csv");
+  ASSERT_EQ(none.status, 0);
+  const std::vector<::quorvel::testing::CsvRow> rows = ::quorvel::testing::csvRows(none.out);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(::quorvel::testing::cell(rows[0], "e_resultant_kV_m"), "");
+  EXPECT_GT(std::stod(::quorvel::testing::cell(rows[0], "resultant_mG")), 0);
+  const Outcome summary = runProfile(grounded + " --at 0,1");
+  EXPECT_NE(summary.out.find("\n  no conductor has a voltage: the run is magnetic only\n"), std::string::npos)
+      << summary.out;
+
+  const Outcome one = runProfile(grounded + " --set 1.kv=115 --at 0,1 --csv");
+  ASSERT_EQ(one.status, 0);
+  const std::vector<::quorvel::testing::CsvRow> energised = ::quorvel::testing::csvRows(one.out);
+  ASSERT_EQ(energised.size(), 1U);
+  EXPECT_GT(std::stod(::quorvel::testing::cell(energised[0], "e_resultant_kV_m")), 0);
 }
 
 // With a voltage anywhere, every conductor above the ground needs its
