@@ -656,7 +656,14 @@ void bindReadSection(py::module_& m) {
   m.def(
       "read_section",
       [](const py::object& path, double radius, double earthResistivity, double frequency) {
-        return quorvel::python::readSectionFile(pathText(path), radius, {earthResistivity, frequency});
+        quorvel::python::SectionRead read =
+            quorvel::python::readSectionFile(pathText(path), radius, {earthResistivity, frequency});
+        for (const std::string& warning : read.warnings) {
+          if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) {
+            throw py::error_already_set();
+          }
+        }
+        return std::move(read.section);
       },
       py::arg("path"), py::arg("radius") = quorvel::python::defaultRadiusM(), py::kw_only(),
       py::arg("earth_resistivity") = quorvel::EarthReturn{}.resistivityOhmM,
@@ -668,7 +675,8 @@ amps blank) carries the current the others induce in it, solved as
 quorvel-profile solves it, through an earth of earth_resistivity ohm-m at
 frequency Hz (quorvel-profile's --earth-resistivity and --frequency); the
 Section's amps and phase give the induced currents. Raises ValueError with
-the program's message, "PATH:LINE: ..." for a refused row.)");
+the program's message, "PATH:LINE: ..." for a refused row; what the program
+would warn of (columns it does not know, a likely slip) is a UserWarning.)");
 }
 
 }  // namespace

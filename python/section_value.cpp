@@ -157,7 +157,7 @@ SectionValue SectionValue::operator+(const SectionValue& other) const {
 
 double defaultRadiusM() { return static_cast<double>(profile::SolverSettings{}.radiusM); }
 
-SectionValue readSectionFile(const std::string& path, double radiusM, EarthReturn earth) {
+SectionRead readSectionFile(const std::string& path, double radiusM, EarthReturn earth) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     throw SectionRefused(cannotOpen(path));
@@ -181,7 +181,7 @@ SectionValue readSectionFile(const std::string& path, double radiusM, EarthRetur
     sources.push_back(
         {c.name.empty() ? "" : section::conductorPhrase(c, ""), path + ":" + std::to_string(file.lines[i])});
   }
-  return {std::move(file.conductors), std::move(sources), radiusM, earth};
+  return {SectionValue(std::move(file.conductors), std::move(sources), radiusM, earth), std::move(file.warnings)};
 }
 
 SectionValue poleSection(const std::string* path, double radiusM) {

@@ -84,10 +84,17 @@ struct GivenColumn {
 // unless told otherwise.
 [[nodiscard]] double defaultRadiusM();
 
+// A section file as read: its conductors, and what the program would warn
+// of on standard error ("PATH:LINE: ..."), kept but likely a slip.
+struct SectionRead {
+  SectionValue section;
+  std::vector<std::string> warnings;
+};
+
 // The section file at `path`, its conductors named as the profile names
 // them. Throws SectionRefused: "PATH: cannot be opened: REASON" or the
 // file's "PATH:LINE: ...".
-[[nodiscard]] SectionValue readSectionFile(const std::string& path, double radiusM, EarthReturn earth = {});
+[[nodiscard]] SectionRead readSectionFile(const std::string& path, double radiusM, EarthReturn earth = {});
 
 // The eleven slots of the default pole, or of the pole file at `path` read
 // onto it, named "pole-1" to "pole-11". Throws SectionRefused.

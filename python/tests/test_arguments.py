@@ -64,3 +64,20 @@ def test_fields_refuses_none_and_coordinates_that_are_not_finite(x, y, message):
 
 def test_finite_coordinates_beside_them_are_solved():
     assert np.all(np.isfinite(line().fields([0.0, 10.0], 1.0).resultant_mG))
+
+
+def test_what_the_program_warns_of_in_a_file_is_a_user_warning(tmp_path):
+    path = tmp_path / "with-notes.csv"
+    path.write_text("x,y,amps,phase,owner\n0,10,100,0,utility\n")
+    ignored = r"with-notes\.csv:1: columns ignored, not known to the program: \"owner\""
+    with pytest.warns(UserWarning, match=ignored):
+        section = quorvel.read_section(path)
+    assert len(section.names) == 1
+
+
+def test_a_clean_file_reads_without_a_warning(section_file):
+    import warnings
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        quorvel.read_section(section_file)
