@@ -247,7 +247,8 @@ SegmentSource segmentOf(const SpacePoint& from, const SpacePoint& to, double ins
 // A continuation from `end` along `direction` (away from the line), whose
 // current flows away from the end or towards it.
 RaySource rayOf(const SpacePoint& end, const SpacePoint& direction, bool flowsAway, double insideRadiusM) {
-  const double length = std::sqrt(direction.xM * direction.xM + direction.yM * direction.yM + direction.zM * direction.zM);
+  const double length =
+      std::sqrt(direction.xM * direction.xM + direction.yM * direction.yM + direction.zM * direction.zM);
   return {end.xM,
           end.yM,
           end.zM,

@@ -145,8 +145,8 @@ class PreparedSpace {
 // `name` (its index to a phrase such as `conductor "A1"`) and a point of
 // its path through `point` (the conductor's index and the point's to a
 // phrase such as `tower 3`).
-[[nodiscard]] std::string describeSpaceProblem(
-    const SpaceProblem& problem, const std::function<std::string(std::size_t)>& name,
-    const std::function<std::string(std::size_t, std::size_t)>& point);
+[[nodiscard]] std::string describeSpaceProblem(const SpaceProblem& problem,
+                                               const std::function<std::string(std::size_t)>& name,
+                                               const std::function<std::string(std::size_t, std::size_t)>& point);
 
 }  // namespace quorvel

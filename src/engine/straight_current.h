@@ -70,8 +70,7 @@ struct RaySource {
   const double along = ax * s.lx + ay * s.ly + az * s.lz;
   // The distance to the piece, times L^2: to an end beyond it, else to the
   // line.
-  const double nearestTimesLengthSq =
-      along <= 0 ? raSq * s.lengthSq : (along >= s.lengthSq ? rbSq * s.lengthSq : cSq);
+  const double nearestTimesLengthSq = along <= 0 ? raSq * s.lengthSq : (along >= s.lengthSq ? rbSq * s.lengthSq : cSq);
   if (nearestTimesLengthSq <= s.insideTimesLengthSq) {
     return true;
   }
