@@ -9,6 +9,8 @@
 #include "engine/catenary.h"
 #include "engine/phasor_axes.h"
 #include "engine/prepared_section.h"
+#include "engine/space_lanes.h"
+#include "engine/straight_current.h"
 
 namespace quorvel {
 
@@ -259,6 +261,23 @@ RaySource rayOf(const SpacePoint& end, const SpacePoint& direction, bool flowsAw
           insideRadiusM * insideRadiusM};
 }
 
+// The field of the summed phasors; beyond the range when its resultant is
+// not finite.
+SpaceField fieldOf(std::complex<double> bx, std::complex<double> by, std::complex<double> bz) {
+  SpaceField field;
+  field.bx = bx;
+  field.by = by;
+  field.bz = bz;
+  const PhasorAxes axes = phasorAxes(bx, by, bz);
+  field.resultant = axes.resultant;
+  field.major = axes.major;
+  field.minor = axes.minor;
+  if (!std::isfinite(axes.resultant)) {
+    field.status = SpaceField::Status::BeyondRange;
+  }
+  return field;
+}
+
 SpaceField insideOf(std::size_t conductor) {
   SpaceField field;
   field.status = SpaceField::Status::InsideConductor;
@@ -284,7 +303,7 @@ SpacePreparation PreparedSpace::prepare(std::span<const SpaceConductor> conducto
   }
 
   std::vector<SpacePiece> pieces;
-  std::vector<Source> sources;
+  std::vector<SpaceSource> sources;
   std::vector<SegmentSource> segments;
   std::vector<RaySource> rays;
   std::vector<SpacePoint> nodes;
@@ -296,7 +315,7 @@ SpacePreparation PreparedSpace::prepare(std::span<const SpaceConductor> conducto
     // A negative current is the phasor turned half a cycle: it flows the
     // other way.
     const std::complex<double> amps = std::polar(1.0, currentAngleDeg(c.wire) * (std::numbers::pi / 180)) * c.wire.amps;
-    Source source{amps.real(), amps.imag(), segments.size(), 0, rays.size(), 0, 0};
+    SpaceSource source{amps.real(), amps.imag(), segments.size(), 0, rays.size(), 0, 0};
     const std::size_t firstPiece = pieces.size();
     auto addPiece = [&](const SpacePoint& from, const SpacePoint& to, bool before, bool after) {
       pieces.push_back({from, to, 2.0 * amps, before, after, inside, i});
@@ -341,43 +360,68 @@ SpaceField PreparedSpace::at(const SpacePoint& point) const {
   }
   double bxRe = 0, bxIm = 0, byRe = 0, byIm = 0, bzRe = 0, bzIm = 0;
   for (std::size_t k = 0; k < conductors_.size(); ++k) {
-    const Source& source = conductors_[k];
+    const SpaceSource& c = conductors_[k];
     // The field per ampere of the conductor's pieces, then its current.
     double gx = 0, gy = 0, gz = 0;
-    for (std::size_t j = source.firstSegment; j < source.endSegment; ++j) {
-      if (addSegmentField(segments_[j], x, y, z, gx, gy, gz)) {
+    for (std::size_t j = c.firstSegment; j < c.endSegment; ++j) {
+      const SegmentSource& s = segments_[j];
+      SegmentView<double> view;
+      viewSegment(s, x, y, z, view);
+      if (view.nearestTimesLengthSq <= s.insideTimesLengthSq) {
         return insideOf(k);
       }
-    }
-    for (std::size_t j = source.firstRay; j < source.endRay; ++j) {
-      if (addRayField(rays_[j], x, y, z, gx, gy, gz)) {
-        return insideOf(k);
+      if (c.carries()) {
+        addSegmentTerm(view, std::sqrt(view.raSq), std::sqrt(view.rbSq), gx, gy, gz);
       }
     }
-    bxRe += source.ampsRe * gx;
-    bxIm += source.ampsIm * gx;
-    byRe += source.ampsRe * gy;
-    byIm += source.ampsIm * gy;
-    bzRe += source.ampsRe * gz;
-    bzIm += source.ampsIm * gz;
+    for (std::size_t j = c.firstRay; j < c.endRay; ++j) {
+      const RaySource& s = rays_[j];
+      RayView<double> view;
+      viewRay(s, x, y, z, view);
+      if (view.nearestSq <= s.insideSq) {
+        return insideOf(k);
+      }
+      if (c.carries()) {
+        addRayTerm(s, view, std::sqrt(view.rSq), gx, gy, gz);
+      }
+    }
+    if (c.carries()) {
+      bxRe += c.ampsRe * gx;
+      bxIm += c.ampsIm * gx;
+      byRe += c.ampsRe * gy;
+      byIm += c.ampsIm * gy;
+      bzRe += c.ampsRe * gz;
+      bzIm += c.ampsIm * gz;
+    }
   }
-  SpaceField field;
-  field.bx = {bxRe, bxIm};
-  field.by = {byRe, byIm};
-  field.bz = {bzRe, bzIm};
-  const PhasorAxes axes = phasorAxes(field.bx, field.by, field.bz);
-  field.resultant = axes.resultant;
-  field.major = axes.major;
-  field.minor = axes.minor;
-  if (!std::isfinite(axes.resultant)) {
-    field.status = SpaceField::Status::BeyondRange;
-  }
-  return field;
+  return fieldOf({bxRe, bxIm}, {byRe, byIm}, {bzRe, bzIm});
 }
 
 void PreparedSpace::atPoints(std::span<const SpacePoint> points, std::span<SpaceField> fields) const {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    fields[i] = at(points[i]);
+  const std::size_t count = fields.size();
+  std::size_t first = 0;
+  SpaceLanes lanes;
+  double x[kSpaceLanes];
+  double y[kSpaceLanes];
+  double z[kSpaceLanes];
+  for (; first + kSpaceLanes <= count; first += kSpaceLanes) {
+    for (std::size_t k = 0; k < kSpaceLanes; ++k) {
+      x[k] = points[first + k].xM;
+      y[k] = points[first + k].yM;
+      z[k] = points[first + k].zM;
+    }
+    sumSpaceLanes(sources(), x, y, z, lanes);
+    for (std::size_t k = 0; k < kSpaceLanes; ++k) {
+      const std::size_t i = first + k;
+      // `at` itself answers a point inside a conductor or beyond the range.
+      const bool lanesAnswer = std::isfinite(x[k] * x[k] + y[k] * y[k] + z[k] * z[k]) && !lanes.inside[k];
+      fields[i] = lanesAnswer ? fieldOf({lanes.bxRe[k], lanes.bxIm[k]}, {lanes.byRe[k], lanes.byIm[k]},
+                                        {lanes.bzRe[k], lanes.bzIm[k]})
+                              : at(points[i]);
+    }
+  }
+  for (; first < count; ++first) {
+    fields[first] = at(points[first]);
   }
 }
 

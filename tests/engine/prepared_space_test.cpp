@@ -15,6 +15,8 @@
 #include "engine/catenary.h"
 #include "engine/phasor_axes.h"
 #include "engine/prepared_section.h"
+#include "engine/section_lanes.h"
+#include "engine/space_lanes.h"
 
 namespace quorvel {
 namespace {
@@ -493,22 +495,83 @@ TEST(PreparedSpace, APointWithinAPiecesRadiusIsInsideIt) {
   EXPECT_EQ(space.at({1e200, 0, 0}).status, SpaceField::Status::BeyondRange);
 }
 
-TEST(PreparedSpace, ManyPointsAtOnceAreEachPointsField) {
-  const PreparedSpace space = preparedOf({wireThrough({{0, 0, 30}, {400, 0, 30}}, 1000, 0, {10}),
-                                          wireThrough({{0, 8, 30}, {400, 8, 30}}, 1000, 120, {10})});
+// Points near and far, one inside a conductor, one beyond the range, and
+// a line with continuations and a conductor without current.
+PreparedSpace laneLine() {
+  SpaceConductor continued = wireThrough({{0, 8, 30}, {400, 8, 30}}, 1000, 120);
+  continued.continuesBefore = true;
+  continued.continuesAfter = true;
+  return preparedOf({wireThrough({{0, 0, 30}, {400, 0, 30}, {800, 0, 28}}, 1000, 0, {10, 9}), continued,
+                     wireThrough({{0, 4, 40}, {400, 4, 40}}, 0, 0, {7})});
+}
+
+std::vector<SpacePoint> lanePoints() {
   std::vector<SpacePoint> points;
   for (int i = 0; i < 37; ++i) {
-    points.push_back({11.0 * i, 4 - 0.5 * i, i == 5 ? 30 : 1.0});
+    points.push_back({23.0 * i - 50, 6 - 0.5 * i, 1.0 + i});
   }
+  points[5] = {200, 8.001, 30};           // inside the continued conductor
+  points[12] = {1e200, 0, 0};             // beyond the range
+  points[20] = {-3e4, 8.5, 30};           // beside a continuation
+  points[21] = {200, 4, 40 - 7 + 0.005};  // inside the one without current
+  return points;
+}
+
+void expectSameFields(const SpaceField& got, const SpaceField& want) {
+  EXPECT_EQ(got.status, want.status);
+  EXPECT_EQ(got.conductor, want.conductor);
+  EXPECT_EQ(got.bx, want.bx);
+  EXPECT_EQ(got.by, want.by);
+  EXPECT_EQ(got.bz, want.bz);
+  EXPECT_EQ(got.resultant, want.resultant);
+  EXPECT_EQ(got.major, want.major);
+  EXPECT_EQ(got.minor, want.minor);
+}
+
+TEST(PreparedSpace, ManyPointsAtOnceAreEachPointsFieldToTheLastBit) {
+  const PreparedSpace space = laneLine();
+  const std::vector<SpacePoint> points = lanePoints();
   std::vector<SpaceField> fields(points.size());
   space.atPoints(points, fields);
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const SpaceField one = space.at(points[i]);
-    EXPECT_EQ(fields[i].status, one.status);
-    EXPECT_EQ(fields[i].bx, one.bx);
-    EXPECT_EQ(fields[i].by, one.by);
-    EXPECT_EQ(fields[i].bz, one.bz);
-    EXPECT_EQ(fields[i].major, one.major);
+    SCOPED_TRACE(i);
+    expectSameFields(fields[i], space.at(points[i]));
+  }
+  EXPECT_EQ(fields[5].status, SpaceField::Status::InsideConductor);
+  EXPECT_EQ(fields[5].conductor, 1U);
+  EXPECT_EQ(fields[21].status, SpaceField::Status::InsideConductor);
+  EXPECT_EQ(fields[21].conductor, 2U);
+  EXPECT_EQ(fields[12].status, SpaceField::Status::BeyondRange);
+}
+
+// Every vector width the processor runs sums each lane as `at` does.
+TEST(PreparedSpace, EveryLaneWidthSumsAsOnePointDoes) {
+  const PreparedSpace space = laneLine();
+  const std::vector<SpacePoint> points = lanePoints();
+  for (const LaneWidth width : {LaneWidth::Eight, LaneWidth::Four, LaneWidth::Two}) {
+    if (!processorRuns(width)) {
+      continue;
+    }
+    for (std::size_t first = 0; first + kSpaceLanes <= points.size(); first += kSpaceLanes) {
+      double x[kSpaceLanes], y[kSpaceLanes], z[kSpaceLanes];
+      for (std::size_t k = 0; k < kSpaceLanes; ++k) {
+        x[k] = points[first + k].xM;
+        y[k] = points[first + k].yM;
+        z[k] = points[first + k].zM;
+      }
+      SpaceLanes lanes;
+      sumSpaceLanesIn(width, space.sources(), x, y, z, lanes);
+      for (std::size_t k = 0; k < kSpaceLanes; ++k) {
+        const SpaceField one = space.at(points[first + k]);
+        EXPECT_EQ(lanes.inside[k], one.status == SpaceField::Status::InsideConductor);
+        if (one.status == SpaceField::Status::Ok) {
+          EXPECT_EQ(lanes.bxRe[k], one.bx.real());
+          EXPECT_EQ(lanes.byIm[k], one.by.imag());
+          EXPECT_EQ(lanes.bzRe[k], one.bz.real());
+          EXPECT_EQ(lanes.bzIm[k], one.bz.imag());
+        }
+      }
+    }
   }
 }
 
