@@ -8,6 +8,7 @@
 
 #include "engine/conductor.h"
 #include "engine/induced_currents.h"
+#include "engine/line_constants.h"
 #include "engine/prepared_section.h"
 #include "section/section_columns.h"
 
@@ -62,6 +63,11 @@ class SectionValue {
   EarthReturn earth_;
   std::shared_ptr<const PreparedSection> prepared_;
 };
+
+// The line constants of a section's conductors at `earth` (ohm/km and
+// S/km), refused as quorvel-profile --line-constants refuses them. Throws
+// SectionRefused.
+[[nodiscard]] LineConstants lineConstantsOf(const SectionValue& section, const EarthReturn& earth);
 
 // The values given for one column of the section file's table, one a
 // conductor: texts for a text column, numbers for the others (a length in
