@@ -116,6 +116,41 @@ TEST(LineConstants, TheDistributionLineAgreesWithTheModifiedCarsonEquations) {
   }
 }
 
+// The four-wire feeder that textbooks of distribution work by hand (phases
+// at 0, 2.5 and 7 ft, 29 ft up, the neutral at 4 ft, 25 ft up, of the same
+// wires), whose figures in ohm/mile are printed to four decimals: the
+// phase matrix with the neutral eliminated, and its zero and positive
+// sequence impedances.
+TEST(LineConstants, TheTextbookFeederGivesItsPrintedFigures) {
+  std::vector<Conductor> set = distributionLine();
+  const double xFt[] = {0, 2.5, 7, 4};
+  const double yFt[] = {29, 29, 29, 25};
+  for (std::size_t i = 0; i < 4; ++i) {
+    set[i].xM = xFt[i] / kFeetPerMeter;
+    set[i].yM = yFt[i] / kFeetPerMeter;
+  }
+  const LineConstants constants = constantsOf(set);
+  const Complex printed[3][3] = {{{0.4576, 1.0780}, {0.1560, 0.5017}, {0.1535, 0.3849}},
+                                 {{0.1560, 0.5017}, {0.4666, 1.0482}, {0.1580, 0.4236}},
+                                 {{0.1535, 0.3849}, {0.1580, 0.4236}, {0.4615, 1.0651}}};
+  const double perMile = kMetersPerMile / 1000;
+  // Half a unit of the fourth decimal, and the constants' own rounding.
+  const double tolerance = 6e-5;
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      const Complex got = constants.zPhase(i, j) * perMile;
+      EXPECT_NEAR(got.real(), printed[i][j].real(), tolerance) << i << "," << j;
+      EXPECT_NEAR(got.imag(), printed[i][j].imag(), tolerance) << i << "," << j;
+    }
+  }
+  ASSERT_EQ(constants.circuits.size(), 1U);
+  const ComplexMatrix& sequence = constants.circuits[0].zSequence;
+  EXPECT_NEAR(sequence(0, 0).real() * perMile, 0.7735, tolerance);
+  EXPECT_NEAR(sequence(0, 0).imag() * perMile, 1.9373, tolerance);
+  EXPECT_NEAR(sequence(1, 1).real() * perMile, 0.3061, tolerance);
+  EXPECT_NEAR(sequence(1, 1).imag() * perMile, 0.6270, tolerance);
+}
+
 // The sequence matrix worked by hand: A^-1 Z A with a = e^(j 120 deg).
 TEST(LineConstants, TheSequenceMatrixIsTheSymmetricalComponentsOfThePhaseMatrix) {
   const LineConstants constants = constantsOf(distributionLine());

@@ -117,11 +117,11 @@ TEST(LineConstantsOutput, TheTableSaysWhatItTookAndWhatItLeftOut) {
   const std::vector<std::string> lines = linesOf(lineConstantsText(run, false));
   ASSERT_GT(lines.size(), 8U);
   EXPECT_EQ(lines[0], "line constants per km at 60 Hz, earth 100 ohm-m");
-  EXPECT_NE(lines[1].find("Carson's earth return in the modified form"), std::string::npos);
-  EXPECT_NE(lines[1].find("De = 658.9 sqrt(rho/f) = 850.6 m"), std::string::npos);
-  EXPECT_EQ(lines[3], "  eliminated by Kron's reduction (grounded wires): conductor \"n\"");
-  EXPECT_EQ(lines[5], "  circuit \"feeder\": a conductor \"a\", b conductor \"b\", c conductor \"c\"");
-  EXPECT_EQ(lines[6], "  circuit \"spur\": no sequence quantities: 2 energised conductors, not three phases");
+  EXPECT_NE(lines[2].find("Carson's earth return in the modified form"), std::string::npos);
+  EXPECT_EQ(lines[3], "    return depth De = 658.9 sqrt(rho/f) = 850.6 m");
+  EXPECT_EQ(lines[5], "  eliminated by Kron's reduction (grounded wires): conductor \"n\"");
+  EXPECT_EQ(lines[8], "  circuit \"feeder\": a conductor \"a\", b conductor \"b\", c conductor \"c\"");
+  EXPECT_EQ(lines[9], "  circuit \"spur\": no sequence quantities: 2 energised conductors, not three phases");
   EXPECT_TRUE(run.warnings.empty());
   const ProfileRun csv = runOf({"--section", "l.csv", "--line-constants", "--csv"}, {{"l.csv", file}});
   EXPECT_EQ(csv.warnings,
