@@ -688,7 +688,8 @@ LineConstantsResult lineConstantsAt(const SectionValue& section, const py::objec
   return result;
 }
 
-constexpr const char* kLineConstantsDoc = R"(The line's constants per km, as quorvel-profile --line-constants gives them.
+constexpr const char* kLineConstantsDoc =
+    R"(The line's constants per km, as quorvel-profile --line-constants gives them.
 
 The series impedance matrix (ohm/km: each conductor's resistance, its
 internal and external inductance by its gmr, Carson's earth return in the

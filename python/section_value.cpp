@@ -14,10 +14,10 @@
 #include "section/conductor_phrase.h"
 #include "section/section_file.h"
 #include "solve/grounded_wires.h"
+#include "solve/line_constant_conductors.h"
 #include "solve/point_solver.h"
 #include "solve/run_conductors.h"
 #include "values/number_text.h"
-#include "solve/line_constant_conductors.h"
 #include "values/profile_error.h"
 
 namespace quorvel::python {

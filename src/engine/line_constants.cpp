@@ -122,9 +122,8 @@ std::vector<std::pair<std::string, std::vector<std::size_t>>> circuitGroups(std:
 void addCircuits(std::span<const Conductor> set, LineConstants& constants) {
   for (const auto& [label, members] : circuitGroups(set, constants.phases)) {
     if (members.size() != 3) {
-      constants.circuitsLeftOut.push_back(
-          {label, std::to_string(members.size()) + " energised conductor" + (members.size() == 1 ? "" : "s") +
-                      ", not three phases"});
+      constants.circuitsLeftOut.push_back({label, std::to_string(members.size()) + " energised conductor" +
+                                                      (members.size() == 1 ? "" : "s") + ", not three phases"});
       continue;
     }
     std::array<double, 3> angles{};
@@ -257,7 +256,8 @@ std::optional<std::array<std::size_t, 3>> phaseOrder(const std::array<double, 3>
   for (std::size_t i = 1; i < 3; ++i) {
     const double here = std::abs(normalisedDeg(anglesDeg[i]));
     const double best = std::abs(normalisedDeg(anglesDeg[a]));
-    if (here < best - 1e-9 || (std::abs(here - best) <= 1e-9 && normalisedDeg(anglesDeg[i]) > normalisedDeg(anglesDeg[a]))) {
+    if (here < best - 1e-9 ||
+        (std::abs(here - best) <= 1e-9 && normalisedDeg(anglesDeg[i]) > normalisedDeg(anglesDeg[a]))) {
       a = i;
     }
   }
@@ -305,8 +305,8 @@ std::variant<LineConstants, LineConstantsProblem> lineConstants(std::span<const 
     return LineConstantsProblem{"the grounded wires' impedances have no single solution"};
   }
   constants.zPhase = std::move(*z);
-  const bool overhead = std::all_of(members.begin(), members.end(),
-                                    [&](std::size_t i) { return takesPartInElectricField(set[i]); });
+  const bool overhead =
+      std::all_of(members.begin(), members.end(), [&](std::size_t i) { return takesPartInElectricField(set[i]); });
   if (overhead) {
     const std::optional<ComplexMatrix> p = kronReduced(potentialCoefficients(set, members), constants.phases.size());
     std::optional<ComplexMatrix> capacitance = p ? inverse(*p) : std::nullopt;

@@ -73,8 +73,7 @@ enum class LineRole {
 
 // The potential coefficients of the conductors `members`, m/F (volts per
 // coulomb per metre). Each must lie above the ground with a diameter.
-[[nodiscard]] ComplexMatrix potentialCoefficients(std::span<const Conductor> set,
-                                                  std::span<const std::size_t> members);
+[[nodiscard]] ComplexMatrix potentialCoefficients(std::span<const Conductor> set, std::span<const std::size_t> members);
 
 // The first `kept` rows and columns of `m` after eliminating the others;
 // none when their block is singular.
@@ -137,7 +136,7 @@ struct LineConstantsProblem {
 // a problem when there is no energised conductor or a reduction is
 // singular.
 [[nodiscard]] std::variant<LineConstants, LineConstantsProblem> lineConstants(std::span<const Conductor> set,
-                                                                               const EarthReturn& earth);
+                                                                              const EarthReturn& earth);
 
 // The phases a, b, c of three voltage angles (degrees), as indexes 0..2 of
 // them: a the nearest 0 degrees, b 120 degrees behind a, c 120 ahead (to

@@ -9,8 +9,8 @@
 #include "pictures/levels.h"
 #include "values/csv_cell.h"
 #include "write/conductor_report.h"
-#include "write/line_constants_output.h"
 #include "write/edges_chart_output.h"
+#include "write/line_constants_output.h"
 #include "write/picture_output.h"
 #include "write/scenario_comparison.h"
 

@@ -24,8 +24,7 @@ void checkColumns(const RunConductors& conductors, std::size_t i) {
   }
   const std::string what = role == LineRole::Phase ? "is energised" : "is a grounded wire";
   if (!(c.resistanceOhmKm > 0)) {
-    refuse(conductors, i, "resistance_ohm_km (or resistance_ohm_mi)",
-           what + ": --line-constants needs its resistance");
+    refuse(conductors, i, "resistance_ohm_km (or resistance_ohm_mi)", what + ": --line-constants needs its resistance");
   }
   if (!(c.gmrM > 0)) {
     refuse(conductors, i, "gmr", what + ": --line-constants needs its geometric mean radius");

@@ -174,10 +174,11 @@ std::string headerText(const ProfileRun& run) {
   const PerLength per = perLength(run);
   std::string text = "line constants per " + per.name + " at " + shortest(run.earth.frequencyHz) + " Hz, earth " +
                      shortest(run.earth.resistivityOhmM) + " ohm-m\n";
-  text += "  series impedance: each conductor's resistance, its internal and external inductance by its gmr,\n"
-          "    and Carson's earth return in the modified form: earth resistance w mu0/8 = " +
-          significant(mutualImpedance(1, run.earth).real() * per.km) + " ohm/" + per.name +
-          ",\n    return depth De = 658.9 sqrt(rho/f) = " + fixedOrExponent(earthReturnDepthM(run.earth), 1) + " m\n";
+  text +=
+      "  series impedance: each conductor's resistance, its internal and external inductance by its gmr,\n"
+      "    and Carson's earth return in the modified form: earth resistance w mu0/8 = " +
+      significant(mutualImpedance(1, run.earth).real() * per.km) + " ohm/" + per.name +
+      ",\n    return depth De = 658.9 sqrt(rho/f) = " + fixedOrExponent(earthReturnDepthM(run.earth), 1) + " m\n";
   text += constants.yPhase
               ? "  shunt admittance: j w P^-1, P the potential coefficients with the conductors' images in the ground\n"
               : "  no shunt admittance: a conductor lies below the ground or is a cable\n";
@@ -188,8 +189,9 @@ std::string headerText(const ProfileRun& run) {
     text += "  left out (grounded without a resistance): " + phrasesOf(run, constants.leftOut) + "\n";
   }
   if (!constants.circuits.empty()) {
-    text += "  sequences 0, 1, 2: zero, positive, negative; phases by their angles: a the nearest 0 deg,\n"
-            "    b 120 deg behind it, c 120 deg ahead\n";
+    text +=
+        "  sequences 0, 1, 2: zero, positive, negative; phases by their angles: a the nearest 0 deg,\n"
+        "    b 120 deg behind it, c 120 deg ahead\n";
   }
   for (const ThreePhaseCircuit& circuit : constants.circuits) {
     text += "  " + circuitName(circuit.circuit) + ":";

@@ -1,10 +1,11 @@
+#include "engine/line_constants.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "engine/line_constants.h"
 #include "profile_fixture.h"
 #include "support/csv_cells.h"
 #include "write/line_constants_output.h"
@@ -16,20 +17,23 @@ using ::quorvel::testing::cell;
 using ::quorvel::testing::csvHeader;
 using ::quorvel::testing::CsvRow;
 using ::quorvel::testing::csvRows;
-using testing::errorOf;
 using testing::ErrorCase;
+using testing::errorOf;
 using testing::linesOf;
 using testing::runOf;
 
 // A 12.47 kV feeder with a neutral grounded at every pole, in feet, and a
 // second circuit whose cells each test may change.
-std::string feeder(const std::string& aCells = "0.721,0.306,0.0244", const std::string& neutralCells = "0.563,0.592,0.00814",
-                   const std::string& secondCircuit = "") {
+std::string feeder(const std::string& aCells = "0.721,0.306,0.0244",
+                   const std::string& neutralCells = "0.563,0.592,0.00814", const std::string& secondCircuit = "") {
   return "name,circuit,x_ft,y_ft,amps,phase,kv,diameter_in,resistance_ohm_mi,gmr_ft\n"
-         "a,feeder,-2.5,28,300,0,12.47," + aCells + "\n"
+         "a,feeder,-2.5,28,300,0,12.47," +
+         aCells +
+         "\n"
          "b,feeder,2.5,28,300,-120,12.47,0.721,0.306,0.0244\n"
          "c,feeder,5.5,28,300,120,12.47,0.721,0.306,0.0244\n"
-         "n,,0,24,,,0," + neutralCells + "\n" + secondCircuit;
+         "n,,0,24,,,0," +
+         neutralCells + "\n" + secondCircuit;
 }
 
 const std::string kSecond =
@@ -48,7 +52,8 @@ double number(const CsvRow& row, const char* column) { return std::strtod(cell(r
 // The CSV carries the engine's constants of the run's conductors to the
 // last digit, each row named by its conductors or sequences and circuit.
 TEST(LineConstantsOutput, TheCsvRowsAreTheEnginesConstants) {
-  const ProfileRun run = runOf({"--section", "l.csv", "--line-constants", "--csv"}, {{"l.csv", feeder("0.721,0.306,0.0244", "0.563,0.592,0.00814", kSecond)}});
+  const ProfileRun run = runOf({"--section", "l.csv", "--line-constants", "--csv"},
+                               {{"l.csv", feeder("0.721,0.306,0.0244", "0.563,0.592,0.00814", kSecond)}});
   const std::string text = lineConstantsText(run, true);
   EXPECT_EQ(csvHeader(text),
             (std::vector<std::string>{"quantity", "row", "column", "real", "imaginary", "unit", "circuit"}));
@@ -124,18 +129,19 @@ TEST(LineConstantsOutput, TheTableSaysWhatItTookAndWhatItLeftOut) {
   EXPECT_EQ(lines[9], "  circuit \"spur\": no sequence quantities: 2 energised conductors, not three phases");
   EXPECT_TRUE(run.warnings.empty());
   const ProfileRun csv = runOf({"--section", "l.csv", "--line-constants", "--csv"}, {{"l.csv", file}});
-  EXPECT_EQ(csv.warnings,
-            std::vector<std::string>{
-                "--line-constants: circuit \"spur\": no sequence quantities: 2 energised conductors, not three phases"});
+  EXPECT_EQ(
+      csv.warnings,
+      std::vector<std::string>{
+          "--line-constants: circuit \"spur\": no sequence quantities: 2 energised conductors, not three phases"});
 }
 
 class LineConstantsRefusal : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(LineConstantsRefusal, IsRefusedInOneLine) {
   const ErrorCase& c = GetParam();
-  const std::string file = c.name == "NoResistance" ? feeder("0.721,,0.0244")
-                           : c.name == "NoGmr"      ? feeder("0.721,0.306,")
-                           : c.name == "NoDiameter" ? feeder(",0.306,0.0244")
+  const std::string file = c.name == "NoResistance"        ? feeder("0.721,,0.0244")
+                           : c.name == "NoGmr"             ? feeder("0.721,0.306,")
+                           : c.name == "NoDiameter"        ? feeder(",0.306,0.0244")
                            : c.name == "NeutralWithoutGmr" ? feeder("0.721,0.306,0.0244", "0.563,0.592,")
                                                            : feeder();
   EXPECT_EQ(errorOf(c.args, {{"l.csv", file}}), c.message);
@@ -154,8 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NoResistance", kArgs,
                   "l.csv:2: column resistance_ohm_km (or resistance_ohm_mi): conductor \"a\" is energised: "
                   "--line-constants needs its resistance"},
-        ErrorCase{"NoGmr", kArgs,
-                  "l.csv:2: column gmr: conductor \"a\" is energised: --line-constants needs its geometric mean radius"},
+        ErrorCase{
+            "NoGmr", kArgs,
+            "l.csv:2: column gmr: conductor \"a\" is energised: --line-constants needs its geometric mean radius"},
         ErrorCase{"NoDiameter", kArgs,
                   "l.csv:2: conductor \"a\" has no diameter (column diameter): every conductor above the ground "
                   "needs one for the electric field"},
@@ -170,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--line-constants: shows the line's constants instead of points: it cannot be combined with --at, "
                   "--from, --to, --step, --row, --grid, --plot, --map, --svg, --png, --pdf, --conductors, "
                   "--optimise-phasing or --find-clearance"},
-        ErrorCase{"ThePolesConductors", {"--line-constants"},
+        ErrorCase{"ThePolesConductors",
+                  {"--line-constants"},
                   "--line-constants: column resistance_ohm_km (or resistance_ohm_mi): the upper left "
                   "transmission conductor is energised: --line-constants needs its resistance"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
