@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "profile_binary.h"
 #include "profile_fixture.h"
 #include "support/csv_cells.h"
 #include "write/line_constants_output.h"
@@ -133,6 +135,34 @@ TEST(LineConstantsOutput, TheTableSaysWhatItTookAndWhatItLeftOut) {
       csv.warnings,
       std::vector<std::string>{
           "--line-constants: circuit \"spur\": no sequence quantities: 2 energised conductors, not three phases"});
+}
+
+// The program writes the run's constants alone on standard output, the
+// circuit without sequence quantities on standard error; with two
+// scenarios each row carries its scenario first.
+TEST(LineConstantsOutput, TheProgramWritesThemInsteadOfPoints) {
+  const std::string path = ::testing::TempDir() + "/line-constants.csv";
+  const std::string file =
+      feeder("0.721,0.306,0.0244", "0.563,0.592,0.00814", "x1,spur,30,28,100,0,12.47,0.721,0.306,0.0244\n");
+  std::ofstream(path) << file;
+  const testing::Outcome outcome = testing::runProfile("--section " + path + " --line-constants --csv");
+  EXPECT_EQ(outcome.status, 0);
+  const ProfileRun run = runOf({"--section", "l.csv", "--line-constants", "--csv"}, {{"l.csv", file}});
+  EXPECT_EQ(outcome.out, lineConstantsText(run, true));
+  const testing::Outcome error =
+      testing::runProfile("--section " + path + " --line-constants --csv", "C.UTF-8", "2>&1 >/dev/null");
+  EXPECT_EQ(error.out,
+            "quorvel-profile: warning: --line-constants: circuit \"spur\": no sequence quantities: 1 energised "
+            "conductor, not three phases\n");
+  const testing::Outcome scenarios =
+      testing::runProfile("--section " + path + " --line-constants --csv --scenario one --scenario two");
+  EXPECT_EQ(scenarios.status, 0);
+  const std::vector<CsvRow> rows = csvRows(scenarios.out);
+  ASSERT_EQ(rows.size(), 2 * csvRows(outcome.out).size());
+  EXPECT_EQ(cell(rows.front(), "scenario"), "one");
+  EXPECT_EQ(cell(rows.back(), "scenario"), "two");
+  EXPECT_EQ(cell(rows.back(), "quantity"), cell(csvRows(outcome.out).back(), "quantity"));
+  std::remove(path.c_str());
 }
 
 class LineConstantsRefusal : public ::testing::TestWithParam<ErrorCase> {};
