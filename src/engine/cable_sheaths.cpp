@@ -21,7 +21,7 @@ bool isCable(const Conductor& c) { return (c.yM < 0 || c.shielded) && !isSheath(
 std::optional<SectionProblem::Kind> sheathOrOpenProblem(const Conductor& c) {
   if (!isSheath(c)) {
     if (!c.bonding.empty()) {
-      return Kind::NoBonding;
+      return Kind::BondingWithoutSheath;
     }
     if (c.open && (c.amps != 0 || c.kvLineToLine != 0)) {
       return Kind::OpenCarrying;
@@ -80,8 +80,7 @@ std::optional<SectionProblem> coreProblem(std::span<const Conductor> conductors)
   return std::nullopt;
 }
 
-std::string describeSheathProblem(const SectionProblem& problem,
-                                  const std::function<std::string(std::size_t)>& name) {
+std::string describeSheathProblem(const SectionProblem& problem, const std::function<std::string(std::size_t)>& name) {
   const std::string one = name(problem.conductor);
   switch (problem.kind) {
     case Kind::NoCore:
@@ -93,28 +92,34 @@ std::string describeSheathProblem(const SectionProblem& problem,
       return one + " is a sheath (column sheath_of) away from its core " + name(problem.other) +
              ": a sheath stands at its core's place (columns x, y)";
     case Kind::SheathWithinCore:
-      return one + " is a sheath (column sheath_of) whose mean diameter (column diameter) is not above that of its "
-                   "core " +
+      return one +
+             " is a sheath (column sheath_of) whose mean diameter (column diameter) is not above that of its "
+             "core " +
              name(problem.other);
     case Kind::SecondSheath:
-      return one + " is a second sheath (column sheath_of) of the core of " + name(problem.other) +
-             ": a core has one sheath";
+      return one + " is a sheath (column sheath_of) of the core that " + name(problem.other) +
+             " is the sheath of: a core has one sheath";
     case Kind::NoBonding:
-      return one + " has no bonding of a sheath (column bonding): a sheath (column sheath_of) is bonded " +
-             std::string(kBothEnds) + ", " + std::string(kSinglePoint) + " or " + std::string(kCrossBonded) +
-             ", and a conductor that is no sheath has none";
+      return one + " is a sheath (column sheath_of) without a bonding (column bonding): " + std::string(kBothEnds) +
+             ", " + std::string(kSinglePoint) + " or " + std::string(kCrossBonded);
+    case Kind::BondingWithoutSheath:
+      return one + " has a bonding (column bonding) but is no sheath (column sheath_of): only a sheath is bonded";
     case Kind::SheathResistance:
-      return one + " is a sheath bonded both-ends without a resistance (column resistance): its induced current "
-                   "needs one";
+      return one +
+             " is a sheath bonded both-ends without a resistance (column resistance): its induced current "
+             "needs one";
     case Kind::SheathShape:
-      return one + " is a sheath, a tube of its mean diameter and resistance grounded through its bonding: it takes "
-                   "no gmr, bundle, bundle_diameter, kv or open";
+      return one +
+             " is a sheath, a tube of its mean diameter and resistance grounded through its bonding: it takes "
+             "no gmr, bundle, bundle_diameter, kv or open";
     case Kind::GivenSheathCurrent:
-      return one + " is a sheath with a current (column amps): bonded both-ends it carries the current induced in "
-                   "it, otherwise none";
+      return one +
+             " is a sheath with a current (column amps): bonded both-ends it carries the current induced in "
+             "it, otherwise none";
     case Kind::OpenCarrying:
-      return one + " is open (column open) but has a current (column amps) or a voltage (column kv): an open "
-                   "conductor carries neither";
+      return one +
+             " is open (column open) but has a current (column amps) or a voltage (column kv): an open "
+             "conductor carries neither";
     default:
       return {};
   }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
-#include <functional>
 
 #include "engine/conductor.h"
 #include "engine/prepared_section.h"

@@ -314,6 +314,7 @@ std::string describeSectionProblem(const SectionProblem& problem, const std::fun
     case Kind::SheathWithinCore:
     case Kind::SecondSheath:
     case Kind::NoBonding:
+    case Kind::BondingWithoutSheath:
     case Kind::SheathResistance:
     case Kind::SheathShape:
     case Kind::GivenSheathCurrent:

@@ -13,7 +13,9 @@ namespace quorvel::section {
 namespace {
 
 constexpr bool never(const Conductor& /*c*/) { return false; }
-constexpr bool whenInduced(const Conductor& c) { return c.induced; }
+// An induced current is left for the reader to induce again, and none is
+// written for a conductor that carries none.
+bool whenInduced(const Conductor& c) { return c.induced || carriesNoCurrent(c); }
 
 // A row of the table: a text column.
 constexpr SectionColumn textColumn(std::string_view name, ColumnRule rule, std::string_view meaning,
