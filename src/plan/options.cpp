@@ -679,7 +679,12 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             and its surface gradients, maximum and average,
                             in kV/cm RMS from its charge (a bundle's by the
                             Markt-Mengele method), then the highest, RMS and
-                            peak; with --csv as CSV
+                            peak; with --csv as CSV. A conductor that
+                            carries no current (open, or a sheath bonded
+                            single-point or cross-bonded) has the voltage
+                            induced along it, induced_V_km and
+                            induced_V_km_angle (induced_V_mi, per mile,
+                            with --units ft)
 )"},
     // Scenarios compared on the same points.
     {"scenario", true, true, OptionId::Scenario, readScenario, HelpGroup::Scenarios,
