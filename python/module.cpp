@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -414,6 +415,20 @@ py::object columnValues(const quorvel::section::SectionColumn& column, const Sec
   return numbers;
 }
 
+// The magnitudes (V/km) or the angles (degrees) of the voltages induced
+// along the conductors that carry no current; NaN for the others.
+Doubles inducedVolts(const SectionValue& section, bool angles) {
+  const auto& volts = section.inducedVoltsPerKm();
+  Doubles values(static_cast<py::ssize_t>(volts.size()));
+  for (std::size_t i = 0; i < volts.size(); ++i) {
+    const bool zero = volts[i] && *volts[i] == 0.0;
+    values.mutable_data()[i] = !volts[i] ? std::nan("")
+                               : angles  ? (zero ? 0 : std::arg(*volts[i]) * (180 / std::numbers::pi))
+                                         : std::abs(*volts[i]);
+  }
+  return values;
+}
+
 // The constructor's keywords and their values that make this section again.
 py::dict sectionColumns(const SectionValue& section) {
   py::dict columns;
@@ -435,7 +450,10 @@ Every one takes one value each or one value for all. A grounded wire
 (kv 0) with a resistance whose amps is not given, or NaN, carries the
 current the others induce in it, solved through an earth of
 earth_resistivity ohm-m (1 to 100000) at frequency Hz (10 to 1000), as
-quorvel-profile solves it. No two conductors share a name, and none
+quorvel-profile solves it; so does a cable's sheath (sheath_of the name
+of its core) bonded both-ends. An open conductor, or a sheath bonded
+single-point or cross-bonded, carries none: induced_V_km and its angle
+give the voltage induced along it. No two conductors share a name, and none
 begins with =, +, - or @. radius is that of a conductor without a diameter, metres.
 
 Raises ValueError, with quorvel-profile's message, for a set it refuses
@@ -768,6 +786,13 @@ void bindSectionProperties(py::class_<SectionValue>& section) {
       .def_property_readonly(
           "frequency", [](const SectionValue& s) { return s.earth().frequencyHz; },
           "The frequency that grounded wires' currents are induced at, Hz.")
+      .def_property_readonly(
+          "induced_V_km", [](const SectionValue& s) { return inducedVolts(s, false); },
+          "The voltage induced along each conductor that carries no current (open, or a sheath bonded "
+          "single-point or cross-bonded: each minor section's), V/km; NaN for the others.")
+      .def_property_readonly(
+          "induced_V_km_angle", [](const SectionValue& s) { return inducedVolts(s, true); },
+          "The angle of induced_V_km, degrees; NaN for a conductor that carries a current.")
       .def("__repr__", [](const SectionValue& s) {
         return "<quorvel.Section of " + std::to_string(s.size()) + (s.size() == 1 ? " conductor>" : " conductors>");
       });

@@ -84,6 +84,9 @@ class Section:
         shielded: Optional[_Values] = None,
         resistance: Optional[_Values] = None,
         gmr: Optional[_Values] = None,
+        sheath_of: _Texts = None,
+        bonding: _Texts = None,
+        open: Optional[_Values] = None,
         radius: float = ...,
         earth_resistivity: float = ...,
         frequency: float = ...,
@@ -128,6 +131,16 @@ class Section:
     def resistance(self) -> npt.NDArray[np.float64]: ...
     @property
     def gmr(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def sheath_of(self) -> list[str]: ...
+    @property
+    def bonding(self) -> list[str]: ...
+    @property
+    def open(self) -> npt.NDArray[np.bool_]: ...
+    @property
+    def induced_V_km(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def induced_V_km_angle(self) -> npt.NDArray[np.float64]: ...
     @property
     def radius(self) -> float: ...
     @property

@@ -146,6 +146,7 @@ SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<Conduc
       conductors_[i].phaseDeg = run.set[i].phaseDeg;
     }
     prepared_ = std::make_shared<const PreparedSection>(profile::preparedSection(run, radiusM));
+    inducedVoltsPerKm_ = profile::inducedVoltagesPerKm(run, earth);
   } catch (const quorvel::ProfileError& refused) {
     throw SectionRefused(refused.what());
   }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +51,11 @@ class SectionValue {
   [[nodiscard]] const EarthReturn& earth() const { return earth_; }
   [[nodiscard]] const PreparedSection& prepared() const { return *prepared_; }
   [[nodiscard]] std::size_t size() const { return conductors_.size(); }
+  // The voltage induced along each conductor that carries no current (an
+  // open one, a sheath not bonded at both ends), V/km; none for the others.
+  [[nodiscard]] const std::vector<std::optional<std::complex<double>>>& inducedVoltsPerKm() const {
+    return inducedVoltsPerKm_;
+  }
 
   // The conductors of both, this one's first, with this one's radius, the
   // grounded wires' currents solved again from all the others'; the earth
@@ -62,6 +69,7 @@ class SectionValue {
   double radiusM_;
   EarthReturn earth_;
   std::shared_ptr<const PreparedSection> prepared_;
+  std::vector<std::optional<std::complex<double>>> inducedVoltsPerKm_;
 };
 
 // The line constants of a section's conductors at `earth` (ohm/km and

@@ -162,6 +162,9 @@ void addCircuits(std::span<const Conductor> set, LineConstants& constants) {
 }  // namespace
 
 LineRole lineRole(const Conductor& c) {
+  if (carriesNoCurrent(c)) {
+    return LineRole::LeftOut;
+  }
   if (c.kvLineToLine > 0) {
     return LineRole::Phase;
   }
@@ -174,7 +177,7 @@ ComplexMatrix seriesImpedances(std::span<const Conductor> set, std::span<const s
   for (std::size_t r = 0; r < members.size(); ++r) {
     for (std::size_t c = 0; c < members.size(); ++c) {
       const Conductor& a = set[members[r]];
-      z(r, c) = r == c ? selfImpedance(a, earth) : mutualImpedance(distanceM(a, set[members[c]]), earth);
+      z(r, c) = r == c ? selfImpedance(a, earth) : mutualImpedance(a, set[members[c]], earth);
     }
   }
   return z;

@@ -31,9 +31,11 @@
 // with r a bundle's equivalent radius and D' the distance from one
 // conductor to the other's image; Y = j w P^-1.
 //
-// A grounded wire (a shield wire, a neutral grounded at every structure)
-// has no voltage along it (for Z) and no potential (for P), so it is
-// eliminated by Kron's reduction, M(p,q) - M(p,g) M(g,g)^-1 M(g,q).
+// A grounded wire (a shield wire, a neutral grounded at every structure, a
+// cable's sheath bonded at both ends) has no voltage along it (for Z) and
+// no potential (for P), so it is eliminated by Kron's reduction,
+// M(p,q) - M(p,g) M(g,g)^-1 M(g,q). A sheath's own impedance is its tube's,
+// its mutual with its core that at its mean radius (induced_currents.h).
 //
 // The sequence quantities of a circuit of three phases a, b, c (by their
 // voltage angles: a the one nearest 0 degrees, b 120 degrees behind it, c
@@ -60,8 +62,12 @@ struct ComplexMatrix {
 // What a conductor is to the line constants.
 enum class LineRole {
   Phase,     // energised (a voltage above 0): kept
-  Grounded,  // grounded with a resistance: eliminated
-  LeftOut,   // grounded without a resistance: no impedance to take
+  Grounded,  // grounded with a resistance, a sheath bonded at both ends among them: eliminated
+  // Carrying no current (an open conductor, a sheath not bonded at both
+  // ends), which changes no other's voltage and, without a charge, no
+  // other's potential; or grounded without a resistance, no impedance to
+  // take.
+  LeftOut,
 };
 
 [[nodiscard]] LineRole lineRole(const Conductor& c);

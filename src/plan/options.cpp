@@ -682,7 +682,12 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             and its surface gradients, maximum and average,
                             in kV/cm RMS from its charge (a bundle's by the
                             Markt-Mengele method), then the highest, RMS and
-                            peak; with --csv as CSV
+                            peak; with --csv as CSV. A conductor that
+                            carries no current (open, or a sheath bonded
+                            single-point or cross-bonded) has the voltage
+                            induced along it, induced_V_km and
+                            induced_V_km_angle (induced_V_mi, per mile,
+                            with --units ft)
 )"},
     {"line-constants", false, false, OptionId::LineConstants, readLineConstants, HelpGroup::GroundedWires,
      R"(  --line-constants        instead of points, the line's constants per km (per
@@ -696,10 +701,12 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             potential coefficients with the images in the
                             ground; none when a conductor lies below the
                             ground or is a cable), each with the grounded
-                            wires (kv 0 with a resistance) eliminated by
-                            Kron's reduction, so that the energised
-                            conductors' phase matrices remain; a bundle is
-                            one phase. Then for each circuit of three phases
+                            wires (kv 0 with a resistance) and the sheaths
+                            bonded at both ends eliminated by Kron's
+                            reduction, so that the energised conductors'
+                            phase matrices remain (a conductor that carries
+                            no current is left out); a bundle is one phase.
+                            Then for each circuit of three phases
                             its sequence matrices (rows and columns 0, 1, 2:
                             zero, positive, negative), a, b and c being the
                             phases whose angles are nearest 0, then 120

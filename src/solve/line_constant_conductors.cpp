@@ -26,7 +26,8 @@ void checkColumns(const RunConductors& conductors, std::size_t i) {
   if (!(c.resistanceOhmKm > 0)) {
     refuse(conductors, i, "resistance_ohm_km (or resistance_ohm_mi)", what + ": --line-constants needs its resistance");
   }
-  if (!(c.gmrM > 0)) {
+  // A sheath is a tube: its mean radius is its GMR.
+  if (!(c.gmrM > 0) && !isSheath(c)) {
     refuse(conductors, i, "gmr", what + ": --line-constants needs its geometric mean radius");
   }
   if (takesPartInElectricField(c) && !(c.diameterM > 0)) {

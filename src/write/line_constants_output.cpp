@@ -186,7 +186,7 @@ std::string headerText(const ProfileRun& run) {
     text += "  eliminated by Kron's reduction (grounded wires): " + phrasesOf(run, constants.grounded) + "\n";
   }
   if (!constants.leftOut.empty()) {
-    text += "  left out (grounded without a resistance): " + phrasesOf(run, constants.leftOut) + "\n";
+    text += "  left out (no current, or grounded without a resistance): " + phrasesOf(run, constants.leftOut) + "\n";
   }
   if (!constants.circuits.empty()) {
     text +=

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -317,6 +318,113 @@ TEST(LineConstants, BelowTheGroundThereIsNoAdmittance) {
   EXPECT_FALSE(constants.yPhase);
   EXPECT_EQ(constants.zPhase.order, 3U);
   EXPECT_TRUE(std::holds_alternative<LineConstantsProblem>(lineConstants({set.begin() + 3, set.end()}, {})));
+}
+
+// Three single-core cables in flat formation, their sheaths bonded at both
+// ends: the sheaths are eliminated as grounded wires. Worked by hand: the
+// cores' GMR terms, each sheath's tube at its mean radius r (its resistance
+// and ln(De / r)), a sheath and its own core coupled at r, every other pair
+// at the distance of their centres; Z(p,q) - Z(p,s) Z(s,s)^-1 Z(s,q) with
+// the 3 x 3 block of the sheaths inverted through its cofactors. A sheath
+// bonded at one point carries no current and is left out.
+TEST(LineConstants, SheathsBondedAtBothEndsAreEliminated) {
+  const double coreOhmKm = 0.0283;
+  const double coreGmrM = 0.0142;
+  const double sheathOhmKm = 0.12;
+  const double sheathRadiusM = 0.04;
+  const double xs[] = {-0.15, 0, 0.15};
+  const double depth = -1.1;
+  std::vector<Conductor> set;
+  for (std::size_t k = 0; k < 3; ++k) {
+    Conductor core;
+    core.name = std::string(1, static_cast<char>('A' + k));
+    core.circuit = "cable";
+    core.xM = xs[k];
+    core.yM = depth;
+    core.phaseDeg = std::array<double, 3>{0, -120, 120}[k];
+    core.kvLineToLine = 132;
+    core.diameterM = 0.035;
+    core.resistanceOhmKm = coreOhmKm;
+    core.gmrM = coreGmrM;
+    set.push_back(core);
+  }
+  for (std::size_t k = 0; k < 3; ++k) {
+    Conductor sheath;
+    sheath.name = "S" + set[k].name;
+    sheath.sheathOf = set[k].name;
+    sheath.bonding = std::string(kBothEnds);
+    sheath.xM = xs[k];
+    sheath.yM = depth;
+    sheath.diameterM = 2 * sheathRadiusM;
+    sheath.resistanceOhmKm = sheathOhmKm;
+    sheath.induced = true;
+    set.push_back(sheath);
+  }
+  const double omega = 2 * std::numbers::pi * 60;
+  const double earthR = omega * 4e-7 * std::numbers::pi / 8 * 1000;
+  const double perLog = omega * 2e-7 * 1000;
+  const double de = 2 * std::exp(0.5 - 0.57721566490153286) / std::sqrt(omega * 4e-7 * std::numbers::pi / 100);
+  const auto at = [&](double d, double resistance) { return Complex(resistance + earthR, perLog * std::log(de / d)); };
+  // Rows and columns: cores 0-2, sheaths 3-5.
+  std::array<std::array<Complex, 6>, 6> z{};
+  for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t j = 0; j < 6; ++j) {
+      const double apart = std::abs(xs[i % 3] - xs[j % 3]);
+      if (i == j) {
+        z[i][j] = i < 3 ? at(coreGmrM, coreOhmKm) : at(sheathRadiusM, sheathOhmKm);
+      } else {
+        z[i][j] = i % 3 == j % 3 ? at(sheathRadiusM, 0) : at(apart, 0);
+      }
+    }
+  }
+  std::array<std::array<Complex, 3>, 3> sheaths{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      sheaths[i][j] = z[3 + i][3 + j];
+    }
+  }
+  const auto cofactor = [&](std::size_t i, std::size_t j) {
+    const std::size_t r0 = i == 0 ? 1 : 0;
+    const std::size_t r1 = i == 2 ? 1 : 2;
+    const std::size_t c0 = j == 0 ? 1 : 0;
+    const std::size_t c1 = j == 2 ? 1 : 2;
+    const Complex minor = sheaths[r0][c0] * sheaths[r1][c1] - sheaths[r0][c1] * sheaths[r1][c0];
+    return (i + j) % 2 == 0 ? minor : -minor;
+  };
+  Complex determinant = 0;
+  for (std::size_t j = 0; j < 3; ++j) {
+    determinant += sheaths[0][j] * cofactor(0, j);
+  }
+  const LineConstants constants = constantsOf(set);
+  ASSERT_EQ(constants.phases, (std::vector<std::size_t>{0, 1, 2}));
+  ASSERT_EQ(constants.grounded, (std::vector<std::size_t>{3, 4, 5}));
+  EXPECT_FALSE(constants.yPhase);
+  for (std::size_t p = 0; p < 3; ++p) {
+    for (std::size_t q = 0; q < 3; ++q) {
+      Complex reduced = z[p][q];
+      for (std::size_t s = 0; s < 3; ++s) {
+        for (std::size_t t = 0; t < 3; ++t) {
+          reduced -= z[p][3 + s] * (cofactor(t, s) / determinant) * z[3 + t][q];
+        }
+      }
+      expectNear(constants.zPhase(p, q), reduced, 1e-10);
+    }
+  }
+  // The sheaths' currents take much of the cores' earth return: the zero
+  // sequence resistance well above the cores' own.
+  EXPECT_GT(constants.circuits.at(0).zSequence(0, 0).real(), 3 * coreOhmKm);
+  for (std::size_t k = 3; k < 6; ++k) {
+    set[k].bonding = std::string(kSinglePoint);
+    set[k].induced = false;
+  }
+  const LineConstants unbonded = constantsOf(set);
+  EXPECT_TRUE(unbonded.grounded.empty());
+  EXPECT_EQ(unbonded.leftOut, (std::vector<std::size_t>{3, 4, 5}));
+  for (std::size_t p = 0; p < 3; ++p) {
+    for (std::size_t q = 0; q < 3; ++q) {
+      expectNear(unbonded.zPhase(p, q), z[p][q], 1e-12);
+    }
+  }
 }
 
 }  // namespace
