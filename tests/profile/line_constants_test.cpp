@@ -165,6 +165,26 @@ TEST(LineConstantsOutput, TheProgramWritesThemInsteadOfPoints) {
   std::remove(path.c_str());
 }
 
+// Cables' sheaths need no gmr (a tube's is its mean radius): those bonded
+// at both ends are eliminated, one bonded at a single point is left out.
+TEST(LineConstantsOutput, SheathsBondedAtBothEndsAreEliminatedAndTheOthersLeftOut) {
+  const std::string file =
+      "name,circuit,x,y,amps,phase,kv,diameter,resistance_ohm_km,gmr,sheath_of,bonding\n"
+      "A,cable,-0.15,-1.1,800,0,132,0.035,0.0283,0.0142,,\n"
+      "B,cable,0,-1.1,800,-120,132,0.035,0.0283,0.0142,,\n"
+      "C,cable,0.15,-1.1,800,120,132,0.035,0.0283,0.0142,,\n"
+      "SA,,-0.15,-1.1,,,0,0.08,0.12,,A,both-ends\n"
+      "SB,,0,-1.1,,,0,0.08,0.12,,B,both-ends\n"
+      "SC,,0.15,-1.1,,,0,0.08,0.12,,C,single-point\n";
+  const ProfileRun run = runOf({"--section", "l.csv", "--line-constants"}, {{"l.csv", file}});
+  const std::vector<std::string> lines = linesOf(lineConstantsText(run, false));
+  ASSERT_GT(lines.size(), 6U);
+  EXPECT_EQ(lines[4], "  no shunt admittance: a conductor lies below the ground or is a cable");
+  EXPECT_EQ(lines[5], "  eliminated by Kron's reduction (grounded wires): conductor \"SA\", conductor \"SB\"");
+  EXPECT_EQ(lines[6], "  left out (no current, or grounded without a resistance): conductor \"SC\"");
+  EXPECT_EQ(run.lineConstants->phases, (std::vector<std::size_t>{0, 1, 2}));
+}
+
 class LineConstantsRefusal : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(LineConstantsRefusal, IsRefusedInOneLine) {
