@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
-#include "engine/complex_linear_solve.h"
 #include "engine/electric_field.h"
 #include "engine/electric_geometry.h"
 
@@ -27,25 +27,54 @@ double equivalentRadiusM(const Conductor& c) {
   return radii ? radii->equivalentM : c.diameterM / 2;
 }
 
-// X = G^-1 B for the n x n block G and the n x k block B, column by
-// column; none when G is singular.
-std::optional<std::vector<Complex>> solvedColumns(const std::vector<Complex>& g, std::size_t n,
-                                                  const std::vector<Complex>& b, std::size_t k) {
-  std::vector<Complex> x(n * k);
-  for (std::size_t column = 0; column < k; ++column) {
-    std::vector<Complex> matrix = g;
-    std::vector<Complex> rhs(n);
-    for (std::size_t r = 0; r < n; ++r) {
-      rhs[r] = b[r * k + column];
+// X = G^-1 B for the n x n block G and the n x k block B, both row by
+// row: Gaussian elimination with partial pivoting of [G | B] at once, so
+// that G is factored once for all k columns. None when a pivot is zero or
+// a value is not finite (G singular).
+std::optional<std::vector<Complex>> solvedColumns(std::vector<Complex> g, std::size_t n, std::vector<Complex> b,
+                                                  std::size_t k) {
+  for (std::size_t column = 0; column < n; ++column) {
+    std::size_t pivot = column;
+    for (std::size_t r = column + 1; r < n; ++r) {
+      if (std::abs(g[r * n + column]) > std::abs(g[pivot * n + column])) {
+        pivot = r;
+      }
     }
-    if (!solveComplexLinear(matrix, rhs)) {
+    const Complex top = g[pivot * n + column];
+    if (top == Complex(0) || !std::isfinite(top.real()) || !std::isfinite(top.imag())) {
       return std::nullopt;
     }
-    for (std::size_t r = 0; r < n; ++r) {
-      x[r * k + column] = rhs[r];
+    if (pivot != column) {
+      std::swap_ranges(g.begin() + static_cast<std::ptrdiff_t>(pivot * n),
+                       g.begin() + static_cast<std::ptrdiff_t>((pivot + 1) * n),
+                       g.begin() + static_cast<std::ptrdiff_t>(column * n));
+      std::swap_ranges(b.begin() + static_cast<std::ptrdiff_t>(pivot * k),
+                       b.begin() + static_cast<std::ptrdiff_t>((pivot + 1) * k),
+                       b.begin() + static_cast<std::ptrdiff_t>(column * k));
+    }
+    for (std::size_t r = column + 1; r < n; ++r) {
+      const Complex factor = g[r * n + column] / top;
+      if (factor == Complex(0)) {
+        continue;
+      }
+      for (std::size_t c = column; c < n; ++c) {
+        g[r * n + c] -= factor * g[column * n + c];
+      }
+      for (std::size_t c = 0; c < k; ++c) {
+        b[r * k + c] -= factor * b[column * k + c];
+      }
     }
   }
-  return x;
+  for (std::size_t r = n; r-- > 0;) {
+    for (std::size_t c = 0; c < k; ++c) {
+      Complex sum = b[r * k + c];
+      for (std::size_t j = r + 1; j < n; ++j) {
+        sum -= g[r * n + j] * b[j * k + c];
+      }
+      b[r * k + c] = sum / g[r * n + r];
+    }
+  }
+  return b;
 }
 
 const Complex kA = std::polar(1.0, 2 * std::numbers::pi / 3);

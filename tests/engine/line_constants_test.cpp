@@ -257,6 +257,43 @@ TEST(LineConstants, TheAdmittanceIsTheInverseOfThePotentialCoefficients) {
   EXPECT_NEAR((*constants.yPhase)(0, 0).imag(), 3.3e-6, 0.5e-6);
 }
 
+// The inverse, by elimination with row exchanges, times the matrix is the
+// identity (a matrix with a zero first pivot among them); the reduction of
+// a 2 x 2 is m00 - m01 m10 / m11; a singular matrix has neither.
+TEST(LineConstants, InversesAndReductionsOfSmallMatrices) {
+  ComplexMatrix m(3);
+  const Complex values[9] = {{0, 0}, {2, 1}, {1, 0}, {1, -1}, {3, 0}, {0, 2}, {4, 0}, {1, 1}, {0, 0}};
+  std::copy(std::begin(values), std::end(values), m.values.begin());
+  const std::optional<ComplexMatrix> inverted = inverse(m);
+  ASSERT_TRUE(inverted);
+  for (std::size_t r = 0; r < 3; ++r) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      Complex sum = 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        sum += m(r, k) * (*inverted)(k, c);
+      }
+      EXPECT_LT(std::abs(sum - Complex(r == c ? 1 : 0)), 1e-14) << r << "," << c;
+    }
+  }
+  ComplexMatrix two(2);
+  two(0, 0) = {5, 1};
+  two(0, 1) = {1, 2};
+  two(1, 0) = {1, 2};
+  two(1, 1) = {3, -1};
+  const std::optional<ComplexMatrix> reduced = kronReduced(two, 1);
+  ASSERT_TRUE(reduced);
+  expectNear((*reduced)(0, 0), two(0, 0) - two(0, 1) * two(1, 0) / two(1, 1), 1e-15);
+  ComplexMatrix singular(2);
+  singular(0, 0) = 1;
+  singular(0, 1) = 2;
+  singular(1, 0) = 2;
+  singular(1, 1) = 4;
+  EXPECT_FALSE(inverse(singular));
+  ComplexMatrix withZeroBlock(2);
+  withZeroBlock(0, 0) = 1;
+  EXPECT_FALSE(kronReduced(withZeroBlock, 1));
+}
+
 // Phases a, b, c by their angles, whatever order they are given in; a
 // circuit otherwise spaced gets none.
 TEST(LineConstants, PhasesAreOrderedByTheirAngles) {
