@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -414,6 +415,20 @@ py::object columnValues(const quorvel::section::SectionColumn& column, const Sec
   return numbers;
 }
 
+// The magnitudes (V/km) or the angles (degrees) of the voltages induced
+// along the conductors that carry no current; NaN for the others.
+Doubles inducedVolts(const SectionValue& section, bool angles) {
+  const auto& volts = section.inducedVoltsPerKm();
+  Doubles values(static_cast<py::ssize_t>(volts.size()));
+  for (std::size_t i = 0; i < volts.size(); ++i) {
+    const bool zero = volts[i] && *volts[i] == 0.0;
+    values.mutable_data()[i] = !volts[i] ? std::nan("")
+                               : angles  ? (zero ? 0 : std::arg(*volts[i]) * (180 / std::numbers::pi))
+                                         : std::abs(*volts[i]);
+  }
+  return values;
+}
+
 // The constructor's keywords and their values that make this section again.
 py::dict sectionColumns(const SectionValue& section) {
   py::dict columns;
@@ -435,7 +450,10 @@ Every one takes one value each or one value for all. A grounded wire
 (kv 0) with a resistance whose amps is not given, or NaN, carries the
 current the others induce in it, solved through an earth of
 earth_resistivity ohm-m (1 to 100000) at frequency Hz (10 to 1000), as
-quorvel-profile solves it. No two conductors share a name, and none
+quorvel-profile solves it; so does a cable's sheath (sheath_of the name
+of its core) bonded both-ends. An open conductor, or a sheath bonded
+single-point or cross-bonded, carries none: induced_V_km and its angle
+give the voltage induced along it. No two conductors share a name, and none
 begins with =, +, - or @. radius is that of a conductor without a diameter, metres.
 
 Raises ValueError, with quorvel-profile's message, for a set it refuses
@@ -601,6 +619,137 @@ SectionValue poleSectionOf(const py::object& path, double radius) {
   return quorvel::python::poleSection(&text, radius);
 }
 
+// Section.line_constants(): the constants as complex numpy matrices, per
+// km, with the names of their rows and columns.
+struct LineConstantsResult {
+  py::list names;     // the energised conductors, the phase matrices' rows and columns
+  py::list grounded;  // the wires eliminated
+  py::list circuits;  // the three-phase circuits, in the order of the sequence matrices
+  py::dict circuitsLeftOut;
+  py::object zPhase, yPhase, zSequence, ySequence, zZeroMutual, yZeroMutual;
+  double earthResistivity = 0;
+  double frequency = 0;
+};
+
+using ComplexArray = py::array_t<std::complex<double>>;
+
+ComplexArray matrixArray(const quorvel::ComplexMatrix& m) {
+  const auto n = static_cast<py::ssize_t>(m.order);
+  ComplexArray array({n, n});
+  std::copy(m.values.begin(), m.values.end(), array.mutable_data());
+  return array;
+}
+
+// The sequence matrices of every circuit, one 3 x 3 block each.
+ComplexArray sequenceArray(const quorvel::LineConstants& constants, bool admittance) {
+  ComplexArray array({static_cast<py::ssize_t>(constants.circuits.size()), py::ssize_t{3}, py::ssize_t{3}});
+  std::complex<double>* out = array.mutable_data();
+  for (const quorvel::ThreePhaseCircuit& circuit : constants.circuits) {
+    const quorvel::ComplexMatrix& m = admittance ? circuit.ySequence : circuit.zSequence;
+    out = std::copy(m.values.begin(), m.values.end(), out);
+  }
+  return array;
+}
+
+// Each circuit's zero sequence on the diagonal, the zero-sequence mutual
+// of each two beside it.
+ComplexArray zeroMutualArray(const quorvel::LineConstants& constants, bool admittance) {
+  const std::size_t k = constants.circuits.size();
+  quorvel::ComplexMatrix m(k);
+  for (std::size_t i = 0; i < k; ++i) {
+    const quorvel::ThreePhaseCircuit& circuit = constants.circuits[i];
+    m(i, i) = (admittance ? circuit.ySequence : circuit.zSequence)(0, 0);
+  }
+  for (const quorvel::ZeroSequenceMutual& mutual : constants.mutuals) {
+    m(mutual.first, mutual.second) = admittance ? mutual.y : mutual.z;
+    m(mutual.second, mutual.first) = m(mutual.first, mutual.second);
+  }
+  return matrixArray(m);
+}
+
+LineConstantsResult lineConstantsAt(const SectionValue& section, const py::object& earthResistivity,
+                                    const py::object& frequency) {
+  quorvel::EarthReturn earth = section.earth();
+  if (!earthResistivity.is_none()) {
+    earth.resistivityOhmM = settingOf("earth_resistivity", earthResistivity);
+  }
+  if (!frequency.is_none()) {
+    earth.frequencyHz = settingOf("frequency", frequency);
+  }
+  const quorvel::LineConstants constants = quorvel::python::lineConstantsOf(section, earth);
+  const auto nameOf = [&](std::size_t i) {
+    const std::string& name = section.conductors()[i].name;
+    return name.empty() ? std::to_string(i + 1) : name;
+  };
+  LineConstantsResult result;
+  for (const std::size_t i : constants.phases) {
+    result.names.append(nameOf(i));
+  }
+  for (const std::size_t i : constants.grounded) {
+    result.grounded.append(nameOf(i));
+  }
+  for (const quorvel::ThreePhaseCircuit& circuit : constants.circuits) {
+    result.circuits.append(circuit.circuit);
+  }
+  for (const quorvel::CircuitLeftOut& left : constants.circuitsLeftOut) {
+    result.circuitsLeftOut[py::str(left.circuit)] = left.reason;
+  }
+  result.zPhase = matrixArray(constants.zPhase);
+  result.zSequence = sequenceArray(constants, false);
+  result.zZeroMutual = zeroMutualArray(constants, false);
+  const bool admittance = constants.yPhase.has_value();
+  result.yPhase = admittance ? py::object(matrixArray(*constants.yPhase)) : py::none();
+  result.ySequence = admittance ? py::object(sequenceArray(constants, true)) : py::none();
+  result.yZeroMutual = admittance ? py::object(zeroMutualArray(constants, true)) : py::none();
+  result.earthResistivity = earth.resistivityOhmM;
+  result.frequency = earth.frequencyHz;
+  return result;
+}
+
+constexpr const char* kLineConstantsDoc =
+    R"(The line's constants per km, as quorvel-profile --line-constants gives them.
+
+The series impedance matrix (ohm/km: each conductor's resistance, its
+internal and external inductance by its gmr, Carson's earth return in the
+modified form at earth_resistivity ohm-m and frequency Hz, by default the
+Section's) and the shunt admittance matrix (S/km, j w P^-1 from the
+potential coefficients with the images in the ground), each with the
+grounded wires (kv 0 with a resistance) eliminated by Kron's reduction:
+the phase matrices of the energised conductors remain, a bundle one
+phase. Then each three-phase circuit's sequence matrices (0, 1, 2: zero,
+positive, negative; phases a, b, c by their angles, a the nearest 0, b 120
+degrees behind it, c 120 ahead). Raises ValueError as the program refuses,
+for an energised conductor without a resistance or a gmr.)";
+
+void bindLineConstants(py::module_& m) {
+  py::class_<LineConstantsResult>(m, "LineConstants", "A line's constants per km (Section.line_constants).")
+      .def_readonly("names", &LineConstantsResult::names,
+                    "The energised conductors: the rows and columns of z_phase and y_phase.")
+      .def_readonly("grounded", &LineConstantsResult::grounded, "The grounded wires eliminated.")
+      .def_readonly("circuits", &LineConstantsResult::circuits,
+                    "The three-phase circuits, in the order of z_sequence's first axis.")
+      .def_readonly("circuits_left_out", &LineConstantsResult::circuitsLeftOut,
+                    "The circuits without sequence quantities, each with why ('' the conductors of no circuit).")
+      .def_readonly("z_phase", &LineConstantsResult::zPhase, "The series impedance matrix, complex ohm/km.")
+      .def_readonly("y_phase", &LineConstantsResult::yPhase,
+                    "The shunt admittance matrix, complex S/km; None when a conductor lies below the ground or is "
+                    "a cable.")
+      .def_readonly("z_sequence", &LineConstantsResult::zSequence,
+                    "Each circuit's 3 x 3 sequence impedances (zero, positive, negative), ohm/km.")
+      .def_readonly("y_sequence", &LineConstantsResult::ySequence,
+                    "Each circuit's 3 x 3 sequence admittances, S/km; None without y_phase.")
+      .def_readonly("z_zero_mutual", &LineConstantsResult::zZeroMutual,
+                    "The circuits' zero-sequence impedances on the diagonal, the mutual of each two beside it, "
+                    "ohm/km.")
+      .def_readonly("y_zero_mutual", &LineConstantsResult::yZeroMutual,
+                    "The same of the admittances, S/km; None without y_phase.")
+      .def_readonly("earth_resistivity", &LineConstantsResult::earthResistivity, "The earth's resistivity, ohm-m.")
+      .def_readonly("frequency", &LineConstantsResult::frequency, "The frequency, Hz.")
+      .def("__repr__", [](const LineConstantsResult& r) {
+        return "<quorvel.LineConstants of " + std::to_string(r.names.size()) + " phases>";
+      });
+}
+
 // The constructors and methods of Section.
 void bindSectionMethods(py::class_<SectionValue>& section) {
   section.def(py::init(&makeSection))
@@ -616,6 +765,8 @@ ValueError with the program's message for a refused file.)")
       .def("columns", &sectionColumns,
            "The constructor's keywords as a dict: Section(**s.columns()) is the same section (an induced wire's "
            "amps and phase NaN, to be induced again).")
+      .def("line_constants", &lineConstantsAt, py::kw_only(), py::arg("earth_resistivity") = py::none(),
+           py::arg("frequency") = py::none(), kLineConstantsDoc)
       .def("__len__", &SectionValue::size, "The number of conductors.")
       .def(
           "__add__", [](const SectionValue& a, const SectionValue& b) { return a + b; }, py::is_operator(),
@@ -635,6 +786,13 @@ void bindSectionProperties(py::class_<SectionValue>& section) {
       .def_property_readonly(
           "frequency", [](const SectionValue& s) { return s.earth().frequencyHz; },
           "The frequency that grounded wires' currents are induced at, Hz.")
+      .def_property_readonly(
+          "induced_V_km", [](const SectionValue& s) { return inducedVolts(s, false); },
+          "The voltage induced along each conductor that carries no current (open, or a sheath bonded "
+          "single-point or cross-bonded: each minor section's), V/km; NaN for the others.")
+      .def_property_readonly(
+          "induced_V_km_angle", [](const SectionValue& s) { return inducedVolts(s, true); },
+          "The angle of induced_V_km, degrees; NaN for a conductor that carries a current.")
       .def("__repr__", [](const SectionValue& s) {
         return "<quorvel.Section of " + std::to_string(s.size()) + (s.size() == 1 ? " conductor>" : " conductors>");
       });
@@ -686,6 +844,7 @@ PYBIND11_MODULE(quorvel, m) {
   translateRefusals();
   bindStatusValues(m);
   bindFields(m);
+  bindLineConstants(m);
   bindSection(m);
   bindReadSection(m);
 }

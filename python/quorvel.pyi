@@ -48,6 +48,22 @@ class Fields:
     @property
     def shape(self) -> tuple[int, ...]: ...
 
+class LineConstants:
+    """A line's constants per km (Section.line_constants)."""
+
+    names: list[str]
+    grounded: list[str]
+    circuits: list[str]
+    circuits_left_out: dict[str, str]
+    z_phase: npt.NDArray[np.complex128]
+    y_phase: Optional[npt.NDArray[np.complex128]]
+    z_sequence: npt.NDArray[np.complex128]
+    y_sequence: Optional[npt.NDArray[np.complex128]]
+    z_zero_mutual: npt.NDArray[np.complex128]
+    y_zero_mutual: Optional[npt.NDArray[np.complex128]]
+    earth_resistivity: float
+    frequency: float
+
 class Section:
     """A cross-section of parallel conductors, checked and prepared once."""
 
@@ -68,6 +84,9 @@ class Section:
         shielded: Optional[_Values] = None,
         resistance: Optional[_Values] = None,
         gmr: Optional[_Values] = None,
+        sheath_of: _Texts = None,
+        bonding: _Texts = None,
+        open: Optional[_Values] = None,
         radius: float = ...,
         earth_resistivity: float = ...,
         frequency: float = ...,
@@ -77,6 +96,9 @@ class Section:
     def pole(path: Optional[_Path] = None, radius: float = ...) -> Section: ...
     def fields(self, x: npt.ArrayLike, y: npt.ArrayLike, *, threads: int = 0) -> Fields: ...
     def columns(self) -> dict[str, Any]: ...
+    def line_constants(
+        self, *, earth_resistivity: Optional[float] = None, frequency: Optional[float] = None
+    ) -> LineConstants: ...
     def __len__(self) -> int: ...
     def __add__(self, other: Section) -> Section: ...
     @property
@@ -109,6 +131,16 @@ class Section:
     def resistance(self) -> npt.NDArray[np.float64]: ...
     @property
     def gmr(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def sheath_of(self) -> list[str]: ...
+    @property
+    def bonding(self) -> list[str]: ...
+    @property
+    def open(self) -> npt.NDArray[np.bool_]: ...
+    @property
+    def induced_V_km(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def induced_V_km_angle(self) -> npt.NDArray[np.float64]: ...
     @property
     def radius(self) -> float: ...
     @property

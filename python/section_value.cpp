@@ -14,6 +14,7 @@
 #include "section/conductor_phrase.h"
 #include "section/section_file.h"
 #include "solve/grounded_wires.h"
+#include "solve/line_constant_conductors.h"
 #include "solve/point_solver.h"
 #include "solve/run_conductors.h"
 #include "values/number_text.h"
@@ -109,13 +110,10 @@ std::vector<Conductor> conductorsOfColumns(std::span<const GivenColumn, section:
   return conductors;
 }
 
-SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<ConductorSource> sources, double radiusM,
-                           EarthReturn earth)
-    : conductors_(std::move(conductors)), sources_(std::move(sources)), radiusM_(radiusM), earth_(earth) {
-  sources_.resize(conductors_.size());
-  if (!(radiusM >= 0) || radiusM > 1e300) {
-    throw SectionRefused("radius: must be a finite length not below 0");
-  }
+namespace {
+
+// An earth outside the range of the earth-return form is refused.
+void checkEarth(const EarthReturn& earth) {
   if (!(earth.resistivityOhmM >= kLeastEarthResistivityOhmM && earth.resistivityOhmM <= kMostEarthResistivityOhmM)) {
     throw SectionRefused("earth_resistivity: expected a resistivity from " + wholeText(kLeastEarthResistivityOhmM) +
                          " to " + wholeText(kMostEarthResistivityOhmM) + " ohm-m, the range of the earth-return form");
@@ -124,6 +122,18 @@ SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<Conduc
     throw SectionRefused("frequency: expected a frequency from " + wholeText(kLeastEarthFrequencyHz) + " to " +
                          wholeText(kMostEarthFrequencyHz) + " Hz, the range of the earth-return form");
   }
+}
+
+}  // namespace
+
+SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<ConductorSource> sources, double radiusM,
+                           EarthReturn earth)
+    : conductors_(std::move(conductors)), sources_(std::move(sources)), radiusM_(radiusM), earth_(earth) {
+  sources_.resize(conductors_.size());
+  if (!(radiusM >= 0) || radiusM > 1e300) {
+    throw SectionRefused("radius: must be a finite length not below 0");
+  }
+  checkEarth(earth);
   // The profile never prepares an empty set, and names no conductor for it.
   if (conductors_.empty()) {
     throw SectionRefused("refused conductors: " + describeSectionProblem({}, [](std::size_t) { return ""; }));
@@ -136,6 +146,7 @@ SectionValue::SectionValue(std::vector<Conductor> conductors, std::vector<Conduc
       conductors_[i].phaseDeg = run.set[i].phaseDeg;
     }
     prepared_ = std::make_shared<const PreparedSection>(profile::preparedSection(run, radiusM));
+    inducedVoltsPerKm_ = profile::inducedVoltagesPerKm(run, earth);
   } catch (const quorvel::ProfileError& refused) {
     throw SectionRefused(refused.what());
   }
@@ -213,6 +224,15 @@ SectionValue poleSection(const std::string* path, double radiusM) {
     sources.push_back({phrase, ""});
   }
   return {run.set, std::move(sources), radiusM};
+}
+
+LineConstants lineConstantsOf(const SectionValue& section, const EarthReturn& earth) {
+  checkEarth(earth);
+  try {
+    return profile::runLineConstants(runConductors(section.conductors(), section.sources()), earth);
+  } catch (const quorvel::ProfileError& refused) {
+    throw SectionRefused(refused.what());
+  }
 }
 
 }  // namespace quorvel::python

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/conductor.h"
 #include "engine/induced_currents.h"
+#include "engine/line_constants.h"
 #include "engine/prepared_section.h"
 #include "section/section_columns.h"
 
@@ -48,6 +51,11 @@ class SectionValue {
   [[nodiscard]] const EarthReturn& earth() const { return earth_; }
   [[nodiscard]] const PreparedSection& prepared() const { return *prepared_; }
   [[nodiscard]] std::size_t size() const { return conductors_.size(); }
+  // The voltage induced along each conductor that carries no current (an
+  // open one, a sheath not bonded at both ends), V/km; none for the others.
+  [[nodiscard]] const std::vector<std::optional<std::complex<double>>>& inducedVoltsPerKm() const {
+    return inducedVoltsPerKm_;
+  }
 
   // The conductors of both, this one's first, with this one's radius, the
   // grounded wires' currents solved again from all the others'; the earth
@@ -61,7 +69,13 @@ class SectionValue {
   double radiusM_;
   EarthReturn earth_;
   std::shared_ptr<const PreparedSection> prepared_;
+  std::vector<std::optional<std::complex<double>>> inducedVoltsPerKm_;
 };
+
+// The line constants of a section's conductors at `earth` (ohm/km and
+// S/km), refused as quorvel-profile --line-constants refuses them. Throws
+// SectionRefused.
+[[nodiscard]] LineConstants lineConstantsOf(const SectionValue& section, const EarthReturn& earth);
 
 // The values given for one column of the section file's table, one a
 // conductor: texts for a text column, numbers for the others (a length in

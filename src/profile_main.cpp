@@ -362,6 +362,11 @@ int runProfile(const std::vector<std::string>& args) {
     out.finish();
     return 0;
   }
+  if (run.lineConstants) {
+    out.write(scenarioLineConstants(scenarios, run.form == OutputForm::Csv));
+    out.finish();
+    return 0;
+  }
   if (run.points.size() == 0) {
     out.finish();  // a section written to standard output
     return 0;

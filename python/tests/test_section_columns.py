@@ -75,6 +75,9 @@ def test_the_keywords_and_properties_are_the_files_columns(line_file):
     header = LINE.splitlines()[0].split(",")
     keywords = ["resistance" if h == "resistance_ohm_km" else h for h in header]
     section = quorvel.read_section(line_file)
+    # The sheaths' and open conductors' columns, which a file without them
+    # leaves out, come last.
+    keywords += ["sheath_of", "bonding", "open"]
     assert column_names(section) == keywords
     assert list(section.columns()) == keywords + ["radius", "earth_resistivity", "frequency"]
     assert section.name == ARRAYS["name"]

@@ -42,7 +42,15 @@ double bundleGmrM(const Conductor& c) {
   return std::pow(n * c.gmrM * std::pow(bundleRadius, n - 1), 1 / n);
 }
 
+std::complex<double> tubeSelfImpedance(double meanRadiusM, double resistanceOhmKm, const EarthReturn& earth) {
+  return {resistanceOhmKm + earthResistanceOhmKm(earth),
+          reactancePerLogOhmKm(earth) * std::log(earthReturnDepthM(earth) / meanRadiusM)};
+}
+
 std::complex<double> selfImpedance(const Conductor& c, const EarthReturn& earth) {
+  if (isSheath(c)) {
+    return tubeSelfImpedance(c.diameterM / 2, c.resistanceOhmKm, earth);
+  }
   const double resistance = c.resistanceOhmKm / std::max(1, c.subconductors);
   return {resistance + earthResistanceOhmKm(earth),
           reactancePerLogOhmKm(earth) * std::log(earthReturnDepthM(earth) / bundleGmrM(c))};
@@ -50,6 +58,48 @@ std::complex<double> selfImpedance(const Conductor& c, const EarthReturn& earth)
 
 std::complex<double> mutualImpedance(double distanceM, const EarthReturn& earth) {
   return {earthResistanceOhmKm(earth), reactancePerLogOhmKm(earth) * std::log(earthReturnDepthM(earth) / distanceM)};
+}
+
+bool isSheathOf(const Conductor& sheath, const Conductor& core) {
+  return isSheath(sheath) && sheath.sheathOf == core.name;
+}
+
+double couplingDistanceM(const Conductor& a, const Conductor& b) {
+  if (isSheathOf(a, b)) {
+    return a.diameterM / 2;
+  }
+  if (isSheathOf(b, a)) {
+    return b.diameterM / 2;
+  }
+  return std::hypot(a.xM - b.xM, a.yM - b.yM);
+}
+
+std::complex<double> mutualImpedance(const Conductor& a, const Conductor& b, const EarthReturn& earth) {
+  return mutualImpedance(couplingDistanceM(a, b), earth);
+}
+
+std::vector<std::complex<double>> seriesImpedanceMatrix(std::span<const Conductor> conductors,
+                                                        const EarthReturn& earth) {
+  const std::size_t n = conductors.size();
+  std::vector<std::complex<double>> matrix(n * n);
+  for (std::size_t r = 0; r < n; ++r) {
+    for (std::size_t c = 0; c < n; ++c) {
+      matrix[r * n + c] =
+          r == c ? selfImpedance(conductors[r], earth) : mutualImpedance(conductors[r], conductors[c], earth);
+    }
+  }
+  return matrix;
+}
+
+std::complex<double> inducedVoltagePerKm(std::span<const Conductor> conductors, std::size_t o,
+                                         const EarthReturn& earth) {
+  std::complex<double> volts;
+  for (std::size_t p = 0; p < conductors.size(); ++p) {
+    if (p != o && conductors[p].amps != 0) {
+      volts -= mutualImpedance(conductors[o], conductors[p], earth) * phasor(conductors[p]);
+    }
+  }
+  return volts;
 }
 
 bool anyInduced(std::span<const Conductor> conductors) {
@@ -69,18 +119,17 @@ bool solveInducedCurrents(std::span<Conductor> conductors, const EarthReturn& ea
   const std::size_t n = grounded.size();
   std::vector<std::complex<double>> matrix(n * n);
   std::vector<std::complex<double>> rhs(n);
-  const auto distance = [&](std::size_t a, std::size_t b) {
-    return std::hypot(conductors[a].xM - conductors[b].xM, conductors[a].yM - conductors[b].yM);
+  const auto mutual = [&](std::size_t a, std::size_t b) {
+    return mutualImpedance(conductors[a], conductors[b], earth);
   };
   for (std::size_t r = 0; r < n; ++r) {
     const std::size_t g = grounded[r];
     for (std::size_t c = 0; c < n; ++c) {
-      matrix[r * n + c] =
-          c == r ? selfImpedance(conductors[g], earth) : mutualImpedance(distance(g, grounded[c]), earth);
+      matrix[r * n + c] = c == r ? selfImpedance(conductors[g], earth) : mutual(g, grounded[c]);
     }
     for (std::size_t p = 0; p < conductors.size(); ++p) {
       if (!conductors[p].induced && conductors[p].amps != 0) {
-        rhs[r] -= mutualImpedance(distance(g, p), earth) * phasor(conductors[p]);
+        rhs[r] -= mutual(g, p) * phasor(conductors[p]);
       }
     }
   }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
 #include <numbers>
 #include <span>
+#include <vector>
 
 #include "engine/conductor.h"
 
@@ -28,6 +30,18 @@
 // A grounded wire is at the earth's potential all along its length, so the
 // voltage drop along it is zero: Z(g,g) I(g) = - sum over the others of
 // Z(g,p) I(p), solved for all the grounded wires together.
+//
+// A cable's sheath is a thin tube about its core: its own impedance is
+// that of its mean radius r (its GMR), and the mutual impedance between it
+// and its core that at the distance r, since the tube's flux links the
+// core whole; to every other conductor it is as a conductor at its centre.
+// The earth-return terms depend on distances alone, so conductors below
+// the ground take them as those above do. A sheath bonded at both ends is
+// solved with the grounded wires. A conductor that carries no current (an
+// open one, a sheath bonded at one point or cross-bonded) has along it
+// the voltage E(o) = - sum over the others of Z(o,p) I(p) per length: the
+// potential of its far end less that of its near end, the currents
+// flowing from near to far.
 
 namespace quorvel {
 
@@ -60,6 +74,33 @@ inline constexpr double kMostEarthFrequencyHz = 1000;
 // The mutual impedance with earth return of two conductors D meters apart,
 // ohm/km.
 [[nodiscard]] std::complex<double> mutualImpedance(double distanceM, const EarthReturn& earth);
+
+// A thin tube's own impedance with earth return, ohm/km: its resistance
+// (ohm/km) and the external inductance at its mean radius.
+[[nodiscard]] std::complex<double> tubeSelfImpedance(double meanRadiusM, double resistanceOhmKm,
+                                                     const EarthReturn& earth);
+
+// Whether `sheath` is the sheath of `core`.
+[[nodiscard]] bool isSheathOf(const Conductor& sheath, const Conductor& core);
+
+// The distance the mutual impedance of two conductors is taken at: that
+// between their centres, or a sheath's mean radius between it and its core.
+[[nodiscard]] double couplingDistanceM(const Conductor& a, const Conductor& b);
+
+// The mutual impedance with earth return of two conductors of a set (a
+// sheath and its core included), ohm/km.
+[[nodiscard]] std::complex<double> mutualImpedance(const Conductor& a, const Conductor& b, const EarthReturn& earth);
+
+// The series impedances with earth return of every pair of the conductors,
+// ohm/km, row by row (n x n): selfImpedance on the diagonal (a sheath's
+// its tube's), mutualImpedance off it.
+[[nodiscard]] std::vector<std::complex<double>> seriesImpedanceMatrix(std::span<const Conductor> conductors,
+                                                                      const EarthReturn& earth);
+
+// The voltage induced along conductor `o` per km, V/km, by the currents of
+// all the others (as solved): E(o) above.
+[[nodiscard]] std::complex<double> inducedVoltagePerKm(std::span<const Conductor> conductors, std::size_t o,
+                                                       const EarthReturn& earth);
 
 // The geometric mean radius of a conductor's bundle, meters.
 [[nodiscard]] double bundleGmrM(const Conductor& conductor);

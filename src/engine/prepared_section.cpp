@@ -8,6 +8,8 @@
 #include <span>
 #include <variant>
 
+#include "engine/cable_sheaths.h"
+#include "engine/induced_currents.h"
 #include "engine/section_lanes.h"
 #include "engine/section_terms.h"
 
@@ -44,7 +46,10 @@ std::optional<Kind> problemOf(const Conductor& c, bool electric) {
       !(c.bundleDiameterM * std::sin(std::numbers::pi / c.subconductors) > c.diameterM)) {
     return Kind::BadBundle;
   }
-  if (c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && !(c.gmrM > 0)) {
+  if (const std::optional<Kind> kind = sheathOrOpenProblem(c)) {
+    return kind;
+  }
+  if (c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && !(c.gmrM > 0) && !isSheath(c)) {
     return Kind::NoGmr;
   }
   if (c.diameterM > 0 && c.gmrM > c.diameterM / 2) {
@@ -68,13 +73,17 @@ std::optional<Kind> problemOf(const Conductor& c, bool electric) {
 }
 
 // The first pair of conductors at one place or overlapping, the later one
-// first. Conductors without a diameter conflict only at one place.
+// first. Conductors without a diameter conflict only at one place; a
+// sheath and its core (checked by coreProblem) do not conflict.
 std::optional<SectionProblem> conflictAmong(std::span<const Conductor> conductors) {
   for (std::size_t j = 1; j < conductors.size(); ++j) {
     const Conductor& b = conductors[j];
     const double reachB = outerRadius(b);
     for (std::size_t i = 0; i < j; ++i) {
       const Conductor& a = conductors[i];
+      if (isSheathOf(a, b) || isSheathOf(b, a)) {
+        continue;
+      }
       const double dx = a.xM - b.xM;
       const double dy = a.yM - b.yM;
       const double distSq = dx * dx + dy * dy;
@@ -162,6 +171,9 @@ std::optional<SectionProblem> sectionProblem(std::span<const Conductor> conducto
     if (const std::optional<Kind> kind = problemOf(conductors[i], electric)) {
       return SectionProblem{*kind, i, 0};
     }
+  }
+  if (std::optional<SectionProblem> problem = coreProblem(conductors)) {
+    return problem;
   }
   return conflictAmong(conductors);
 }
@@ -296,6 +308,18 @@ std::string describeSectionProblem(const SectionProblem& problem, const std::fun
              "earth-return impedance needs one";
     case Kind::GmrBeyondRadius:
       return one + " has a geometric mean radius (column gmr) larger than its radius (column diameter)";
+    case Kind::NoCore:
+    case Kind::CoreNotCable:
+    case Kind::SheathNotAtCore:
+    case Kind::SheathWithinCore:
+    case Kind::SecondSheath:
+    case Kind::NoBonding:
+    case Kind::BondingWithoutSheath:
+    case Kind::SheathResistance:
+    case Kind::SheathShape:
+    case Kind::GivenSheathCurrent:
+    case Kind::OpenCarrying:
+      return describeSheathProblem(problem, name);
   }
   return {};
 }

@@ -49,6 +49,18 @@ struct SectionProblem {
     Singular,          // the potential coefficients have no single solution
     NoGmr,             // grounded, with a resistance but without a geometric mean radius
     GmrBeyondRadius,   // a geometric mean radius larger than the conductor's radius
+    // Sheaths and open conductors (cable_sheaths.h).
+    NoCore,                // a sheath naming no other conductor of the set
+    CoreNotCable,          // a sheath of a conductor neither below the ground nor shielded, or of a sheath
+    SheathNotAtCore,       // a sheath not at its core's place
+    SheathWithinCore,      // a sheath's diameter not above its core's
+    SecondSheath,          // a second sheath of one core (`other` the first)
+    NoBonding,             // a sheath without a bonding
+    BondingWithoutSheath,  // a bonding given to a conductor that is no sheath
+    SheathResistance,      // a sheath bonded at both ends without a resistance
+    SheathShape,           // a sheath with a gmr, a bundle, a voltage or the open mark
+    GivenSheathCurrent,    // a sheath with a current given
+    OpenCarrying,          // an open conductor with a current or a voltage
   };
   Kind kind = Kind::NoConductor;
   std::size_t conductor = 0;

@@ -85,6 +85,7 @@ enum class OptionId {
   // Grounded wires and conductor surfaces.
   EarthResistivity,
   Conductors,
+  LineConstants,
   Scenario,
   OptimisePhasing,
   FindClearance
@@ -259,6 +260,8 @@ void readScaleAmps(OptionReading& reading, const std::string& value) {
 }
 
 void readConductors(OptionReading& reading, const std::string& /*value*/) { reading.line.conductorReport = true; }
+
+void readLineConstants(OptionReading& reading, const std::string& /*value*/) { reading.line.lineConstants = true; }
 
 void readOptimisePhasing(OptionReading& reading, const std::string& value) {
   reading.line.optimisePhasing = choiceOf<phasing::Objective>("--optimise-phasing", value,
@@ -681,7 +684,40 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             and its surface gradients, maximum and average,
                             in kV/cm RMS from its charge (a bundle's by the
                             Markt-Mengele method), then the highest, RMS and
-                            peak; with --csv as CSV
+                            peak; with --csv as CSV. A conductor that
+                            carries no current (open, or a sheath bonded
+                            single-point or cross-bonded) has the voltage
+                            induced along it, induced_V_km and
+                            induced_V_km_angle (induced_V_mi, per mile,
+                            with --units ft)
+)"},
+    {"line-constants", false, false, OptionId::LineConstants, readLineConstants, HelpGroup::GroundedWires,
+     R"(  --line-constants        instead of points, the line's constants per km (per
+                            mile with --units ft) at --frequency: the series
+                            impedance matrix (each conductor's resistance,
+                            internal and external inductance by its gmr, and
+                            Carson's earth return at --earth-resistivity in
+                            the modified form, earth resistance w mu0/8 and
+                            return depth De = 658.9 sqrt(RHO/f) m) and the
+                            shunt admittance matrix (j w P^-1, P the
+                            potential coefficients with the images in the
+                            ground; none when a conductor lies below the
+                            ground or is a cable), each with the grounded
+                            wires (kv 0 with a resistance) and the sheaths
+                            bonded at both ends eliminated by Kron's
+                            reduction, so that the energised conductors'
+                            phase matrices remain (a conductor that carries
+                            no current is left out); a bundle is one phase.
+                            Then for each circuit of three phases
+                            its sequence matrices (rows and columns 0, 1, 2:
+                            zero, positive, negative), a, b and c being the
+                            phases whose angles are nearest 0, then 120
+                            behind and 120 ahead of it, and the zero-sequence
+                            mutual of each two circuits. With --csv as rows
+                            quantity,row,column,real,imaginary,unit,circuit.
+                            Energised conductors and grounded wires need
+                            resistance_* and gmr (and above the ground a
+                            diameter)
 )"},
     // Scenarios compared on the same points.
     {"scenario", true, true, OptionId::Scenario, readScenario, HelpGroup::Scenarios,

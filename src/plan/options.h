@@ -12,6 +12,7 @@
 #include "engine/electric_field.h"
 #include "engine/electric_slots.h"
 #include "engine/induced_currents.h"
+#include "engine/line_constants.h"
 #include "engine/prepared_section.h"
 #include "files/file_opener.h"
 #include "limits/limits.h"
@@ -118,6 +119,7 @@ struct CommandLine {
   // Grounded wires and conductor surfaces.
   std::optional<double> earthResistivityOhmM;
   bool conductorReport = false;  // --conductors
+  bool lineConstants = false;    // --line-constants
   OutputForm form = OutputForm::Table;
   bool check = false;  // the exit status tells whether a limit is exceeded
   // --optimise-phasing: b (also when given without a value), e or both.
@@ -210,6 +212,8 @@ struct ProfileRun {
   // whether the conductors are shown instead of points.
   EarthReturn earth;
   bool conductorReport = false;
+  // --line-constants: the line's constants instead of points.
+  std::optional<LineConstants> lineConstants;
   // --optimise-phasing: the arrangements of the circuits' phases instead
   // of points.
   std::optional<PhasingPlan> phasing;

@@ -11,6 +11,7 @@
 #include "pole/pole.h"
 #include "pole/pole_error.h"
 #include "solve/grounded_wires.h"
+#include "solve/line_constant_conductors.h"
 #include "solve/run_conductors.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
@@ -303,14 +304,51 @@ void checkConductorReport(const CommandLine& line, const ProfileRun& run) {
   }
 }
 
+// --line-constants shows the line's constants instead of points, charts,
+// maps or the other reports.
+void checkLineConstants(const CommandLine& line, const ProfileRun& run) {
+  const bool points = run.points.size() != 0 || run.row;
+  const PictureRequest& pictures = line.pictures;
+  if (points || run.form == OutputForm::Plot || run.form == OutputForm::Map || pictures.svg || pictures.png ||
+      pictures.pdf || line.conductorReport || line.optimisePhasing || !line.findClearance.empty()) {
+    throw ProfileError(
+        "--line-constants: shows the line's constants instead of points: it cannot be combined with --at, --from, "
+        "--to, --step, --row, --grid, --plot, --map, --svg, --png, --pdf, --conductors, --optimise-phasing or "
+        "--find-clearance");
+  }
+}
+
+// The circuits without sequence quantities, for standard error beside the
+// CSV, which carries the numbers alone.
+void warnOfCircuitsLeftOut(ProfileRun& run) {
+  for (const CircuitLeftOut& left : run.lineConstants->circuitsLeftOut) {
+    run.warnings.push_back("--line-constants: " +
+                           (left.circuit.empty() ? std::string("the energised conductors of no circuit")
+                                                 : "circuit \"" + left.circuit + "\"") +
+                           ": no sequence quantities: " + left.reason);
+  }
+}
+
+void prepareLineConstants(const CommandLine& line, ProfileRun& run) {
+  if (!line.lineConstants) {
+    return;
+  }
+  checkLineConstants(line, run);
+  run.lineConstants = runLineConstants(run.conductors, run.earth);
+  if (run.form == OutputForm::Csv) {
+    warnOfCircuitsLeftOut(run);
+  }
+}
+
 // The run shows points, the conductors, a search of phasings or writes a
 // section; standard output carries one of them.
 void checkWhatIsShown(const ProfileRun& run) {
-  if (run.points.size() == 0 && !run.writeSection && !run.conductorReport && !run.phasing && !run.raise) {
+  if (run.points.size() == 0 && !run.writeSection && !run.conductorReport && !run.phasing && !run.raise &&
+      !run.lineConstants) {
     throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
   }
   if (run.writeSection == kStandardOutputName &&
-      (run.points.size() != 0 || run.conductorReport || run.phasing || run.raise)) {
+      (run.points.size() != 0 || run.conductorReport || run.phasing || run.raise || run.lineConstants)) {
     refuse("--write-section", "-",
            "standard output carries the section alone: give a file name, or no points, --conductors or "
            "--optimise-phasing");
@@ -325,6 +363,7 @@ void prepareOutput(const CommandLine& line, ProfileRun& run) {
   if (run.conductorReport) {
     checkConductorReport(line, run);
   }
+  prepareLineConstants(line, run);
   const PictureRequest& pictures = line.pictures;
   run.phasing = phasingPlan(line.optimisePhasing, pictures.svg || pictures.png || pictures.pdf, run);
   run.raise = raisePlan(line.findClearance, pictures.svg || pictures.png || pictures.pdf, run);

@@ -215,6 +215,9 @@ Summary summaryFor(const ProfileRun& run) {
   for (std::string& line : inducedCurrentLines(run.conductors)) {
     summary.addNote(std::move(line));
   }
+  for (std::string& line : inducedVoltageLines(run.conductors, run.earth, run.unit)) {
+    summary.addNote(std::move(line));
+  }
   return summary;
 }
 

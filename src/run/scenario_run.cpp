@@ -10,6 +10,7 @@
 #include "values/csv_cell.h"
 #include "write/conductor_report.h"
 #include "write/edges_chart_output.h"
+#include "write/line_constants_output.h"
 #include "write/picture_output.h"
 #include "write/scenario_comparison.h"
 
@@ -236,22 +237,37 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& si
   return outcome;
 }
 
-std::string scenarioConductorReports(const std::vector<Scenario>& scenarios, bool csv) {
+namespace {
+
+// Each scenario's report of `report`: a block per scenario, or with --csv
+// a first column scenario.
+std::string scenarioReports(const std::vector<Scenario>& scenarios, bool csv,
+                            std::string (*report)(const ProfileRun&, bool)) {
   if (scenarios.size() == 1) {
-    return conductorReport(scenarios.front().run, csv);
+    return report(scenarios.front().run, csv);
   }
   std::string text;
   const TextSink append = [&text](std::string_view piece) { text += piece; };
   for (std::size_t k = 0; k < scenarios.size(); ++k) {
     const Scenario& scenario = scenarios[k];
-    const std::string report = conductorReport(scenario.run, csv);
+    const std::string own = report(scenario.run, csv);
     if (csv) {
-      scenarioColumn(append, scenario.name, k == 0)(report);
+      scenarioColumn(append, scenario.name, k == 0)(own);
     } else {
-      text += (k == 0 ? "" : "\n") + ("Scenario " + scenario.name + "\n") + report;
+      text += (k == 0 ? "" : "\n") + ("Scenario " + scenario.name + "\n") + own;
     }
   }
   return text;
+}
+
+}  // namespace
+
+std::string scenarioConductorReports(const std::vector<Scenario>& scenarios, bool csv) {
+  return scenarioReports(scenarios, csv, conductorReport);
+}
+
+std::string scenarioLineConstants(const std::vector<Scenario>& scenarios, bool csv) {
+  return scenarioReports(scenarios, csv, lineConstantsText);
 }
 
 }  // namespace quorvel::profile

@@ -29,6 +29,9 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& si
 // one CSV with a first column `scenario`; for one, its report as it is.
 [[nodiscard]] std::string scenarioConductorReports(const std::vector<Scenario>& scenarios, bool csv);
 
+// --line-constants of each scenario, as scenarioConductorReports gives them.
+[[nodiscard]] std::string scenarioLineConstants(const std::vector<Scenario>& scenarios, bool csv);
+
 // A sink that writes a first cell on every line of the CSV written into it:
 // "scenario" on the header when `header`, else the header dropped, and
 // `name` (quoted where it has to be) on every row.

@@ -13,7 +13,9 @@ namespace quorvel::section {
 namespace {
 
 constexpr bool never(const Conductor& /*c*/) { return false; }
-constexpr bool whenInduced(const Conductor& c) { return c.induced; }
+// An induced current is left for the reader to induce again, and none is
+// written for a conductor that carries none.
+bool whenInduced(const Conductor& c) { return c.induced || carriesNoCurrent(c); }
 
 // A row of the table: a text column.
 constexpr SectionColumn textColumn(std::string_view name, ColumnRule rule, std::string_view meaning,
@@ -80,6 +82,15 @@ constexpr std::array<SectionColumn, kSectionColumnCount> kColumns{{
                                               [](const Conductor& c) { return !(c.resistanceOhmKm > 0); }),
     numberColumn<&Conductor::gmrM>("gmr", K::Length, R::Gmr, "each subconductor's geometric mean radius, m",
                                    [](const Conductor& c) { return !(c.gmrM > 0); }),
+    textColumn("sheath_of", R::Any,
+               "the name of the core whose metallic sheath (or screen) it is, at the core's place; its diameter the "
+               "sheath's mean one, its resistance the whole sheath's",
+               &Conductor::sheathOf),
+    textColumn("bonding", R::Bonding, "a sheath's bonding: both-ends, single-point or cross-bonded",
+               &Conductor::bonding),
+    numberColumn<&Conductor::open>("open", K::YesNo, R::YesOrNo,
+                                   "yes for a conductor that carries no current (a fence, a pipeline, a "
+                                   "communication pair): the voltage induced along it is worked out"),
 }};
 
 std::string quoted(std::string_view shown) { return quotedText(shown); }
@@ -110,6 +121,7 @@ std::optional<std::string> valueProblem(const SectionColumn& column, std::string
   switch (column.rule) {
     case ColumnRule::Any:
     case ColumnRule::Name:
+    case ColumnRule::Bonding:
       return std::nullopt;
     case ColumnRule::NotNegative:
       return value < 0 ? std::optional(quoted(shown) + " must not be negative") : std::nullopt;
@@ -150,6 +162,11 @@ std::optional<std::string> textProblem(const SectionColumn& column, std::string_
   if (!isPrintableText(text)) {
     return quoted(text) + " is not printable UTF-8 text";
   }
+  if (column.rule == ColumnRule::Bonding && !text.empty() && text != kBothEnds && text != kSinglePoint &&
+      text != kCrossBonded) {
+    return quoted(text) + " is not a bonding: " + std::string(kBothEnds) + ", " + std::string(kSinglePoint) + " or " +
+           std::string(kCrossBonded);
+  }
   if (column.rule == ColumnRule::Name && !text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
     return quoted(text) + " begins with " + std::string(1, text.front()) +
            ", which a spreadsheet opening the CSV would run as a formula";
@@ -165,7 +182,11 @@ bool isPrintableText(std::string_view text) {
 }
 
 bool isInducedWire(const Conductor& c, bool ampsGiven) {
-  return c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && !ampsGiven;
+  return c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && !ampsGiven && !carriesNoCurrent(c);
+}
+
+bool isWrittenWhenGiven(const SectionColumn& column) {
+  return column.name == "sheath_of" || column.name == "bonding" || column.name == "open";
 }
 
 bool isLeftToInduce(const SectionColumn& column) { return column.blank == whenInduced; }

@@ -42,6 +42,7 @@ enum class ColumnRule {
   Gmr,            // from kSmallestGmrM to kLargestGmrM
   Subconductors,  // a whole number from 1 to kMostSubconductors
   YesOrNo,        // 1 or 0
+  Bonding,        // blank, or one of the words of a sheath's bonding
 };
 
 struct SectionColumn {
@@ -74,7 +75,7 @@ inline constexpr double kLargestGmrM = 0.1;
 inline constexpr std::string_view kFormulaStarts = "=+-@";
 
 // The number of columns a section file may have.
-inline constexpr std::size_t kSectionColumnCount = 14;
+inline constexpr std::size_t kSectionColumnCount = 17;
 
 // The columns in the order a written file gives them.
 [[nodiscard]] const std::array<SectionColumn, kSectionColumnCount>& sectionColumns();
@@ -108,8 +109,14 @@ inline constexpr std::array<ResistanceUnit, 2> kResistanceUnits{{{"ohm_km", 1}, 
 [[nodiscard]] bool isPrintableText(std::string_view text);
 
 // A grounded wire with a resistance whose current is not given carries
-// the current the others induce in it.
+// the current the others induce in it: a sheath bonded at both ends among
+// them, never an open conductor or a sheath bonded otherwise.
 [[nodiscard]] bool isInducedWire(const Conductor& c, bool ampsGiven);
+
+// Whether a column is written only when some conductor has a value in it
+// (the sheaths' and open conductors'), so that a file without them is
+// written as before they were known.
+[[nodiscard]] bool isWrittenWhenGiven(const SectionColumn& column);
 
 // Whether a column is left blank for an induced wire (its current and
 // phase, which the reader induces again).

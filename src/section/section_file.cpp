@@ -176,6 +176,23 @@ class CellReader {
   char separator_;
 };
 
+// A sheath's current is induced or none and an open conductor carries
+// none: a current or phase given to either is a slip.
+void refuseGivenCurrent(const Conductor& c, const std::array<bool, kSectionColumnCount>& given,
+                        const CellReader& reader) {
+  if (!isSheath(c) && !c.open) {
+    return;
+  }
+  for (const std::string_view name : {"amps", "phase", "current_phase"}) {
+    const SectionColumn& column = sectionColumn(name);
+    if (given[indexOf(column)]) {
+      reader.refuse(column, isSheath(c) ? "a sheath's current is not given: bonded both-ends it is induced, "
+                                          "otherwise it is none"
+                                        : "an open conductor carries no current");
+    }
+  }
+}
+
 Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& record, const std::string& fileName,
                       char separator) {
   const CellReader reader(fileName + ":" + std::to_string(record.line) + ": ", separator);
@@ -189,6 +206,7 @@ Conductor conductorOf(const std::vector<HeaderColumn>& header, const CsvRecord& 
     given[indexOf(*header[i].column)] = true;
     reader.read(header[i], cell, c);
   }
+  refuseGivenCurrent(c, given, reader);
   c.induced = isInducedWire(c, given[indexOf(sectionColumn("amps"))]);
   if (c.induced) {
     c.currentPhaseDeg.reset();  // the induced current's angle is solved
@@ -294,9 +312,15 @@ void setSectionCell(Conductor& c, std::string_view header, const std::string& ce
   }
   const bool wasInduced = c.induced;
   CellReader("", ',').read(*column, cell, c);
-  // A current or phase given is no longer induced; a wire with a voltage is none.
+  // A current or phase given is no longer induced; a wire with a voltage is
+  // none, nor one that carries no current. A sheath's or open conductor's
+  // column makes the wire induced anew unless a current is given.
   const std::string_view name = column->column->name;
-  c.induced = wasInduced && name != "amps" && name != "phase" && c.kvLineToLine == 0;
+  if (isWrittenWhenGiven(*column->column)) {
+    c.induced = isInducedWire(c, !wasInduced && c.amps != 0);
+    return;
+  }
+  c.induced = wasInduced && name != "amps" && name != "phase" && c.kvLineToLine == 0 && !carriesNoCurrent(c);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "section/section_writer.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "section/section_columns.h"
 #include "values/csv_cell.h"
@@ -61,11 +63,26 @@ std::string cellOf(const SectionColumn& column, const Conductor& c, LengthUnit p
   }
 }
 
+// Whether a column is written: every column, but those written only when
+// some conductor has a value in them.
+bool isWritten(const SectionColumn& column, std::span<const Conductor> conductors, LengthUnit positions) {
+  return !isWrittenWhenGiven(column) || std::any_of(conductors.begin(), conductors.end(), [&](const Conductor& c) {
+    return !cellOf(column, c, positions).empty() && cellOf(column, c, positions) != "no";
+  });
+}
+
 }  // namespace
 
 std::string sectionText(std::span<const Conductor> conductors, LengthUnit positions) {
-  std::string text;
+  std::vector<const SectionColumn*> written;
   for (const SectionColumn& column : sectionColumns()) {
+    if (isWritten(column, conductors, positions)) {
+      written.push_back(&column);
+    }
+  }
+  std::string text;
+  for (const SectionColumn* columnOf : written) {
+    const SectionColumn& column = *columnOf;
     const bool inUnit = column.kind == ColumnKind::Length && positions != LengthUnit::Meters;
     text += (text.empty() ? "" : ",") + writtenHeaderName(column) +
             (inUnit ? "_" + std::string(unitSymbol(unitOf(column, positions))) : "");
@@ -73,8 +90,8 @@ std::string sectionText(std::span<const Conductor> conductors, LengthUnit positi
   text += "\n";
   for (const Conductor& c : conductors) {
     bool first = true;
-    for (const SectionColumn& column : sectionColumns()) {
-      text += (first ? "" : ",") + cellOf(column, c, positions);
+    for (const SectionColumn* column : written) {
+      text += (first ? "" : ",") + cellOf(*column, c, positions);
       first = false;
     }
     text += "\n";

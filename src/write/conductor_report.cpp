@@ -1,11 +1,14 @@
 #include "write/conductor_report.h"
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
 #include <numbers>
 #include <optional>
 #include <vector>
 
 #include "engine/surface_gradient.h"
+#include "solve/grounded_wires.h"
 #include "values/csv_cell.h"
 #include "values/number_text.h"
 #include "values/profile_error.h"
@@ -30,17 +33,65 @@ std::vector<std::optional<SurfaceGradient>> gradients(const ProfileRun& run) {
   return result;
 }
 
+// The voltages along the conductors that carry no current, per km (per
+// mile in feet), as two columns written only when some conductor has one.
+class InducedVoltages {
+ public:
+  explicit InducedVoltages(const ProfileRun& run)
+      : volts_(inducedVoltagesPerKm(run.conductors, run.earth)),
+        perLength_(kmPerVoltageLength(run.unit)),
+        name_("induced_V_" + voltageLengthName(run.unit)),
+        any_(std::any_of(volts_.begin(), volts_.end(), [](const auto& v) { return v.has_value(); })) {}
+
+  [[nodiscard]] std::string csvHeader() const { return any_ ? "," + name_ + "," + name_ + "_angle" : ""; }
+
+  [[nodiscard]] std::string csvCells(std::size_t i) const {
+    if (!any_) {
+      return "";
+    }
+    return volts_[i] ? "," + shortest(magnitude(i)) + "," + shortest(angleDeg(i)) : ",,";
+  }
+
+  [[nodiscard]] std::string tableHeader() const {
+    return any_ ? formatted(" %14s %20s", name_.c_str(), (name_ + "_angle").c_str()) : "";
+  }
+
+  [[nodiscard]] std::string tableCells(std::size_t i) const {
+    if (!any_) {
+      return "";
+    }
+    const std::string volts = volts_[i] ? fixedOrExponent(magnitude(i), 3) : "";
+    const std::string angle = volts_[i] ? fixedOrExponent(angleDeg(i), 2) : "";
+    return formatted(" %14s %20s", volts.c_str(), angle.c_str());
+  }
+
+ private:
+  [[nodiscard]] double magnitude(std::size_t i) const { return std::abs(*volts_[i]) * perLength_; }
+  [[nodiscard]] double angleDeg(std::size_t i) const {
+    return *volts_[i] == 0.0 ? 0 : std::arg(*volts_[i]) * (180 / std::numbers::pi);
+  }
+
+  std::vector<std::optional<std::complex<double>>> volts_;
+  double perLength_;
+  std::string name_;
+  bool any_;
+};
+
+InducedVoltages inducedVoltages(const ProfileRun& run) { return InducedVoltages(run); }
+
 }  // namespace
 
 std::string conductorReport(const ProfileRun& run, bool csv) {
   const std::vector<std::optional<SurfaceGradient>> gradient = gradients(run);
   const std::vector<Conductor>& set = run.conductors.set;
   std::string text;
+  const InducedVoltages induced = inducedVoltages(run);
   if (csv) {
-    text = "conductor,amps,phase,max_gradient_kV_cm,average_gradient_kV_cm\n";
+    text = "conductor,amps,phase,max_gradient_kV_cm,average_gradient_kV_cm" + induced.csvHeader() + "\n";
     for (std::size_t i = 0; i < set.size(); ++i) {
       text += csvCell(set[i].name) + "," + shortest(set[i].amps) + "," + shortest(currentAngleDeg(set[i])) + "," +
-              (gradient[i] ? shortest(gradient[i]->maxKvCm) + "," + shortest(gradient[i]->averageKvCm) : ",") + "\n";
+              (gradient[i] ? shortest(gradient[i]->maxKvCm) + "," + shortest(gradient[i]->averageKvCm) : ",") +
+              induced.csvCells(i) + "\n";
     }
     return text;
   }
@@ -49,13 +100,15 @@ std::string conductorReport(const ProfileRun& run, bool csv) {
     nameWidth = std::max(nameWidth, c.name.size());
   }
   const int width = static_cast<int>(nameWidth);
-  text = formatted("%-*s %12s %12s %18s %22s\n", width, "conductor", "amps", "phase", "max_gradient_kV_cm",
-                   "average_gradient_kV_cm");
+  text = formatted("%-*s %12s %12s %18s %22s", width, "conductor", "amps", "phase", "max_gradient_kV_cm",
+                   "average_gradient_kV_cm") +
+         induced.tableHeader() + "\n";
   for (std::size_t i = 0; i < set.size(); ++i) {
     const std::string maxText = gradient[i] ? fixedOrExponent(gradient[i]->maxKvCm, 3) : "";
     const std::string averageText = gradient[i] ? fixedOrExponent(gradient[i]->averageKvCm, 3) : "";
     text += formatted("%-*s %12s %12s %18s %22s", width, set[i].name.c_str(), fixedOrExponent(set[i].amps, 2).c_str(),
                       fixedOrExponent(currentAngleDeg(set[i]), 2).c_str(), maxText.c_str(), averageText.c_str());
+    text += induced.tableCells(i);
     text.erase(text.find_last_not_of(' ') + 1);
     text += "\n";
   }

@@ -7,7 +7,11 @@
 // --conductors: one row per conductor in use instead of points: its name,
 // its current and phase as the fields use them (an induced one as solved),
 // and its surface gradients, maximum and average (kV/cm RMS), blank for a
-// conductor that takes no part in the electric field.
+// conductor that takes no part in the electric field. When some conductor
+// carries no current (an open one, a sheath bonded at one point or
+// cross-bonded), two columns more: the voltage induced along it and its
+// angle, induced_V_km and induced_V_km_angle (induced_V_mi, per mile, in
+// feet), blank for the others.
 
 namespace quorvel::profile {
 

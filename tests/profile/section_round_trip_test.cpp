@@ -66,12 +66,16 @@ class WrittenSection : public ::testing::TestWithParam<std::string> {
 TEST_P(WrittenSection, NamesEveryColumnOfTheReaderInItsOrder) {
   const std::string text = written(copy_);
   std::string header;
+  std::string givenOnly;
   for (const quorvel::section::SectionColumn& column : quorvel::section::sectionColumns()) {
-    header += (header.empty() ? "" : ",") + quorvel::section::writtenHeaderName(column);
+    std::string& names = quorvel::section::isWrittenWhenGiven(column) ? givenOnly : header;
+    names += (names.empty() ? "" : ",") + quorvel::section::writtenHeaderName(column);
   }
   EXPECT_EQ(
       header,
       "name,circuit,x,y,amps,phase,current_phase,kv,diameter,bundle,bundle_diameter,shielded,resistance_ohm_km,gmr");
+  // A line without sheaths or open conductors is written without their columns.
+  EXPECT_EQ(givenOnly, "sheath_of,bonding,open");
   if (inFeet()) {
     header =
         "name,circuit,x_ft,y_ft,amps,phase,current_phase,kv,diameter_in,bundle,bundle_diameter_in,shielded,resistance_"

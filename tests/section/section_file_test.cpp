@@ -344,7 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
             "a length in an unknown unit", "x,y_yd\n1,2\n",
             "s.csv:1: unknown column \"y_yd\" (the columns are name, circuit, x, y, amps, phase, current_phase, kv, "
             "diameter, "
-            "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
+            "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr, sheath_of, bonding, open; a "
+            "length's name may end in "
             "_m, _cm, _mm, _ft or _in)"},
         BadFile{"a cell under a blank header cell", "x,y,,\n1,2,,\n1,3,4,\n",
                 "s.csv:3: cell 3 (\"4\") stands under a blank header cell"},
@@ -366,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
             "unit on a number column", "x,y,amps_ft\n1,2,3\n",
             "s.csv:1: unknown column \"amps_ft\" (the columns are name, circuit, x, y, amps, phase, current_phase, kv, "
             "diameter, "
-            "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr; a length's name may end in "
+            "bundle, bundle_diameter, shielded, resistance_ohm_km (or _ohm_mi), gmr, sheath_of, bonding, open; a "
+            "length's name may end in "
             "_m, _cm, _mm, _ft or _in)"},
         BadFile{"missing y", "name,x\nA,1\n", "s.csv:1: missing column y (x and y are required)"},
         BadFile{"twice", "x,y,x_ft\n1,2,3\n", "s.csv:1: column x is given twice"},
