@@ -107,6 +107,29 @@ TEST(Sheaths, TheSummaryNamesThem) {
                 std::stod(cell(sb, "induced_V_km")), std::stod(cell(sb, "induced_V_km_angle")));
   EXPECT_NE(cross.find(expected), std::string::npos) << cross;
   EXPECT_EQ(cross.find("  induced: "), std::string::npos);
+  // A major section of three equal minor sections is left with the mean
+  // of the three voltages, which the flat formation does not cancel.
+  std::complex<double> sum;
+  for (const CsvRow& row : reportRows({}, cables("cross-bonded"))) {
+    if (cell(row, "conductor").starts_with("S")) {
+      sum += std::polar(std::stod(cell(row, "induced_V_km")),
+                        std::stod(cell(row, "induced_V_km_angle")) * std::numbers::pi / 180);
+    }
+  }
+  EXPECT_GT(std::abs(sum) / 3, 1);
+  std::snprintf(expected, sizeof expected,
+                "  cross-bonding of circuit \"cable\": a major section left with %.3f V/km of its three minor "
+                "sections' voltages, taken as none\n",
+                std::abs(sum) / 3);
+  EXPECT_NE(cross.find(expected), std::string::npos) << cross;
+  // Two cross-bonded sheaths make no major section.
+  std::string two = cables("cross-bonded");
+  two.replace(two.find("C,cross-bonded"), std::string("C,cross-bonded").size(), "C,single-point");
+  const std::string twoText = outputOf(runOf({"--section", "c.csv", "--at", "0,1"}, {{"c.csv", two}}));
+  EXPECT_NE(twoText.find("  cross-bonding of circuit \"cable\": 2 sheaths cross-bonded, not three: no major "
+                         "section's voltages cancel\n"),
+            std::string::npos)
+      << twoText;
 }
 
 // The magnetic field takes the sheaths' currents in: typed as the cores'
