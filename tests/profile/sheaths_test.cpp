@@ -172,6 +172,15 @@ TEST(Sheaths, SetChangesTheBonding) {
       "cross-bonded");
 }
 
+// A raised circuit's cables rise with their sheaths, which belong to no
+// circuit.
+TEST(Sheaths, RiseWithTheirCores) {
+  const ProfileRun run =
+      runOf({"--section", "c.csv", "--find-clearance", "cable", "--at", "0,1"}, {{"c.csv", cables("both-ends")}});
+  ASSERT_TRUE(run.raise);
+  EXPECT_EQ(run.raise->conductors, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+}
+
 // The README's cable example: its file, run with --conductors, gives the
 // table it shows.
 TEST(Sheaths, TheReadmeExampleIsWhatTheProgramPrints) {
