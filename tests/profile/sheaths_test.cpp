@@ -198,6 +198,15 @@ TEST(Sheaths, TheReadmeExampleIsWhatTheProgramPrints) {
   const std::size_t outputAt = commandAt + command.size();
   const std::string shown = readme.substr(outputAt, readme.find("```", outputAt) - outputAt);
   EXPECT_EQ(conductorReport(runOf({"--section", "cables.csv", "--conductors"}, {{"cables.csv", file}}), false), shown);
+  // And the fields it compares, 1 m above the cables.
+  const auto resultantAt = [&](const std::string& bonding) {
+    return fieldsOf(runOf({"--section", "c.csv", "--at", "0,1"}, {{"c.csv", cables(bonding)}}))
+        .at(0)[Quantity::Resultant];
+  };
+  char sentence[96];
+  std::snprintf(sentence, sizeof sentence, "(%.1f mG against %.1f mG bonded single-point)", resultantAt("both-ends"),
+                resultantAt("single-point"));
+  EXPECT_NE(readme.find(sentence), std::string::npos) << sentence;
 }
 
 }  // namespace
