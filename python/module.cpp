@@ -832,9 +832,11 @@ A continuously grounded wire of the file (kv 0, a resistance and a gmr,
 amps blank) carries the current the others induce in it, solved as
 quorvel-profile solves it, through an earth of earth_resistivity ohm-m at
 frequency Hz (quorvel-profile's --earth-resistivity and --frequency); the
-Section's amps and phase give the induced currents. Raises ValueError with
-the program's message, "PATH:LINE: ..." for a refused row; what the program
-would warn of (columns it does not know, a likely slip) is a UserWarning.)");
+Section's amps and phase give the induced currents, a sheath's bonded
+both-ends among them, and its induced_V_km the voltage along each
+conductor that carries none. Raises ValueError with the program's
+message, "PATH:LINE: ..." for a refused row; what the program would warn
+of (columns it does not know, a likely slip) is a UserWarning.)");
 }
 
 }  // namespace

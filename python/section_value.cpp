@@ -99,9 +99,10 @@ std::vector<Conductor> conductorsOfColumns(std::span<const GivenColumn, section:
     }
     c.induced = section::isInducedWire(c, !amps.numbers.empty() && !std::isnan(amps.numbers[i]));
     // The cells an induced wire leaves blank take their defaults; the
-    // wire's current is solved when the section is made.
+    // wire's current is solved when the section is made. So do those of a
+    // conductor that carries no current.
     for (std::size_t k = 0; k < table.size(); ++k) {
-      if (c.induced && section::isLeftToInduce(table[k]) && !columns[k].numbers.empty() &&
+      if ((c.induced || carriesNoCurrent(c)) && section::isLeftToInduce(table[k]) && !columns[k].numbers.empty() &&
           std::isnan(columns[k].numbers[i])) {
         table[k].store(c, table[k].number(Conductor{}));
       }

@@ -89,7 +89,9 @@ struct GivenColumn {
 // order), each value through the checks a file's cell keeps: a value equal
 // to the column's default is a blank cell, and one not finite is left for
 // the set's own check. A NaN current or phase of a grounded wire with a
-// resistance is a blank cell too: its current is induced, as a file's is.
+// resistance is a blank cell too: its current is induced, as a file's is;
+// so is one of a conductor that carries no current (open, or a sheath not
+// bonded both-ends).
 // Throws SectionRefused: "KEYWORD of conductor N: ...".
 [[nodiscard]] std::vector<Conductor> conductorsOfColumns(
     std::span<const GivenColumn, section::kSectionColumnCount> columns, std::size_t count);

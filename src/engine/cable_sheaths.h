@@ -11,8 +11,8 @@
 // The rules of cables' sheaths and of open conductors in a set. A sheath
 // stands at its core's place, the one case of two conductors at one place,
 // about a core that is a cable: below the ground, or shielded (its field
-// kept in by the sheath). A core has at most one sheath, smaller than
-// which it is. A sheath is a tube: its mean diameter and its resistance
+// kept in by the sheath). A core has at most one sheath, wider than
+// the core. A sheath is a tube: its mean diameter and its resistance
 // say all of it, its bonding how its current flows. Neither a sheath nor an
 // open conductor has a voltage; an open conductor has no current, and a
 // sheath's current is never given (induced when it is bonded at both

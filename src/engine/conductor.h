@@ -40,7 +40,7 @@ struct Conductor {
   // the tube's mean diameter and its resistance the whole tube's. Empty for
   // a conductor that is no sheath.
   std::string sheathOf{};
-  // How a sheath is bonded (kBondingWords); empty for a conductor that is
+  // How a sheath is bonded (one of the words below); empty for a conductor that is
   // no sheath.
   std::string bonding{};
   // A conductor open at an end (an insulated fence wire, a pipeline, a

@@ -49,7 +49,9 @@ std::optional<Kind> problemOf(const Conductor& c, bool electric) {
   if (const std::optional<Kind> kind = sheathOrOpenProblem(c)) {
     return kind;
   }
-  if (c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && !(c.gmrM > 0) && !isSheath(c)) {
+  // A sheath's radius is its diameter's; a conductor without a current
+  // needs no impedance of its own.
+  if (c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && !(c.gmrM > 0) && !isSheath(c) && !c.open) {
     return Kind::NoGmr;
   }
   if (c.diameterM > 0 && c.gmrM > c.diameterM / 2) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/induced_currents.h"
 #include "plan/options.h"
 #include "values/escaped_text.h"
 #include "values/profile_error.h"
@@ -38,6 +39,18 @@ void refuseWhatCannotGoWith(bool picturesAsked, const ProfileRun& run) {
   }
 }
 
+// A cable's sheath rises with its core, whatever its circuit.
+void addSheathsOfRaised(const std::vector<Conductor>& set, std::vector<std::size_t>& raised) {
+  const std::vector<std::size_t> cores = raised;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    const bool ofRaised =
+        std::any_of(cores.begin(), cores.end(), [&](std::size_t k) { return isSheathOf(set[i], set[k]); });
+    if (ofRaised && std::find(raised.begin(), raised.end(), i) == raised.end()) {
+      raised.push_back(i);
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<RaisePlan> raisePlan(const std::vector<std::string>& circuits, bool picturesAsked,
@@ -60,6 +73,7 @@ std::optional<RaisePlan> raisePlan(const std::vector<std::string>& circuits, boo
     plan.circuits.push_back(name);
     plan.conductors.insert(plan.conductors.end(), found->conductors.begin(), found->conductors.end());
   }
+  addSheathsOfRaised(run.conductors.set, plan.conductors);
   std::sort(plan.conductors.begin(), plan.conductors.end());
   plan.atEdgeLimits = run.edgeLimit.any();
   if (!plan.atEdgeLimits) {

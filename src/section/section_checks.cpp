@@ -94,7 +94,8 @@ void warnOfLikelySlips(SectionFile& section, const std::string& fileName) {
   }
   for (std::size_t i = 0; i < all.size(); ++i) {
     const Conductor& c = all[i];
-    if (!c.induced && c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && c.gmrM > 0 && c.amps == 0) {
+    if (!c.induced && !carriesNoCurrent(c) && c.kvLineToLine == 0 && c.resistanceOhmKm > 0 && c.gmrM > 0 &&
+        c.amps == 0) {
       section.warnings.push_back(at(section, fileName, i) + named(c) +
                                  " is grounded with a resistance and a gmr but a given current of 0: a blank amps "
                                  "solves its induced current");

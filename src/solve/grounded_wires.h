@@ -39,7 +39,10 @@ void induceCurrents(RunConductors& conductors, const EarthReturn& earth);
 
 // One line for each conductor that carries no current:
 // `  induced voltage: conductor "F1" 12.345 V/km at 45.0 deg`, a
-// cross-bonded sheath's `per minor section`; none without such conductors.
+// cross-bonded sheath's as each minor section's; then for the cross-bonded
+// sheaths of each circuit what a major section's three minor sections
+// leave uncancelled (or that they are not three); none without such
+// conductors.
 [[nodiscard]] std::vector<std::string> inducedVoltageLines(const RunConductors& conductors, const EarthReturn& earth,
                                                            Unit unit);
 

@@ -34,6 +34,17 @@ TEST(CableSheathFile, ReadsSheathsAndOpenConductors) {
   EXPECT_FALSE(fence.induced);
   EXPECT_TRUE(carriesNoCurrent(fence));
   EXPECT_FALSE(carriesNoCurrent(file.conductors[0]));
+  EXPECT_TRUE(file.warnings.empty());
+}
+
+// An open conductor's resistance and gmr (a fence wire described whole)
+// neither induce a current in it nor make a slip of its current of 0.
+TEST(CableSheathFile, AnOpenConductorWithAResistanceCarriesNoCurrent) {
+  for (const std::string gmr : {"", "1mm"}) {
+    const SectionFile file = readSection(kHeader + kCore + "fence,5,1.2,,,4mm,2.5,,,yes,," + gmr + "\n", "c.csv");
+    EXPECT_FALSE(file.conductors[1].induced) << gmr;
+    EXPECT_TRUE(file.warnings.empty()) << gmr << file.warnings.front();
+  }
 }
 
 // A file with sheaths writes their columns; one without is written as it
