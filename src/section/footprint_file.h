@@ -24,12 +24,6 @@
 
 namespace quorvel::section {
 
-struct Footprint {
-  std::string name;
-  std::vector<PlanPoint> corners;
-  int line = 0;  // the line of its first corner
-};
-
 // The columns of a footprint file, in the order a header lists them.
 struct FootprintColumn {
   std::string_view name;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,13 @@ namespace quorvel {
 struct PlanPoint {
   double xM = 0;
   double yM = 0;
+};
+
+// A named polygon the field is judged within, as its file gives it.
+struct Footprint {
+  std::string name;
+  std::vector<PlanPoint> corners;
+  int line = 0;  // the line of its first corner
 };
 
 // Whether `p` lies inside the polygon or on one of its edges (within a
