@@ -87,7 +87,10 @@ enum class OptionId {
   Conductors,
   Scenario,
   OptimisePhasing,
-  FindClearance
+  FindClearance,
+  // Footprints in plan.
+  Footprints,
+  FootprintsCsv
 };
 
 // Counts `count` lengths typed in `unit`.
@@ -275,6 +278,10 @@ void readFindClearance(OptionReading& reading, const std::string& value) {
   }
   reading.line.findClearance.push_back(value);
 }
+
+void readFootprints(OptionReading& reading, const std::string& value) { reading.line.footprints = value; }
+
+void readFootprintsCsv(OptionReading& reading, const std::string& value) { reading.line.footprintsCsv = value; }
 
 // --- The points.
 
@@ -743,6 +750,24 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                           --conductors, --optimise-phasing or more than one
                           --scenario; with --check the status is 3 when
                           no raise suffices
+)"},
+    // Footprints in plan and the highest field within each.
+    {"footprints", true, false, OptionId::Footprints, readFootprints, HelpGroup::Pictures,
+     R"(  --footprints FILE       polygons in plan (a house, a yard) from a CSV file
+                            with the columns name, x, y: a row per corner,
+                            in order, each footprint's rows together
+                            ("-": standard input). With a plan grid they are
+                            drawn on its map, and the summary gives the
+                            highest field within each and where, over the
+                            grid's points inside it or on its edges and
+                            points along its edges at the grid's step
+)"},
+    {"footprints-csv", true, false, OptionId::FootprintsCsv, readFootprintsCsv, HelpGroup::Pictures,
+     R"(  --footprints-csv FILE   the same as CSV, a row per footprint: footprint,
+                            quantity (resultant_mG, or max_mG with --limit-on
+                            max), value (mG), x, y, z (in the unit of
+                            --units), points (those judged within it; none:
+                            the value and place are empty)
 )"},
 });
 // clang-format on

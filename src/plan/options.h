@@ -25,6 +25,7 @@
 #include "solve/picture_field.h"
 #include "solve/point_solver.h"
 #include "solve/run_conductors.h"
+#include "values/plan_polygon.h"
 
 // The command line of quorvel-profile. Parsing reads the options as
 // getopt_long does (--name VALUE, --name=VALUE, an unambiguous prefix of a
@@ -131,6 +132,9 @@ struct CommandLine {
   int lengthsTyped = 0;
   int lengthsInFeet = 0;
   PictureRequest pictures;
+  // --footprints FILE and --footprints-csv FILE, as typed.
+  std::optional<std::string> footprints;
+  std::optional<std::string> footprintsCsv;
   // The scenarios in the order given; with them, the sources above are
   // those given before the first, which every scenario shares.
   std::vector<ScenarioSources> scenarios;
@@ -215,6 +219,11 @@ struct ProfileRun {
   std::optional<PhasingPlan> phasing;
   // --find-clearance: the least raise of circuits instead of points.
   std::optional<RaisePlan> raise;
+  // --footprints: polygons in plan, drawn on a plan grid's map and judged
+  // for the highest field within each; --footprints-csv, where that goes
+  // as CSV.
+  std::vector<Footprint> footprints;
+  std::optional<std::string> footprintsCsv;
 };
 
 // The file name that stands for standard output ("--svg -").

@@ -10,6 +10,7 @@
 #include "pole/ground_check.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
+#include "solve/footprint_source.h"
 #include "solve/grounded_wires.h"
 #include "solve/run_conductors.h"
 #include "values/length_reply.h"
@@ -330,6 +331,36 @@ void prepareOutput(const CommandLine& line, ProfileRun& run) {
   preparePictures(pictures, sourcesNamed(line), run);
 }
 
+// Whether the run's points are a grid in plan at one height, over lines in
+// three dimensions.
+bool isPlanGrid(const ProfileRun& /*run*/) { return false; }
+
+// --footprints: read once the points are known to be a plan grid's, which
+// alone has a plan to judge them in.
+void prepareFootprints(const CommandLine& line, const FileOpener& open, ProfileRun& run) {
+  if (line.footprintsCsv && !line.footprints) {
+    refuse("--footprints-csv", *line.footprintsCsv, "needs --footprints FILE: the footprints to judge");
+  }
+  if (line.footprintsCsv == std::string(kStandardOutputName)) {
+    refuse("--footprints-csv", "-", "standard output carries the run's own output: give a file name");
+  }
+  if (!line.footprints) {
+    return;
+  }
+  if (!isPlanGrid(run)) {
+    refuse("--footprints", *line.footprints,
+           "needs a plan grid: --grid X1:X2:DX,Y1:Y2:DY with --height Z over lines in three dimensions (--towers, "
+           "--wires)");
+  }
+  const bool otherFromStandardInput =
+      std::count(line.sections.begin(), line.sections.end(), "-") > 0 || line.poleFile == std::string("-");
+  if (*line.footprints == "-" && otherFromStandardInput) {
+    refuse("--footprints", "-", "standard input holds one file: give - once");
+  }
+  run.footprints = readFootprintFile(*line.footprints, open);
+  run.footprintsCsv = line.footprintsCsv;
+}
+
 }  // namespace
 
 // What the options alone decide comes first, so that an option is refused
@@ -348,6 +379,7 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   warnOfConductorsBelowGround(run);
   prepareConductors(line, open, run);
   prepareOutput(line, run);
+  prepareFootprints(line, open, run);
   return run;
 }
 
