@@ -42,6 +42,14 @@ void setElectricValues(QuantityValues& values, const ElectricField& electric, co
   }
 }
 
+void setSpaceValues(QuantityValues& values, const SpaceField& space, const SolverSettings& settings) {
+  for (std::size_t i = 0; i < kQuantityCount; ++i) {
+    if (kQuantities[i].ofSpace != nullptr) {
+      values[i] = kQuantities[i].ofSpace(space, settings);
+    }
+  }
+}
+
 bool holds(const QuantityRow& entry, const PointField& field) {
   return entry.electric ? field.electric == ElectricStatus::Ok : hasMagneticField(field);
 }

@@ -424,7 +424,7 @@ class PictureFilesWriter : public RowWriter {
       const bool both = run_.pictures.bothFields;
       const QuantityRow& resultant = quantity(electric ? Quantity::EResultant : Quantity::Resultant);
       const QuantityRow& maximum = quantity(both ? Quantity::EResultant : electric ? Quantity::EMax : Quantity::Max);
-      curves_->add(row.asked.x.in(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
+      curves_->add(row.asked.axis(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
                    valueOrNaN(maximum, row.field) * (both ? 1 : factor_));
     }
     if (!output_) {
@@ -531,7 +531,7 @@ class ScenarioChartWriter : public ScenarioChart {
 
   void add(std::size_t scenario, const PointRow& row) override {
     const double value = runs_.front()->pictures.field->value(row.field) * factor_;
-    curves_[scenario].add(row.asked.x.in(Unit::Meters), value, value);
+    curves_[scenario].add(row.asked.axis(Unit::Meters), value, value);
   }
 
   void end() override {

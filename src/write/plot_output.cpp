@@ -198,7 +198,7 @@ class ChartColumns {
 
 Sample sampleOf(const PointRow& row, Unit unit, PlotUnit shown) {
   const bool hasField = hasMagneticField(row.field);
-  return Sample{row.asked.x.in(unit), hasField, row.field[Quantity::Resultant] * shown.perMilligauss,
+  return Sample{row.asked.axis(unit), hasField, row.field[Quantity::Resultant] * shown.perMilligauss,
                 row.field[Quantity::Max] * shown.perMilligauss};
 }
 
@@ -356,8 +356,8 @@ std::string plotText(const std::vector<PointRow>& rows, const ExposureLimit& lim
   double left = std::numeric_limits<double>::infinity();
   double right = -std::numeric_limits<double>::infinity();
   for (const PointRow& row : rows) {
-    left = std::min(left, row.asked.x.in(unit));
-    right = std::max(right, row.asked.x.in(unit));
+    left = std::min(left, row.asked.axis(unit));
+    right = std::max(right, row.asked.axis(unit));
   }
   if (!(right > left)) {
     refuseOneDistance();
