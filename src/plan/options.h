@@ -246,6 +246,10 @@ struct ProfileRun {
   // as CSV.
   std::vector<Footprint> footprints;
   std::optional<std::string> footprintsCsv;
+  // For each of spaceConductors, the line it hangs on when a tower file
+  // gives it (its circuit), none for a wire file's: a plan map marks a
+  // line's towers.
+  std::vector<std::optional<std::string>> towerLines;
 };
 
 // The file name that stands for standard output ("--svg -").

@@ -34,11 +34,16 @@ std::string lengthText(double value, Unit unit) {
 }
 
 // "magnetic field, resultant (mG), pole.txt with 7.amps=300; heights 0 m
-// to 30 m", or "electric field (kV/m), two-lines.csv; heights 0 m to 40 m".
+// to 30 m", or "electric field (kV/m), two-lines.csv; heights 0 m to 40 m",
+// or for lines in three dimensions "...; in plan at height 1 m".
 std::string titleOf(std::string_view sources, const ProfileRun& run) {
   const PointSource& points = run.points;
   std::string place;
-  if (points.isGrid()) {
+  const std::optional<AskedLength> z = points.size() != 0 ? points.at(0).z : std::nullopt;
+  if (z) {
+    // Points near lines in three dimensions: in plan at one height.
+    place = (points.isGrid() ? "in plan at height " : "at height ") + lengthText(z->in(run.unit), run.unit);
+  } else if (points.isGrid()) {
     const GridAxis& rows = points.gridRows();
     place = "heights " + lengthText(rows.value(0).in(run.unit), run.unit) + " to " +
             lengthText(rows.value(rows.size() - 1).in(run.unit), run.unit);

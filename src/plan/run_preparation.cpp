@@ -193,6 +193,22 @@ void preparePole(const CommandLine& line, const FileOpener& open, ProfileRun& ru
   run.electricPole = prepareElectricPole(run.pole, run.electric);
 }
 
+// The line of each conductor a tower file gives: the tower files are read
+// first, so their conductors are those whose rows are in a tower file.
+std::vector<std::optional<std::string>> towerLinesOf(const CommandLine& line, const SpaceRunConductors& space) {
+  std::vector<std::optional<std::string>> lines(space.paths.size());
+  for (std::size_t i = 0; i < space.paths.size() && i < space.origins.size(); ++i) {
+    const bool fromTowers = std::any_of(line.towers.begin(), line.towers.end(), [&](const std::string& name) {
+      return (name == "-" ? std::string(kStandardInputName) : name) == space.origins[i].file;
+    });
+    if (!fromTowers) {
+      break;
+    }
+    lines[i] = space.paths[i].wire.circuit;
+  }
+  return lines;
+}
+
 // The conductors in use: the pole's, or the section files' (the pole among
 // them when asked for), with the grounded wires' induced currents, and the
 // section prepared from them.
@@ -205,6 +221,7 @@ void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileR
       scaleSectionCurrents(space.run, line.scaleAmps->value);
     }
     run.space = preparedSpace(space, static_cast<double>(run.settings.radiusM));
+    run.towerLines = towerLinesOf(line, space);
     run.spaceConductors = std::move(space.paths);
     run.conductors = std::move(space.run);
     run.settings.magneticOnly = true;
@@ -452,7 +469,7 @@ void prepareOutput(const CommandLine& line, ProfileRun& run) {
 
 // Whether the run's points are a grid in plan at one height, over lines in
 // three dimensions.
-bool isPlanGrid(const ProfileRun& /*run*/) { return false; }
+bool isPlanGrid(const ProfileRun& run) { return run.space && run.points.isGrid(); }
 
 // --footprints: read once the points are known to be a plan grid's, which
 // alone has a plan to judge them in.

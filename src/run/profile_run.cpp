@@ -4,14 +4,17 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "machine/usable_cpus.h"
 #include "solve/grounded_wires.h"
+#include "write/footprint_output.h"
 #include "write/picture_output.h"
 #include "write/summary.h"
 
@@ -270,6 +273,35 @@ void computeChunksOnThreads(const ProfileRun& run, const RunSolver& solver, cons
   }
 }
 
+// The height of a plan grid's points, meters.
+double planHeightM(const ProfileRun& run) {
+  const std::optional<AskedLength> height = std::get<PointGrid>(run.points.shape()).height;
+  return height ? height->in(Unit::Meters) : 0;
+}
+
+// The points along the footprints' edges, as far apart as the grid's finer
+// step at most, solved at the grid's height: a footprint between the
+// grid's points is judged too.
+void judgeFootprintEdges(const ProfileRun& run, const RunSolver& solver, FootprintReport& report) {
+  const auto stepOf = [](const GridAxis& axis) {
+    return axis.size() > 1 ? axis.value(1).in(Unit::Meters) - axis.value(0).in(Unit::Meters) : 0.0;
+  };
+  double spacing = 0;
+  for (const double step : {stepOf(run.points.gridColumns()), stepOf(run.points.gridRows())}) {
+    if (step > 0 && (spacing == 0 || step < spacing)) {
+      spacing = step;
+    }
+  }
+  const double heightM = planHeightM(run);
+  for (const PlanPoint& p : footprintEdgePoints(run.footprints, spacing > 0 ? spacing : 1)) {
+    AskedPoint asked;
+    asked.x = {p.xM, Unit::Meters};
+    asked.y = {p.yM, Unit::Meters};
+    asked.z = AskedLength{heightM, Unit::Meters};
+    report.add(p, solver.solve(asked));
+  }
+}
+
 }  // namespace
 
 // The pole's runs name a conductor by its slot, a section's by its name.
@@ -333,6 +365,10 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
 RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
   const RunSolver solver = runSolver(run);
   Summary summary = summaryFor(run);
+  std::optional<FootprintReport> footprints;
+  if (!run.footprints.empty()) {
+    footprints.emplace(run.footprints, run.settings.limitOn, run.unit, planHeightM(run), run.microtesla);
+  }
   writer.begin();
   const std::size_t total = run.points.size();
   const std::size_t chunkCount = (total + kPointsPerChunk - 1) / kPointsPerChunk;
@@ -341,6 +377,9 @@ RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const Progre
     for (const PointRow& row : chunk.rows) {
       summary.add(row);
       writer.write(row);
+      if (footprints) {
+        footprints->add({row.asked.x.in(Unit::Meters), row.asked.y.in(Unit::Meters)}, row.field);
+      }
     }
     writer.writeText(chunk.text);
   };
@@ -358,7 +397,16 @@ RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const Progre
   if (progress) {
     progress(total, total);
   }
+  if (footprints) {
+    judgeFootprintEdges(run, solver, *footprints);
+    for (const std::string& line : footprints->summaryLines()) {
+      summary.addNote("  " + line);
+    }
+  }
   writer.end(summary);
+  if (footprints && run.footprintsCsv) {
+    writeFootprintCsv(*run.footprintsCsv, *footprints);
+  }
   return {summary.limitExceeded(), summary.checkedNone()};
 }
 

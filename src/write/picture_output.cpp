@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "model/line_model.h"
@@ -21,6 +22,7 @@
 #include "solve/point_quantities.h"
 #include "values/number_text.h"
 #include "write/picture_file.h"
+#include "write/plan_features.h"
 
 namespace quorvel::profile {
 
@@ -107,6 +109,12 @@ std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
 // arm, so its left conductors, whose arms are negative, are on the right; a
 // section's X is its own.
 std::string viewNote(const ProfileRun& run) {
+  if (run.space) {
+    const std::optional<AskedLength> height = std::get<PointGrid>(run.points.shape()).height;
+    const std::string unit = run.unit == Unit::Feet ? "ft" : "m";
+    return "Seen from above, the north up: the field " + (height ? pictures::groupedText(height->in(run.unit)) : "") +
+           " " + unit + " above the ground.";
+  }
   const double k = run.pictures.verticalScale;
   const std::string enlarged = k == 1 ? "" : " Heights drawn " + pictures::groupedText(k) + " times enlarged.";
   if (run.section) {
@@ -463,10 +471,14 @@ class PictureFilesWriter : public RowWriter {
       options.title = run_.pictures.title;
       options.levels = levelsOf(run_);
       options.limit = limitOf(run_);
-      options.conductors = conductorMarks(run_);
       options.unit = lengthUnit(run_.unit);
       options.valueUnit = shownUnit(run_).unit;
       options.viewNote = viewNote(run_);
+      if (run_.space) {
+        options.plan = planFeaturesOf(run_.spaceConductors, run_.towerLines, run_.footprints);
+      } else {
+        options.conductors = conductorMarks(run_);
+      }
       options.verticalScale = run_.pictures.verticalScale;
       if (const std::optional<std::array<double, 2>> size = layoutSize(run_)) {
         options.width = (*size)[0];
