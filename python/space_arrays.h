@@ -15,10 +15,11 @@
 
 namespace quorvel::python {
 
-// Whether the lines' result has a quantity of the table: one the module
-// gives that lines in three dimensions have (the magnetic ones).
+// Whether the lines' result has a quantity of the table: every one lines
+// in three dimensions have (the magnetic ones and the components), but the
+// ratios to a limit, which the module has not.
 [[nodiscard]] constexpr bool inLines(const profile::QuantityRow& entry) {
-  return inModule(entry) && entry.ofSpace != nullptr;
+  return !entry.againstLimit && entry.ofSpace != nullptr;
 }
 
 [[nodiscard]] constexpr std::size_t linesQuantityCount() {
