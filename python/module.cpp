@@ -680,7 +680,6 @@ Section's amps and phase give the induced currents. Raises ValueError with
 the program's message, "PATH:LINE: ..." for a refused row.)");
 }
 
-
 // --- Lines in three dimensions.
 
 // The arrays of one call of Lines.fields, each of the points' shape: one
@@ -707,9 +706,8 @@ SpacePoints broadcastSpacePoints(const py::object& x, const py::object& y, const
     }
   }
   const py::module_ numpy = py::module_::import("numpy");
-  const py::tuple all =
-      numpy.attr("broadcast_arrays")(numpy.attr("asarray")(x, "float64"), numpy.attr("asarray")(y, "float64"),
-                                     numpy.attr("asarray")(z, "float64"));
+  const py::tuple all = numpy.attr("broadcast_arrays")(
+      numpy.attr("asarray")(x, "float64"), numpy.attr("asarray")(y, "float64"), numpy.attr("asarray")(z, "float64"));
   const py::array first = all[0];
   SpacePoints points;
   points.shape.assign(first.shape(), first.shape() + first.ndim());
@@ -916,8 +914,8 @@ void bindLines(py::module_& m) {
   py::class_<LinesValue>(m, "Lines", kLinesDoc)
       .def(py::init(&makeLines), py::arg("paths"), py::kw_only(), py::arg("sag") = py::none(),
            py::arg("line_ends") = "end", py::arg("radius") = quorvel::python::defaultRadiusM())
-      .def("fields", &lineFieldsAt, py::arg("x"), py::arg("y"), py::arg("z"), py::kw_only(),
-           py::arg("threads") = 0U, kLineFieldsDoc)
+      .def("fields", &lineFieldsAt, py::arg("x"), py::arg("y"), py::arg("z"), py::kw_only(), py::arg("threads") = 0U,
+           kLineFieldsDoc)
       .def("__len__", &LinesValue::size, "The number of conductors.")
       .def_property_readonly(
           "names",

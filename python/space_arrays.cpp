@@ -40,9 +40,8 @@ void writePoint(const SpaceArrays& a, std::size_t i, const SpaceField& at) {
       }
     }
     a.bx[i] = a.by[i] = a.bz[i] = kNoPhasor;
-    a.status[i] = static_cast<std::int8_t>(at.status == SpaceField::Status::InsideConductor
-                                               ? PointStatus::InsideConductor
-                                               : PointStatus::BeyondRange);
+    a.status[i] = static_cast<std::int8_t>(
+        at.status == SpaceField::Status::InsideConductor ? PointStatus::InsideConductor : PointStatus::BeyondRange);
     return;
   }
   writeQuantities(a, i, at, std::make_index_sequence<kQuantityCount>());
@@ -64,7 +63,8 @@ void solveSpaceFields(const PreparedSpace& space, const SpaceArrays& arrays, uns
   const std::size_t cores = threads != 0 ? threads : quorvel::usableCpuCount();
   // A point costs a piece's closed form per piece: a few hundred points
   // are worth a thread.
-  const std::size_t perThread = std::max<std::size_t>(64, kPointsPerThread / std::max<std::size_t>(1, space.pieces().size()));
+  const std::size_t perThread =
+      std::max<std::size_t>(64, kPointsPerThread / std::max<std::size_t>(1, space.pieces().size()));
   const std::size_t workers = std::clamp<std::size_t>(arrays.count / perThread, 1, cores);
   if (workers == 1) {
     solveRange(space, arrays, 0, arrays.count);

@@ -114,16 +114,17 @@ std::vector<LabelPlace> outlinePlaces(const std::vector<Point>& corners) {
     bottom = std::max(bottom, c.y);
   }
   const double middle = (left + right) / 2;
-  return {{{middle, (top + bottom) / 2 + 4}, TextAnchor::middle}, {{middle, top - 5}, TextAnchor::middle},
-          {{middle, bottom + 13}, TextAnchor::middle}, {{right + 5, (top + bottom) / 2 + 4}, TextAnchor::start},
+  return {{{middle, (top + bottom) / 2 + 4}, TextAnchor::middle},
+          {{middle, top - 5}, TextAnchor::middle},
+          {{middle, bottom + 13}, TextAnchor::middle},
+          {{right + 5, (top + bottom) / 2 + 4}, TextAnchor::start},
           {{left - 5, (top + bottom) / 2 + 4}, TextAnchor::end}};
 }
 
 }  // namespace
 
 std::vector<std::string> drawPlanFeatures(Drawing& drawing, const PlanFeatures& features,
-                                          const std::function<Point(Point)>& toPicture, Box area,
-                                          LabelPlacer& placer) {
+                                          const std::function<Point(Point)>& toPicture, Box area, LabelPlacer& placer) {
   drawOutlines(drawing, features.footprints, toPicture, placer);
   drawPaths(drawing, features.paths, toPicture, placer);
   drawTowerMarkers(drawing, features.towers, toPicture, area, placer);

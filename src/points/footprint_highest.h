@@ -18,7 +18,7 @@ namespace quorvel {
 struct FootprintPeak {
   double value = 0;
   PlanPoint at;
-  std::size_t points = 0;     // the points with a value within it
+  std::size_t points = 0;        // the points with a value within it
   std::size_t withoutValue = 0;  // within it but without a value
   [[nodiscard]] bool any() const { return points > 0; }
 };

@@ -284,7 +284,7 @@ double planHeightM(const ProfileRun& run) {
 // grid's points is judged too.
 void judgeFootprintEdges(const ProfileRun& run, const RunSolver& solver, FootprintReport& report) {
   const auto stepOf = [](const GridAxis& axis) {
-    return axis.size() > 1 ? axis.value(1).in(Unit::Meters) - axis.value(0).in(Unit::Meters) : 0.0;
+    return axis.size() > 1 ? axis.value(1).in(Unit::Meters)-axis.value(0).in(Unit::Meters) : 0.0;
   };
   double spacing = 0;
   for (const double step : {stepOf(run.points.gridColumns()), stepOf(run.points.gridRows())}) {

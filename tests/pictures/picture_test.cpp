@@ -864,8 +864,8 @@ TEST(PlanMap, DrawsTheLinesTowersAndFootprintsNamedInEachFormat) {
   const PlanScene scene = planScene();
   const Drawing map = contourMap(scene.grid, planOptions(scene));
   expectLabelsApart(map);
-  const std::vector<std::string> named{"L1 T1", "L1 T2", "L1 T3", "bus", "house 12", "school", "N",
-                                       "limit 20 mG", "x, to the east (m)"};
+  const std::vector<std::string> named{
+      "L1 T1", "L1 T2", "L1 T3", "bus", "house 12", "school", "N", "limit 20 mG", "x, to the east (m)"};
   const std::string svg = svgDocument(map);
   EXPECT_EQ(rootOf(svg), "http://www.w3.org/2000/svg svg");
   EXPECT_TRUE(rendersToPng(svg, "plan-map"));

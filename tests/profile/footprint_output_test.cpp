@@ -41,8 +41,9 @@ TEST(FootprintReport, GivesTheHighestWithinEachFootprintInTheSummaryAndAsCsv) {
     const std::vector<std::string> lines = report.summaryLines();
     ASSERT_EQ(lines.size(), 2U);
     EXPECT_NE(lines[0].find("footprint \"house, 12\": highest"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("at x = " + std::to_string(static_cast<int>(c.x)) + ".00 m, y = 5.00 m (2 points within it)"),
-              std::string::npos)
+    EXPECT_NE(
+        lines[0].find("at x = " + std::to_string(static_cast<int>(c.x)) + ".00 m, y = 5.00 m (2 points within it)"),
+        std::string::npos)
         << lines[0];
     EXPECT_NE(lines[0].find("1 without a field"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[1], "footprint \"far\": no point of the grid or its edges within it");

@@ -50,8 +50,8 @@ constexpr const char* kGrid = "--grid -120:120:5,-60:80:5 --height 1";
 class Footprints : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string base = ::testing::TempDir() + "/footprints-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string base =
+        ::testing::TempDir() + "/footprints-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     towers_ = base + "-towers.csv";
     footprints_ = base + "-footprints.csv";
     out_ = base + "-out.csv";
@@ -143,9 +143,11 @@ TEST_F(Footprints, AreRefusedWhereTheyCannotBeJudged) {
   const std::vector<Refusal> cases{
       {"--towers " + towers_ + " " + kGrid + " --footprints " + bad,
        bad + ":4: footprint \"a\": its edge from line 4 meets its edge from line 2"},
-      {"--towers " + towers_ + " --at 0,0,1 --footprints " + footprints_, "--footprints " + footprints_ + ": needs a plan grid"},
+      {"--towers " + towers_ + " --at 0,0,1 --footprints " + footprints_,
+       "--footprints " + footprints_ + ": needs a plan grid"},
       {"--grid -10:10:1,0:10:1 --footprints " + footprints_, "--footprints " + footprints_ + ": needs a plan grid"},
-      {"--towers " + towers_ + " " + kGrid + " --footprints-csv " + out_, "--footprints-csv " + out_ + ": needs --footprints"},
+      {"--towers " + towers_ + " " + kGrid + " --footprints-csv " + out_,
+       "--footprints-csv " + out_ + ": needs --footprints"},
   };
   for (const Refusal& c : cases) {
     const Outcome outcome = runProfile(c.arguments, "C.UTF-8", "2>&1");

@@ -21,11 +21,11 @@ struct WithinCase {
 
 TEST(PlanPolygon, TellsPointsWithinAConcavePolygonAndOnItsEdges) {
   const std::vector<WithinCase> cases{
-      {{1, 1}, true},      {{9, 3}, true},      {{2, 9}, true},      {{7, 7}, false},  // the cut-out quarter
-      {{4, 4}, true},                                                                  // the inner corner
-      {{0, 5}, true},      {{5, 0}, true},      {{10, 2}, true},     {{7, 4}, true},   // on edges
-      {{4, 7}, true},      {{0, 0}, true},      {{10, 10}, false},   {{-0.001, 5}, false},
-      {{5, 4.001}, false}, {{4.001, 5}, false}, {{3.999, 5}, true},  {{11, 4}, false},  // on the line of an edge
+      {{1, 1}, true},      {{9, 3}, true},      {{2, 9}, true},     {{7, 7}, false},  // the cut-out quarter
+      {{4, 4}, true},                                                                 // the inner corner
+      {{0, 5}, true},      {{5, 0}, true},      {{10, 2}, true},    {{7, 4}, true},   // on edges
+      {{4, 7}, true},      {{0, 0}, true},      {{10, 10}, false},  {{-0.001, 5}, false},
+      {{5, 4.001}, false}, {{4.001, 5}, false}, {{3.999, 5}, true}, {{11, 4}, false},  // on the line of an edge
       {{-1, 0}, false},    {{5, -1e-6}, false},
   };
   for (const WithinCase& c : cases) {
@@ -94,10 +94,10 @@ TEST(PlanPolygon, FindsEdgesThatCross) {
   const std::vector<CrossingCase> cases{
       {kEll, false},
       {{{0, 0}, {1, 0}, {0, 1}}, false},
-      {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true},              // a bow tie
-      {{{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}}, true},      // a corner on another edge
-      {{{0, 0}, {10, 0}, {5, 0}, {5, 5}}, true},                 // folds back along an edge
-      {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}}, false},     // a corner on a straight side
+      {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true},           // a bow tie
+      {{{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}}, true},   // a corner on another edge
+      {{{0, 0}, {10, 0}, {5, 0}, {5, 5}}, true},              // folds back along an edge
+      {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}}, false},  // a corner on a straight side
       {{{0, 0}, {4, 0}, {4, 4}, {2, -1}, {0, 4}}, true},
   };
   for (std::size_t k = 0; k < cases.size(); ++k) {
