@@ -769,8 +769,9 @@ std::vector<quorvel::SpacePoint> pathOf(const py::handle& given, std::size_t ind
 // The sag of each span: one number for every span of every conductor, one
 // per conductor, or a sequence per conductor of one per span.
 std::vector<double> sagsOf(const py::handle& sag, std::size_t conductor, std::size_t spans) {
+  std::vector<double> sags(spans, 0);
   if (sag.is_none()) {
-    return std::vector<double>(spans, 0);
+    return sags;
   }
   const std::string name = "sag[" + std::to_string(conductor) + "]";
   const py::handle own = py::isinstance<py::float_>(sag) || py::isinstance<py::int_>(sag)
@@ -781,7 +782,8 @@ std::vector<double> sagsOf(const py::handle& sag, std::size_t conductor, std::si
     throw py::value_error(name + ": expected numbers");
   }
   if (array.ndim() == 0) {
-    return std::vector<double>(spans, array.data()[0]);
+    sags.assign(spans, array.data()[0]);
+    return sags;
   }
   if (array.ndim() != 1 || static_cast<std::size_t>(array.size()) != spans) {
     throw py::value_error(name + ": " + std::to_string(array.size()) + " values for " + std::to_string(spans) +
@@ -797,7 +799,7 @@ bool lineEndsContinue(const std::string& ends) {
   if (ends == "continue") {
     return true;
   }
-  throw py::value_error("line_ends: expected \"end\" or \"continue\", not \"" + ends + "\"");
+  throw py::value_error(R"(line_ends: expected "end" or "continue", not ")" + ends + "\"");
 }
 
 // Lines(paths, sag=None, line_ends="end", radius=..., **columns): each

@@ -117,9 +117,9 @@ class FootprintReader {
         continue;
       }
       const std::size_t column = *header_[i].column;
-      const std::string columnName(footprintColumns()[column].name);
+      const std::string columnName = "column " + std::string(footprintColumns()[column].name);
       if (cell.empty()) {
-        throw SectionError(where + "column " + columnName + ": a value is needed");
+        throw SectionError(where + columnName + ": a value is needed");
       }
       if (column == kName) {
         if (const std::optional<std::string> problem = textProblem(sectionColumn("name"), cell)) {
@@ -134,7 +134,7 @@ class FootprintReader {
       }
       const std::optional<TypedLength> length = typedLength(number, header_[i].unit);
       if (!length) {
-        throw SectionError(where + "column " + columnName + ": " + quotedText(cell) +
+        throw SectionError(where + columnName + ": " + quotedText(cell) +
                            " is not a length (a number, optionally followed by m, cm, mm, ft or in)");
       }
       (column == kX ? corner.xM : corner.yM) = length->meters();

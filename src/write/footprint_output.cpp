@@ -52,10 +52,10 @@ std::vector<std::string> FootprintReport::summaryLines() const {
     if (!peak.any()) {
       line += peak.withoutValue > 0 ? "no point with a field within it" : "no point of the grid or its edges within it";
     } else {
-      line += "highest " + quantity + " " + fieldWords(peak.value, microteslaFirst_) +
-              " at x = " + fixedOrExponent(shown(peak.at.xM, unit_), 2) + " " + unit +
-              ", y = " + fixedOrExponent(shown(peak.at.yM, unit_), 2) + " " + unit + " (" +
-              std::to_string(peak.points) + (peak.points == 1 ? " point" : " points") + " within it)";
+      line += "highest " + quantity + " " + fieldWords(peak.value, microteslaFirst_);
+      line += " at x = " + fixedOrExponent(shown(peak.at.xM, unit_), 2) + " " + unit;
+      line += ", y = " + fixedOrExponent(shown(peak.at.yM, unit_), 2) + " " + unit;
+      line += " (" + std::to_string(peak.points) + (peak.points == 1 ? " point" : " points") + " within it)";
     }
     if (peak.withoutValue > 0) {
       line += "; " + std::to_string(peak.withoutValue) + " without a field (inside a conductor)";
