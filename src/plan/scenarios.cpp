@@ -144,6 +144,10 @@ void refuseOneRunOptions(const CommandLine& line) {
     refuse("--find-clearance", line.findClearance.front(),
            "raises the conductors of one run: not of several --scenario");
   }
+  if (line.footprintsCsv && line.scenarios.size() > 1) {
+    refuse("--footprints-csv", *line.footprintsCsv,
+           "writes the footprints of one run: not of several --scenario (their summaries each give them)");
+  }
   if (line.optimisePhasing && line.scenarios.size() > 1) {
     refuse("--optimise-phasing", "", "searches the phasing of one set of conductors: not of several --scenario");
   }

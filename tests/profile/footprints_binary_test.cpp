@@ -140,7 +140,7 @@ TEST_F(Footprints, AreRefusedWhereTheyCannotBeJudged) {
     std::string arguments;
     std::string message;
   };
-  const std::vector<Refusal> cases{
+  std::vector<Refusal> cases{
       {"--towers " + towers_ + " " + kGrid + " --footprints " + bad,
        bad + ":4: footprint \"a\": its edge from line 4 meets its edge from line 2"},
       {"--towers " + towers_ + " --at 0,0,1 --footprints " + footprints_,
@@ -149,6 +149,9 @@ TEST_F(Footprints, AreRefusedWhereTheyCannotBeJudged) {
       {"--towers " + towers_ + " " + kGrid + " --footprints-csv " + out_,
        "--footprints-csv " + out_ + ": needs --footprints"},
   };
+  cases.push_back({"--scenario a --towers " + towers_ + " --scenario b --towers " + towers_ + " " + kGrid +
+                       " --footprints " + footprints_ + " --footprints-csv " + out_,
+                   "--footprints-csv " + out_ + ": writes the footprints of one run"});
   for (const Refusal& c : cases) {
     const Outcome outcome = runProfile(c.arguments, "C.UTF-8", "2>&1");
     EXPECT_EQ(outcome.status, 2) << c.arguments;
