@@ -367,7 +367,8 @@ RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const Progre
   Summary summary = summaryFor(run);
   std::optional<FootprintReport> footprints;
   if (!run.footprints.empty()) {
-    footprints.emplace(run.footprints, run.settings.limitOn, run.unit, planHeightM(run), run.microtesla);
+    footprints.emplace(run.footprints, run.settings.limitOn, static_cast<double>(run.limit.milligauss), run.unit,
+                       planHeightM(run), run.microtesla);
   }
   writer.begin();
   const std::size_t total = run.points.size();

@@ -28,10 +28,11 @@ std::string fieldWords(double mg, bool microteslaFirst) {
 
 }  // namespace
 
-FootprintReport::FootprintReport(std::span<const Footprint> footprints, LimitOn limitOn, Unit unit, double heightM,
-                                 bool microteslaFirst)
+FootprintReport::FootprintReport(std::span<const Footprint> footprints, LimitOn limitOn, double limitMg, Unit unit,
+                                 double heightM, bool microteslaFirst)
     : footprints_(footprints),
       limitOn_(limitOn),
+      limitMg_(limitMg),
       unit_(unit),
       heightM_(heightM),
       microteslaFirst_(microteslaFirst),
@@ -56,6 +57,9 @@ std::vector<std::string> FootprintReport::summaryLines() const {
       line += " at x = " + fixedOrExponent(shown(peak.at.xM, unit_), 2) + " " + unit;
       line += ", y = " + fixedOrExponent(shown(peak.at.yM, unit_), 2) + " " + unit;
       line += " (" + std::to_string(peak.points) + (peak.points == 1 ? " point" : " points") + " within it)";
+      if (peak.value > limitMg_) {
+        line += ", EXCEEDS the limit";
+      }
     }
     if (peak.withoutValue > 0) {
       line += "; " + std::to_string(peak.withoutValue) + " without a field (inside a conductor)";

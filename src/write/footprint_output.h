@@ -26,7 +26,9 @@ namespace quorvel::profile {
 
 class FootprintReport {
  public:
-  FootprintReport(std::span<const Footprint> footprints, LimitOn limitOn, Unit unit, double heightM,
+  // `limitMg`, the magnetic limit, which a footprint's line says when its
+  // highest value exceeds it.
+  FootprintReport(std::span<const Footprint> footprints, LimitOn limitOn, double limitMg, Unit unit, double heightM,
                   bool microteslaFirst);
 
   // A point of the grid or of a footprint's edge, at the grid's height.
@@ -39,6 +41,7 @@ class FootprintReport {
  private:
   std::span<const Footprint> footprints_;
   LimitOn limitOn_;
+  double limitMg_;
   Unit unit_;
   double heightM_;
   bool microteslaFirst_;

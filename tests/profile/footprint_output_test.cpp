@@ -31,7 +31,7 @@ TEST(FootprintReport, GivesTheHighestWithinEachFootprintInTheSummaryAndAsCsv) {
     double x;
   };
   for (const Case& c : {Case{LimitOn::Resultant, "resultant_mG", 7.5, 10}, Case{LimitOn::Max, "max_mG", 9, 5}}) {
-    FootprintReport report(kFootprints, c.limitOn, Unit::Meters, 1, false);
+    FootprintReport report(kFootprints, c.limitOn, 8.5, Unit::Meters, 1, false);
     report.add({5, 5}, fieldOf(6, 9));
     report.add({10, 5}, fieldOf(7.5, 8));    // on an edge
     report.add({10.5, 5}, fieldOf(50, 50));  // outside
@@ -46,6 +46,8 @@ TEST(FootprintReport, GivesTheHighestWithinEachFootprintInTheSummaryAndAsCsv) {
         std::string::npos)
         << lines[0];
     EXPECT_NE(lines[0].find("1 without a field"), std::string::npos) << lines[0];
+    // 9 mG exceeds the limit of 8.5 mG; 7.5 mG does not.
+    EXPECT_EQ(lines[0].find("EXCEEDS the limit") != std::string::npos, c.value > 8.5) << lines[0];
     EXPECT_EQ(lines[1], "footprint \"far\": no point of the grid or its edges within it");
     const std::vector<testing::CsvRow> rows = testing::csvRows(report.csvText());
     ASSERT_EQ(rows.size(), 2U);
@@ -62,7 +64,7 @@ TEST(FootprintReport, GivesTheHighestWithinEachFootprintInTheSummaryAndAsCsv) {
 }
 
 TEST(FootprintReport, WritesThePlaceInFeetWithFeet) {
-  FootprintReport report(kFootprints, LimitOn::Resultant, Unit::Feet, 0.3048, true);
+  FootprintReport report(kFootprints, LimitOn::Resultant, 2000, Unit::Feet, 0.3048, true);
   report.add({3.048, 0}, fieldOf(12, 12));
   const std::vector<testing::CsvRow> rows = testing::csvRows(report.csvText());
   ASSERT_EQ(rows.size(), 2U);
