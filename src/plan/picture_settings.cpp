@@ -34,15 +34,18 @@ std::string lengthText(double value, Unit unit) {
 }
 
 // "magnetic field, resultant (mG), pole.txt with 7.amps=300; heights 0 m
-// to 30 m", or "electric field (kV/m), two-lines.csv; heights 0 m to 40 m",
-// or for lines in three dimensions "...; in plan at height 1 m".
+// to 30 m", or "electric field (kV/m), two-lines.csv; heights 0 m to 40 m".
 std::string titleOf(std::string_view sources, const ProfileRun& run) {
   const PointSource& points = run.points;
   std::string place;
-  const std::optional<AskedLength> z = points.size() != 0 ? points.at(0).z : std::nullopt;
-  if (z) {
-    // Points near lines in three dimensions: in plan at one height.
-    place = (points.isGrid() ? "in plan at height " : "at height ") + lengthText(z->in(run.unit), run.unit);
+  if (points.isSpace()) {
+    // In plan, at one height (or at the points' own heights).
+    const AskedPoint first = points.at(0);
+    place = first.z ? "height " + lengthText(first.z->in(run.unit), run.unit) : std::string();
+    if (points.isGrid()) {
+      place = "plan y " + lengthText(points.gridRows().value(0).in(run.unit), run.unit) + " to " +
+              lengthText(points.gridRows().value(points.gridRows().size() - 1).in(run.unit), run.unit) + ", " + place;
+    }
   } else if (points.isGrid()) {
     const GridAxis& rows = points.gridRows();
     place = "heights " + lengthText(rows.value(0).in(run.unit), run.unit) + " to " +
@@ -78,7 +81,7 @@ void takePictureFiles(const PictureRequest& asked, ProfileRun& run) {
     if ((*path)->empty()) {
       refuse(target.option, "", "the file name is empty");
     }
-    if (!grid && !run.points.isLateral()) {
+    if (!grid && !run.points.isLateral() && !run.points.isPlanProfile()) {
       refuse(target.option, **path, "draws a grid (--grid) or a lateral profile (--from, --to, --step)");
     }
     if (!grid && !run.points.spansX()) {

@@ -98,6 +98,15 @@ void checkSpaceRun(const CommandLine& line) {
     refuse("--field", line.pictures.field->text,
            "lines in three dimensions give the magnetic field alone: resultant or max");
   }
+  const PictureRequest& pictures = line.pictures;
+  if (pictures.grid && (pictures.svg || pictures.png || pictures.pdf)) {
+    const auto& [option, file] = pictures.svg   ? std::pair{"--svg", *pictures.svg}
+                                 : pictures.png ? std::pair{"--png", *pictures.png}
+                                                : std::pair{"--pdf", *pictures.pdf};
+    refuse(option, file,
+           "the picture of a plan grid near lines in three dimensions is not drawn: give --map for the terminal's "
+           "map, or --csv for its values; a plan profile's chart is drawn");
+  }
 }
 
 // Points in three dimensions need lines in three dimensions.

@@ -228,7 +228,9 @@ Summary summaryFor(const ProfileRun& run) {
   if (run.check) {
     summary.nameStretches();
   }
-  if (run.settings.magneticOnly) {
+  if (run.space) {
+    summary.leaveOutElectricOfSpace();
+  } else if (run.settings.magneticOnly) {
     summary.leaveOutElectric();
   }
   for (std::string& line : inducedCurrentLines(run.conductors)) {
@@ -342,7 +344,8 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       writer = csvWriter(std::move(sink), run.unit, csvConductors(run), pointColumns(run));
       break;
     case OutputForm::Plot:
-      writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit), PlotSize{}, unicode,
+      writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit),
+                          PlotSize{.alongProfile = run.points.isPlanProfile()}, unicode,
                           run.microtesla ? PlotUnit{"µT", 0.1} : PlotUnit{});
       break;
     case OutputForm::Map:

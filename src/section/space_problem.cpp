@@ -39,7 +39,7 @@ std::string what(const SpaceProblem& problem, std::span<const SpaceConductor> co
     case Kind::BelowGround:
       return name + ": the span's sag takes it below the ground";
     case Kind::VerticalSag:
-      return name + ": a span with a sag has its ends one above the other: a vertical span hangs straight";
+      return name + ": a span with a sag has its ends one above the other: give it no sag";
     case Kind::RunTogether: {
       std::string other = named(conductors, problem.other);
       if (problem.other < origins.size() && !origins[problem.other].lines.empty()) {

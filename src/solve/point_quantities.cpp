@@ -50,6 +50,16 @@ void setSpaceValues(QuantityValues& values, const SpaceField& space, const Solve
   }
 }
 
+std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool space) {
+  std::vector<std::reference_wrapper<const QuantityRow>> shown;
+  for (const QuantityRow& entry : kQuantities) {
+    if (shownInRun(entry, space)) {
+      shown.emplace_back(entry);
+    }
+  }
+  return shown;
+}
+
 bool holds(const QuantityRow& entry, const PointField& field) {
   return entry.electric ? field.electric == ElectricStatus::Ok : hasMagneticField(field);
 }

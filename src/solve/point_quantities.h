@@ -3,8 +3,10 @@
 #include <array>
 #include <complex>
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/electric_field.h"
 #include "engine/ellipse.h"
@@ -269,6 +271,10 @@ void setSpaceValues(QuantityValues& values, const SpaceField& space, const Solve
 // (`space`) shows every magnetic one; any other run those of its field
 // that are not of three dimensions alone.
 [[nodiscard]] inline bool shownInRun(const QuantityRow& entry, bool space) { return space || !entry.space; }
+
+// The quantities a cross-section's run (`space` false) or one of lines in
+// three dimensions shows, in the table's order.
+[[nodiscard]] std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool space);
 
 struct PointField;
 

@@ -6,8 +6,9 @@ SpacePoint spacePointOf(const AskedPoint& point) {
   return {point.x.in(Unit::Meters), point.y.in(Unit::Meters), point.z ? point.z->in(Unit::Meters) : 0};
 }
 
-PointField SpaceSolver::solve(const AskedPoint& point) const {
-  const SpaceField at = space_.at(spacePointOf(point));
+PointField SpaceSolver::solve(const AskedPoint& point) const { return fieldOf(point, space_.at(spacePointOf(point))); }
+
+PointField SpaceSolver::fieldOf(const AskedPoint& point, const SpaceField& at) const {
   PointField field;
   field.point = point.solved;
   field.electric = ElectricStatus::NoVoltage;

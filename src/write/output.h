@@ -92,6 +92,8 @@ struct CsvConductors {
 struct PlotSize {
   int width = 64;   // columns of the plotting area
   int height = 16;  // rows of the plotting area
+  // The axis is a plan profile's distance along it, not a section's x.
+  bool alongProfile = false;
 };
 
 // The unit the chart shows the magnetic field in.

@@ -174,7 +174,10 @@ class MapWriter : public RowWriter {
     options_.halfBlocks = unicode;
     options_.width = run.pictures.look.width;
     options_.limit = limitOf(run);
-    options_.conductors = conductorMarks(run);
+    options_.plan = run.space.has_value();
+    if (!options_.plan) {
+      options_.conductors = conductorMarks(run);
+    }
     options_.unit = lengthUnit(run.unit);
     options_.valueUnit = shownUnit(run).unit;
     title_ = run.pictures.title;
@@ -345,6 +348,9 @@ pictures::ProfilePictureOptions chartOptions(const ProfileRun& run) {
   }
   options.unit = lengthUnit(run.unit);
   options.valueUnit = shownUnit(run).unit;
+  if (run.points.isPlanProfile()) {
+    options.distanceName = "distance along the profile";
+  }
   options.section = sectionSketch(run);
   if (const std::optional<std::array<double, 2>> size = layoutSize(run)) {
     options.width = (*size)[0];

@@ -263,8 +263,10 @@ std::string framedChart(const Cells& grid, double top, double left, double right
     labels.pop_back();
   }
   text += labels + "\n";
-  text += std::string(kLabelWidth + 1, ' ') + "x (" + std::string(unit == Unit::Feet ? "ft" : "m") +
-          "), distance from the pole centre\n";
+  const std::string unitName = unit == Unit::Feet ? "ft" : "m";
+  text +=
+      std::string(kLabelWidth + 1, ' ') + (size.alongProfile ? "distance along the profile (" + unitName + ")\n"
+                                                             : "x (" + unitName + "), distance from the pole centre\n");
   return text;
 }
 

@@ -432,6 +432,9 @@ std::string Summary::electricEdge(const PointField& edge) const {
 }
 
 std::string Summary::electricText() const {
+  if (spaceOnly_) {
+    return "  lines in three dimensions: the magnetic field alone is solved\n";
+  }
   if (magneticOnly_) {
     return "  no conductor has a voltage: the run is magnetic only\n";
   }

@@ -99,6 +99,12 @@ class Summary {
   // No conductor of the run has a voltage: the text says so in one line in
   // place of the electric field's.
   void leaveOutElectric() { magneticOnly_ = true; }
+  // Lines in three dimensions: their magnetic field alone is solved, and
+  // the text says that in place of the electric field's.
+  void leaveOutElectricOfSpace() {
+    magneticOnly_ = true;
+    spaceOnly_ = true;
+  }
 
   // Whether the magnetic or the electric field exceeds its limit at any of
   // the points or the right-of-way edges, or its edge limit at an edge.
@@ -158,6 +164,7 @@ class Summary {
   ExceededStretches electricOver_;
   bool namesStretches_ = false;
   bool magneticOnly_ = false;
+  bool spaceOnly_ = false;
 
   // The edge limits, the highest checked value of each field over the
   // edges and the edges that exceed them.

@@ -130,7 +130,7 @@ TEST_F(Footprints, AreDrawnOnThePlanMapWithTheTowers) {
   for (const std::string text : {"yard", "house", "shed", "L1 T1", "L1 T2", "L1 T3", "N", "x, to the east (m)"}) {
     EXPECT_NE(picture.find(">" + text + "</text>"), std::string::npos) << text;
   }
-  EXPECT_NE(picture.find("in plan at height 1 m"), std::string::npos);
+  EXPECT_NE(picture.find("height 1 m"), std::string::npos);
 }
 
 TEST_F(Footprints, AreRefusedWhereTheyCannotBeJudged) {
