@@ -89,7 +89,8 @@ void checkSpaceRun(const CommandLine& line) {
         std::pair{line.optimisePhasing.has_value(), "--optimise-phasing"},
         std::pair{!line.findClearance.empty(), "--find-clearance"},
         std::pair{line.earthResistivityOhmM.has_value(), "--earth-resistivity"},
-        std::pair{line.pictures.showSection, "--show-section"}, std::pair{line.pictures.bothFields, "--field both"}}) {
+        std::pair{line.pictures.showSection, "--show-section"}, std::pair{line.pictures.bothFields, "--field both"},
+        std::pair{line.pictures.verticalScale.has_value(), "--vertical-scale"}}) {
     if (given) {
       refuse(option, "", "is of cross-sections, not of lines in three dimensions (--towers, --wires)");
     }
@@ -97,15 +98,6 @@ void checkSpaceRun(const CommandLine& line) {
   if (line.pictures.field && line.pictures.field->value->electric) {
     refuse("--field", line.pictures.field->text,
            "lines in three dimensions give the magnetic field alone: resultant or max");
-  }
-  const PictureRequest& pictures = line.pictures;
-  if (pictures.grid && (pictures.svg || pictures.png || pictures.pdf)) {
-    const auto& [option, file] = pictures.svg   ? std::pair{"--svg", *pictures.svg}
-                                 : pictures.png ? std::pair{"--png", *pictures.png}
-                                                : std::pair{"--pdf", *pictures.pdf};
-    refuse(option, file,
-           "the picture of a plan grid near lines in three dimensions is not drawn: give --map for the terminal's "
-           "map, or --csv for its values; a plan profile's chart is drawn");
   }
 }
 

@@ -213,8 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ConductorsRunTogether", "--wires WIRES --at 0,1,2",
                     "wires.csv:4: conductor \"other\" runs together with conductor \"bus\""},
         RefusalCase{"OneFileTwice", "--towers TOWERS --towers TOWERS --at 0,1,2", "has the name of conductor \"L/a\""},
-        RefusalCase{"PictureOfAPlanGrid", "--towers TOWERS --grid 0:10:1,0:10:1 --svg x.svg",
-                    "give --map for the terminal's map"}),
+        // A plan map keeps one scale east and north.
+        RefusalCase{"PlanMapEnlarged", "--towers TOWERS --grid 0:10:1,0:10:1 --vertical-scale 2 --svg x.svg",
+                    "--vertical-scale: is of cross-sections, not of lines in three dimensions"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
