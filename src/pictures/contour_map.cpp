@@ -413,7 +413,9 @@ MapDrawing drawMap(const ValueGrid& grid, const GridPictureOptions& options, Con
   const std::vector<double> levels = spanningLevels(options.levels, grid.values());
   const LogColourScale scale(levels.empty() ? 1 : levels.front(), levels.empty() ? 1 : levels.back());
   // A size given is kept unless the map cannot fit in it at its least.
-  const double width = std::max(options.height ? options.width : 0.0, kLeft + frame.width + kRight);
+  // A plan map keeps the width asked for even when it is narrow (a line
+  // running north), so that its title stays readable; the map is centred.
+  const double width = std::max(options.height || options.plan ? options.width : 0.0, kLeft + frame.width + kRight);
   // A flat map keeps the colour bar's room below its title.
   const double least = top + std::max(frame.height, kLeastPlotHeight) + bottom;
   MapDrawing map{Drawing(width, std::max(options.height.value_or(0.0), least)), 0, 0, 0, {}};
