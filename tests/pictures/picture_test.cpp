@@ -901,6 +901,28 @@ TEST(PlanMap, KeepsEqualScalesWithTheNorthUp) {
   EXPECT_NEAR(east, north, 1e-9 * east);
 }
 
+// A line running north makes a narrow map: the picture keeps its width,
+// and the title its size.
+TEST(PlanMap, KeepsThePicturesWidthForANarrowMap) {
+  PlanScene scene = planScene();
+  ValueGrid narrow(evenlySpaced(-50, 50, 5), evenlySpaced(-600, 600, 10));
+  for (std::size_t j = 0; j < narrow.rows(); ++j) {
+    for (std::size_t i = 0; i < narrow.columns(); ++i) {
+      narrow.at(i, j) = 100 / (1 + std::abs(narrow.xs()[i]));
+    }
+  }
+  scene.features.paths = {{{{0, -600}, {0, 600}}, "", true}};
+  scene.features.towers = {{{0, -300}, "N1 T1"}, {{0, 300}, "N1 T2"}};
+  scene.features.footprints.clear();
+  const Drawing map = contourMap(narrow, planOptions(scene));
+  EXPECT_EQ(map.width(), 900);
+  const std::vector<const TextShape*> texts = map.texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front()->content, "Line L1 in plan, 1 m above the ground");
+  EXPECT_GE(texts.front()->style.size, 14);
+  expectLabelsApart(map);
+}
+
 // A label with no free place is named below the map, not drawn over
 // another: towers a meter apart leave no room for all their names.
 TEST(PlanMap, NamesBelowTheMapTheLabelsItHasNoRoomFor) {
