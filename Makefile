@@ -75,6 +75,9 @@ pictures: all
 	$(BUILD)/quorvel-profile --scenario existing --section doc/examples/two-lines.csv \
 	  --scenario rephased --section doc/examples/two-lines-rephased.csv --from -150f --to 150f --step 1f \
 	  --height 3.28f --row -75f,90f --edges-chart doc/scenarios-edges.png >/dev/null
+	$(BUILD)/quorvel-profile --towers doc/examples/plan-towers.csv --wires doc/examples/plan-wires.csv \
+	  --footprints doc/examples/plan-footprints.csv --grid -350:350:5,-200:200:5 --height 1 --limit 4uT \
+	  --png doc/plan-map.png >/dev/null
 
 # clang-format and clang-tidy over the sources, as the code is kept, with
 # every message they give; `make format` rewrites the sources as

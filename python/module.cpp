@@ -17,15 +17,18 @@
 #include <vector>
 
 #include "field_arrays.h"
+#include "lines_value.h"
 #include "result_memory.h"
 #include "section/conductor_phrase.h"
 #include "section/section_columns.h"
 #include "section_value.h"
+#include "space_arrays.h"
 #include "values/number_text.h"
 
 namespace py = pybind11;
 using quorvel::Conductor;
 using quorvel::python::ConductorSource;
+using quorvel::python::LinesValue;
 using quorvel::python::PointStatus;
 using quorvel::python::SectionRefused;
 using quorvel::python::SectionValue;
@@ -529,6 +532,12 @@ Section.pole(path) is the eleven-slot pole of the interactive program,
 sections add with +. A refused value or file raises ValueError with the
 message quorvel-profile prints.
 
+Lines are conductors in three dimensions (towers, sagged spans, buses):
+quorvel.Lines(paths, ...) from arrays, read_towers(path) and
+read_wires(path) from the files quorvel-profile --towers and --wires read;
+Lines.fields(x, y, z) gives their magnetic field, the same quantities and
+the phasors bx, by and bz, as a LineFields.
+
 Status codes, one a point in Fields.status: OK (both fields),
 INSIDE_CONDUCTOR (within a conductor: every value NaN), NO_ELECTRIC_FIELD
 (below the ground, or no conductor has a voltage: the magnetic field
@@ -839,6 +848,287 @@ message, "PATH:LINE: ..." for a refused row; what the program would warn
 of (columns it does not know, a likely slip) is a UserWarning.)");
 }
 
+// --- Lines in three dimensions.
+
+// The arrays of one call of Lines.fields, each of the points' shape: one
+// per quantity of the table that lines have (None for the others), the
+// three phasors and the status.
+struct LineFields {
+  std::array<py::object, quorvel::profile::kQuantityCount> quantities;
+  Complexes bx, by, bz;
+  Statuses status;
+};
+
+// The points x, y and z broadcast against each other, in C order.
+struct SpacePoints {
+  std::array<Doubles, 3> coordinates;
+  std::vector<py::ssize_t> shape;
+};
+
+SpacePoints broadcastSpacePoints(const py::object& x, const py::object& y, const py::object& z) {
+  const std::array<const py::object*, 3> given{&x, &y, &z};
+  const std::array<const char*, 3> names{"x", "y", "z"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (given[k]->is_none()) {
+      throw py::value_error(std::string(names[k]) + ": expected numbers, not None");
+    }
+  }
+  const py::module_ numpy = py::module_::import("numpy");
+  const py::tuple all = numpy.attr("broadcast_arrays")(
+      numpy.attr("asarray")(x, "float64"), numpy.attr("asarray")(y, "float64"), numpy.attr("asarray")(z, "float64"));
+  const py::array first = all[0];
+  SpacePoints points;
+  points.shape.assign(first.shape(), first.shape() + first.ndim());
+  for (std::size_t k = 0; k < 3; ++k) {
+    points.coordinates[k] = numpy.attr("ascontiguousarray")(all[k]);
+    refuseNonFinite(points.coordinates[k], names[k], points.shape);
+  }
+  return points;
+}
+
+LineFields lineFieldsAt(const LinesValue& lines, const py::object& x, const py::object& y, const py::object& z,
+                        unsigned threads) {
+  const SpacePoints points = broadcastSpacePoints(x, y, z);
+  const std::vector<py::ssize_t>& shape = points.shape;
+  const auto count = static_cast<std::size_t>(points.coordinates[0].size());
+  ResultArrays result(count);
+  LineFields f{{},
+               result.array<std::complex<double>>(shape),
+               result.array<std::complex<double>>(shape),
+               result.array<std::complex<double>>(shape),
+               result.array<std::int8_t>(shape)};
+  quorvel::python::SpaceArrays arrays;
+  arrays.count = count;
+  arrays.x = points.coordinates[0].data();
+  arrays.y = points.coordinates[1].data();
+  arrays.z = points.coordinates[2].data();
+  for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
+    if (quorvel::python::inLines(quorvel::profile::kQuantities[q])) {
+      Doubles values = result.array<double>(shape);
+      arrays.quantities[q] = values.mutable_data();
+      f.quantities[q] = std::move(values);
+    }
+  }
+  arrays.bx = f.bx.mutable_data();
+  arrays.by = f.by.mutable_data();
+  arrays.bz = f.bz.mutable_data();
+  arrays.status = f.status.mutable_data();
+  {
+    const py::gil_scoped_release unlocked;
+    quorvel::python::solveSpaceFields(lines.prepared(), arrays, threads);
+  }
+  return f;
+}
+
+// A path: an array of points, each x, y, z in metres.
+std::vector<quorvel::SpacePoint> pathOf(const py::handle& given, std::size_t index) {
+  const std::string name = "paths[" + std::to_string(index) + "]";
+  const Doubles array = Doubles::ensure(given);
+  if (!array || array.ndim() != 2 || array.shape(1) != 3) {
+    throw py::value_error(name + ": expected an array of points, each x, y, z (shape (n, 3))");
+  }
+  std::vector<quorvel::SpacePoint> path;
+  for (py::ssize_t i = 0; i < array.shape(0); ++i) {
+    path.push_back({array.at(i, 0), array.at(i, 1), array.at(i, 2)});
+  }
+  return path;
+}
+
+// The sag of each span: one number for every span of every conductor, one
+// per conductor, or a sequence per conductor of one per span.
+std::vector<double> sagsOf(const py::handle& sag, std::size_t conductor, std::size_t spans) {
+  std::vector<double> sags(spans, 0);
+  if (sag.is_none()) {
+    return sags;
+  }
+  const std::string name = "sag[" + std::to_string(conductor) + "]";
+  const py::handle own = py::isinstance<py::float_>(sag) || py::isinstance<py::int_>(sag)
+                             ? sag
+                             : py::handle(py::reinterpret_borrow<py::sequence>(sag)[conductor]);
+  const Doubles array = Doubles::ensure(own);
+  if (!array) {
+    throw py::value_error(name + ": expected numbers");
+  }
+  if (array.ndim() == 0) {
+    sags.assign(spans, array.data()[0]);
+    return sags;
+  }
+  if (array.ndim() != 1 || static_cast<std::size_t>(array.size()) != spans) {
+    throw py::value_error(name + ": " + std::to_string(array.size()) + " values for " + std::to_string(spans) +
+                          " spans");
+  }
+  return {array.data(), array.data() + array.size()};
+}
+
+bool lineEndsContinue(const std::string& ends) {
+  if (ends == "end") {
+    return false;
+  }
+  if (ends == "continue") {
+    return true;
+  }
+  throw py::value_error(R"(line_ends: expected "end" or "continue", not ")" + ends + "\"");
+}
+
+// Lines(paths, sag=None, line_ends="end", radius=..., **columns): each
+// conductor's path and the electrical columns of a section file by their
+// keywords (x and y are the paths').
+LinesValue makeLines(const py::sequence& paths, const py::object& sag, const std::string& lineEnds, double radius,
+                     const py::kwargs& kwargs) {
+  const auto& table = quorvel::section::sectionColumns();
+  const std::size_t n = paths.size();
+  ColumnObjects values;
+  for (const auto& [key, value] : kwargs) {
+    const std::string keyword = utf8Text(py::str(key), "a keyword");
+    const std::size_t k = columnIndex(keywordOf(keyword));
+    if (k >= table.size() || table[k].name == "x" || table[k].name == "y") {
+      throw py::type_error("Lines() got an unexpected keyword argument '" + keyword + "'");
+    }
+    if (values[k]) {
+      throw py::type_error("Lines() got multiple values for argument '" + std::string(table[k].name) + "'");
+    }
+    values[k] = py::reinterpret_borrow<py::object>(value);
+  }
+  std::array<quorvel::python::GivenColumn, quorvel::section::kSectionColumnCount> given;
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    if (table[k].name == "x" || table[k].name == "y") {
+      given[k].numbers.assign(n, 0);  // a section's place, which the paths give instead
+    } else if (values[k]) {
+      given[k] = givenColumn(table[k], values[k], n);
+    }
+  }
+  std::vector<Conductor> wires = quorvel::python::conductorsOfColumns(given, n);
+  const bool continues = lineEndsContinue(lineEnds);
+  std::vector<quorvel::SpaceConductor> conductors(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    quorvel::SpaceConductor& c = conductors[i];
+    c.wire = std::move(wires[i]);
+    if (c.wire.name.empty()) {
+      c.wire.name = std::to_string(i + 1);
+    }
+    c.path = pathOf(paths[i], i);
+    c.sagM = sagsOf(sag, i, c.path.empty() ? 0 : c.path.size() - 1);
+    c.continuesBefore = continues;
+    c.continuesAfter = continues;
+  }
+  return {std::move(conductors), {}, radius};
+}
+
+constexpr const char* kLinesDoc = R"(Conductors in three dimensions, checked and prepared once.
+
+Lines(paths, sag=None, line_ends="end", radius=0.01, **columns)
+
+paths: a sequence, one array of shape (n, 3) per conductor: the points its
+  path runs through, x and y in plan, z the height above the ground, in
+  metres; its current flows from the first point towards the last.
+sag: the vertical dip at mid-span below the chord of each span (metres):
+  one number for every span, one per conductor, or per conductor a
+  sequence of one per span; a sagged span hangs as a catenary.
+line_ends: "end" (each conductor ends at its last point) or "continue"
+  (each goes on straight to infinity beyond both ends).
+columns: the electrical columns of a section file by their keywords (name,
+  circuit, amps, phase, current_phase, kv, diameter, bundle, ...), one value
+  each or one for all, with a section file's rules.
+
+Lines.fields(x, y, z) gives the magnetic field at points of any shape,
+broadcast together. read_towers(path) and read_wires(path) read the files
+quorvel-profile --towers and --wires read; lines add with +. Raises
+ValueError with quorvel-profile's message for a set it refuses.)";
+
+constexpr const char* kLineFieldsDoc = R"(The magnetic field at the points (x, y, z), in metres, z above the ground.
+
+x, y and z are numbers or arrays of any shape, broadcast together; every
+array of the result has the broadcast shape. threads=0 uses one thread per
+core for large inputs; give a number to use at most that many.)";
+
+std::string lineFieldsClassDoc() {
+  std::string doc = "The magnetic field of lines at an array of points, each attribute an array of their shape.\n\n";
+  for (const quorvel::profile::QuantityRow& entry : quorvel::profile::pointQuantities()) {
+    if (quorvel::python::inLines(entry)) {
+      doc += std::string(entry.csvName) + ": " + std::string(entry.description) + "\n";
+    }
+  }
+  return doc + R"(bx, by, bz: the complex RMS phasors of the field's components, mG: x and y
+  in plan, z up; resultant_mG == sqrt(|bx|^2 + |by|^2 + |bz|^2).
+status: int8, quorvel.OK, INSIDE_CONDUCTOR or BEYOND_RANGE; NaN stands
+  where a point has no value.
+quantities: the names of the quantities' attributes, in the order of
+  quorvel-profile's CSV columns.)";
+}
+
+void bindLineFields(py::module_& m) {
+  auto fields = py::class_<LineFields>(m, "LineFields", lineFieldsClassDoc().c_str());
+  py::list quantityNames;
+  for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
+    const quorvel::profile::QuantityRow& entry = quorvel::profile::kQuantities[q];
+    if (quorvel::python::inLines(entry)) {
+      const std::string name(entry.csvName);
+      fields.def_property_readonly(
+          name.c_str(), [q](const LineFields& f) { return f.quantities[q]; }, std::string(entry.description).c_str());
+      quantityNames.append(name);
+    }
+  }
+  fields.attr("quantities") = py::tuple(quantityNames);
+  fields.def_readonly("bx", &LineFields::bx, "The field's x component (in plan), complex RMS mG.")
+      .def_readonly("by", &LineFields::by, "The field's y component (in plan), complex RMS mG.")
+      .def_readonly("bz", &LineFields::bz, "The field's vertical component (upwards), complex RMS mG.")
+      .def_readonly("status", &LineFields::status, "What is known at each point (quorvel.OK, ...), int8.")
+      .def_property_readonly(
+          "shape", [](const LineFields& f) { return py::tuple(f.status.attr("shape")); }, "The points' shape.")
+      .def("__repr__", [](const LineFields& f) {
+        return "<quorvel.LineFields of shape " + py::repr(f.status.attr("shape")).cast<std::string>() + ">";
+      });
+}
+
+void bindLines(py::module_& m) {
+  py::class_<LinesValue>(m, "Lines", kLinesDoc)
+      .def(py::init(&makeLines), py::arg("paths"), py::kw_only(), py::arg("sag") = py::none(),
+           py::arg("line_ends") = "end", py::arg("radius") = quorvel::python::defaultRadiusM())
+      .def("fields", &lineFieldsAt, py::arg("x"), py::arg("y"), py::arg("z"), py::kw_only(), py::arg("threads") = 0U,
+           kLineFieldsDoc)
+      .def("__len__", &LinesValue::size, "The number of conductors.")
+      .def_property_readonly(
+          "names",
+          [](const LinesValue& lines) {
+            py::list names;
+            for (const quorvel::SpaceConductor& c : lines.conductors()) {
+              names.append(c.wire.name);
+            }
+            return names;
+          },
+          "Each conductor's name (a tower file's as LINE/CONDUCTOR).")
+      .def_property_readonly(
+          "pieces", [](const LinesValue& lines) { return lines.prepared().pieces().size(); },
+          "The number of straight pieces the conductors are solved as.")
+      .def(
+          "__add__", [](const LinesValue& a, const LinesValue& b) { return a + b; }, py::is_operator(),
+          "The conductors of both, this one's first.")
+      .def("__repr__", [](const LinesValue& lines) {
+        return "<quorvel.Lines of " + std::to_string(lines.size()) +
+               (lines.size() == 1 ? " conductor>" : " conductors>");
+      });
+  const auto reader = [&m](const char* name, LinesValue (*read)(const std::string&, double, bool), const char* doc) {
+    m.def(
+        name,
+        [read](const py::object& path, double radius, const std::string& lineEnds) {
+          return read(pathText(path), radius, lineEndsContinue(lineEnds));
+        },
+        py::arg("path"), py::arg("radius") = quorvel::python::defaultRadiusM(), py::kw_only(),
+        py::arg("line_ends") = "end", doc);
+  };
+  reader("read_towers", &quorvel::python::readTowerFile,
+         R"(The Lines of a tower file (the CSV that quorvel-profile --towers reads).
+
+line_ends="continue" takes every conductor on straight beyond its line's
+end towers, as --line-ends continue does. Raises ValueError with the
+program's message, "PATH:LINE: ..." for a refused row.)");
+  reader("read_wires", &quorvel::python::readWireFile,
+         R"(The Lines of a wire file (the CSV that quorvel-profile --wires reads).
+
+Raises ValueError with the program's message, "PATH:LINE: ..." for a
+refused row.)");
+}
+
 }  // namespace
 
 PYBIND11_MODULE(quorvel, m) {
@@ -849,4 +1139,6 @@ PYBIND11_MODULE(quorvel, m) {
   bindLineConstants(m);
   bindSection(m);
   bindReadSection(m);
+  bindLineFields(m);
+  bindLines(m);
 }

@@ -52,10 +52,11 @@ struct Span {
   std::size_t conductor = 0;
   SpacePoint low;
   SpacePoint high;
+  std::size_t pieces = 1;
 };
 
 Span spanOf(const SpacePoint& from, const SpacePoint& to, std::optional<Catenary> curve, std::size_t conductor) {
-  Span s{from, to, curve, conductor, {}, {}};
+  Span s{from, to, curve, conductor, {}, {}, 1};
   s.low = {std::min(from.xM, to.xM), std::min(from.yM, to.yM), std::min(from.zM, to.zM)};
   s.high = {std::max(from.xM, to.xM), std::max(from.yM, to.yM), std::max(from.zM, to.zM)};
   if (curve) {
@@ -218,15 +219,19 @@ std::optional<SpaceProblem> runningTogether(const std::vector<Span>& spans) {
 std::size_t piecesOfCurve(const Catenary& curve, const SpacePreparationSettings& settings) {
   const double gap = settings.tolerance * settings.nearestM / kMargin;
   const double wanted = std::ceil(curve.arcLengthM() * std::sqrt(curve.largestCurvature() / (8 * gap)));
-  return static_cast<std::size_t>(std::clamp(wanted, 1.0, kMostPiecesPerSpan));
+  // A tolerance or distance of 0 (or not a number) asks for the most.
+  if (!(wanted <= kMostPiecesPerSpan)) {
+    return static_cast<std::size_t>(kMostPiecesPerSpan);
+  }
+  return static_cast<std::size_t>(std::max(wanted, 1.0));
 }
 
 // The points a span is cut at, its two ends among them.
-void cutSpan(const Span& span, const SpacePreparationSettings& settings, std::vector<SpacePoint>& nodes) {
+void cutSpan(const Span& span, std::vector<SpacePoint>& nodes) {
   nodes.clear();
   nodes.push_back(span.from);
   if (span.curve) {
-    const std::size_t count = piecesOfCurve(*span.curve, settings);
+    const std::size_t count = span.pieces;
     const double arc = span.curve->arcLengthM();
     for (std::size_t j = 1; j < count; ++j) {
       const double s = arc * static_cast<double>(j) / static_cast<double>(count);
@@ -302,10 +307,25 @@ SpacePreparation PreparedSpace::prepare(std::span<const SpaceConductor> conducto
     return *problem;
   }
 
+  // Every vector made at its size at once: a large set is held once, never
+  // twice while a vector grows.
+  std::size_t segmentCount = 0;
+  for (Span& span : spans) {
+    span.pieces = span.curve ? piecesOfCurve(*span.curve, settings) : 1;
+    segmentCount += span.pieces;
+  }
+  std::size_t rayCount = 0;
+  for (const SpaceConductor& c : conductors) {
+    rayCount += (c.continuesBefore ? 1 : 0) + (c.continuesAfter ? 1 : 0);
+  }
   std::vector<SpacePiece> pieces;
   std::vector<SpaceSource> sources;
   std::vector<SegmentSource> segments;
   std::vector<RaySource> rays;
+  pieces.reserve(segmentCount + rayCount);
+  segments.reserve(segmentCount);
+  rays.reserve(rayCount);
+  sources.reserve(conductors.size());
   std::vector<SpacePoint> nodes;
   std::size_t nextSpan = 0;
   for (std::size_t i = 0; i < conductors.size(); ++i) {
@@ -328,7 +348,7 @@ SpacePreparation PreparedSpace::prepare(std::span<const SpaceConductor> conducto
       rays.push_back(rayOf(first, {-chord.xM, -chord.yM, -chord.zM}, false, inside));
     }
     for (std::size_t s = 0; s + 1 < c.path.size(); ++s) {
-      cutSpan(spans[nextSpan++], settings, nodes);
+      cutSpan(spans[nextSpan++], nodes);
       for (std::size_t n = 0; n + 1 < nodes.size(); ++n) {
         addPiece(nodes[n], nodes[n + 1], false, false);
         segments.push_back(segmentOf(nodes[n], nodes[n + 1], inside));

@@ -1,5 +1,6 @@
 #include "engine/space_lanes.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -22,19 +23,26 @@ template <typename V>
   std::memcpy(to, &v, sizeof v);
 }
 
-// The correctly rounded square root of every lane in one instruction,
-// which the instruction sets of the vector widths all have: written as
-// the instruction itself, so that a function of any target can carry it
-// into the one of the width it is inlined in.
-[[gnu::always_inline]] inline void squareRoot(const Octo& v, Octo& root) {
-  asm("vsqrtpd %1, %0" : "=v"(root) : "v"(v));
+// The correctly rounded square root of every lane. g++ takes it as the
+// one instruction every vector width has, which a function of any target
+// carries into the one of the width it is inlined in; clang, which checks
+// an instruction's registers against the function it is written in, lane
+// by lane as the library's square root (the same figures, correctly
+// rounded either way).
+template <typename V>
+[[gnu::always_inline]] inline void squareRoot(const V& v, V& root) {
+#if defined(__clang__)
+  for (std::size_t k = 0; k < sizeof(V) / sizeof(double); ++k) {
+    root[k] = std::sqrt(v[k]);
+  }
+#else
+  if constexpr (sizeof(V) == sizeof(Pair)) {
+    asm("sqrtpd %1, %0" : "=x"(root) : "x"(v));
+  } else {
+    asm("vsqrtpd %1, %0" : "=v"(root) : "v"(v));
+  }
+#endif
 }
-
-[[gnu::always_inline]] inline void squareRoot(const Quad& v, Quad& root) {
-  asm("vsqrtpd %1, %0" : "=v"(root) : "v"(v));
-}
-
-[[gnu::always_inline]] inline void squareRoot(const Pair& v, Pair& root) { asm("sqrtpd %1, %0" : "=x"(root) : "x"(v)); }
 
 // The lanes first..first+width of `lanes`, V holding width doubles, summed
 // as PreparedSpace::at sums one point.

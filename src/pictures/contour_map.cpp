@@ -226,7 +226,7 @@ std::vector<std::string> drawConductors(Drawing& drawing, const std::vector<Cond
   return unplaced;
 }
 
-void drawAxes(Drawing& drawing, const ValueGrid& grid, const Frame& frame, const LengthUnit& unit) {
+void drawAxes(Drawing& drawing, const ValueGrid& grid, const Frame& frame, const LengthUnit& unit, bool inPlan) {
   const double right = kLeft + frame.width;
   const double bottom = frame.top + frame.height;
   drawing.rect(kLeft, frame.top, frame.width, frame.height, stroked(kFrame));
@@ -253,11 +253,13 @@ void drawAxes(Drawing& drawing, const ValueGrid& grid, const Frame& frame, const
       last = drawing.text(kLeft - 8, y + 4, text, textStyle(11, TextAnchor::end));
     }
   }
-  drawing.text((kLeft + right) / 2, bottom + 40, "distance across the line (" + unit.label + ")",
+  drawing.text((kLeft + right) / 2, bottom + 40,
+               (inPlan ? "x, to the east (" : "distance across the line (") + unit.label + ")",
                textStyle(12, TextAnchor::middle));
   TextStyle up = textStyle(12, TextAnchor::middle);
   up.rotate = -90;
-  drawing.text(kLeft - 50, frame.top + frame.height / 2, "height (" + unit.label + ")", up);
+  drawing.text(kLeft - 50, frame.top + frame.height / 2, (inPlan ? "y, to the north (" : "height (") + unit.label + ")",
+               up);
 }
 
 // One box per level, each as tall as the next, the value at its lower edge;
@@ -411,7 +413,9 @@ MapDrawing drawMap(const ValueGrid& grid, const GridPictureOptions& options, Con
   const std::vector<double> levels = spanningLevels(options.levels, grid.values());
   const LogColourScale scale(levels.empty() ? 1 : levels.front(), levels.empty() ? 1 : levels.back());
   // A size given is kept unless the map cannot fit in it at its least.
-  const double width = std::max(options.height ? options.width : 0.0, kLeft + frame.width + kRight);
+  // A plan map keeps the width asked for even when it is narrow (a line
+  // running north), so that its title stays readable; the map is centred.
+  const double width = std::max(options.height || options.plan ? options.width : 0.0, kLeft + frame.width + kRight);
   // A flat map keeps the colour bar's room below its title.
   const double least = top + std::max(frame.height, kLeastPlotHeight) + bottom;
   MapDrawing map{Drawing(width, std::max(options.height.value_or(0.0), least)), 0, 0, 0, {}};
@@ -420,16 +424,29 @@ MapDrawing drawMap(const ValueGrid& grid, const GridPictureOptions& options, Con
   map.mapStart = drawing.shapes().size();
   drawBands(drawing, tracer, levels, frame, scale);
   LabelPlacer placer(frame.box());
-  drawGround(drawing, grid, frame, placer);
+  std::vector<std::string> planUnplaced;
+  if (options.plan) {
+    // The north arrow's room first, then the features, whose labels the
+    // limit's then avoids; the arrow is drawn over all of them.
+    placer.take(northArrowRoom(frame.box()));
+    planUnplaced = drawPlanFeatures(
+        drawing, *options.plan, [&](Point p) { return frame.at(p); }, frame.box(), placer);
+  } else {
+    drawGround(drawing, grid, frame, placer);
+  }
   // The conductors' markers and the room their labels take first: the
   // limit's label goes where none of them is.
   const std::vector<Box> room = conductorRoom(options, frame);
   if (options.limit) {
     drawLimit(drawing, limitLines, *options.limit, options.valueUnit.label, frame, placer, room);
   }
+  if (options.plan) {
+    drawNorthArrow(drawing, frame.box());
+  }
   const bool limitDrawn = options.limit && !limitLines.empty();
   map.unplaced = drawConductors(drawing, options.conductors, frame, placer);
-  drawAxes(drawing, grid, frame, options.unit);
+  map.unplaced.insert(map.unplaced.end(), planUnplaced.begin(), planUnplaced.end());
+  drawAxes(drawing, grid, frame, options.unit, options.plan.has_value());
   drawColourBar(drawing, options.valueUnit.label, levels, frame, scale, options.limit, anyBelowLowest(grid, levels),
                 limitDrawn);
   map.spare = width - (kLeft + frame.width + kRight);

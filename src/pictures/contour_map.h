@@ -6,6 +6,7 @@
 
 #include "pictures/drawing.h"
 #include "pictures/picture_marks.h"
+#include "pictures/plan_map.h"
 #include "pictures/value_grid.h"
 
 // The contour map of a grid of field values over the cross-section: the
@@ -17,7 +18,9 @@
 // drawn as ground, axes in the chosen unit, a colour bar and a note of the
 // direction the section is seen from. One meter is as long across as up, so
 // a circle stays round, unless the heights are asked enlarged (a wide right
-// of way), which the note below the map then says.
+// of way), which the note below the map then says. A map in plan draws the
+// paths, towers and footprints of plan_map instead of the cross-section's
+// conductors and ground.
 
 namespace quorvel::pictures {
 
@@ -32,6 +35,9 @@ struct GridPictureOptions {
   double width = 900;            // of the whole picture, pixels
   std::optional<double> height;  // of the whole picture; else as the map's proportions ask
   double verticalScale = 1;      // heights drawn this many times as long as distances across
+  // A grid in plan (x east, y north) rather than across the line: no ground
+  // line, the features drawn over the field, the north marked.
+  std::optional<PlanFeatures> plan;
 };
 
 [[nodiscard]] Drawing contourMap(const ValueGrid& grid, const GridPictureOptions& options);

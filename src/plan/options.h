@@ -14,6 +14,7 @@
 #include "engine/induced_currents.h"
 #include "engine/line_constants.h"
 #include "engine/prepared_section.h"
+#include "engine/prepared_space.h"
 #include "files/file_opener.h"
 #include "limits/limits.h"
 #include "model/line_model.h"
@@ -26,6 +27,7 @@
 #include "solve/picture_field.h"
 #include "solve/point_solver.h"
 #include "solve/run_conductors.h"
+#include "values/plan_polygon.h"
 
 // The command line of quorvel-profile. Parsing reads the options as
 // getopt_long does (--name VALUE, --name=VALUE, an unambiguous prefix of a
@@ -50,6 +52,12 @@ enum class OutputForm { Table, Csv, Plot, Map, Summary };
 struct LengthPair {
   std::string text;
   std::array<LengthArgument, 2> lengths;
+};
+
+// "X,Y,Z": a point near lines in three dimensions (--at X,Y,Z).
+struct LengthTriple {
+  std::string text;
+  std::array<LengthArgument, 3> lengths;
 };
 
 // --grid X1:X2:DX,Y1:Y2:DY as typed and the points it reads as.
@@ -88,6 +96,8 @@ struct ScenarioSources {
   std::optional<std::size_t> poleAmongSections;
   std::vector<SlotSetting> sets;
   std::vector<ConductorSetting> conductorSets;
+  std::vector<std::string> towers;
+  std::vector<std::string> wires;
 };
 
 struct CommandLine {
@@ -105,6 +115,14 @@ struct CommandLine {
   // --scale-amps: what every given current is multiplied by.
   std::optional<OptionValue<double>> scaleAmps;
   std::vector<LengthPair> at;  // X,Y
+  // Lines in three dimensions: the tower and wire files, in the order
+  // given, whether every tower line goes on straight beyond its end towers
+  // (--line-ends continue), the points X,Y,Z and a plan profile's ends.
+  std::vector<std::string> towers;
+  std::vector<std::string> wires;
+  bool linesContinue = false;
+  std::vector<LengthTriple> atSpace;
+  std::optional<LengthPair> fromPlan, toPlan;
   std::optional<LengthArgument> from, to, step, height, radius, clearance;
   std::optional<LengthPair> row;  // X1,X2
   std::optional<Unit> units;
@@ -133,6 +151,9 @@ struct CommandLine {
   int lengthsTyped = 0;
   int lengthsInFeet = 0;
   PictureRequest pictures;
+  // --footprints FILE and --footprints-csv FILE, as typed.
+  std::optional<std::string> footprints;
+  std::optional<std::string> footprintsCsv;
   // The scenarios in the order given; with them, the sources above are
   // those given before the first, which every scenario shares.
   std::vector<ScenarioSources> scenarios;
@@ -208,6 +229,11 @@ struct ProfileRun {
   RunConductors conductors;
   std::optional<PreparedSection> section;
   std::optional<std::string> writeSection;  // the file they are written to
+  // Lines in three dimensions: their conductors (whose `wire` is the
+  // conductor of `conductors.set` at the same place) and the set prepared
+  // from them, which then solves every point.
+  std::vector<SpaceConductor> spaceConductors;
+  std::optional<PreparedSpace> space;
   // The earth the grounded wires' currents are induced through, and
   // whether the conductors are shown instead of points.
   EarthReturn earth;
@@ -219,6 +245,15 @@ struct ProfileRun {
   std::optional<PhasingPlan> phasing;
   // --find-clearance: the least raise of circuits instead of points.
   std::optional<RaisePlan> raise;
+  // --footprints: polygons in plan, drawn on a plan grid's map and judged
+  // for the highest field within each; --footprints-csv, where that goes
+  // as CSV.
+  std::vector<Footprint> footprints;
+  std::optional<std::string> footprintsCsv;
+  // For each of spaceConductors, the line it hangs on when a tower file
+  // gives it (its circuit), none for a wire file's: a plan map marks a
+  // line's towers.
+  std::vector<std::optional<std::string>> towerLines;
 };
 
 // The file name that stands for standard output ("--svg -").

@@ -10,9 +10,11 @@
 #include "pole/ground_check.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
+#include "solve/footprint_source.h"
 #include "solve/grounded_wires.h"
 #include "solve/line_constant_conductors.h"
 #include "solve/run_conductors.h"
+#include "solve/space_conductors.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
 #include "values/profile_error.h"
@@ -50,10 +52,68 @@ void checkSetsHaveTheirConductors(const CommandLine& line) {
                "conductors, name the conductor or its circuit and a column of the section file, as --set "
                "NAME.COLUMN=VALUE (for example A1.amps=1600)");
   }
-  if (line.sections.empty() && !line.conductorSets.empty()) {
+  if (line.sections.empty() && line.towers.empty() && line.wires.empty() && !line.conductorSets.empty()) {
     refuse("--set", line.conductorSets.front().text,
            "changes the conductors of a section file by name, and no --section is given: a slot of the pole is "
            "changed as --set SLOT.FIELD=VALUE");
+  }
+}
+
+// --- Lines in three dimensions.
+
+bool hasSpaceSources(const CommandLine& line) { return !line.towers.empty() || !line.wires.empty(); }
+
+// The first option of a line in three dimensions, as typed, for a refusal.
+std::string spaceSourceNamed(const CommandLine& line) {
+  return line.towers.empty() ? "--wires " + line.wires.front() : "--towers " + line.towers.front();
+}
+
+// What a cross-section's run has and lines in three dimensions have not:
+// each named with the form that fits.
+void checkSpaceRun(const CommandLine& line) {
+  if (!line.sections.empty() || line.poleFile || !line.sets.empty()) {
+    throw ProfileError(spaceSourceNamed(line) +
+                       ": lines in three dimensions cannot be combined with --section, --pole or a slot's --set: "
+                       "a run is either of cross-sections or of lines in three dimensions");
+  }
+  if (!line.at.empty()) {
+    refuse("--at", line.at.front().text, "a cross-section's point: give --at X,Y,Z for three-dimensional lines");
+  }
+  if (line.from || line.to) {
+    refuse(line.from ? "--from" : "--to", line.from ? line.from->text : line.to->text,
+           "a lateral profile is a cross-section's: give --from X0,Y0 --to X1,Y1 --step D --height Z for "
+           "three-dimensional lines");
+  }
+  for (const auto& [given, option] :
+       {std::pair{line.row.has_value(), "--row"}, std::pair{line.writeSection.has_value(), "--write-section"},
+        std::pair{line.conductorReport, "--conductors"},
+        std::pair{line.optimisePhasing.has_value(), "--optimise-phasing"},
+        std::pair{!line.findClearance.empty(), "--find-clearance"},
+        std::pair{line.earthResistivityOhmM.has_value(), "--earth-resistivity"},
+        std::pair{line.pictures.showSection, "--show-section"}, std::pair{line.pictures.bothFields, "--field both"},
+        std::pair{line.pictures.verticalScale.has_value(), "--vertical-scale"}}) {
+    if (given) {
+      refuse(option, "", "is of cross-sections, not of lines in three dimensions (--towers, --wires)");
+    }
+  }
+  if (line.pictures.field && line.pictures.field->value->electric) {
+    refuse("--field", line.pictures.field->text,
+           "lines in three dimensions give the magnetic field alone: resultant or max");
+  }
+}
+
+// Points in three dimensions need lines in three dimensions.
+void checkCrossSectionPoints(const CommandLine& line) {
+  if (!line.atSpace.empty()) {
+    refuse("--at", line.atSpace.front().text,
+           "a point in three dimensions, for lines in three dimensions (--towers, --wires): give --at X,Y for a "
+           "cross-section");
+  }
+  if (line.fromPlan || line.toPlan) {
+    const LengthPair& end = line.fromPlan ? *line.fromPlan : *line.toPlan;
+    refuse(line.fromPlan ? "--from" : "--to", end.text,
+           "a profile in plan, for lines in three dimensions (--towers, --wires): give --from X1 --to X2 --step DX "
+           "for a cross-section");
   }
 }
 
@@ -135,10 +195,40 @@ void preparePole(const CommandLine& line, const FileOpener& open, ProfileRun& ru
   run.electricPole = prepareElectricPole(run.pole, run.electric);
 }
 
+// The line of each conductor a tower file gives: the tower files are read
+// first, so their conductors are those whose rows are in a tower file.
+std::vector<std::optional<std::string>> towerLinesOf(const CommandLine& line, const SpaceRunConductors& space) {
+  std::vector<std::optional<std::string>> lines(space.paths.size());
+  for (std::size_t i = 0; i < space.paths.size() && i < space.origins.size(); ++i) {
+    const bool fromTowers = std::any_of(line.towers.begin(), line.towers.end(), [&](const std::string& name) {
+      return (name == "-" ? std::string(kStandardInputName) : name) == space.origins[i].file;
+    });
+    if (!fromTowers) {
+      break;
+    }
+    lines[i] = space.paths[i].wire.circuit;
+  }
+  return lines;
+}
+
 // The conductors in use: the pole's, or the section files' (the pole among
 // them when asked for), with the grounded wires' induced currents, and the
 // section prepared from them.
 void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileRun& run) {
+  if (hasSpaceSources(line)) {
+    SpaceRunConductors space = spaceRunConductors(line.towers, line.wires, line.linesContinue, open);
+    run.warnings.insert(run.warnings.end(), space.run.warnings.begin(), space.run.warnings.end());
+    applyConductorSettings(space.run, line.conductorSets);
+    if (line.scaleAmps) {
+      scaleSectionCurrents(space.run, line.scaleAmps->value);
+    }
+    run.space = preparedSpace(space, static_cast<double>(run.settings.radiusM));
+    run.towerLines = towerLinesOf(line, space);
+    run.spaceConductors = std::move(space.paths);
+    run.conductors = std::move(space.run);
+    run.settings.magneticOnly = true;
+    return;
+  }
   run.conductors = line.sections.empty()
                        ? poleRunConductors(run.pole, run.electric)
                        : sectionRunConductors(line.sections, line.poleAmongSections, run.pole, run.electric, open);
@@ -178,8 +268,15 @@ std::string sourcesNamed(const CommandLine& line) {
   for (std::size_t i = 0; i < line.sets.size(); ++i) {
     pole += (i == 0 ? " with " : ", ") + line.sets[i].text;
   }
-  // Section files by their base names, then the pole when it takes part.
+  // Section files by their base names, then the pole when it takes part;
+  // lines in three dimensions by their files'.
   std::string sections;
+  for (const std::string& file : line.towers) {
+    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
+  }
+  for (const std::string& file : line.wires) {
+    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
+  }
   for (const std::string& file : line.sections) {
     sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
   }
@@ -233,7 +330,8 @@ void checkPointOptions(const CommandLine& line) {
   if (line.pictures.grid && (lateral || !line.at.empty())) {
     refuse("--grid", line.pictures.grid->text, "cannot be combined with --at, --from, --to and --step");
   }
-  if (line.height && !lateral && !line.row) {
+  if (line.height && !lateral && !line.row && !line.fromPlan && !line.toPlan &&
+      !(line.pictures.grid && hasSpaceSources(line))) {
     refuse("--height", line.height->text, "applies to a lateral profile (--from, --to, --step) and to --row only");
   }
 }
@@ -268,6 +366,37 @@ PointSource pointsAt(const std::vector<LengthPair>& at) {
   return PointSource(std::move(points));
 }
 
+// The points near lines in three dimensions: --at X,Y,Z, a plan grid or a
+// plan profile, the last two at --height.
+PointSource spacePoints(const CommandLine& line, const LengthArgument& height) {
+  if (line.pictures.grid) {
+    if (!line.atSpace.empty() || line.fromPlan || line.toPlan || line.step) {
+      refuse("--grid", line.pictures.grid->text, "cannot be combined with --at, --from, --to and --step");
+    }
+    return PointSource::planGrid(line.pictures.grid->points, height.asked);
+  }
+  if (line.fromPlan || line.toPlan || line.step) {
+    if (!line.atSpace.empty()) {
+      refuse("--at", line.atSpace.front().text, "cannot be combined with --from, --to and --step");
+    }
+    for (const auto& [name, given] :
+         {std::pair{"--from", line.fromPlan.has_value()}, std::pair{"--to", line.toPlan.has_value()},
+          std::pair{"--step", line.step.has_value()}}) {
+      if (!given) {
+        refuse(name, "", "missing: a profile in plan needs --from X0,Y0, --to X1,Y1 and --step D");
+      }
+    }
+    return PointSource::planProfile(line.fromPlan->lengths, line.toPlan->lengths, *line.step, height.asked);
+  }
+  std::vector<AskedPoint> points;
+  points.reserve(line.atSpace.size());
+  for (const LengthTriple& triple : line.atSpace) {
+    const auto& [x, y, z] = triple.lengths;
+    points.push_back(AskedPoint{x.asked, y.asked, {x.coordinate, y.coordinate}, z.asked});
+  }
+  return PointSource(std::move(points));
+}
+
 RowEdges rowEdges(const LengthPair& row, const LengthArgument& height) {
   RowEdges edges;
   for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -281,6 +410,14 @@ RowEdges rowEdges(const LengthPair& row, const LengthArgument& height) {
 // edges; a profile and the edges are at 1 m unless --height says.
 void preparePoints(const CommandLine& line, ProfileRun& run) {
   const LengthArgument height = line.height.value_or(lengthArgument("--height", "1"));
+  if (hasSpaceSources(line)) {
+    checkSpaceRun(line);
+    run.height = height.asked;
+    setClearance(line, run);
+    run.points = spacePoints(line, height);
+    return;
+  }
+  checkCrossSectionPoints(line);
   checkPointOptions(line);
   run.height = height.asked;
   setClearance(line, run);
@@ -345,7 +482,8 @@ void prepareLineConstants(const CommandLine& line, ProfileRun& run) {
 void checkWhatIsShown(const ProfileRun& run) {
   if (run.points.size() == 0 && !run.writeSection && !run.conductorReport && !run.phasing && !run.raise &&
       !run.lineConstants) {
-    throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
+    throw ProfileError(run.space ? "no points: give --at X,Y,Z, --grid or --from X0,Y0 --to X1,Y1 --step D (see --help)"
+                                 : "no points: give --at X,Y or --from, --to and --step (see --help)");
   }
   if (run.writeSection == kStandardOutputName &&
       (run.points.size() != 0 || run.conductorReport || run.phasing || run.raise || run.lineConstants)) {
@@ -371,6 +509,36 @@ void prepareOutput(const CommandLine& line, ProfileRun& run) {
   preparePictures(pictures, sourcesNamed(line), run);
 }
 
+// Whether the run's points are a grid in plan at one height, over lines in
+// three dimensions.
+bool isPlanGrid(const ProfileRun& run) { return run.space && run.points.isGrid(); }
+
+// --footprints: read once the points are known to be a plan grid's, which
+// alone has a plan to judge them in.
+void prepareFootprints(const CommandLine& line, const FileOpener& open, ProfileRun& run) {
+  if (line.footprintsCsv && !line.footprints) {
+    refuse("--footprints-csv", *line.footprintsCsv, "needs --footprints FILE: the footprints to judge");
+  }
+  if (line.footprintsCsv == std::string(kStandardOutputName)) {
+    refuse("--footprints-csv", "-", "standard output carries the run's own output: give a file name");
+  }
+  if (!line.footprints) {
+    return;
+  }
+  if (!isPlanGrid(run)) {
+    refuse("--footprints", *line.footprints,
+           "needs a plan grid: --grid X1:X2:DX,Y1:Y2:DY with --height Z over lines in three dimensions (--towers, "
+           "--wires)");
+  }
+  const bool otherFromStandardInput =
+      std::count(line.sections.begin(), line.sections.end(), "-") > 0 || line.poleFile == std::string("-");
+  if (*line.footprints == "-" && otherFromStandardInput) {
+    refuse("--footprints", "-", "standard input holds one file: give - once");
+  }
+  run.footprints = readFootprintFile(*line.footprints, open);
+  run.footprintsCsv = line.footprintsCsv;
+}
+
 }  // namespace
 
 // What the options alone decide comes first, so that an option is refused
@@ -389,6 +557,7 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   warnOfConductorsBelowGround(run);
   prepareConductors(line, open, run);
   prepareOutput(line, run);
+  prepareFootprints(line, open, run);
   return run;
 }
 

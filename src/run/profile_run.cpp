@@ -4,14 +4,17 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "machine/usable_cpus.h"
 #include "solve/grounded_wires.h"
+#include "write/footprint_output.h"
 #include "write/picture_output.h"
 #include "write/summary.h"
 
@@ -184,15 +187,31 @@ class ChunkWorkers {
   std::vector<std::thread> workers_;  // last: started once the rest is set up
 };
 
+// How finely the spans were cut, for the summary.
+std::string spacePiecesNote(const PreparedSpace& space) {
+  return "  lines in three dimensions: " + std::to_string(space.size()) + " conductors solved as " +
+         std::to_string(space.pieces().size()) + " straight pieces";
+}
+
 // Every conductor of the run with the radius of its surface (a bundle's:
 // to the outer edge of its subconductors), for the summary's clearance.
 SurfaceClearance surfaceClearance(const ProfileRun& run) {
   SurfaceClearance clearance;
   clearance.clearance = run.clearance;
   clearance.clearanceM = run.clearance.in(Unit::Meters);
+  const auto radiusOf = [](const Conductor& c) {
+    return c.diameterM / 2 + (c.subconductors > 1 ? c.bundleDiameterM / 2 : 0);
+  };
+  if (run.space) {
+    // Measured from the straight pieces the spans are solved as.
+    for (const SpacePiece& piece : run.space->pieces()) {
+      clearance.pieces.push_back({piece.from, piece.to, piece.infiniteBefore, piece.infiniteAfter,
+                                  radiusOf(run.conductors.set[piece.conductor])});
+    }
+    return clearance;
+  }
   for (const Conductor& c : run.conductors.set) {
-    const double radius = c.diameterM / 2 + (c.subconductors > 1 ? c.bundleDiameterM / 2 : 0);
-    clearance.conductors.push_back({c.xM, c.yM, radius});
+    clearance.conductors.push_back({c.xM, c.yM, radiusOf(c)});
   }
   return clearance;
 }
@@ -200,7 +219,7 @@ SurfaceClearance surfaceClearance(const ProfileRun& run) {
 // The summary of the run's rows, with its rules and notes set before the
 // first row.
 Summary summaryFor(const ProfileRun& run) {
-  Summary summary = run.points.isGrid()
+  Summary summary = run.points.isGrid() && !run.space
                         ? Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases,
                                   GridSummaryRule{run.height}, run.microtesla)
                         : Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases, run.microtesla);
@@ -209,7 +228,9 @@ Summary summaryFor(const ProfileRun& run) {
   if (run.check) {
     summary.nameStretches();
   }
-  if (run.settings.magneticOnly) {
+  if (run.space) {
+    summary.leaveOutElectricOfSpace();
+  } else if (run.settings.magneticOnly) {
     summary.leaveOutElectric();
   }
   for (std::string& line : inducedCurrentLines(run.conductors)) {
@@ -217,6 +238,9 @@ Summary summaryFor(const ProfileRun& run) {
   }
   for (std::string& line : inducedVoltageLines(run.conductors, run.earth, run.unit)) {
     summary.addNote(std::move(line));
+  }
+  if (run.space) {
+    summary.addNote(spacePiecesNote(*run.space));
   }
   return summary;
 }
@@ -254,11 +278,40 @@ void computeChunksOnThreads(const ProfileRun& run, const RunSolver& solver, cons
   }
 }
 
+// The height of a plan grid's points, meters.
+double planHeightM(const ProfileRun& run) {
+  const std::optional<AskedLength> height = std::get<PointGrid>(run.points.shape()).height;
+  return height ? height->in(Unit::Meters) : 0;
+}
+
+// The points along the footprints' edges, as far apart as the grid's finer
+// step at most, solved at the grid's height: a footprint between the
+// grid's points is judged too.
+void judgeFootprintEdges(const ProfileRun& run, const RunSolver& solver, FootprintReport& report) {
+  const auto stepOf = [](const GridAxis& axis) {
+    return axis.size() > 1 ? axis.value(1).in(Unit::Meters)-axis.value(0).in(Unit::Meters) : 0.0;
+  };
+  double spacing = 0;
+  for (const double step : {stepOf(run.points.gridColumns()), stepOf(run.points.gridRows())}) {
+    if (step > 0 && (spacing == 0 || step < spacing)) {
+      spacing = step;
+    }
+  }
+  const double heightM = planHeightM(run);
+  for (const PlanPoint& p : footprintEdgePoints(run.footprints, spacing > 0 ? spacing : 1)) {
+    AskedPoint asked;
+    asked.x = {p.xM, Unit::Meters};
+    asked.y = {p.yM, Unit::Meters};
+    asked.z = AskedLength{heightM, Unit::Meters};
+    report.add(p, solver.solve(asked));
+  }
+}
+
 }  // namespace
 
 // The pole's runs name a conductor by its slot, a section's by its name.
 CsvConductors csvConductors(const ProfileRun& run) {
-  if (!run.section) {
+  if (!run.section && !run.space) {
     return {};
   }
   CsvConductors conductors{CsvDigits::RoundTrip, {}};
@@ -268,7 +321,14 @@ CsvConductors csvConductors(const ProfileRun& run) {
   return conductors;
 }
 
+PointColumns pointColumns(const ProfileRun& run) {
+  return {run.space.has_value(), run.space.has_value() && run.points.isPlanProfile()};
+}
+
 RunSolver runSolver(const ProfileRun& run) {
+  if (run.space) {
+    return RunSolver(SpaceSolver(*run.space, run.settings));
+  }
   if (run.section) {
     return RunSolver(SectionSolver(*run.section, run.settings));
   }
@@ -284,10 +344,11 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
   std::unique_ptr<RowWriter> writer;
   switch (run.form) {
     case OutputForm::Csv:
-      writer = csvWriter(std::move(sink), run.unit, csvConductors(run));
+      writer = csvWriter(std::move(sink), run.unit, csvConductors(run), pointColumns(run));
       break;
     case OutputForm::Plot:
-      writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit), PlotSize{}, unicode,
+      writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit),
+                          PlotSize{.alongProfile = run.points.isPlanProfile()}, unicode,
                           run.microtesla ? PlotUnit{"µT", 0.1} : PlotUnit{});
       break;
     case OutputForm::Map:
@@ -298,7 +359,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       break;
     case OutputForm::Table:
       writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn, run.conductors.phrases,
-                           !run.settings.magneticOnly);
+                           !run.settings.magneticOnly, pointColumns(run));
       break;
   }
   if (!run.pictures.files.empty()) {
@@ -310,6 +371,11 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
 RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const ProgressHook& progress) {
   const RunSolver solver = runSolver(run);
   Summary summary = summaryFor(run);
+  std::optional<FootprintReport> footprints;
+  if (!run.footprints.empty()) {
+    footprints.emplace(run.footprints, run.settings.limitOn, static_cast<double>(run.limit.milligauss), run.unit,
+                       planHeightM(run), run.microtesla);
+  }
   writer.begin();
   const std::size_t total = run.points.size();
   const std::size_t chunkCount = (total + kPointsPerChunk - 1) / kPointsPerChunk;
@@ -318,6 +384,9 @@ RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const Progre
     for (const PointRow& row : chunk.rows) {
       summary.add(row);
       writer.write(row);
+      if (footprints) {
+        footprints->add({row.asked.x.in(Unit::Meters), row.asked.y.in(Unit::Meters)}, row.field);
+      }
     }
     writer.writeText(chunk.text);
   };
@@ -335,7 +404,16 @@ RunOutcome computeProfile(const ProfileRun& run, RowWriter& writer, const Progre
   if (progress) {
     progress(total, total);
   }
+  if (footprints) {
+    judgeFootprintEdges(run, solver, *footprints);
+    for (const std::string& line : footprints->summaryLines()) {
+      summary.addNote("  " + line);
+    }
+  }
   writer.end(summary);
+  if (footprints && run.footprintsCsv) {
+    writeFootprintCsv(*run.footprintsCsv, *footprints);
+  }
   return {summary.limitExceeded(), summary.checkedNone()};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "model/line_model.h"
@@ -21,6 +22,7 @@
 #include "solve/point_quantities.h"
 #include "values/number_text.h"
 #include "write/picture_file.h"
+#include "write/plan_features.h"
 
 namespace quorvel::profile {
 
@@ -107,6 +109,12 @@ std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
 // arm, so its left conductors, whose arms are negative, are on the right; a
 // section's X is its own.
 std::string viewNote(const ProfileRun& run) {
+  if (run.space) {
+    const std::optional<AskedLength> height = std::get<PointGrid>(run.points.shape()).height;
+    const std::string unit = run.unit == Unit::Feet ? "ft" : "m";
+    return "Seen from above, the north up: the field " + (height ? pictures::groupedText(height->in(run.unit)) : "") +
+           " " + unit + " above the ground.";
+  }
   const double k = run.pictures.verticalScale;
   const std::string enlarged = k == 1 ? "" : " Heights drawn " + pictures::groupedText(k) + " times enlarged.";
   if (run.section) {
@@ -166,7 +174,10 @@ class MapWriter : public RowWriter {
     options_.halfBlocks = unicode;
     options_.width = run.pictures.look.width;
     options_.limit = limitOf(run);
-    options_.conductors = conductorMarks(run);
+    options_.plan = run.space.has_value();
+    if (!options_.plan) {
+      options_.conductors = conductorMarks(run);
+    }
     options_.unit = lengthUnit(run.unit);
     options_.valueUnit = shownUnit(run).unit;
     title_ = run.pictures.title;
@@ -337,6 +348,9 @@ pictures::ProfilePictureOptions chartOptions(const ProfileRun& run) {
   }
   options.unit = lengthUnit(run.unit);
   options.valueUnit = shownUnit(run).unit;
+  if (run.points.isPlanProfile()) {
+    options.distanceName = "distance along the profile";
+  }
   options.section = sectionSketch(run);
   if (const std::optional<std::array<double, 2>> size = layoutSize(run)) {
     options.width = (*size)[0];
@@ -424,7 +438,7 @@ class PictureFilesWriter : public RowWriter {
       const bool both = run_.pictures.bothFields;
       const QuantityRow& resultant = quantity(electric ? Quantity::EResultant : Quantity::Resultant);
       const QuantityRow& maximum = quantity(both ? Quantity::EResultant : electric ? Quantity::EMax : Quantity::Max);
-      curves_->add(row.asked.x.in(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
+      curves_->add(row.asked.axis(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
                    valueOrNaN(maximum, row.field) * (both ? 1 : factor_));
     }
     if (!output_) {
@@ -463,10 +477,14 @@ class PictureFilesWriter : public RowWriter {
       options.title = run_.pictures.title;
       options.levels = levelsOf(run_);
       options.limit = limitOf(run_);
-      options.conductors = conductorMarks(run_);
       options.unit = lengthUnit(run_.unit);
       options.valueUnit = shownUnit(run_).unit;
       options.viewNote = viewNote(run_);
+      if (run_.space) {
+        options.plan = planFeaturesOf(run_.spaceConductors, run_.towerLines, run_.footprints);
+      } else {
+        options.conductors = conductorMarks(run_);
+      }
       options.verticalScale = run_.pictures.verticalScale;
       if (const std::optional<std::array<double, 2>> size = layoutSize(run_)) {
         options.width = (*size)[0];
@@ -531,7 +549,7 @@ class ScenarioChartWriter : public ScenarioChart {
 
   void add(std::size_t scenario, const PointRow& row) override {
     const double value = runs_.front()->pictures.field->value(row.field) * factor_;
-    curves_[scenario].add(row.asked.x.in(Unit::Meters), value, value);
+    curves_[scenario].add(row.asked.axis(Unit::Meters), value, value);
   }
 
   void end() override {

@@ -313,6 +313,29 @@ TEST(PreparedSpace, AFinerCutAgreesWithinTheTolerance) {
   }
 }
 
+// The cut depends on a span's shape alone: the same span moved, turned or
+// walked the other way is cut into as many pieces, a deeper sag into more,
+// a straight span into one.
+TEST(PreparedSpace, SpansOfOneShapeAreCutAlike) {
+  const PreparedSpace space = preparedOf({
+      wireThrough({{0, 0, 30}, {400, 0, 30}}, 100, 0, {10}),
+      wireThrough({{1000, 500, 30}, {1000 + 240, 500 + 320, 30}}, 100, 0, {10}),
+      wireThrough({{400, 20, 30}, {0, 20, 30}}, 100, 0, {10}),
+      wireThrough({{0, 40, 30}, {400, 40, 30}}, 100, 0, {20}),
+      wireThrough({{0, 60, 30}, {400, 60, 30}}, 100),
+  });
+  EXPECT_GT(space.piecesOf(0), 100U);
+  EXPECT_EQ(space.piecesOf(1), space.piecesOf(0));
+  EXPECT_EQ(space.piecesOf(2), space.piecesOf(0));
+  EXPECT_GT(space.piecesOf(3), space.piecesOf(0));
+  EXPECT_EQ(space.piecesOf(4), 1U);
+  std::size_t total = 0;
+  for (std::size_t k = 0; k < space.size(); ++k) {
+    total += space.piecesOf(k);
+  }
+  EXPECT_EQ(space.pieces().size(), total);
+}
+
 // The same path walked backwards carries its current the other way.
 TEST(PreparedSpace, ReversingAPathNegatesItsPhasors) {
   const SpaceConductor forward = wireThrough({{0, 0, 30}, {350, 20, 32}, {700, 0, 25}}, 800, 35, {11, 9});

@@ -4,6 +4,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,11 +13,13 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "pictures/cairo_output.h"
 #include "pictures/contour_map.h"
 #include "pictures/edges_chart.h"
+#include "pictures/plan_map.h"
 #include "pictures/profile_chart.h"
 #include "pictures/svg_writer.h"
 #include "pictures/two_field_chart.h"
@@ -777,6 +781,163 @@ INSTANTIATE_TEST_SUITE_P(Grids, MapScale,
                                            ScaleCase{"WideGridEnlarged", -100, 100, 0, 14, 900, std::nullopt, 4},
                                            ScaleCase{"EnlargedInAGivenSize", -60, 60, 0, 20, 1200, 600.0, 2.5}),
                          [](const auto& info) { return info.param.name; });
+
+// A plan: line L1 turning at its second tower, its two conductors 8 m either
+// side of the towers' centres, a bus on from its last tower, a house and a
+// concave school yard beside it; the field falls off with the distance to
+// the nearest conductor as that of a line 12 m up.
+struct PlanScene {
+  PlanFeatures features;
+  ValueGrid grid;
+};
+
+double distanceToPath(const std::vector<Point>& path, Point p) {
+  double nearest = 1e300;
+  for (std::size_t k = 0; k + 1 < path.size(); ++k) {
+    const Point a = path[k];
+    const Point b = path[k + 1];
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    nearest = std::min(nearest, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+  }
+  return nearest;
+}
+
+PlanScene planScene() {
+  PlanScene scene;
+  const std::vector<Point> towers{{-200, -150}, {0, 0}, {250, 60}};
+  for (std::size_t k = 0; k < towers.size(); ++k) {
+    scene.features.towers.push_back({towers[k], "L1 T" + std::to_string(k + 1)});
+  }
+  for (const double offset : {-8.0, 8.0}) {
+    // Across the line: the first span runs to the north-east, the second
+    // to the east-north-east; at the middle tower half way between.
+    scene.features.paths.push_back(
+        {{{-200 - 0.6 * offset, -150 + 0.8 * offset}, {0 - 0.4 * offset, 0 + 0.9 * offset}, {250, 60 + offset}},
+         "",
+         true});
+  }
+  scene.features.paths.push_back({{{250, 60}, {300, 160}}, "bus", true});
+  scene.features.footprints.push_back({{{60, 80}, {90, 80}, {90, 110}, {60, 110}}, "house 12"});
+  scene.features.footprints.push_back(
+      {{{-150, 20}, {-60, 20}, {-60, 50}, {-120, 50}, {-120, 110}, {-150, 110}}, "school"});
+  scene.grid = ValueGrid(evenlySpaced(-300, 350, 5), evenlySpaced(-200, 200, 5));
+  for (std::size_t j = 0; j < scene.grid.rows(); ++j) {
+    for (std::size_t i = 0; i < scene.grid.columns(); ++i) {
+      const Point p{scene.grid.xs()[i], scene.grid.ys()[j]};
+      double value = 0;
+      for (const PlanPath& path : scene.features.paths) {
+        const double d = distanceToPath(path.points, p);
+        value += 2 * 500 / std::sqrt(d * d + 144);
+      }
+      scene.grid.at(i, j) = value;
+    }
+  }
+  return scene;
+}
+
+GridPictureOptions planOptions(const PlanScene& scene) {
+  GridPictureOptions options;
+  options.title = "Line L1 in plan, 1 m above the ground";
+  options.limit = 20;
+  options.viewNote = "seen from above, north up";
+  options.plan = scene.features;
+  return options;
+}
+
+// The centres of the towers' square markers, in the order drawn.
+std::vector<Point> towerMarkers(const Drawing& drawing) {
+  std::vector<Point> centres;
+  for (const Shape& shape : drawing.shapes()) {
+    if (const auto* rect = std::get_if<RectShape>(&shape)) {
+      const Box& b = rect->box;
+      if (b.right - b.left == 8 && b.bottom - b.top == 8 && rect->paint.stroke) {
+        centres.push_back({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+      }
+    }
+  }
+  return centres;
+}
+
+TEST(PlanMap, DrawsTheLinesTowersAndFootprintsNamedInEachFormat) {
+  const PlanScene scene = planScene();
+  const Drawing map = contourMap(scene.grid, planOptions(scene));
+  expectLabelsApart(map);
+  const std::vector<std::string> named{
+      "L1 T1", "L1 T2", "L1 T3", "bus", "house 12", "school", "N", "limit 20 mG", "x, to the east (m)"};
+  const std::string svg = svgDocument(map);
+  EXPECT_EQ(rootOf(svg), "http://www.w3.org/2000/svg svg");
+  EXPECT_TRUE(rendersToPng(svg, "plan-map"));
+  const std::string pdfText = pdfTool(pdfDocument(map), "text-plan-map", "pdftotext");
+  for (const std::string& text : named) {
+    EXPECT_NE(svg.find(">" + text + "</text>"), std::string::npos) << text;
+    EXPECT_THAT(pdfText, ::testing::HasSubstr(text));
+  }
+  EXPECT_NE(svg.find(">y, to the north (m)</text>"), std::string::npos);
+  EXPECT_EQ(svg.find(">ground</text>"), std::string::npos);
+  EXPECT_EQ(svg.find("not labelled"), std::string::npos);
+  const DecodedPng png(pngImage(map));
+  EXPECT_EQ(png.width(), static_cast<int>(map.width()));
+  // Each tower's marker is white inside a black square where it stands.
+  const std::vector<Point> markers = towerMarkers(map);
+  ASSERT_EQ(markers.size(), 3U);
+  for (const Point& p : markers) {
+    EXPECT_TRUE(nearAround(png, p.x, p.y, {0xff, 0xff, 0xff})) << p.x << ", " << p.y;
+    EXPECT_TRUE(nearAround(png, p.x + 4, p.y, {0x00, 0x00, 0x00})) << p.x << ", " << p.y;
+  }
+}
+
+// A meter is as long to the east as to the north, and the north is up.
+TEST(PlanMap, KeepsEqualScalesWithTheNorthUp) {
+  const PlanScene scene = planScene();
+  const std::vector<Point> markers = towerMarkers(contourMap(scene.grid, planOptions(scene)));
+  ASSERT_EQ(markers.size(), 3U);
+  const Point a = scene.features.towers[0].at;
+  const Point c = scene.features.towers[2].at;
+  const double east = (markers[2].x - markers[0].x) / (c.x - a.x);
+  const double north = -(markers[2].y - markers[0].y) / (c.y - a.y);
+  EXPECT_GT(east, 0.5);
+  EXPECT_NEAR(east, north, 1e-9 * east);
+}
+
+// A line running north makes a narrow map: the picture keeps its width,
+// and the title its size.
+TEST(PlanMap, KeepsThePicturesWidthForANarrowMap) {
+  PlanScene scene = planScene();
+  ValueGrid narrow(evenlySpaced(-50, 50, 5), evenlySpaced(-600, 600, 10));
+  for (std::size_t j = 0; j < narrow.rows(); ++j) {
+    for (std::size_t i = 0; i < narrow.columns(); ++i) {
+      narrow.at(i, j) = 100 / (1 + std::abs(narrow.xs()[i]));
+    }
+  }
+  scene.features.paths = {{{{0, -600}, {0, 600}}, "", true}};
+  scene.features.towers = {{{0, -300}, "N1 T1"}, {{0, 300}, "N1 T2"}};
+  scene.features.footprints.clear();
+  const Drawing map = contourMap(narrow, planOptions(scene));
+  EXPECT_EQ(map.width(), 900);
+  const std::vector<const TextShape*> texts = map.texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front()->content, "Line L1 in plan, 1 m above the ground");
+  EXPECT_GE(texts.front()->style.size, 14);
+  expectLabelsApart(map);
+}
+
+// A label with no free place is named below the map, not drawn over
+// another: towers a meter apart leave no room for all their names.
+TEST(PlanMap, NamesBelowTheMapTheLabelsItHasNoRoomFor) {
+  PlanScene scene = planScene();
+  for (int k = 0; k < 12; ++k) {
+    scene.features.towers.push_back({{100 + 0.5 * k, -100}, "L2 T" + std::to_string(k + 1)});
+  }
+  scene.features.towers.push_back({{900, 0}, "L3 T1"});
+  const Drawing map = contourMap(scene.grid, planOptions(scene));
+  expectLabelsApart(map);
+  const std::string svg = svgDocument(map);
+  EXPECT_NE(svg.find("not labelled in the map: "), std::string::npos);
+  EXPECT_NE(svg.find("L3 T1 (outside the map)"), std::string::npos);
+  EXPECT_NE(svg.find(">L2 T1</text>"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace quorvel::pictures

@@ -1,0 +1,31 @@
+#include "solve/space_solver.h"
+
+namespace quorvel::profile {
+
+SpacePoint spacePointOf(const AskedPoint& point) {
+  return {point.x.in(Unit::Meters), point.y.in(Unit::Meters), point.z ? point.z->in(Unit::Meters) : 0};
+}
+
+PointField SpaceSolver::solve(const AskedPoint& point) const { return fieldOf(point, space_.at(spacePointOf(point))); }
+
+PointField SpaceSolver::fieldOf(const AskedPoint& point, const SpaceField& at) const {
+  PointField field;
+  field.point = point.solved;
+  field.electric = ElectricStatus::NoVoltage;
+  switch (at.status) {
+    case SpaceField::Status::InsideConductor:
+      field.status = PointStatus::InsideConductor;
+      field.conductor = static_cast<int>(at.conductor + 1);
+      return field;
+    case SpaceField::Status::BeyondRange:
+      field.status = PointStatus::BeyondRange;
+      field.cause = RangeCause::CurrentsTooLarge;
+      return field;
+    case SpaceField::Status::Ok:
+      break;
+  }
+  setSpaceValues(field.values, at, settings_);
+  return field;
+}
+
+}  // namespace quorvel::profile

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
+#include <utility>
+
+#include "engine/prepared_space.h"
+#include "points/point_source.h"
+#include "solve/point_solver.h"
+
+namespace quorvel::profile {
+
+// Solves points near lines in three dimensions, in double precision, at
+// the point as asked for (x and y in plan, z its height, in meters): the
+// magnetic field alone, the prepared set's.
+// The point of an asked point near lines in three dimensions, in meters.
+[[nodiscard]] SpacePoint spacePointOf(const AskedPoint& point);
+
+class SpaceSolver {
+ public:
+  SpaceSolver(PreparedSpace space, SolverSettings settings) : space_(std::move(space)), settings_(settings) {}
+
+  [[nodiscard]] PointField solve(const AskedPoint& point) const;
+
+  // Solves the asked point of each row into its field, each as `solve`
+  // does, a batch of points at a time.
+  template <typename Row>
+  void solveRows(std::span<Row> rows) const {
+    constexpr std::size_t kAtOnce = 64;
+    std::array<SpacePoint, kAtOnce> points;
+    std::array<SpaceField, kAtOnce> fields;
+    for (std::size_t first = 0; first < rows.size(); first += kAtOnce) {
+      const std::size_t count = std::min(kAtOnce, rows.size() - first);
+      for (std::size_t k = 0; k < count; ++k) {
+        points[k] = spacePointOf(rows[first + k].asked);
+      }
+      space_.atPoints(std::span(points).first(count), std::span(fields).first(count));
+      for (std::size_t k = 0; k < count; ++k) {
+        rows[first + k].field = fieldOf(rows[first + k].asked, fields[k]);
+      }
+    }
+  }
+
+ private:
+  // The field at the point from the set's field there.
+  [[nodiscard]] PointField fieldOf(const AskedPoint& point, const SpaceField& at) const;
+
+  PreparedSpace space_;
+  SolverSettings settings_;
+};
+
+}  // namespace quorvel::profile

@@ -1,0 +1,48 @@
+#include "write/plan_features.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quorvel::profile {
+namespace {
+
+SpaceConductor conductorThrough(std::vector<SpacePoint> path, const char* name, double amps) {
+  SpaceConductor c;
+  c.path = std::move(path);
+  c.sagM.assign(c.path.size() - 1, 0);
+  c.wire.name = name;
+  c.wire.amps = amps;
+  return c;
+}
+
+TEST(PlanFeatures, MarksEachTowerAtTheMiddleOfItsAttachmentsAndNamesTheWires) {
+  // Line L1's two conductors 6 m either side of towers at (0, 0), (0, 300)
+  // and (200, 500); a bus drawn point by point, carrying nothing.
+  const std::vector<SpaceConductor> conductors{
+      conductorThrough({{-6, 0, 20}, {-6, 300, 20}, {196, 504, 20}}, "L1/A", 500),
+      conductorThrough({{6, 0, 20}, {6, 300, 20}, {204, 496, 20}}, "L1/B", 500),
+      conductorThrough({{200, 500, 8}, {260, 500, 8}}, "bus", 0),
+  };
+  const TowerLineOf lines{"L1", "L1", std::nullopt};
+  const std::vector<Footprint> footprints{{"house", {{10, 10}, {20, 10}, {20, 20}}, 2}};
+  const pictures::PlanFeatures features = planFeaturesOf(conductors, lines, footprints);
+  ASSERT_EQ(features.towers.size(), 3U);
+  const std::vector<pictures::PlanTower> expected{{{0, 0}, "L1 T1"}, {{0, 300}, "L1 T2"}, {{200, 500}, "L1 T3"}};
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(features.towers[k].name, expected[k].name);
+    EXPECT_EQ(features.towers[k].at, expected[k].at) << k;
+  }
+  ASSERT_EQ(features.paths.size(), 3U);
+  EXPECT_EQ(features.paths[0].label, "");
+  EXPECT_EQ(features.paths[1].points[2], (pictures::Point{204, 496}));
+  EXPECT_TRUE(features.paths[1].carries);
+  EXPECT_EQ(features.paths[2].label, "bus");
+  EXPECT_FALSE(features.paths[2].carries);
+  ASSERT_EQ(features.footprints.size(), 1U);
+  EXPECT_EQ(features.footprints[0].name, "house");
+  EXPECT_EQ(features.footprints[0].corners[2], (pictures::Point{20, 20}));
+}
+
+}  // namespace
+}  // namespace quorvel::profile
