@@ -145,6 +145,21 @@ TEST(SpaceRun, PlanProfileGivesEachPointsDistanceAlongIt) {
   }
 }
 
+// The charts of a plan profile stand on its distance along it; the
+// terminal map of a plan grid names its axes in plan and has no ground.
+TEST(SpaceRun, ChartsAndMapsAreDrawnInPlan) {
+  const std::string towers = written("towers.csv", twoSpans("5"));
+  const Outcome plot = run("--towers " + towers + " --from 0,0 --to 0,600 --step 20 --plot");
+  ASSERT_EQ(plot.status, 0) << plot.out;
+  EXPECT_NE(plot.out.find("distance along the profile (m)"), std::string::npos) << plot.out;
+  EXPECT_EQ(plot.out.find("distance from the pole centre"), std::string::npos) << plot.out;
+  const Outcome map = run("--towers " + towers + " --grid -40:40:10,100:200:10 --height 2 --map");
+  ASSERT_EQ(map.status, 0) << map.out;
+  EXPECT_NE(map.out.find("x -40 to 40 m, y 100 to 200 m"), std::string::npos) << map.out;
+  EXPECT_EQ(map.out.find("ground"), std::string::npos) << map.out;
+  EXPECT_NE(map.out.find("plan y 100 m to 200 m, height 2 m"), std::string::npos) << map.out;
+}
+
 struct CheckCase {
   std::string name;
   std::string arguments;
@@ -213,6 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ConductorsRunTogether", "--wires WIRES --at 0,1,2",
                     "wires.csv:4: conductor \"other\" runs together with conductor \"bus\""},
         RefusalCase{"OneFileTwice", "--towers TOWERS --towers TOWERS --at 0,1,2", "has the name of conductor \"L/a\""},
+        RefusalCase{"PlanProfileOfOnePlace", "--towers TOWERS --from 3,4 --to 3,4 --step 1",
+                    "--to 3,4: must not be the place of --from"},
+        RefusalCase{"PlanProfileWithoutItsEnd", "--towers TOWERS --from 3,4 --step 1", "--to: missing"},
         RefusalCase{"PictureOfAPlanGrid", "--towers TOWERS --grid 0:10:1,0:10:1 --svg x.svg",
                     "give --map for the terminal's map"}),
     [](const auto& info) { return info.param.name; });
