@@ -38,6 +38,12 @@ void checkStandardInputOnce(const CommandLine& line) {
     refuse(line.poleFile == std::string("-") ? "--pole" : "--section", "-",
            "standard input holds one file: give - once among --pole and --section");
   }
+  const auto spaceFromStandardInput =
+      std::count(line.towers.begin(), line.towers.end(), "-") + std::count(line.wires.begin(), line.wires.end(), "-");
+  if (spaceFromStandardInput > 1) {
+    refuse(std::count(line.towers.begin(), line.towers.end(), "-") != 0 ? "--towers" : "--wires", "-",
+           "standard input holds one file: give - once among --towers and --wires");
+  }
 }
 
 // A slot's --set changes the pole, which takes part with --section only
