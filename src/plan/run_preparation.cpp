@@ -381,6 +381,11 @@ PointSource spacePoints(const CommandLine& line, const LengthArgument& height) {
     }
     return PointSource::planProfile(line.fromPlan->lengths, line.toPlan->lengths, *line.step, height.asked);
   }
+  if (line.height) {
+    refuse("--height", line.height->text,
+           "applies to a plan grid (--grid) and a plan profile (--from, --to, --step): --at X,Y,Z gives its own "
+           "height");
+  }
   std::vector<AskedPoint> points;
   points.reserve(line.atSpace.size());
   for (const LengthTriple& triple : line.atSpace) {

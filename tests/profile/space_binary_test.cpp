@@ -231,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PlanProfileOfOnePlace", "--towers TOWERS --from 3,4 --to 3,4 --step 1",
                     "--to 3,4: must not be the place of --from"},
         RefusalCase{"PlanProfileWithoutItsEnd", "--towers TOWERS --from 3,4 --step 1", "--to: missing"},
+        RefusalCase{"HeightBesideItsOwn", "--towers TOWERS --at 0,1,2 --height 3", "--at X,Y,Z gives its own height"},
         RefusalCase{"StandardInputTwice", "--towers - --wires - --at 0,1,2 </dev/null", "give - once among --towers"},
         RefusalCase{"ConductorsOfACrossSection", "--towers TOWERS --conductors", "--conductors: is of cross-sections"},
         RefusalCase{"PictureOfAPlanGrid", "--towers TOWERS --grid 0:10:1,0:10:1 --svg x.svg",
