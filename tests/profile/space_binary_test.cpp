@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,13 @@ TEST(SpaceRun, ChartsAndMapsAreDrawnInPlan) {
   EXPECT_NE(map.out.find("x -40 to 40 m, y 100 to 200 m"), std::string::npos) << map.out;
   EXPECT_EQ(map.out.find("ground"), std::string::npos) << map.out;
   EXPECT_NE(map.out.find("plan y 100 m to 200 m, height 2 m"), std::string::npos) << map.out;
+  const std::string svg = written("chart.svg", "");
+  const Outcome chart = run("--towers " + towers + " --from 0,0 --to 0,600 --step 20 --svg " + svg);
+  ASSERT_EQ(chart.status, 0) << chart.out;
+  std::ifstream in(svg);
+  const std::string picture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(picture.find("distance along the profile (m)"), std::string::npos);
+  EXPECT_EQ(picture.find("distance across the line"), std::string::npos);
 }
 
 struct CheckCase {
