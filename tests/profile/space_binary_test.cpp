@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,28 @@ TEST(SpaceRun, PlanProfileGivesEachPointsDistanceAlongIt) {
   }
 }
 
+// The charts of a plan profile stand on its distance along it; the
+// terminal map of a plan grid names its axes in plan and has no ground.
+TEST(SpaceRun, ChartsAndMapsAreDrawnInPlan) {
+  const std::string towers = written("towers.csv", twoSpans("5"));
+  const Outcome plot = run("--towers " + towers + " --from 0,0 --to 0,600 --step 20 --plot");
+  ASSERT_EQ(plot.status, 0) << plot.out;
+  EXPECT_NE(plot.out.find("distance along the profile (m)"), std::string::npos) << plot.out;
+  EXPECT_EQ(plot.out.find("distance from the pole centre"), std::string::npos) << plot.out;
+  const Outcome map = run("--towers " + towers + " --grid -40:40:10,100:200:10 --height 2 --map");
+  ASSERT_EQ(map.status, 0) << map.out;
+  EXPECT_NE(map.out.find("x -40 to 40 m, y 100 to 200 m"), std::string::npos) << map.out;
+  EXPECT_EQ(map.out.find("ground"), std::string::npos) << map.out;
+  EXPECT_NE(map.out.find("plan y 100 m to 200 m, height 2 m"), std::string::npos) << map.out;
+  const std::string svg = written("chart.svg", "");
+  const Outcome chart = run("--towers " + towers + " --from 0,0 --to 0,600 --step 20 --svg " + svg);
+  ASSERT_EQ(chart.status, 0) << chart.out;
+  std::ifstream in(svg);
+  const std::string picture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(picture.find("distance along the profile (m)"), std::string::npos);
+  EXPECT_EQ(picture.find("distance across the line"), std::string::npos);
+}
+
 struct CheckCase {
   std::string name;
   std::string arguments;
@@ -215,7 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OneFileTwice", "--towers TOWERS --towers TOWERS --at 0,1,2", "has the name of conductor \"L/a\""},
         // A plan map keeps one scale east and north.
         RefusalCase{"PlanMapEnlarged", "--towers TOWERS --grid 0:10:1,0:10:1 --vertical-scale 2 --svg x.svg",
-                    "--vertical-scale: is of cross-sections, not of lines in three dimensions"}),
+                    "--vertical-scale: is of cross-sections, not of lines in three dimensions"},
+        RefusalCase{"PlanProfileOfOnePlace", "--towers TOWERS --from 3,4 --to 3,4 --step 1",
+                    "--to 3,4: must not be the place of --from"},
+        RefusalCase{"PlanProfileWithoutItsEnd", "--towers TOWERS --from 3,4 --step 1", "--to: missing"},
+        RefusalCase{"HeightBesideItsOwn", "--towers TOWERS --at 0,1,2 --height 3", "--at X,Y,Z gives its own height"},
+        RefusalCase{"StandardInputTwice", "--towers - --wires - --at 0,1,2 </dev/null", "give - once among --towers"},
+        RefusalCase{"ConductorsOfACrossSection", "--towers TOWERS --conductors", "--conductors: is of cross-sections"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
