@@ -218,6 +218,14 @@ double dpiOf(const std::string& text) {
   return *value;
 }
 
+double radioFrequencyOf(const std::string& text) {
+  const std::optional<double> value = numberRefusal(text) ? std::nullopt : plainValue(text);
+  if (!value || !(*value > 0 && *value <= 30)) {
+    throw ProfileError("expected a frequency in MHz above 0 and at most 30 (0.5, 1)");
+  }
+  return *value;
+}
+
 double verticalScaleOf(const std::string& text) {
   const std::optional<double> value = numberRefusal(text) ? std::nullopt : plainValue(text);
   if (!value || !(*value >= 1 && *value <= 20)) {

@@ -63,6 +63,10 @@ struct SlotSetting {
 // --vertical-scale: how many times a map's heights are enlarged, 1 to 20.
 [[nodiscard]] double verticalScaleOf(const std::string& text);
 
+// --ri-frequency: the radio interference's frequency, MHz, above 0 and at
+// most 30 (the broadcast bands the formula was made for lie within).
+[[nodiscard]] double radioFrequencyOf(const std::string& text);
+
 // --field: one of the names of picture_field.h (its refusal names "both"
 // too, which the option reads before it).
 [[nodiscard]] const PictureField& pictureFieldOf(const std::string& text);

@@ -281,7 +281,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
   std::unique_ptr<RowWriter> writer;
   switch (run.form) {
     case OutputForm::Csv:
-      writer = csvWriter(std::move(sink), run.unit, csvConductors(run));
+      writer = csvWriter(std::move(sink), run.unit, csvConductors(run), run.settings.corona != nullptr);
       break;
     case OutputForm::Plot:
       writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit), PlotSize{}, unicode,
@@ -295,7 +295,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       break;
     case OutputForm::Table:
       writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn, run.conductors.phrases,
-                           !run.settings.magneticOnly);
+                           !run.settings.magneticOnly, run.settings.corona != nullptr);
       break;
   }
   if (!run.pictures.files.empty()) {

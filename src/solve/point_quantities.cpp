@@ -42,7 +42,18 @@ void setElectricValues(QuantityValues& values, const ElectricField& electric, co
   }
 }
 
+void setCoronaValues(QuantityValues& values, const CoronaLevels& corona) {
+  for (std::size_t i = 0; i < kQuantityCount; ++i) {
+    if (kQuantities[i].ofCorona != nullptr) {
+      values[i] = kQuantities[i].ofCorona(corona);
+    }
+  }
+}
+
 bool holds(const QuantityRow& entry, const PointField& field) {
+  if (entry.corona) {
+    return field.corona;
+  }
   return entry.electric ? field.electric == ElectricStatus::Ok : hasMagneticField(field);
 }
 

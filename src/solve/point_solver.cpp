@@ -129,6 +129,14 @@ void addElectric(PointField& field, const ElectricPointField& at, const SolverSe
   setElectricValues(field.values, std::get<ElectricField>(at), settings);
 }
 
+void addCorona(PointField& field, double xM, double yM, const SolverSettings& settings) {
+  if (!settings.corona || field.electric != ElectricStatus::Ok) {
+    return;
+  }
+  field.corona = true;
+  setCoronaValues(field.values, coronaAt(*settings.corona, xM, yM));
+}
+
 int PointSolver::conductorHolding(ObservationPoint point) const {
   const Extended radiusSq = ext(settings_.radiusM) * ext(settings_.radiusM);
   int holding = 0;
@@ -175,6 +183,7 @@ PointField PointSolver::solve(ObservationPoint point) const {
   const PoleMagnetic pole{solution, *magnitudes.meanEmf, fieldEllipse(solution.steps.xVec, solution.steps.yVec)};
   setPoleValues(field.values, pole, settings_);
   addElectric(field, electric_.at(field.point.x, field.point.y), settings_);
+  addCorona(field, field.point.x, field.point.y, settings_);
   return field;
 }
 

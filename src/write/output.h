@@ -54,9 +54,12 @@ class RowWriter {
 // without a field has the clause saying why in place of its values; one
 // without an electric field only, in place of the electric values. Every column is wide enough
 // for any figure (see values/number_text.h), with blanks between columns.
-// Without `electric` (no conductor has a voltage), no electric column.
+// Without `electric` (no conductor has a voltage), no electric column;
+// with `corona` (--corona), the corona's columns after the electric ones,
+// to tenths of a dB.
 [[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn,
-                                                     ConductorPhrases phrases = slotPhrases(), bool electric = true);
+                                                     ConductorPhrases phrases = slotPhrases(), bool electric = true,
+                                                     bool corona = false);
 
 // Comma-separated values: a header naming each column with its unit (the
 // coordinates, "x_ft,y_ft", the magnetic quantities of the quantity table,
@@ -75,7 +78,10 @@ struct CsvConductors {
   CsvDigits digits = CsvDigits::Single;
   std::vector<std::string> names;  // empty: the number
 };
-[[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors = {});
+// With `corona` (--corona), the corona's columns come after the electric
+// ones, before the status.
+[[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors = {},
+                                                   bool corona = false);
 
 struct PlotSize {
   int width = 64;   // columns of the plotting area

@@ -55,17 +55,19 @@ void appendFigure(std::string& line, double value, int decimals, std::size_t wid
 
 class TableWriter : public RowWriter {
  public:
-  TableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases, bool electric)
+  TableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases, bool electric, bool corona)
       : sink_(std::move(sink)),
         unit_(unit),
         phrases_(std::move(phrases)),
         coordinateWidth_(cellWidth("x (" + unitText(unit) + ")")) {
     for (const QuantityRow& entry : pointQuantities()) {
-      if (entry.electric && !electric) {
+      if ((entry.electric && !electric) || (entry.corona && !corona)) {
         continue;
       }
       const bool onMax = limitOn == LimitOn::Max && !entry.headingOnMax.empty();
-      (entry.electric ? electricColumns_ : columns_)
+      (entry.corona     ? coronaColumns_
+       : entry.electric ? electricColumns_
+                        : columns_)
           .push_back({std::string(onMax ? entry.headingOnMax : entry.heading), &entry});
     }
   }
@@ -80,6 +82,9 @@ class TableWriter : public RowWriter {
       appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
     }
     for (const TableColumn& column : electricColumns_) {
+      appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
+    }
+    for (const TableColumn& column : coronaColumns_) {
       appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
     }
     sink_(line + "\n");
@@ -104,6 +109,13 @@ class TableWriter : public RowWriter {
           appendFigure(line, shownValue(*column.quantity, row.field), column.quantity->decimals,
                        cellWidth(column.heading));
         }
+        // The corona is held where the electric field is.
+        for (const TableColumn& column : coronaColumns_) {
+          if (row.field.corona) {
+            appendFigure(line, shownValue(*column.quantity, row.field), column.quantity->decimals,
+                         cellWidth(column.heading));
+          }
+        }
       }
     }
     line += '\n';
@@ -120,6 +132,7 @@ class TableWriter : public RowWriter {
   std::size_t coordinateWidth_;
   std::vector<TableColumn> columns_;          // the magnetic field's
   std::vector<TableColumn> electricColumns_;  // shown where the electric field is solved
+  std::vector<TableColumn> coronaColumns_;    // with --corona, where the electric field is
 };
 
 // The significant digits of a CSV value of the pole's runs.
@@ -146,7 +159,7 @@ void appendNumbers(std::string& text, std::initializer_list<double> values, CsvD
 // has a voltage.
 void appendQuantityCells(std::string& text, const PointField& f, bool electric, CsvDigits digits) {
   for (const QuantityRow& entry : pointQuantities()) {
-    if (entry.electric != electric) {
+    if (entry.electric != electric || entry.corona) {
       continue;
     }
     if (holds(entry, f)) {
@@ -158,24 +171,45 @@ void appendQuantityCells(std::string& text, const PointField& f, bool electric, 
   }
 }
 
+// Appends the cells of the corona's quantities, each with its comma: the
+// values where the point holds them, empty cells where it has no electric
+// field, NaN where it has no field at all.
+void appendCoronaCells(std::string& text, const PointField& f, CsvDigits digits) {
+  for (const QuantityRow& entry : pointQuantities()) {
+    if (!entry.corona) {
+      continue;
+    }
+    if (holds(entry, f)) {
+      appendNumbers(text, {valueOf(entry, f)}, digits);
+    } else {
+      text += hasMagneticField(f) ? "," : "NaN,";
+    }
+  }
+}
+
 class CsvWriter : public RowWriter {
  public:
-  CsvWriter(TextSink sink, Unit unit, CsvConductors conductors)
-      : sink_(std::move(sink)), unit_(unit), conductors_(std::move(conductors)) {}
+  CsvWriter(TextSink sink, Unit unit, CsvConductors conductors, bool corona)
+      : sink_(std::move(sink)), unit_(unit), conductors_(std::move(conductors)), corona_(corona) {}
 
   // The coordinates, the magnetic quantities, the conductor, the electric
-  // quantities and the status.
+  // quantities, with --corona the corona's, and the status.
   void begin() override {
     const std::string unit = unitText(unit_);
     std::string header = "x_" + unit + ",y_" + unit + ",";
     for (const bool electric : {false, true}) {
       for (const QuantityRow& entry : pointQuantities()) {
-        if (entry.electric == electric) {
+        if (entry.electric == electric && !entry.corona) {
           header += std::string(entry.csvName) + ",";
         }
       }
       if (!electric) {
         header += "conductor,";
+      }
+    }
+    for (const QuantityRow& entry : pointQuantities()) {
+      if (entry.corona && corona_) {
+        header += std::string(entry.csvName) + ",";
       }
     }
     sink_(header + "status\n");
@@ -188,6 +222,9 @@ class CsvWriter : public RowWriter {
     appendQuantityCells(text, f, false, digits);
     appendConductorCell(text, rowConductor(f));
     appendQuantityCells(text, f, true, digits);
+    if (corona_) {
+      appendCoronaCells(text, f, digits);
+    }
     text += rowStatusWord(f);
     text += '\n';
   }
@@ -213,17 +250,18 @@ class CsvWriter : public RowWriter {
   TextSink sink_;
   Unit unit_;
   CsvConductors conductors_;
+  bool corona_;
 };
 
 }  // namespace
 
 std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases,
-                                       bool electric) {
-  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn, std::move(phrases), electric);
+                                       bool electric, bool corona) {
+  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn, std::move(phrases), electric, corona);
 }
 
-std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors) {
-  return std::make_unique<CsvWriter>(std::move(sink), unit, std::move(conductors));
+std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors, bool corona) {
+  return std::make_unique<CsvWriter>(std::move(sink), unit, std::move(conductors), corona);
 }
 
 }  // namespace quorvel::profile

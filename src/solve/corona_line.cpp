@@ -1,0 +1,98 @@
+#include "solve/corona_line.h"
+
+#include <cmath>
+
+#include "engine/surface_gradient.h"
+#include "values/number_text.h"
+
+namespace quorvel::profile {
+
+namespace {
+
+constexpr double kCentimetresPerMetre = 100;
+
+// The conductors that break a rule, named one after the other.
+std::string namedList(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+CoronaLine coronaLine(const std::vector<Conductor>& set, const PreparedSection& section, CoronaSettings settings) {
+  CoronaLine line{{}, settings};
+  for (const LineCharge& charge : section.charges()) {
+    const auto index = static_cast<std::size_t>(charge.slot - 1);
+    const Conductor& c = set[index];
+    if (c.kvLineToLine == 0) {
+      continue;
+    }
+    const SurfaceGradient gradient =
+        surfaceGradient(charge.coulombsPerM, c.diameterM, c.subconductors, c.bundleDiameterM);
+    CoronaPhase phase{index,
+                      c.xM,
+                      c.yM,
+                      {c.subconductors, c.diameterM * kCentimetresPerMetre, c.bundleDiameterM * kCentimetresPerMetre,
+                       gradient.maxKvCm},
+                      0,
+                      0,
+                      0};
+    phase.heavyRainDb = epriHeavyRainPower(phase.bundle, settings.altitudeM);
+    phase.wetDb = epriWetPower(phase.bundle, settings.altitudeM);
+    phase.bpaPowerDb = bpaPower(phase.bundle);
+    line.phases.push_back(phase);
+  }
+  return line;
+}
+
+CoronaLevels coronaAt(const CoronaLine& line, double xM, double yM) {
+  std::vector<double> heavy;
+  std::vector<double> wet;
+  std::vector<double> bpa;
+  std::vector<double> radio;
+  for (const CoronaPhase& phase : line.phases) {
+    const double distance = std::hypot(xM - phase.xM, yM - phase.yM);
+    heavy.push_back(epriPhaseLevel(phase.heavyRainDb, distance));
+    wet.push_back(epriPhaseLevel(phase.wetDb, distance));
+    bpa.push_back(bpaPhaseLevel(phase.bpaPowerDb, distance));
+    radio.push_back(cigrePhaseRadioNoise(phase.bundle, distance, line.settings.riFrequencyMHz));
+  }
+  CoronaLevels levels;
+  levels.epriL5Rain = powerSum(heavy);
+  levels.epriL50Rain = powerSum(wet);
+  levels.bpaL50Rain = powerSum(bpa) + bpaAltitudeTerm(line.settings.altitudeM);
+  levels.bpaL5Rain = levels.bpaL50Rain + kBpaL5AboveL50Db;
+  levels.bpaFair = levels.bpaL50Rain - kBpaFairBelowL50Db;
+  levels.radioFair = lineRadioNoise(radio);
+  return levels;
+}
+
+std::vector<std::string> coronaRangeWarnings(const CoronaLine& line, const std::vector<Conductor>& set,
+                                             const std::vector<std::string>& phrases) {
+  std::vector<std::string> voltages;
+  std::vector<std::string> bundles;
+  for (const CoronaPhase& phase : line.phases) {
+    const double kv = std::fabs(set[phase.conductor].kvLineToLine);
+    if (kv < kCoronaLowestKv || kv > kCoronaHighestKv) {
+      voltages.push_back(phrases[phase.conductor] + " (" + shortest(kv) + " kV)");
+    }
+    if (phase.bundle.subconductors > kCoronaMostSubconductors) {
+      bundles.push_back(phrases[phase.conductor] + " (" + std::to_string(phase.bundle.subconductors) + ")");
+    }
+  }
+  std::vector<std::string> warnings;
+  if (!voltages.empty()) {
+    warnings.push_back("--corona: the formulas were fitted on lines of 230 to 1500 kV, outside which are " +
+                       namedList(voltages));
+  }
+  if (!bundles.empty()) {
+    warnings.push_back("--corona: the formulas were fitted on bundles of 1 to 16 subconductors, which " +
+                       namedList(bundles) + (bundles.size() == 1 ? " exceeds" : " exceed"));
+  }
+  return warnings;
+}
+
+}  // namespace quorvel::profile
