@@ -188,7 +188,7 @@ void prepareCorona(const CommandLine& line, ProfileRun& run) {
   if (corona.phases.empty()) {
     refuse("--corona", "", "no conductor has a voltage: there is no corona to work out");
   }
-  for (std::string& warning : coronaRangeWarnings(corona, run.conductors.set, run.conductors.phrases)) {
+  for (std::string& warning : coronaRangeWarnings(corona, run.conductors.set)) {
     run.warnings.push_back(std::move(warning));
   }
   run.settings.corona = std::make_shared<const CoronaLine>(std::move(corona));

@@ -212,6 +212,9 @@ Summary summaryFor(const ProfileRun& run) {
   if (run.settings.magneticOnly) {
     summary.leaveOutElectric();
   }
+  if (run.settings.corona) {
+    summary.showCorona();
+  }
   for (std::string& line : inducedCurrentLines(run.conductors)) {
     summary.addNote(std::move(line));
   }

@@ -1,6 +1,8 @@
 #include "solve/corona_line.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/surface_gradient.h"
 #include "values/number_text.h"
@@ -11,7 +13,7 @@ namespace {
 
 constexpr double kCentimetresPerMetre = 100;
 
-// The conductors that break a rule, named one after the other.
+// Values named one after the other: "a", "a and b", "a, b and c".
 std::string namedList(const std::vector<std::string>& names) {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -70,27 +72,38 @@ CoronaLevels coronaAt(const CoronaLine& line, double xM, double yM) {
   return levels;
 }
 
-std::vector<std::string> coronaRangeWarnings(const CoronaLine& line, const std::vector<Conductor>& set,
-                                             const std::vector<std::string>& phrases) {
+std::vector<std::string> coronaRangeWarnings(const CoronaLine& line, const std::vector<Conductor>& set) {
   std::vector<std::string> voltages;
   std::vector<std::string> bundles;
+  std::size_t voltageCount = 0;
+  std::size_t bundleCount = 0;
+  // Each value outside a range once, in the order met.
+  const auto note = [](std::vector<std::string>& values, std::size_t& count, std::string value) {
+    ++count;
+    if (std::find(values.begin(), values.end(), value) == values.end()) {
+      values.push_back(std::move(value));
+    }
+  };
   for (const CoronaPhase& phase : line.phases) {
     const double kv = std::fabs(set[phase.conductor].kvLineToLine);
     if (kv < kCoronaLowestKv || kv > kCoronaHighestKv) {
-      voltages.push_back(phrases[phase.conductor] + " (" + shortest(kv) + " kV)");
+      note(voltages, voltageCount, shortest(kv));
     }
     if (phase.bundle.subconductors > kCoronaMostSubconductors) {
-      bundles.push_back(phrases[phase.conductor] + " (" + std::to_string(phase.bundle.subconductors) + ")");
+      note(bundles, bundleCount, std::to_string(phase.bundle.subconductors));
     }
   }
+  const auto conductors = [](std::size_t count) {
+    return " (" + std::to_string(count) + (count == 1 ? " conductor)" : " conductors)");
+  };
   std::vector<std::string> warnings;
   if (!voltages.empty()) {
-    warnings.push_back("--corona: the formulas were fitted on lines of 230 to 1500 kV, outside which are " +
-                       namedList(voltages));
+    warnings.push_back("--corona: the formulas were fitted on lines of 230 to 1500 kV, not " + namedList(voltages) +
+                       " kV" + conductors(voltageCount));
   }
   if (!bundles.empty()) {
-    warnings.push_back("--corona: the formulas were fitted on bundles of 1 to 16 subconductors, which " +
-                       namedList(bundles) + (bundles.size() == 1 ? " exceeds" : " exceed"));
+    warnings.push_back("--corona: the formulas were fitted on bundles of 1 to 16 subconductors, not " +
+                       namedList(bundles) + conductors(bundleCount));
   }
   return warnings;
 }

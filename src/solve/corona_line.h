@@ -61,9 +61,9 @@ struct CoronaLevels {
 [[nodiscard]] CoronaLevels coronaAt(const CoronaLine& line, double xM, double yM);
 
 // The warnings of a line outside the ranges the formulas were fitted on,
-// one line per cause: voltages outside 230 to 1500 kV, bundles of more
-// than 16. `phrases` names the conductors.
-[[nodiscard]] std::vector<std::string> coronaRangeWarnings(const CoronaLine& line, const std::vector<Conductor>& set,
-                                                           const std::vector<std::string>& phrases);
+// one line per cause (voltages outside 230 to 1500 kV, bundles of more
+// than 16), each naming the values outside and how many conductors have
+// them.
+[[nodiscard]] std::vector<std::string> coronaRangeWarnings(const CoronaLine& line, const std::vector<Conductor>& set);
 
 }  // namespace quorvel::profile

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -88,6 +89,10 @@ class Summary {
   // place of the electric field's.
   void leaveOutElectric() { magneticOnly_ = true; }
 
+  // The run works out the corona (--corona): the text gives the highest
+  // value of each of its quantities and where.
+  void showCorona() { corona_ = true; }
+
   // Whether the magnetic or the electric field exceeds its limit at any of
   // the points or the right-of-way edges, or its edge limit at an edge.
   [[nodiscard]] bool limitExceeded() const {
@@ -163,6 +168,13 @@ class Summary {
   std::size_t insideForElectric_ = 0;
   std::optional<Place> highestEResultant_;
   std::optional<Place> highestEMax_;
+
+  // The corona's quantities: the highest of each, in the table's order.
+  void keepHighestCorona(const PointRow& row);
+  [[nodiscard]] std::string coronaText() const;
+  [[nodiscard]] std::string coronaEdge(const PointField& edge) const;
+  bool corona_ = false;
+  std::array<std::optional<Place>, kQuantityCount> highestCorona_{};
 
   // The parts of the text, in their order.
   [[nodiscard]] std::string pointsText() const;
