@@ -197,6 +197,9 @@ TEST(ProfileBinary, LeavesTheElectricColumnsOfAPointBelowTheGroundEmpty) {
   EXPECT_EQ(outcome.status, 0);
   const ::quorvel::testing::CsvRow row = ::quorvel::testing::csvRows(outcome.out).at(0);
   for (const quorvel::profile::QuantityRow& entry : quorvel::profile::pointQuantities()) {
+    if (entry.corona) {
+      continue;  // with --corona only
+    }
     EXPECT_EQ(::quorvel::testing::cell(row, entry.csvName).empty(), entry.electric) << entry.csvName;
   }
   EXPECT_EQ(::quorvel::testing::cell(row, "conductor"), "0");

@@ -225,6 +225,9 @@ TEST(BelowTheGround, HasItsMagneticFieldAndNoElectricField) {
   ASSERT_EQ(rows.size(), 2U);
   // Below the ground: every magnetic quantity, no electric one.
   for (const QuantityRow& entry : pointQuantities()) {
+    if (entry.corona) {
+      continue;  // with --corona only
+    }
     const std::string& value = cell(rows[0], entry.csvName);
     if (entry.electric) {
       EXPECT_EQ(value, "") << entry.csvName;
@@ -263,6 +266,9 @@ TEST(InsideAConductor, IsNamedForTheElectricField) {
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(cell(rows[0], "conductor"), std::to_string(slot)) << at;
     for (const QuantityRow& entry : pointQuantities()) {
+      if (entry.corona) {
+        continue;  // with --corona only
+      }
       EXPECT_EQ(cell(rows[0], entry.csvName) == "NaN", entry.electric) << at << " " << entry.csvName;
     }
     EXPECT_EQ(cell(rows[0], "status"), "inside-conductor") << at;

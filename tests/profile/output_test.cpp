@@ -49,8 +49,8 @@ TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigit
   EXPECT_EQ(cell(row, "y_ft"), "6");
   const PointField& f = fields[0];
   for (const QuantityRow& entry : pointQuantities()) {
-    if (entry.electric) {
-      continue;  // in double precision: ElectricCsv
+    if (entry.electric || entry.corona) {
+      continue;  // in double precision: ElectricCsv; the corona with --corona only
     }
     const std::string& text = cell(row, entry.csvName);
     const double stored = valueOf(entry, f);
@@ -105,7 +105,9 @@ TEST_P(PointOnAConductor, HasItsStatusAndNamesTheConductor) {
     EXPECT_EQ(cell(row, column), expected) << column;
   }
   for (const QuantityRow& entry : pointQuantities()) {
-    EXPECT_EQ(cell(row, entry.csvName), "NaN") << entry.csvName;
+    if (!entry.corona) {  // with --corona only
+      EXPECT_EQ(cell(row, entry.csvName), "NaN") << entry.csvName;
+    }
   }
   EXPECT_EQ(pointClause(fieldsOf(run).at(0), slotPhrases()), GetParam().clause);
 }
@@ -156,7 +158,9 @@ TEST(CsvOutput, GivesAConductorWithoutCurrentNoRadius) {
   const std::vector<CsvRow> rows = csvRows(outputOf(run));
   ASSERT_EQ(rows.size(), 1U);
   for (const QuantityRow& entry : pointQuantities()) {
-    EXPECT_EQ(cell(rows[0], entry.csvName) == "NaN", entry.electric) << entry.csvName;
+    if (!entry.corona) {  // with --corona only
+      EXPECT_EQ(cell(rows[0], entry.csvName) == "NaN", entry.electric) << entry.csvName;
+    }
   }
   EXPECT_EQ(cell(rows[0], "conductor"), "1");
   EXPECT_EQ(cell(rows[0], "status"), "inside-conductor");
@@ -170,14 +174,20 @@ TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
   ASSERT_GE(lines.size(), 3U);
   // The words of the headings: two for each coordinate, and those of each
   // quantity's; a figure for each coordinate and each quantity.
+  // The corona's quantities are shown with --corona only.
   std::size_t headingWords = 4;
   std::size_t magnetic = 0;
+  std::size_t shown = 0;
   for (const QuantityRow& entry : pointQuantities()) {
+    if (entry.corona) {
+      continue;
+    }
     headingWords += cellsOf(std::string(entry.heading), ' ').size();
     magnetic += entry.electric ? 0 : 1;
+    ++shown;
   }
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? headingWords : 2 + kQuantityCount) << lines[i];
+    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? headingWords : 2 + shown) << lines[i];
     EXPECT_EQ(lines[i].size(), lines[0].size() - (i == 0 ? 0 : 1)) << lines[i];  // aligned; µ is two bytes
   }
   // The second point is below the ground: its magnetic columns are aligned

@@ -40,11 +40,12 @@ struct RunCase {
 
 void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 
-// The pole's solve and a section's, at points in the open.
+// The pole's solve and a section's, at points in the open, with the
+// corona's quantities too.
 const std::vector<RunCase> kRuns{
-    {"Pole", {"--at", "0,1", "--at", "-7.5,1.5"}},
-    {"Section", {"--section", "line.csv", "--at", "0,1", "--at", "9,2"}},
-    {"PoleOnTheMaximum", {"--at", "0,1", "--at", "-7.5,1.5", "--limit-on", "max"}},
+    {"Pole", {"--at", "0,1", "--at", "-7.5,1.5", "--corona"}},
+    {"Section", {"--section", "line.csv", "--at", "0,1", "--at", "9,2", "--corona"}},
+    {"PoleOnTheMaximum", {"--at", "0,1", "--at", "-7.5,1.5", "--limit-on", "max", "--corona"}},
 };
 
 std::vector<std::string> with(std::vector<std::string> args, const std::string& more) {
@@ -72,8 +73,9 @@ TEST_P(EveryQuantity, IsACsvColumnInTheTablesOrderAroundTheConductor) {
   for (std::size_t q = 0; q < kQuantityCount; ++q) {
     const QuantityRow& entry = kQuantities[q];
     EXPECT_EQ(quantities[q], entry.csvName) << q;
-    // The magnetic quantities before the conductor, the electric ones after.
-    EXPECT_EQ(q >= conductorAt, entry.electric) << entry.csvName;
+    // The magnetic quantities before the conductor, the electric and the
+    // corona's after.
+    EXPECT_EQ(q >= conductorAt, entry.electric || entry.corona) << entry.csvName;
   }
 }
 
@@ -86,10 +88,11 @@ TEST_P(EveryQuantity, IsACellOfEveryPointWithTheValueSolved) {
     ASSERT_EQ(fields[p].electric, ElectricStatus::Ok) << p;
     for (const QuantityRow& entry : pointQuantities()) {
       const double value = valueOf(entry, fields[p]);
-      // Every row has a reader for each solver: nothing is left at 0.
-      EXPECT_TRUE(std::isfinite(value) && value > 0) << entry.csvName << " " << value;
+      // Every row has a reader for each solver: nothing is left at 0 (a
+      // level in dB may be below 0).
+      EXPECT_TRUE(std::isfinite(value) && (entry.corona ? value != 0 : value > 0)) << entry.csvName << " " << value;
       // Nine digits for the pole, every digit for a section.
-      EXPECT_NEAR(std::stod(cell(rows[p], entry.csvName)), value, 1e-8 * value) << entry.csvName;
+      EXPECT_NEAR(std::stod(cell(rows[p], entry.csvName)), value, 1e-8 * std::fabs(value)) << entry.csvName;
     }
   }
 }
@@ -122,13 +125,16 @@ INSTANTIATE_TEST_SUITE_P(Runs, EveryQuantity, ::testing::ValuesIn(kRuns),
                          [](const auto& info) { return info.param.name; });
 
 // A magnetic row is read from both solvers, an electric one from the
-// electric field; the ratios to a limit are the rows the Python module
-// leaves out.
+// electric field, a corona one from the corona's levels; the ratios to a
+// limit are the rows the Python module leaves out.
 TEST(QuantityTable, EveryRowHasTheReadersOfItsField) {
   for (const QuantityRow& entry : pointQuantities()) {
-    EXPECT_EQ(entry.ofPole != nullptr, !entry.electric) << entry.csvName;
-    EXPECT_EQ(entry.ofSection != nullptr, !entry.electric) << entry.csvName;
+    const bool magnetic = !entry.electric && !entry.corona;
+    EXPECT_EQ(entry.ofPole != nullptr, magnetic) << entry.csvName;
+    EXPECT_EQ(entry.ofSection != nullptr, magnetic) << entry.csvName;
     EXPECT_EQ(entry.ofElectric != nullptr, entry.electric) << entry.csvName;
+    EXPECT_EQ(entry.ofCorona != nullptr, entry.corona) << entry.csvName;
+    EXPECT_FALSE(entry.electric && entry.corona) << entry.csvName;
     EXPECT_FALSE(entry.description.empty()) << entry.csvName;
     EXPECT_EQ(&quantity(idOf(entry)), &entry);
   }
