@@ -30,6 +30,9 @@ constexpr std::array<UnitSuffix<double>, 2> kElectricUnits{{{"kV/m", 1}, {"V/m",
 constexpr std::array<UnitSuffix<double>, 3> kMagneticLevelUnits{
     {{"mG", 1}, {"uT", kMilligaussPerMicrotesla}, {"µT", kMilligaussPerMicrotesla}}};
 
+// A level of the corona's quantities: decibels, with or without the unit.
+constexpr std::array<UnitSuffix<double>, 2> kDecibelLevelUnits{{{"dBA", 1}, {"dB", 1}}};
+
 constexpr std::string_view kLimitExpected =
     "is not public, occupational or a value with the unit mG, uT or µT (e.g. 250mG), or kV/m or V/m (e.g. 5kV/m)";
 
@@ -58,8 +61,11 @@ double positiveNumber(std::string_view number) {
   return value;
 }
 
-double levelOf(std::string_view text, bool electric) {
-  const auto split = electric ? splitUnit(text, kElectricUnits) : splitUnit(text, kMagneticLevelUnits);
+double levelOf(std::string_view text, LevelUnits units) {
+  const bool electric = units == LevelUnits::Electric;
+  const auto split = electric                          ? splitUnit(text, kElectricUnits)
+                     : units == LevelUnits::Decibels ? splitUnit(text, kDecibelLevelUnits)
+                                                     : splitUnit(text, kMagneticLevelUnits);
   const double factor = split ? split->second : 1;
   if (split) {
     text = split->first;
@@ -67,8 +73,9 @@ double levelOf(std::string_view text, bool electric) {
   const std::string quoted = "\"" + std::string(text) + "\" ";
   if (const std::optional<std::string_view> refusal = numberRefusal(text)) {
     throw ProfileError(quoted + std::string(*refusal) +
-                       (electric ? " (levels of the electric field are numbers in kV/m, or with kV/m or V/m)"
-                                 : " (levels are numbers in mG, or with mG, uT or µT)"));
+                       (electric                          ? " (levels of the electric field are numbers in kV/m, or with kV/m or V/m)"
+                        : units == LevelUnits::Decibels ? " (levels of the corona are numbers in dB, or with dB or dBA)"
+                                                        : " (levels are numbers in mG, or with mG, uT or µT)"));
   }
   const double level = *plainValue(text) * factor;
   if (!(level > 0) || !std::isfinite(level)) {
@@ -246,12 +253,16 @@ const PictureField& pictureFieldOf(const std::string& text) {
 }
 
 std::vector<double> levelsOf(const std::string& text, bool electric) {
+  return levelsOf(text, electric ? LevelUnits::Electric : LevelUnits::Magnetic);
+}
+
+std::vector<double> levelsOf(const std::string& text, LevelUnits units) {
   std::vector<double> levels;
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
     levels.push_back(
-        levelOf(std::string_view(text).substr(start, comma == std::string::npos ? comma : comma - start), electric));
+        levelOf(std::string_view(text).substr(start, comma == std::string::npos ? comma : comma - start), units));
     if (comma == std::string::npos) {
       return levels;
     }

@@ -79,5 +79,9 @@ inline constexpr std::size_t kMostLevels = 100;
 // the unit mG, uT or µT; for the electric field (`electric`), each in kV/m
 // or with the unit kV/m or V/m; at most kMostLevels of them.
 [[nodiscard]] std::vector<double> levelsOf(const std::string& text, bool electric = false);
+// The same for a field of the units given; the corona's in dB, or with the
+// unit dB or dBA.
+enum class LevelUnits { Magnetic, Electric, Decibels };
+[[nodiscard]] std::vector<double> levelsOf(const std::string& text, LevelUnits units);
 
 }  // namespace quorvel::profile

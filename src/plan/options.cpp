@@ -24,7 +24,7 @@ namespace {
 // or why they are refused.
 struct LevelsReading {
   std::string text;
-  std::variant<std::vector<double>, std::string> magnetic, electric;
+  std::variant<std::vector<double>, std::string> magnetic, electric, decibels;
 };
 
 // The command line as read so far, with the values that wait for a later
@@ -410,11 +410,13 @@ void readDpi(OptionReading& reading, const std::string& value) {
 // Read for both fields at once; the one --field names is kept after the
 // last option.
 void readLevels(OptionReading& reading, const std::string& value) {
-  LevelsReading levels{value, {}, {}};
-  for (const bool electric : {false, true}) {
-    auto& read = electric ? levels.electric : levels.magnetic;
+  LevelsReading levels{value, {}, {}, {}};
+  for (const LevelUnits units : {LevelUnits::Magnetic, LevelUnits::Electric, LevelUnits::Decibels}) {
+    auto& read = units == LevelUnits::Electric   ? levels.electric
+                 : units == LevelUnits::Decibels ? levels.decibels
+                                                 : levels.magnetic;
     try {
-      read = levelsOf(value, electric);
+      read = levelsOf(value, units);
     } catch (const ProfileError& refused) {
       read = std::string(refused.what());
     }
@@ -934,8 +936,10 @@ void resolveDependentValues(OptionReading& reading) {
     refuse("--edge-limit", "", refused.what());
   }
   if (reading.levels) {
-    const bool electric = line.pictures.field ? line.pictures.field->value->electric : defaultPictureField().electric;
-    const auto& levels = electric ? reading.levels->electric : reading.levels->magnetic;
+    const PictureField& field = line.pictures.field ? *line.pictures.field->value : defaultPictureField();
+    const auto& levels = field.corona     ? reading.levels->decibels
+                         : field.electric ? reading.levels->electric
+                                          : reading.levels->magnetic;
     if (const std::string* reason = std::get_if<std::string>(&levels)) {
       refuse("--levels", reading.levels->text, *reason);
     }

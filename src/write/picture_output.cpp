@@ -41,7 +41,7 @@ struct ShownUnit {
 };
 
 ShownUnit shownUnit(const ProfileRun& run, const PictureField& field) {
-  if (!field.electric && run.microtesla) {
+  if (!field.electric && !field.corona && run.microtesla) {
     return {{"\u00b5T", "mG", 1 / field.secondFactor}, field.secondFactor};
   }
   return {{std::string(field.unit), std::string(field.secondUnit), field.secondFactor}, 1};
@@ -49,13 +49,17 @@ ShownUnit shownUnit(const ProfileRun& run, const PictureField& field) {
 
 ShownUnit shownUnit(const ProfileRun& run) { return shownUnit(run, *run.pictures.field); }
 
-// The limit in the unit of the field a picture shows.
-double limitOf(const ProfileRun& run, const PictureField& field) {
+// The limit in the unit of the field a picture shows; none for the
+// corona's quantities.
+std::optional<double> limitOf(const ProfileRun& run, const PictureField& field) {
+  if (field.corona) {
+    return std::nullopt;
+  }
   const double limit = field.electric ? run.limit.electric.kvPerM : static_cast<double>(run.limit.milligauss);
   return limit * shownUnit(run, field).factor;
 }
 
-double limitOf(const ProfileRun& run) { return limitOf(run, *run.pictures.field); }
+std::optional<double> limitOf(const ProfileRun& run) { return limitOf(run, *run.pictures.field); }
 
 std::vector<double> levelsOf(const ProfileRun& run) {
   std::vector<double> levels = run.pictures.levels;
@@ -100,7 +104,7 @@ std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run, bool 
 }
 
 std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
-  return conductorMarks(run, run.pictures.field->electric);
+  return conductorMarks(run, run.pictures.field->electric || run.pictures.field->corona);
 }
 
 // The direction the cross-section is seen from. The pole's X is minus the
@@ -329,7 +333,8 @@ std::optional<std::array<double, 2>> layoutSize(const ProfileRun& run) {
 pictures::ProfilePictureOptions chartOptions(const ProfileRun& run) {
   pictures::ProfilePictureOptions options;
   options.title = run.pictures.title;
-  options.quantity = run.pictures.field->electric ? "electric field" : "magnetic field";
+  const PictureField& field = *run.pictures.field;
+  options.quantity = field.corona ? std::string(field.label) : field.electric ? "electric field" : "magnetic field";
   options.logarithmic = run.pictures.logarithmic;
   options.limit = limitOf(run);
   if (run.row) {
@@ -422,6 +427,15 @@ class PictureFilesWriter : public RowWriter {
       // With both fields, the magnetic and the electric resultant.
       const bool electric = run_.pictures.field->electric;
       const bool both = run_.pictures.bothFields;
+      if (run_.pictures.field->corona) {
+        // One curve, the quantity itself.
+        const double value = run_.pictures.field->value(row.field);
+        curves_->add(row.asked.x.in(Unit::Meters), value, value);
+        if (!output_) {
+          inner_->write(row);
+        }
+        return;
+      }
       const QuantityRow& resultant = quantity(electric ? Quantity::EResultant : Quantity::Resultant);
       const QuantityRow& maximum = quantity(both ? Quantity::EResultant : electric ? Quantity::EMax : Quantity::Max);
       curves_->add(row.asked.x.in(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
@@ -485,6 +499,9 @@ class PictureFilesWriter : public RowWriter {
     }
     if (run_.pictures.bothFields) {
       return bothFieldsChart(run_, xs, std::move(resultant), std::move(maximum), summary);
+    }
+    if (run_.pictures.field->corona) {
+      return pictures::profileChart({xs, {{std::string(run_.pictures.field->label), resultant}}}, options);
     }
     const pictures::ProfileCurves curves{xs, {{"resultant", resultant}, {"maximum field", maximum}}};
     return pictures::profileChart(curves, options);
