@@ -608,7 +608,8 @@ constexpr auto kOptions = std::to_array<OptionRow>({
     {"levels", true, false, OptionId::Levels, readLevels, HelpGroup::Pictures,
      R"(  --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
                             (for the electric field in kV/m or each with kV/m
-                            or V/m; default: a 1-2-5 series spanning the field;
+                            or V/m, for the corona's in dB or each with dB or
+                            dBA; default: a 1-2-5 series spanning the field;
                             at most 100 levels)
 )"},
     {"field", true, false, OptionId::Field, readField, HelpGroup::Pictures,
@@ -617,7 +618,10 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                           or e-max (in kV/m, with its limit); a profile's
                           chart shows the resultant and maximum of that field,
                           or with both the magnetic and electric resultants
-                          on two axes, their values written at the --row edges
+                          on two axes, their values written at the --row edges;
+                          with --corona also an-l5, an-l50, an-bpa-l50,
+                          an-bpa-l5, an-bpa-fair or ri (in dB, no limit; a
+                          chart has the one curve)
 )"},
     {"log", false, false, OptionId::Log, readLog, HelpGroup::Pictures,
      R"(  --log                   the profile chart on a logarithmic scale

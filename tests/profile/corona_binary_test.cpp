@@ -229,7 +229,28 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"--at 0,1 --corona --altitude 7000",
                 "--altitude 7000: expected an altitude from -500 m to 6000 m above sea level"},
         Refusal{"--at 0,1 --corona --ri-frequency -1",
-                "--ri-frequency -1: expected a frequency in MHz above 0 and at most 30 (0.5, 1)"}));
+                "--ri-frequency -1: expected a frequency in MHz above 0 and at most 30 (0.5, 1)"},
+        Refusal{"--grid 0:10:1,0:5:1 --map --field an-l5", "--field an-l5: a quantity of the corona: give --corona"},
+        Refusal{"--grid 0:10:1,0:5:1 --map --field ri --corona --levels 40uT",
+                "--levels 40uT: \"40uT\" is not a number (levels of the corona are numbers in dB, or with dB or dBA)"}));
+
+TEST_F(CoronaRun, DrawsAQuantityOfItsOwnWithoutALimit) {
+  const std::string section = file("one", kOneBundle);
+  const Outcome chart =
+      runProfile("--section " + section + " --from -30 --to 30 --step 1 --corona --field ri --svg -");
+  ASSERT_EQ(chart.status, 0);
+  EXPECT_NE(chart.out.find("radio interference, fair weather"), std::string::npos);
+  EXPECT_NE(chart.out.find("(dB)"), std::string::npos);
+  EXPECT_EQ(chart.out.find("limit"), std::string::npos);
+  EXPECT_EQ(chart.out.find("maximum field"), std::string::npos);
+  const Outcome map = runProfile("--section " + section +
+                                 " --grid -20:20:1,0:30:1 --corona --field an-l50 --levels 40,45dB,50dBA --svg -");
+  ASSERT_EQ(map.status, 0);
+  for (const char* text : {"audible noise in rain, L50 (EPRI) (dBA)", ">40<", ">45<", ">50<"}) {
+    EXPECT_NE(map.out.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(map.out.find("limit"), std::string::npos);
+}
 
 TEST_F(CoronaRun, WarnsOutsideTheFittedRangesOneLineACause) {
   const std::string section = file("outside", kOutsideRanges);

@@ -144,15 +144,16 @@ TEST(QuantityTable, EveryRowHasTheReadersOfItsField) {
 // point has not its field.
 TEST(QuantityTable, EveryPictureFieldReadsAQuantity) {
   // Three phases, so that the maximum is not the resultant; below the
-  // ground, and inside a conductor.
+  // ground, and inside a conductor; with the corona's quantities.
   const std::vector<PointField> fields =
-      fieldsOf(runOf({"--section", "line.csv", "--at", "3,1", "--at", "2,-1", "--at", "0,12"}, kFiles));
-  for (const std::string name : {"resultant", "max", "e-resultant", "e-max"}) {
+      fieldsOf(runOf({"--section", "line.csv", "--at", "3,1", "--at", "2,-1", "--at", "0,12", "--corona"}, kFiles));
+  for (const std::string name :
+       {"resultant", "max", "e-resultant", "e-max", "an-l5", "an-l50", "an-bpa-l50", "an-bpa-l5", "an-bpa-fair", "ri"}) {
     const PictureField* field = pictureFieldNamed(name);
     ASSERT_NE(field, nullptr) << name;
     std::size_t matching = 0;
     for (const QuantityRow& entry : pointQuantities()) {
-      bool same = entry.electric == field->electric;
+      bool same = entry.electric == field->electric && entry.corona == field->corona;
       for (const PointField& f : fields) {
         const double ours = valueOrNaN(entry, f);
         const double theirs = field->value(f);
