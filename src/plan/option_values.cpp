@@ -7,6 +7,7 @@
 
 #include "engine/induced_currents.h"
 #include "pole/pole_error.h"
+#include "solve/corona_line.h"
 #include "values/length_units.h"
 #include "values/number_text.h"
 #include "values/plain_value.h"
@@ -227,7 +228,7 @@ double dpiOf(const std::string& text) {
 
 double radioFrequencyOf(const std::string& text) {
   const std::optional<double> value = numberRefusal(text) ? std::nullopt : plainValue(text);
-  if (!value || !(*value > 0 && *value <= 30)) {
+  if (!value || !(*value > 0 && *value <= kHighestRadioFrequencyMHz)) {
     throw ProfileError("expected a frequency in MHz above 0 and at most 30 (0.5, 1)");
   }
   return *value;

@@ -8,6 +8,7 @@
 
 #include "plan/option_help.h"
 #include "points/grid_points.h"
+#include "solve/corona_line.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
 #include "values/profile_error.h"
@@ -271,7 +272,7 @@ void readCorona(OptionReading& reading, const std::string& /*value*/) { reading.
 void readAltitude(OptionReading& reading, const std::string& value) {
   LengthArgument altitude = lengthArgument("--altitude", value);
   const double meters = altitude.asked.in(Unit::Meters);
-  if (!(meters >= -500 && meters <= 6000)) {
+  if (!(meters >= kLowestAltitudeM && meters <= kHighestAltitudeM)) {
     refuse("--altitude", value, "expected an altitude from -500 m to 6000 m above sea level");
   }
   reading.line.altitude = std::move(altitude);

@@ -16,6 +16,12 @@
 
 namespace quorvel::profile {
 
+// The altitudes and radio frequencies a run may ask for: the standard
+// atmosphere's lowest layer where lines are built, and the broadcast bands.
+inline constexpr double kLowestAltitudeM = -500;
+inline constexpr double kHighestAltitudeM = 6000;
+inline constexpr double kHighestRadioFrequencyMHz = 30;
+
 // What --altitude and --ri-frequency set.
 struct CoronaSettings {
   double altitudeM = 0;
