@@ -573,7 +573,8 @@ INSIDE_CONDUCTOR (within a conductor: every value NaN), NO_ELECTRIC_FIELD
 alone, the electric values NaN),
 BEYOND_RANGE (a field beyond the double range: every value NaN).)";
 
-constexpr const char* kCoronaDoc = R"(The corona's levels at the points (x, y), in metres, y the microphone's and the antenna's height.
+constexpr const char* kCoronaDoc =
+    R"(The corona's levels at the points (x, y), in metres, y the microphone's and the antenna's height.
 
 As quorvel-profile --corona: the energised conductors' audible noise
 (EPRI L5 and L50 in rain, BPA L50, L5 and fair weather, dB(A)) and radio

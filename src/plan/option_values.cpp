@@ -64,7 +64,7 @@ double positiveNumber(std::string_view number) {
 
 double levelOf(std::string_view text, LevelUnits units) {
   const bool electric = units == LevelUnits::Electric;
-  const auto split = electric                          ? splitUnit(text, kElectricUnits)
+  const auto split = electric                        ? splitUnit(text, kElectricUnits)
                      : units == LevelUnits::Decibels ? splitUnit(text, kDecibelLevelUnits)
                                                      : splitUnit(text, kMagneticLevelUnits);
   const double factor = split ? split->second : 1;
@@ -74,7 +74,7 @@ double levelOf(std::string_view text, LevelUnits units) {
   const std::string quoted = "\"" + std::string(text) + "\" ";
   if (const std::optional<std::string_view> refusal = numberRefusal(text)) {
     throw ProfileError(quoted + std::string(*refusal) +
-                       (electric                          ? " (levels of the electric field are numbers in kV/m, or with kV/m or V/m)"
+                       (electric ? " (levels of the electric field are numbers in kV/m, or with kV/m or V/m)"
                         : units == LevelUnits::Decibels ? " (levels of the corona are numbers in dB, or with dB or dBA)"
                                                         : " (levels are numbers in mG, or with mG, uT or µT)"));
   }

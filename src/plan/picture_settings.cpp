@@ -48,8 +48,8 @@ std::string titleOf(std::string_view sources, const ProfileRun& run) {
   const PictureField& field = *run.pictures.field;
   const std::string unit = field.electric || field.corona ? std::string(field.unit) : run.microtesla ? "µT" : "mG";
   const std::string shown = points.isGrid() || field.corona ? std::string(field.titled)
-                            : field.electric ? std::string("electric field, resultant and maximum")
-                                             : std::string("magnetic field, resultant and maximum");
+                            : field.electric                ? std::string("electric field, resultant and maximum")
+                                                            : std::string("magnetic field, resultant and maximum");
   if (run.pictures.bothFields) {
     return "magnetic (" + std::string(run.microtesla ? "µT" : "mG") + ") and electric (kV/m) field, resultant, " +
            std::string(sources) + "; " + place;

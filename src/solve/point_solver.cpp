@@ -108,12 +108,12 @@ PreparedElectricPole prepareElectricPole(const ConductorTable& pole, const Elect
 }
 
 PointSolver::PointSolver(const ConductorTable& pole, SolverSettings settings)
-    : PointSolver(pole, prepareElectricPole(pole, defaultElectricTable()), settings) {}
+    : PointSolver(pole, prepareElectricPole(pole, defaultElectricTable()), std::move(settings)) {}
 
 PointSolver::PointSolver(const ConductorTable& pole, PreparedElectricPole electric, SolverSettings settings)
     : prepared_(FieldSolver().preparePole(pole, NeutralHistory{})),
       electric_(std::move(electric)),
-      settings_(settings) {}
+      settings_(std::move(settings)) {}
 
 void addElectric(PointField& field, const ElectricPointField& at, const SolverSettings& settings) {
   if (std::holds_alternative<ElectricBelowGround>(at)) {

@@ -101,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineRadioNoiseRule,
                              // Leads by exactly 3 dB: the highest (and the mean rule agrees).
                              RadioCase{{47.0, 50.0, 30.0}, 50.0},
                              // Leads by less: the mean of the two highest plus 1.5 dB.
-                             RadioCase{{50.0, 47.5, 20.0}, 50.25},
-                             RadioCase{{49.0, 50.0, 48.0}, 51.0},
+                             RadioCase{{50.0, 47.5, 20.0}, 50.25}, RadioCase{{49.0, 50.0, 48.0}, 51.0},
                              // Two equal highest: 1.5 dB above them.
                              RadioCase{{46.0, 46.0, 46.0}, 47.5}));
 

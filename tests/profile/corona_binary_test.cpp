@@ -20,8 +20,8 @@ namespace {
 using ::quorvel::profile::testing::Outcome;
 using ::quorvel::profile::testing::runProfile;
 using ::quorvel::testing::cell;
-using ::quorvel::testing::CsvRow;
 using ::quorvel::testing::csvHeader;
+using ::quorvel::testing::CsvRow;
 using ::quorvel::testing::csvRows;
 
 // One triple bundle at 500 kV, 20 m up, and a grounded wire above it.
@@ -143,8 +143,7 @@ TEST_F(CoronaRun, AltitudeRaisesTheLevels) {
   // Radio interference has no altitude term.
   EXPECT_EQ(cell(high, "ri_fair_dB"), cell(sea, "ri_fair_dB"));
   // A length in feet: 984.25197 ft is 300 m.
-  EXPECT_NEAR(number(at(" --altitude 984.2519685ft"), "an_bpa_l50_rain_dBA"), number(low, "an_bpa_l50_rain_dBA"),
-              1e-6);
+  EXPECT_NEAR(number(at(" --altitude 984.2519685ft"), "an_bpa_l50_rain_dBA"), number(low, "an_bpa_l50_rain_dBA"), 1e-6);
 }
 
 TEST_F(CoronaRun, RadioFrequencyChangesTheRadioNoiseAlone) {
@@ -170,7 +169,8 @@ TEST_F(CoronaRun, WithoutCoronaNoColumnOfIt) {
   const std::string section = file("one", kOneBundle);
   for (const std::string form : {" --csv", "", " --conductors --csv", " --conductors"}) {
     const bool conductors = form.find("conductors") != std::string::npos;
-    const Outcome outcome = runProfile("--section " + section + (conductors ? "" : " --from -5 --to 5 --step 5") + form);
+    const Outcome outcome =
+        runProfile("--section " + section + (conductors ? "" : " --from -5 --to 5 --step 5") + form);
     ASSERT_EQ(outcome.status, 0) << form;
     for (const char* word : {"an_", "ri_", "AN ", "BPA", "RI ", "a5_", "a50_"}) {
       EXPECT_EQ(outcome.out.find(word), std::string::npos) << form << ": " << word << "\n" << outcome.out;
@@ -191,9 +191,9 @@ TEST_F(CoronaRun, TheSummaryGivesTheHighestOfEachAndWhere) {
   const std::string section = file("one", kOneBundle);
   const Outcome outcome = runProfile("--section " + section + " --from -20 --to 20 --step 10 --corona");
   ASSERT_EQ(outcome.status, 0);
-  for (const char* line : {"  highest AN L5 rain (dBA): ", "  highest AN L50 rain (dBA): ",
-                           "  highest BPA L50 rain (dBA): ", "  highest BPA L5 rain (dBA): ",
-                           "  highest BPA fair (dBA): ", "  highest RI fair (dB): "}) {
+  for (const char* line :
+       {"  highest AN L5 rain (dBA): ", "  highest AN L50 rain (dBA): ", "  highest BPA L50 rain (dBA): ",
+        "  highest BPA L5 rain (dBA): ", "  highest BPA fair (dBA): ", "  highest RI fair (dB): "}) {
     const std::size_t at = outcome.out.find(line);
     ASSERT_NE(at, std::string::npos) << line << "\n" << outcome.out;
     // Under the bundle, the nearest point.
@@ -223,7 +223,8 @@ TEST_P(CoronaRefusal, SaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoronaRefusal,
     ::testing::Values(
-        Refusal{"--section MAGNETIC --at 0,1 --corona", "--corona: no conductor has a voltage: there is no corona to work out"},
+        Refusal{"--section MAGNETIC --at 0,1 --corona",
+                "--corona: no conductor has a voltage: there is no corona to work out"},
         Refusal{"--at 0,1 --altitude 100", "--altitude: applies to --corona only"},
         Refusal{"--at 0,1 --ri-frequency 1", "--ri-frequency: applies to --corona only"},
         Refusal{"--at 0,1 --corona --altitude 7000",
@@ -231,13 +232,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"--at 0,1 --corona --ri-frequency -1",
                 "--ri-frequency -1: expected a frequency in MHz above 0 and at most 30 (0.5, 1)"},
         Refusal{"--grid 0:10:1,0:5:1 --map --field an-l5", "--field an-l5: a quantity of the corona: give --corona"},
-        Refusal{"--grid 0:10:1,0:5:1 --map --field ri --corona --levels 40uT",
-                "--levels 40uT: \"40uT\" is not a number (levels of the corona are numbers in dB, or with dB or dBA)"}));
+        Refusal{
+            "--grid 0:10:1,0:5:1 --map --field ri --corona --levels 40uT",
+            "--levels 40uT: \"40uT\" is not a number (levels of the corona are numbers in dB, or with dB or dBA)"}));
 
 TEST_F(CoronaRun, DrawsAQuantityOfItsOwnWithoutALimit) {
   const std::string section = file("one", kOneBundle);
-  const Outcome chart =
-      runProfile("--section " + section + " --from -30 --to 30 --step 1 --corona --field ri --svg -");
+  const Outcome chart = runProfile("--section " + section + " --from -30 --to 30 --step 1 --corona --field ri --svg -");
   ASSERT_EQ(chart.status, 0);
   EXPECT_NE(chart.out.find("radio interference, fair weather"), std::string::npos);
   EXPECT_NE(chart.out.find("(dB)"), std::string::npos);
@@ -260,8 +261,8 @@ TEST_F(CoronaRun, WarnsOutsideTheFittedRangesOneLineACause) {
             "(2 conductors)\n"
             "quorvel-profile: warning: --corona: the formulas were fitted on bundles of 1 to 16 subconductors, not 18 "
             "(1 conductor)\n");
-  const Outcome within = runProfile("--section " + file("one", kOneBundle) + " --at 0,1 --csv --corona", "C.UTF-8",
-                                    "2>&1 >/dev/null");
+  const Outcome within =
+      runProfile("--section " + file("one", kOneBundle) + " --at 0,1 --csv --corona", "C.UTF-8", "2>&1 >/dev/null");
   EXPECT_EQ(within.out, "");
 }
 

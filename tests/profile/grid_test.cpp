@@ -220,7 +220,8 @@ TEST(FieldOption, NamesEveryChoiceInItsRefusal) {
   EXPECT_EQ(pictureFieldNamed("max")->label, "maximum field");
   EXPECT_EQ(&defaultPictureField(), pictureFieldNamed("resultant"));
   EXPECT_EQ(pictureFieldNamed("e"), nullptr);
-  EXPECT_EQ(pictureFieldChoices(), "resultant, max, e-resultant, e-max, an-l5, an-l50, an-bpa-l50, an-bpa-l5, an-bpa-fair or ri");
+  EXPECT_EQ(pictureFieldChoices(),
+            "resultant, max, e-resultant, e-max, an-l5, an-l50, an-bpa-l50, an-bpa-l5, an-bpa-fair or ri");
   try {
     (void)runOf({"--grid", "0:10:1,0:5:1", "--map", "--field", "peak"});
     FAIL() << "refused";

@@ -147,8 +147,8 @@ TEST(QuantityTable, EveryPictureFieldReadsAQuantity) {
   // ground, and inside a conductor; with the corona's quantities.
   const std::vector<PointField> fields =
       fieldsOf(runOf({"--section", "line.csv", "--at", "3,1", "--at", "2,-1", "--at", "0,12", "--corona"}, kFiles));
-  for (const std::string name :
-       {"resultant", "max", "e-resultant", "e-max", "an-l5", "an-l50", "an-bpa-l50", "an-bpa-l5", "an-bpa-fair", "ri"}) {
+  for (const std::string name : {"resultant", "max", "e-resultant", "e-max", "an-l5", "an-l50", "an-bpa-l50",
+                                 "an-bpa-l5", "an-bpa-fair", "ri"}) {
     const PictureField* field = pictureFieldNamed(name);
     ASSERT_NE(field, nullptr) << name;
     std::size_t matching = 0;
