@@ -1,10 +1,7 @@
 #include "engine/corona.h"
 
-#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
-#include <vector>
 
 namespace quorvel {
 
@@ -78,25 +75,44 @@ double cigrePhaseRadioNoise(const CoronaBundle& b, double distanceM, double freq
          5 * (1 - 2 * frequencyTerm * frequencyTerm);
 }
 
+void PowerSum::add(double levelDb) { sum_ += std::pow(10.0, levelDb / 10); }
+
+double PowerSum::totalDb() const { return 10 * std::log10(sum_); }
+
 double powerSum(std::span<const double> levelsDb) {
-  double sum = 0;
+  PowerSum sum;
   for (const double level : levelsDb) {
-    sum += std::pow(10.0, level / 10);
+    sum.add(level);
   }
-  return 10 * std::log10(sum);
+  return sum.totalDb();
+}
+
+void RadioNoiseLeaders::add(double phaseDb) {
+  if (count_ == 0 || phaseDb > highest_) {
+    next_ = highest_;
+    highest_ = phaseDb;
+  } else if (count_ == 1 || phaseDb > next_) {
+    next_ = phaseDb;
+  }
+  ++count_;
+}
+
+double RadioNoiseLeaders::lineDb() const {
+  if (count_ == 0) {
+    return -std::numeric_limits<double>::infinity();
+  }
+  if (count_ == 1 || highest_ - next_ >= 3) {
+    return highest_;
+  }
+  return (highest_ + next_) / 2 + 1.5;
 }
 
 double lineRadioNoise(std::span<const double> phasesDb) {
-  if (phasesDb.empty()) {
-    return -std::numeric_limits<double>::infinity();
+  RadioNoiseLeaders leaders;
+  for (const double phase : phasesDb) {
+    leaders.add(phase);
   }
-  std::vector<double> sorted(phasesDb.begin(), phasesDb.end());
-  std::partial_sort(sorted.begin(), sorted.begin() + std::min<std::ptrdiff_t>(2, std::ssize(sorted)), sorted.end(),
-                    std::greater<>());
-  if (sorted.size() == 1 || sorted[0] - sorted[1] >= 3) {
-    return sorted[0];
-  }
-  return (sorted[0] + sorted[1]) / 2 + 1.5;
+  return leaders.lineDb();
 }
 
 }  // namespace quorvel

@@ -60,12 +60,31 @@ inline constexpr double kBpaFairBelowL50Db = 25;
 [[nodiscard]] double cigrePhaseRadioNoise(const CoronaBundle& bundle, double distanceM, double frequencyMHz);
 
 // The phases' levels together, 10 log of the sum of 10^(L/10): the noise of
-// independent sources adds in power.
+// independent sources adds in power. PowerSum adds them one at a time.
+class PowerSum {
+ public:
+  void add(double levelDb);
+  [[nodiscard]] double totalDb() const;
+
+ private:
+  double sum_ = 0;
+};
 [[nodiscard]] double powerSum(std::span<const double> levelsDb);
 
 // The line's radio interference from its phases': the highest when it
 // leads the next by 3 dB or more, else the mean of the two highest plus
 // 1.5 dB (the two agree at 3 dB). A line of one phase has its value.
+// RadioNoiseLeaders keeps the two highest of the phases as they come.
+class RadioNoiseLeaders {
+ public:
+  void add(double phaseDb);
+  [[nodiscard]] double lineDb() const;
+
+ private:
+  int count_ = 0;
+  double highest_ = 0;
+  double next_ = 0;
+};
 [[nodiscard]] double lineRadioNoise(std::span<const double> phasesDb);
 
 // The ranges the formulas were fitted on: lines of 230 to 1500 kV, bundles

@@ -51,24 +51,24 @@ CoronaLine coronaLine(const std::vector<Conductor>& set, const PreparedSection& 
 }
 
 CoronaLevels coronaAt(const CoronaLine& line, double xM, double yM) {
-  std::vector<double> heavy;
-  std::vector<double> wet;
-  std::vector<double> bpa;
-  std::vector<double> radio;
+  PowerSum heavy;
+  PowerSum wet;
+  PowerSum bpa;
+  RadioNoiseLeaders radio;
   for (const CoronaPhase& phase : line.phases) {
     const double distance = std::hypot(xM - phase.xM, yM - phase.yM);
-    heavy.push_back(epriPhaseLevel(phase.heavyRainDb, distance));
-    wet.push_back(epriPhaseLevel(phase.wetDb, distance));
-    bpa.push_back(bpaPhaseLevel(phase.bpaPowerDb, distance));
-    radio.push_back(cigrePhaseRadioNoise(phase.bundle, distance, line.settings.riFrequencyMHz));
+    heavy.add(epriPhaseLevel(phase.heavyRainDb, distance));
+    wet.add(epriPhaseLevel(phase.wetDb, distance));
+    bpa.add(bpaPhaseLevel(phase.bpaPowerDb, distance));
+    radio.add(cigrePhaseRadioNoise(phase.bundle, distance, line.settings.riFrequencyMHz));
   }
   CoronaLevels levels;
-  levels.epriL5Rain = powerSum(heavy);
-  levels.epriL50Rain = powerSum(wet);
-  levels.bpaL50Rain = powerSum(bpa) + bpaAltitudeTerm(line.settings.altitudeM);
+  levels.epriL5Rain = heavy.totalDb();
+  levels.epriL50Rain = wet.totalDb();
+  levels.bpaL50Rain = bpa.totalDb() + bpaAltitudeTerm(line.settings.altitudeM);
   levels.bpaL5Rain = levels.bpaL50Rain + kBpaL5AboveL50Db;
   levels.bpaFair = levels.bpaL50Rain - kBpaFairBelowL50Db;
-  levels.radioFair = lineRadioNoise(radio);
+  levels.radioFair = radio.lineDb();
   return levels;
 }
 
