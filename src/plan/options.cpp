@@ -610,8 +610,8 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
                             (for the electric field in kV/m or each with kV/m
                             or V/m, for the corona's in dB or each with dB or
-                            dBA; default: a 1-2-5 series spanning the field;
-                            at most 100 levels)
+                            dBA; default: a 1-2-5 series spanning the field,
+                            for the corona's every 5 dB; at most 100 levels)
 )"},
     {"field", true, false, OptionId::Field, readField, HelpGroup::Pictures,
      R"(  --field FIELD           the field the map and the pictures show: resultant

@@ -69,6 +69,41 @@ std::vector<double> levelsOf(const ProfileRun& run) {
   return levels;
 }
 
+// The step of the levels of a map in decibels, and the most levels it may
+// have before the step doubles: a 1-2-5 series is a poor set of levels for
+// a logarithmic quantity, whose differences of a few dB are what matter.
+constexpr double kDecibelStep = 5;
+constexpr std::size_t kMostDecibelLevels = 16;
+
+// The levels of a grid's map: those given; for a corona quantity without
+// them, every 5 dB (or 10, 20, ...) from the multiple at or below the
+// lowest positive value up to the highest; else none, for the 1-2-5 series.
+std::vector<double> levelsOf(const ProfileRun& run, const pictures::ValueGrid& grid) {
+  if (!run.pictures.field->corona || !run.pictures.levels.empty()) {
+    return levelsOf(run);
+  }
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = 0;
+  for (const double value : grid.values()) {
+    if (std::isfinite(value) && value > 0) {
+      lowest = std::min(lowest, value);
+      highest = std::max(highest, value);
+    }
+  }
+  if (!(highest > 0)) {
+    return {};
+  }
+  double step = kDecibelStep;
+  while ((highest - lowest) / step + 1 > static_cast<double>(kMostDecibelLevels)) {
+    step *= 2;
+  }
+  std::vector<double> levels;
+  for (double level = std::max(step, std::floor(lowest / step) * step); level <= highest; level += step) {
+    levels.push_back(level);
+  }
+  return levels;
+}
+
 // Every conductor in use, named by its slot on the pole or by its name in a
 // section, with what makes the field shown: for the magnetic field its
 // phase and current (hollow without current; the pole's neutral carries
@@ -180,7 +215,7 @@ class MapWriter : public RowWriter {
   void write(const PointRow& row) override { values_.add(row); }
   void end(const Summary& summary) override {
     // The levels as they are now: scenarios share theirs once all are in.
-    options_.levels = levelsOf(run_);
+    options_.levels = levelsOf(run_, values_.grid());
     const std::string map = titleLines() + pictures::heatMap(values_.grid(), options_);
     if (look_.note) {
       if (const std::optional<std::string> note =
@@ -475,7 +510,7 @@ class PictureFilesWriter : public RowWriter {
     if (values_) {
       pictures::GridPictureOptions options;
       options.title = run_.pictures.title;
-      options.levels = levelsOf(run_);
+      options.levels = levelsOf(run_, values_->grid());
       options.limit = limitOf(run_);
       options.conductors = conductorMarks(run_);
       options.unit = lengthUnit(run_.unit);

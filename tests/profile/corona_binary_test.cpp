@@ -202,6 +202,33 @@ TEST_F(CoronaRun, TheSummaryGivesTheHighestOfEachAndWhere) {
   }
 }
 
+TEST_F(CoronaRun, AMapsDefaultLevelsAreFiveDecibelsApart) {
+  const std::string section = file("one", kOneBundle);
+  const std::string grid = " --grid -30:30:3,0:30:3 --corona";
+  const Outcome map = runProfile("--section " + section + grid + " --map --field an-l50");
+  ASSERT_EQ(map.status, 0);
+  std::vector<double> levels;
+  for (std::size_t at = map.out.find("\u2265"); at != std::string::npos; at = map.out.find("\u2265", at + 1)) {
+    levels.push_back(std::stod(map.out.substr(at + 3)));
+    EXPECT_EQ(map.out.substr(map.out.find(' ', at), 4), " dBA") << map.out.substr(at, 12);
+  }
+  ASSERT_GE(levels.size(), 2U) << map.out;
+  double lowest = 1e300;
+  for (const CsvRow& row : rowsOf("--section " + section + grid + " --csv")) {
+    if (!cell(row, "an_l50_rain_dBA").empty()) {
+      lowest = std::min(lowest, number(row, "an_l50_rain_dBA"));
+    }
+  }
+  EXPECT_LE(levels.front(), lowest);
+  EXPECT_GT(levels.front() + 5, lowest);
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    EXPECT_EQ(std::fmod(levels[k], 5.0), 0) << levels[k];
+    if (k > 0) {
+      EXPECT_EQ(levels[k] - levels[k - 1], 5) << levels[k];
+    }
+  }
+}
+
 struct Refusal {
   std::string arguments;
   std::string message;
