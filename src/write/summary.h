@@ -112,6 +112,12 @@ class Summary {
   // the electric field, over the points the summary takes its highest
   // values from; nothing when none has that field.
   [[nodiscard]] std::optional<Highest> highestChecked(bool electric) const;
+  // The highest value of a corona quantity over the same points, the
+  // edges among them; nothing when none holds it (or without --corona).
+  [[nodiscard]] std::optional<Highest> highestCorona(QuantityId id) const {
+    const std::optional<Place>& place = highestCorona_[id.index];
+    return place ? std::optional(Highest{place->x, place->y, place->value}) : std::nullopt;
+  }
   // The fields at the right-of-way edges, in the order they were given.
   [[nodiscard]] const std::vector<PointField>& edgeFields() const { return edgeFields_; }
 

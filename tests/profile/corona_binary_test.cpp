@@ -229,6 +229,26 @@ TEST_F(CoronaRun, AMapsDefaultLevelsAreFiveDecibelsApart) {
   }
 }
 
+TEST_F(CoronaRun, ScenariosCompareTheHighestOfEachInDecibels) {
+  const std::string one = file("one", kOneBundle);
+  const std::string twin = file("twin", kTwinPhases);
+  const std::string scenarios = "--scenario one --section " + one + " --scenario twin --section " + twin + " --at 0,1";
+  const std::vector<CsvRow> rows = rowsOf(scenarios + " --csv --corona");
+  ASSERT_EQ(rows.size(), 2U);
+  const Outcome compared = runProfile(scenarios + " --corona");
+  ASSERT_EQ(compared.status, 0);
+  const std::size_t block =
+      compared.out.find("\nCorona compared: the highest of each; in brackets the difference in dB against one\n");
+  ASSERT_NE(block, std::string::npos) << compared.out;
+  const std::string twinLine = compared.out.substr(compared.out.find("\n   twin ", block) + 1);
+  const double difference = number(rows[1], "an_l5_rain_dBA") - number(rows[0], "an_l5_rain_dBA");
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%.1f (%+.1f)", number(rows[1], "an_l5_rain_dBA"), difference);
+  EXPECT_NE(twinLine.substr(0, twinLine.find('\n')).find(expected), std::string::npos) << twinLine << expected;
+  // Without --corona, no such block.
+  EXPECT_EQ(runProfile(scenarios).out.find("Corona"), std::string::npos);
+}
+
 struct Refusal {
   std::string arguments;
   std::string message;
