@@ -98,8 +98,9 @@ std::vector<double> levelsOf(const ProfileRun& run, const pictures::ValueGrid& g
     step *= 2;
   }
   std::vector<double> levels;
-  for (double level = std::max(step, std::floor(lowest / step) * step); level <= highest; level += step) {
-    levels.push_back(level);
+  const double first = std::max(step, std::floor(lowest / step) * step);
+  for (int k = 0; first + k * step <= highest; ++k) {
+    levels.push_back(first + k * step);
   }
   return levels;
 }
