@@ -22,7 +22,7 @@ constexpr std::complex<double> kNoPhasor{kNoValue, kNoValue};
 
 // The module's quantities are no ratios to a limit, so no reader looks at
 // the settings.
-constexpr profile::SolverSettings kNoLimits{};
+const profile::SolverSettings kNoLimits{};
 
 // Each quantity's value at point i, by the reader of its row, found at
 // compile time so that the reader is inlined into the loop.

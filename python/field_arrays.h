@@ -22,9 +22,12 @@ enum class PointStatus : std::int8_t {
 };
 
 // Whether the module gives a quantity of the table: every one but the
-// ratios to a limit, which it has not, and those of lines in three
-// dimensions, which a section has not.
-[[nodiscard]] constexpr bool inModule(const profile::QuantityRow& entry) { return !entry.againstLimit && !entry.space; }
+// ratios to a limit, which it has not, those of lines in three
+// dimensions, which a section has not, and the corona's, which its fields
+// do not work out.
+[[nodiscard]] constexpr bool inModule(const profile::QuantityRow& entry) {
+  return !entry.againstLimit && !entry.space && !entry.corona;
+}
 
 // How many quantities the module gives.
 [[nodiscard]] constexpr std::size_t moduleQuantityCount() {

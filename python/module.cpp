@@ -16,12 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "corona_arrays.h"
 #include "field_arrays.h"
 #include "lines_value.h"
 #include "result_memory.h"
 #include "section/conductor_phrase.h"
 #include "section/section_columns.h"
 #include "section_value.h"
+#include "solve/corona_line.h"
 #include "space_arrays.h"
 #include "values/number_text.h"
 
@@ -371,6 +373,60 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
   return f;
 }
 
+// The corona's quantities at the points: an array per corona row of the
+// quantity table.
+struct Corona {
+  std::array<py::object, quorvel::profile::kQuantityCount> quantities;
+  py::tuple shape;
+};
+
+// The energised conductors' corona at an altitude and a radio frequency,
+// as quorvel-profile --corona works it out: refused as the options are,
+// the ranges the formulas were fitted on warned of.
+quorvel::profile::CoronaLine coronaLineOf(const SectionValue& section, double altitude, double riFrequency) {
+  using namespace quorvel::profile;
+  if (!(altitude >= kLowestAltitudeM && altitude <= kHighestAltitudeM)) {
+    throw py::value_error("altitude: expected an altitude from -500 m to 6000 m above sea level");
+  }
+  if (!(riFrequency > 0 && riFrequency <= kHighestRadioFrequencyMHz)) {
+    throw py::value_error("ri_frequency: expected a frequency in MHz above 0 and at most 30 (0.5, 1)");
+  }
+  CoronaLine line = coronaLine(section.conductors(), section.prepared(), CoronaSettings{altitude, riFrequency});
+  if (line.phases.empty()) {
+    throw py::value_error("corona: no conductor has a voltage: there is no corona to work out");
+  }
+  for (const std::string& warning : coronaRangeWarnings(line, section.conductors())) {
+    if (PyErr_WarnEx(PyExc_UserWarning, warning.substr(warning.find(": ") + 2).c_str(), 1) != 0) {
+      throw py::error_already_set();
+    }
+  }
+  return line;
+}
+
+Corona coronaAt(const SectionValue& section, const py::object& x, const py::object& y, double altitude,
+                double riFrequency) {
+  const quorvel::profile::CoronaLine line = coronaLineOf(section, altitude, riFrequency);
+  const BroadcastPoints points = broadcastPoints(x, y);
+  quorvel::python::CoronaArrays arrays;
+  arrays.count = static_cast<std::size_t>(points.xs.size());
+  arrays.x = points.xs.data();
+  arrays.y = points.ys.data();
+  Corona corona;
+  corona.shape = py::cast(points.shape);
+  for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
+    if (quorvel::profile::kQuantities[q].corona) {
+      Doubles values(points.shape);
+      arrays.quantities[q] = values.mutable_data();
+      corona.quantities[q] = std::move(values);
+    }
+  }
+  {
+    const py::gil_scoped_release unlocked;
+    quorvel::python::solveCorona(section.prepared(), line, arrays);
+  }
+  return corona;
+}
+
 py::list conductorNames(const SectionValue& section) {
   py::list names;
   for (std::size_t i = 0; i < section.size(); ++i) {
@@ -544,6 +600,16 @@ INSIDE_CONDUCTOR (within a conductor: every value NaN), NO_ELECTRIC_FIELD
 alone, the electric values NaN),
 BEYOND_RANGE (a field beyond the double range: every value NaN).)";
 
+constexpr const char* kCoronaDoc =
+    R"(The corona's levels at the points (x, y), in metres, y the microphone's and the antenna's height.
+
+As quorvel-profile --corona: the energised conductors' audible noise
+(EPRI L5 and L50 in rain, BPA L50, L5 and fair weather, dB(A)) and radio
+interference (CIGRE, fair weather, dB above 1 uV/m) from each bundle's
+maximum surface gradient. altitude in m above sea level (-500 to 6000),
+ri_frequency in MHz. Lines outside 230-1500 kV or bundles of more than 16
+raise a UserWarning; a section with no energised conductor a ValueError.)";
+
 constexpr const char* kFieldsDoc = R"(Both fields at the points (x, y), in metres, y above the ground.
 
 x and y are numbers or arrays of any shape, broadcast together; every
@@ -602,6 +668,25 @@ void bindQuantities(py::class_<Fields>& fields) {
     }
   }
   fields.attr("quantities") = py::tuple(quantityNames);
+}
+
+// An attribute per corona quantity of the table, as Fields has its own.
+void bindCorona(py::module_& m) {
+  auto corona = py::class_<Corona>(m, "Corona",
+                                   "The corona's audible noise and radio interference at an array of points, each "
+                                   "attribute an array of the points' shape, NaN where a point has no electric field.");
+  py::list names;
+  for (std::size_t q = 0; q < quorvel::profile::kQuantityCount; ++q) {
+    const quorvel::profile::QuantityRow& entry = quorvel::profile::kQuantities[q];
+    if (entry.corona) {
+      const std::string name(entry.csvName);
+      corona.def_property_readonly(
+          name.c_str(), [q](const Corona& c) { return c.quantities[q]; }, std::string(entry.description).c_str());
+      names.append(name);
+    }
+  }
+  corona.attr("quantities") = py::tuple(names);
+  corona.def_readonly("shape", &Corona::shape, "The points' shape.");
 }
 
 void bindFields(py::module_& m) {
@@ -771,6 +856,8 @@ path reads that pole file onto it (its electric columns too). The
 conductors are named pole-1 to pole-11, each at x = -arm. Raises
 ValueError with the program's message for a refused file.)")
       .def("fields", &fieldsAt, py::arg("x"), py::arg("y"), py::kw_only(), py::arg("threads") = 0U, kFieldsDoc)
+      .def("corona", &coronaAt, py::arg("x"), py::arg("y"), py::kw_only(), py::arg("altitude") = 0.0,
+           py::arg("ri_frequency") = 0.5, kCoronaDoc)
       .def("columns", &sectionColumns,
            "The constructor's keywords as a dict: Section(**s.columns()) is the same section (an induced wire's "
            "amps and phase NaN, to be induced again).")
@@ -1137,6 +1224,7 @@ PYBIND11_MODULE(quorvel, m) {
   bindStatusValues(m);
   bindFields(m);
   bindLineConstants(m);
+  bindCorona(m);
   bindSection(m);
   bindReadSection(m);
   bindLineFields(m);

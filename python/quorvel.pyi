@@ -64,6 +64,28 @@ class LineConstants:
     earth_resistivity: float
     frequency: float
 
+
+class Corona:
+    """The corona's audible noise and radio interference at an array of points, each attribute an array of the points' shape, NaN where a point has no electric field."""
+
+    # The corona quantities' attributes, in the order of quorvel-profile's CSV columns.
+    quantities: ClassVar[tuple[str, ...]]
+
+    @property
+    def an_l5_rain_dBA(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def an_l50_rain_dBA(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def an_bpa_l50_rain_dBA(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def an_bpa_l5_rain_dBA(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def an_bpa_fair_dBA(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def ri_fair_dB(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def shape(self) -> tuple[int, ...]: ...
+
 class Section:
     """A cross-section of parallel conductors, checked and prepared once."""
 
@@ -95,6 +117,9 @@ class Section:
     @staticmethod
     def pole(path: Optional[_Path] = None, radius: float = ...) -> Section: ...
     def fields(self, x: npt.ArrayLike, y: npt.ArrayLike, *, threads: int = 0) -> Fields: ...
+    def corona(
+        self, x: npt.ArrayLike, y: npt.ArrayLike, *, altitude: float = 0.0, ri_frequency: float = 0.5
+    ) -> Corona: ...
     def columns(self) -> dict[str, Any]: ...
     def line_constants(
         self, *, earth_resistivity: Optional[float] = None, frequency: Optional[float] = None

@@ -17,7 +17,7 @@ using profile::kQuantityCount;
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 constexpr std::complex<double> kNoPhasor{kNoValue, kNoValue};
-constexpr profile::SolverSettings kNoLimits{};
+const profile::SolverSettings kNoLimits{};
 
 // Each quantity's value at point i, by the reader of its row, found at
 // compile time so that the reader is inlined into the loop.

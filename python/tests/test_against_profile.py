@@ -159,3 +159,41 @@ def test_grounded_wires_over_different_earths_do_not_add(tmp_path):
         quorvel.read_section(str(wires)) + quorvel.read_section(str(wires), earth_resistivity=10)
     with pytest.raises(ValueError, match="earth_resistivity: expected a resistivity from 1 to 100000 ohm-m"):
         quorvel.read_section(str(wires), earth_resistivity=0)
+
+
+@pytest.mark.parametrize("altitude, frequency", [(0.0, 0.5), (1500.0, 1.0)])
+def test_the_corona_is_the_profiles(section_file, altitude, frequency):
+    # The section's 230 kV line is within the fitted voltages: no warning.
+    rows = profile("--section", section_file, *at_options(POINTS), "--csv", "--corona",
+                   "--altitude", repr(altitude), "--ri-frequency", repr(frequency))
+    x = np.array([p[0] for p in POINTS], dtype=float)
+    y = np.array([p[1] for p in POINTS], dtype=float)
+    corona = quorvel.read_section(section_file).corona(x, y, altitude=altitude, ri_frequency=frequency)
+    assert corona.shape == (len(POINTS),)
+    assert corona.quantities == ("an_l5_rain_dBA", "an_l50_rain_dBA", "an_bpa_l50_rain_dBA",
+                                 "an_bpa_l5_rain_dBA", "an_bpa_fair_dBA", "ri_fair_dB")
+    for i, row in enumerate(rows):
+        for name in corona.quantities:
+            expected = profile_number(row[name])
+            got = getattr(corona, name)[i]
+            if math.isnan(expected):
+                assert math.isnan(got), (name, row)
+            else:
+                assert got == expected, (name, row)
+    # Below the ground and inside a bundle, no level.
+    assert math.isnan(corona.an_l5_rain_dBA[POINTS.index((2, -0.5))])
+    assert math.isnan(corona.ri_fair_dB[POINTS.index((-6, 15))])
+    assert not math.isnan(corona.ri_fair_dB[POINTS.index((0, 1))])
+
+
+def test_the_corona_is_refused_and_warned_as_the_profile_does():
+    magnetic = quorvel.Section(x=[0.0], y=[10.0], amps=[100.0], phase=[0.0])
+    with pytest.raises(ValueError, match="no conductor has a voltage"):
+        magnetic.corona(0, 1)
+    pole = quorvel.Section.pole()
+    for keywords in ({"altitude": 7000.0}, {"ri_frequency": 0.0}):
+        with pytest.raises(ValueError):
+            pole.corona(0, 1, **keywords)
+    with pytest.warns(UserWarning, match="^the formulas were fitted on lines of 230 to 1500 kV, not 115 and 12.47 kV"):
+        levels = pole.corona(0, 1)
+    assert levels.an_l5_rain_dBA.shape == ()

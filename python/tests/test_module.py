@@ -198,13 +198,13 @@ def test_repeated_calls_do_not_grow_memory():
 
 def test_help_and_the_stub_cover_every_public_name():
     public = sorted(n for n in dir(quorvel) if not n.startswith("_"))
-    assert public == ["BEYOND_RANGE", "Fields", "INSIDE_CONDUCTOR", "LineConstants", "LineFields", "Lines",
+    assert public == ["BEYOND_RANGE", "Corona", "Fields", "INSIDE_CONDUCTOR", "LineConstants", "LineFields", "Lines",
                       "NO_ELECTRIC_FIELD", "OK", "Section", "read_section", "read_towers", "read_wires"]
     text = pydoc.render_doc(quorvel, renderer=pydoc.plaintext)
     for phrase in ("Section.fields(x, y)", "read_section(path", "pole(path", "ValueError", "Lines.fields(x, y, z)",
                    "read_towers(path", "read_wires(path"):
         assert phrase in text
-    for cls in (quorvel.Section, quorvel.Fields, quorvel.LineConstants, quorvel.Lines, quorvel.LineFields):
+    for cls in (quorvel.Section, quorvel.Fields, quorvel.LineConstants, quorvel.Lines, quorvel.LineFields, quorvel.Corona):
         for name in dir(cls):
             if not name.startswith("_"):
                 assert getattr(cls, name).__doc__, f"{cls.__name__}.{name}"
@@ -215,7 +215,7 @@ def test_help_and_the_stub_cover_every_public_name():
     members = {n.name if hasattr(n, "name") else n.target.id
                for n in stub.body if isinstance(n, ast.ClassDef)
                for n in n.body if hasattr(n, "name") or isinstance(n, ast.AnnAssign)}
-    for cls in (quorvel.Section, quorvel.Fields, quorvel.LineConstants, quorvel.Lines, quorvel.LineFields):
+    for cls in (quorvel.Section, quorvel.Fields, quorvel.LineConstants, quorvel.Lines, quorvel.LineFields, quorvel.Corona):
         assert {n for n in dir(cls) if not n.startswith("_")} <= members
 
 

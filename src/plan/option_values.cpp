@@ -7,6 +7,7 @@
 
 #include "engine/induced_currents.h"
 #include "pole/pole_error.h"
+#include "solve/corona_line.h"
 #include "values/length_units.h"
 #include "values/number_text.h"
 #include "values/plain_value.h"
@@ -29,6 +30,9 @@ constexpr std::array<UnitSuffix<float>, 3> kMagneticLimitUnits{
 constexpr std::array<UnitSuffix<double>, 2> kElectricUnits{{{"kV/m", 1}, {"V/m", 0.001}}};
 constexpr std::array<UnitSuffix<double>, 3> kMagneticLevelUnits{
     {{"mG", 1}, {"uT", kMilligaussPerMicrotesla}, {"µT", kMilligaussPerMicrotesla}}};
+
+// A level of the corona's quantities: decibels, with or without the unit.
+constexpr std::array<UnitSuffix<double>, 2> kDecibelLevelUnits{{{"dBA", 1}, {"dB", 1}}};
 
 constexpr std::string_view kLimitExpected =
     "is not public, occupational or a value with the unit mG, uT or µT (e.g. 250mG), or kV/m or V/m (e.g. 5kV/m)";
@@ -58,8 +62,11 @@ double positiveNumber(std::string_view number) {
   return value;
 }
 
-double levelOf(std::string_view text, bool electric) {
-  const auto split = electric ? splitUnit(text, kElectricUnits) : splitUnit(text, kMagneticLevelUnits);
+double levelOf(std::string_view text, LevelUnits units) {
+  const bool electric = units == LevelUnits::Electric;
+  const auto split = electric                        ? splitUnit(text, kElectricUnits)
+                     : units == LevelUnits::Decibels ? splitUnit(text, kDecibelLevelUnits)
+                                                     : splitUnit(text, kMagneticLevelUnits);
   const double factor = split ? split->second : 1;
   if (split) {
     text = split->first;
@@ -68,7 +75,8 @@ double levelOf(std::string_view text, bool electric) {
   if (const std::optional<std::string_view> refusal = numberRefusal(text)) {
     throw ProfileError(quoted + std::string(*refusal) +
                        (electric ? " (levels of the electric field are numbers in kV/m, or with kV/m or V/m)"
-                                 : " (levels are numbers in mG, or with mG, uT or µT)"));
+                        : units == LevelUnits::Decibels ? " (levels of the corona are numbers in dB, or with dB or dBA)"
+                                                        : " (levels are numbers in mG, or with mG, uT or µT)"));
   }
   const double level = *plainValue(text) * factor;
   if (!(level > 0) || !std::isfinite(level)) {
@@ -218,6 +226,14 @@ double dpiOf(const std::string& text) {
   return *value;
 }
 
+double radioFrequencyOf(const std::string& text) {
+  const std::optional<double> value = numberRefusal(text) ? std::nullopt : plainValue(text);
+  if (!value || !(*value > 0 && *value <= kHighestRadioFrequencyMHz)) {
+    throw ProfileError("expected a frequency in MHz above 0 and at most 30 (0.5, 1)");
+  }
+  return *value;
+}
+
 double verticalScaleOf(const std::string& text) {
   const std::optional<double> value = numberRefusal(text) ? std::nullopt : plainValue(text);
   if (!value || !(*value >= 1 && *value <= 20)) {
@@ -238,12 +254,16 @@ const PictureField& pictureFieldOf(const std::string& text) {
 }
 
 std::vector<double> levelsOf(const std::string& text, bool electric) {
+  return levelsOf(text, electric ? LevelUnits::Electric : LevelUnits::Magnetic);
+}
+
+std::vector<double> levelsOf(const std::string& text, LevelUnits units) {
   std::vector<double> levels;
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
     levels.push_back(
-        levelOf(std::string_view(text).substr(start, comma == std::string::npos ? comma : comma - start), electric));
+        levelOf(std::string_view(text).substr(start, comma == std::string::npos ? comma : comma - start), units));
     if (comma == std::string::npos) {
       return levels;
     }

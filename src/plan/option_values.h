@@ -63,6 +63,10 @@ struct SlotSetting {
 // --vertical-scale: how many times a map's heights are enlarged, 1 to 20.
 [[nodiscard]] double verticalScaleOf(const std::string& text);
 
+// --ri-frequency: the radio interference's frequency, MHz, above 0 and at
+// most 30 (the broadcast bands the formula was made for lie within).
+[[nodiscard]] double radioFrequencyOf(const std::string& text);
+
 // --field: one of the names of picture_field.h (its refusal names "both"
 // too, which the option reads before it).
 [[nodiscard]] const PictureField& pictureFieldOf(const std::string& text);
@@ -75,5 +79,9 @@ inline constexpr std::size_t kMostLevels = 100;
 // the unit mG, uT or µT; for the electric field (`electric`), each in kV/m
 // or with the unit kV/m or V/m; at most kMostLevels of them.
 [[nodiscard]] std::vector<double> levelsOf(const std::string& text, bool electric = false);
+// The same for a field of the units given; the corona's in dB, or with the
+// unit dB or dBA.
+enum class LevelUnits { Magnetic, Electric, Decibels };
+[[nodiscard]] std::vector<double> levelsOf(const std::string& text, LevelUnits units);
 
 }  // namespace quorvel::profile

@@ -9,6 +9,7 @@
 
 #include "plan/option_help.h"
 #include "points/grid_points.h"
+#include "solve/corona_line.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
 #include "values/profile_error.h"
@@ -25,7 +26,7 @@ namespace {
 // or why they are refused.
 struct LevelsReading {
   std::string text;
-  std::variant<std::vector<double>, std::string> magnetic, electric;
+  std::variant<std::vector<double>, std::string> magnetic, electric, decibels;
 };
 
 // The command line as read so far, with the values that wait for a later
@@ -87,6 +88,10 @@ enum class OptionId {
   EarthResistivity,
   Conductors,
   LineConstants,
+  // The corona.
+  Corona,
+  Altitude,
+  RiFrequency,
   Scenario,
   OptimisePhasing,
   FindClearance,
@@ -282,6 +287,23 @@ void readConductors(OptionReading& reading, const std::string& /*value*/) { read
 
 void readLineConstants(OptionReading& reading, const std::string& /*value*/) { reading.line.lineConstants = true; }
 
+void readCorona(OptionReading& reading, const std::string& /*value*/) { reading.line.corona = true; }
+
+// Not counted among the lengths that decide the unit shown: it is no
+// length of the cross-section.
+void readAltitude(OptionReading& reading, const std::string& value) {
+  LengthArgument altitude = lengthArgument("--altitude", value);
+  const double meters = altitude.asked.in(Unit::Meters);
+  if (!(meters >= kLowestAltitudeM && meters <= kHighestAltitudeM)) {
+    refuse("--altitude", value, "expected an altitude from -500 m to 6000 m above sea level");
+  }
+  reading.line.altitude = std::move(altitude);
+}
+
+void readRiFrequency(OptionReading& reading, const std::string& value) {
+  reading.line.riFrequency = valueRead("--ri-frequency", value, radioFrequencyOf);
+}
+
 void readOptimisePhasing(OptionReading& reading, const std::string& value) {
   reading.line.optimisePhasing = choiceOf<phasing::Objective>("--optimise-phasing", value,
                                                               {{"", phasing::Objective::Magnetic},
@@ -447,11 +469,13 @@ void readDpi(OptionReading& reading, const std::string& value) {
 // Read for both fields at once; the one --field names is kept after the
 // last option.
 void readLevels(OptionReading& reading, const std::string& value) {
-  LevelsReading levels{value, {}, {}};
-  for (const bool electric : {false, true}) {
-    auto& read = electric ? levels.electric : levels.magnetic;
+  LevelsReading levels{value, {}, {}, {}};
+  for (const LevelUnits units : {LevelUnits::Magnetic, LevelUnits::Electric, LevelUnits::Decibels}) {
+    auto& read = units == LevelUnits::Electric   ? levels.electric
+                 : units == LevelUnits::Decibels ? levels.decibels
+                                                 : levels.magnetic;
     try {
-      read = levelsOf(value, electric);
+      read = levelsOf(value, units);
     } catch (const ProfileError& refused) {
       read = std::string(refused.what());
     }
@@ -650,8 +674,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
     {"levels", true, false, OptionId::Levels, readLevels, HelpGroup::Pictures,
      R"(  --levels L1,L2,...      the contour levels, in mG or each with mG, uT or µT
                             (for the electric field in kV/m or each with kV/m
-                            or V/m; default: a 1-2-5 series spanning the field;
-                            at most 100 levels)
+                            or V/m, for the corona's in dB or each with dB or
+                            dBA; default: a 1-2-5 series spanning the field,
+                            for the corona's every 5 dB; at most 100 levels)
 )"},
     {"field", true, false, OptionId::Field, readField, HelpGroup::Pictures,
      R"(  --field FIELD           the field the map and the pictures show: resultant
@@ -659,7 +684,10 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                           or e-max (in kV/m, with its limit); a profile's
                           chart shows the resultant and maximum of that field,
                           or with both the magnetic and electric resultants
-                          on two axes, their values written at the --row edges
+                          on two axes, their values written at the --row edges;
+                          with --corona also an-l5, an-l50, an-bpa-l50,
+                          an-bpa-l5, an-bpa-fair or ri (in dB, no limit; a
+                          chart has the one curve)
 )"},
     {"log", false, false, OptionId::Log, readLog, HelpGroup::Pictures,
      R"(  --log                   the profile chart on a logarithmic scale
@@ -803,6 +831,53 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             Energised conductors and grounded wires need
                             resistance_* and gmr (and above the ground a
                             diameter)
+)"},
+    // The corona of the energised conductors.
+    {"corona", false, false, OptionId::Corona, readCorona, HelpGroup::GroundedWires,
+     R"(  --corona                at every point, the audible noise and the radio
+                            interference of the energised conductors (those
+                            with a voltage; grounded wires take none), from
+                            each bundle's maximum surface gradient g (kV/cm
+                            RMS), n subconductors of diameter d (cm) on a
+                            circle of D (cm), R (m) from the point to the
+                            bundle's centre (logs to base 10), as columns
+                            after the electric ones and in the summary:
+                            an_l5_rain_dBA, an_l50_rain_dBA (EPRI, Transmission
+                            Line Reference Book, 345 kV and Above): per phase
+                            A5 = 20 log n + 44 log d - 665/g + K - 39.1 (n 1:
+                            K 7.5; n 2: K 2.6), n >= 3: 20 log n + 44 log d -
+                            665/g + 22.9 (n-1) d/D - 46.4; A50 = A5 - dA, dA =
+                            14.2 gc/g - 8.2 (n <= 2) or 14.2 gc/g - 10.4 -
+                            8 (n-1) d/D, gc = 24.4/d^0.24; L = 10 log sum
+                            10^((A + 114.3 - 10 log R - 0.02 R)/10) dB(A).
+                            an_bpa_l50_rain_dBA, an_bpa_l5_rain_dBA,
+                            an_bpa_fair_dBA (BPA, Chartier and Stearns 1981):
+                            PWL = -164.6 + 120 log g + 55 log deq (deq mm: d,
+                            n >= 3: 0.59 n^0.48 d), L50 = 10 log sum
+                            10^((PWL - 11.4 log R - 5.8)/10) + H/300, L5 =
+                            L50 + 3.5, fair = L50 - 25. ri_fair_dB (CIGRE, dB
+                            above 1 uV/m): per phase 3.5 g + 12 r - 33 log
+                            (R/20) - 30 + 5 (1 - 2 (log 10f)^2), r = d/2, the
+                            line's the highest phase's when it leads the next
+                            by 3 dB or more, else their mean + 1.5. Fitted on
+                            lines of 230-1500 kV and bundles of 1-16: outside,
+                            a warning. Held where the electric field is;
+                            refused when no conductor has a voltage. With
+                            --conductors, each one's A5 and A50 (dB above
+                            1 W/m). Not with --optimise-phasing or
+                            --find-clearance
+)"},
+    {"altitude", true, false, OptionId::Altitude, readAltitude, HelpGroup::GroundedWires,
+     R"(  --altitude H            the line's altitude above sea level, a length
+                            from -500 m to 6000 m (default 0), for --corona:
+                            above 300 m the g of the EPRI 665/g term is
+                            multiplied by delta(300 m)/delta(H), the standard
+                            atmosphere's relative air densities; the BPA
+                            levels add H/300 dB (H in m) at every altitude
+)"},
+    {"ri-frequency", true, false, OptionId::RiFrequency, readRiFrequency, HelpGroup::GroundedWires,
+     R"(  --ri-frequency F        the radio interference's frequency f in MHz, above
+                            0 and at most 30 (default 0.5), for --corona
 )"},
     // Scenarios compared on the same points.
     {"scenario", true, true, OptionId::Scenario, readScenario, HelpGroup::Scenarios,
@@ -1009,8 +1084,10 @@ void resolveDependentValues(OptionReading& reading) {
     refuse("--edge-limit", "", refused.what());
   }
   if (reading.levels) {
-    const bool electric = line.pictures.field ? line.pictures.field->value->electric : defaultPictureField().electric;
-    const auto& levels = electric ? reading.levels->electric : reading.levels->magnetic;
+    const PictureField& field = line.pictures.field ? *line.pictures.field->value : defaultPictureField();
+    const auto& levels = field.corona     ? reading.levels->decibels
+                         : field.electric ? reading.levels->electric
+                                          : reading.levels->magnetic;
     if (const std::string* reason = std::get_if<std::string>(&levels)) {
       refuse("--levels", reading.levels->text, *reason);
     }

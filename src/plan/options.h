@@ -138,6 +138,11 @@ struct CommandLine {
   std::optional<double> earthResistivityOhmM;
   bool conductorReport = false;  // --conductors
   bool lineConstants = false;    // --line-constants
+  // The corona's audible noise and radio interference, at an altitude (a
+  // length) and a frequency (MHz).
+  bool corona = false;
+  std::optional<LengthArgument> altitude;
+  std::optional<OptionValue<double>> riFrequency;
   OutputForm form = OutputForm::Table;
   bool check = false;  // the exit status tells whether a limit is exceeded
   // --optimise-phasing: b (also when given without a value), e or both.

@@ -54,10 +54,10 @@ std::string titleOf(std::string_view sources, const ProfileRun& run) {
     place = "height " + lengthText(points.at(0).y.in(run.unit), run.unit);
   }
   const PictureField& field = *run.pictures.field;
-  const std::string unit = field.electric ? std::string(field.unit) : run.microtesla ? "µT" : "mG";
-  const std::string shown = points.isGrid()  ? std::string(field.titled)
-                            : field.electric ? std::string("electric field, resultant and maximum")
-                                             : std::string("magnetic field, resultant and maximum");
+  const std::string unit = field.electric || field.corona ? std::string(field.unit) : run.microtesla ? "µT" : "mG";
+  const std::string shown = points.isGrid() || field.corona ? std::string(field.titled)
+                            : field.electric                ? std::string("electric field, resultant and maximum")
+                                                            : std::string("magnetic field, resultant and maximum");
   if (run.pictures.bothFields) {
     return "magnetic (" + std::string(run.microtesla ? "µT" : "mG") + ") and electric (kV/m) field, resultant, " +
            std::string(sources) + "; " + place;
@@ -134,6 +134,9 @@ void takeWhatIsDrawn(const PictureRequest& asked, bool gridPicture, ProfileRun& 
   if (asked.field) {
     if (!gridPicture && !pictureFiles) {
       refuse("--field", asked.field->text, "applies to --map and to the pictures (--svg, --png, --pdf)");
+    }
+    if (asked.field->value->corona && !run.settings.corona) {
+      refuse("--field", asked.field->text, "a quantity of the corona: give --corona");
     }
     run.pictures.field = asked.field->value;
   }

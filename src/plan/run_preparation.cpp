@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -11,6 +13,7 @@
 #include "pole/ground_check.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
+#include "solve/corona_line.h"
 #include "solve/footprint_source.h"
 #include "solve/grounded_wires.h"
 #include "solve/line_constant_conductors.h"
@@ -195,6 +198,42 @@ void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileR
   // the pole's as a section's, is of the magnetic field alone.
   run.settings.magneticOnly = std::none_of(run.conductors.set.begin(), run.conductors.set.end(),
                                            [](const Conductor& c) { return c.kvLineToLine != 0; });
+}
+
+// --corona: the energised conductors' bundles and gradients worked out once
+// from the prepared section (the pole's conductors prepared as one), with
+// a warning for each range the formulas were not fitted on.
+void prepareCorona(const CommandLine& line, ProfileRun& run) {
+  if (!line.corona) {
+    for (const auto& [given, option] : {std::pair{line.altitude.has_value(), "--altitude"},
+                                        std::pair{line.riFrequency.has_value(), "--ri-frequency"}}) {
+      if (given) {
+        refuse(option, "", "applies to --corona only");
+      }
+    }
+    return;
+  }
+  if (line.optimisePhasing || !line.findClearance.empty()) {
+    refuse("--corona", "", "cannot be combined with --optimise-phasing or --find-clearance");
+  }
+  CoronaSettings settings;
+  if (line.altitude) {
+    settings.altitudeM = line.altitude->asked.in(Unit::Meters);
+  }
+  if (line.riFrequency) {
+    settings.riFrequencyMHz = line.riFrequency->value;
+  }
+  const std::optional<PreparedSection> own =
+      run.section ? std::nullopt
+                  : std::optional(preparedSection(run.conductors, static_cast<double>(run.settings.radiusM)));
+  CoronaLine corona = coronaLine(run.conductors.set, run.section ? *run.section : *own, settings);
+  if (corona.phases.empty()) {
+    refuse("--corona", "", "no conductor has a voltage: there is no corona to work out");
+  }
+  for (std::string& warning : coronaRangeWarnings(corona, run.conductors.set)) {
+    run.warnings.push_back(std::move(warning));
+  }
+  run.settings.corona = std::make_shared<const CoronaLine>(std::move(corona));
 }
 
 // The last part of a path: the file's own name, not the folders it was
@@ -473,6 +512,7 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   preparePole(line, open, run);
   warnOfConductorsBelowGround(run);
   prepareConductors(line, open, run);
+  prepareCorona(line, run);
   prepareOutput(line, run);
   prepareFootprints(line, open, run);
   return run;

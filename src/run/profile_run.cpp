@@ -233,6 +233,9 @@ Summary summaryFor(const ProfileRun& run) {
   } else if (run.settings.magneticOnly) {
     summary.leaveOutElectric();
   }
+  if (run.settings.corona) {
+    summary.showCorona();
+  }
   for (std::string& line : inducedCurrentLines(run.conductors)) {
     summary.addNote(std::move(line));
   }
@@ -322,7 +325,7 @@ CsvConductors csvConductors(const ProfileRun& run) {
 }
 
 PointColumns pointColumns(const ProfileRun& run) {
-  return {run.space.has_value(), run.space.has_value() && run.points.isPlanProfile()};
+  return {run.space.has_value(), run.space.has_value() && run.points.isPlanProfile(), run.settings.corona != nullptr};
 }
 
 RunSolver runSolver(const ProfileRun& run) {

@@ -5,7 +5,8 @@
 
 #include "solve/point_solver.h"
 
-// The field that the map and the pictures show, as --field names it. Each
+// The field that the map and the pictures show, as --field names it: a
+// field's resultant or maximum, or a corona quantity. Each
 // choice is one row of a table: a new field is a new row.
 
 namespace quorvel::profile {
@@ -26,6 +27,9 @@ struct PictureField {
   // As a map's title names it, the field in words ("magnetic field,
   // resultant").
   std::string_view titled;
+  // Whether it is one of the corona's quantities (--corona): in dB, with no
+  // limit, a profile's chart one curve of it.
+  bool corona = false;
 };
 
 // The choice named, or nullptr.

@@ -50,10 +50,18 @@ void setSpaceValues(QuantityValues& values, const SpaceField& space, const Solve
   }
 }
 
-std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool space) {
+void setCoronaValues(QuantityValues& values, const CoronaLevels& corona) {
+  for (std::size_t i = 0; i < kQuantityCount; ++i) {
+    if (kQuantities[i].ofCorona != nullptr) {
+      values[i] = kQuantities[i].ofCorona(corona);
+    }
+  }
+}
+
+std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool space, bool corona) {
   std::vector<std::reference_wrapper<const QuantityRow>> shown;
   for (const QuantityRow& entry : kQuantities) {
-    if (shownInRun(entry, space)) {
+    if (shownInRun(entry, space, corona)) {
       shown.emplace_back(entry);
     }
   }
@@ -61,6 +69,9 @@ std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool spac
 }
 
 bool holds(const QuantityRow& entry, const PointField& field) {
+  if (entry.corona) {
+    return field.corona;
+  }
   return entry.electric ? field.electric == ElectricStatus::Ok : hasMagneticField(field);
 }
 

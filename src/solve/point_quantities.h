@@ -4,6 +4,7 @@
 #include <complex>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/prepared_space.h"
 #include "limits/limits.h"
 #include "model/precision.h"
+#include "solve/corona_line.h"
 #include "values/report_values.h"
 
 // The quantities of a point's fields, one row each: its CSV column, its
@@ -35,6 +37,9 @@ struct SolverSettings {
   double limitKvM = 250.0 / kDefaultFrequencyHz;  // the electric field's limit
   // No conductor has a voltage: the electric field is not solved at all.
   bool magneticOnly = false;
+  // With --corona, the energised conductors' corona, worked out once for
+  // the run and shared by its solvers; none without.
+  std::shared_ptr<const CoronaLine> corona = nullptr;
 };
 
 // What the pole's solve gives at a point whose field is shown: the
@@ -54,6 +59,7 @@ struct QuantityRow {
   bool electric = false;            // of the electric field, held only where it is solved
   bool againstLimit = false;        // a ratio to the run's limit, which the Python module has not
   bool space = false;               // held only by the runs of lines in three dimensions
+  bool corona = false;              // of the corona, held only with --corona, where the electric field is
   // The value, from the engine's result: a magnetic quantity from the pole's
   // solve (rounded to a single, as the pole's figures are) and from a
   // section's; an electric one from the electric field of either.
@@ -62,6 +68,8 @@ struct QuantityRow {
   double (*ofElectric)(const ElectricField& electric, const SolverSettings& settings) = nullptr;
   // A magnetic quantity of lines in three dimensions.
   double (*ofSpace)(const SpaceField& space, const SolverSettings& settings) = nullptr;
+  // A corona quantity from the levels at the point.
+  double (*ofCorona)(const CoronaLevels& corona) = nullptr;
   // The value as the table shows it, from the point's values (the report's
   // roundings for the resultant), or the value itself where null; with its
   // decimals there.
@@ -94,7 +102,7 @@ double microteslaShown(std::span<const double> values);
 }  // namespace quantity_readers
 
 // Every quantity, in the order of the columns within each field: the
-// magnetic ones, then the electric ones.
+// magnetic ones, then the electric ones, then the corona's.
 inline constexpr std::array kQuantities{
     QuantityRow{
         .csvName = "resultant_mG",
@@ -210,6 +218,56 @@ inline constexpr std::array kQuantities{
             },
         .decimals = 6,
     },
+    // The corona of the energised conductors, with --corona: the audible
+    // noise in dB(A) and the radio interference in dB above 1 µV/m.
+    QuantityRow{
+        .csvName = "an_l5_rain_dBA",
+        .heading = "AN L5 rain (dBA)",
+        .description = "Audible noise in heavy rain, L5 (EPRI), dB(A).",
+        .corona = true,
+        .ofCorona = [](const CoronaLevels& c) { return c.epriL5Rain; },
+        .decimals = 1,
+    },
+    QuantityRow{
+        .csvName = "an_l50_rain_dBA",
+        .heading = "AN L50 rain (dBA)",
+        .description = "Audible noise in rain, L50 of the wet conductor (EPRI), dB(A).",
+        .corona = true,
+        .ofCorona = [](const CoronaLevels& c) { return c.epriL50Rain; },
+        .decimals = 1,
+    },
+    QuantityRow{
+        .csvName = "an_bpa_l50_rain_dBA",
+        .heading = "BPA L50 rain (dBA)",
+        .description = "Audible noise in rain, L50 (BPA), dB(A).",
+        .corona = true,
+        .ofCorona = [](const CoronaLevels& c) { return c.bpaL50Rain; },
+        .decimals = 1,
+    },
+    QuantityRow{
+        .csvName = "an_bpa_l5_rain_dBA",
+        .heading = "BPA L5 rain (dBA)",
+        .description = "Audible noise in rain, L5 (BPA, L50 + 3.5 dB), dB(A).",
+        .corona = true,
+        .ofCorona = [](const CoronaLevels& c) { return c.bpaL5Rain; },
+        .decimals = 1,
+    },
+    QuantityRow{
+        .csvName = "an_bpa_fair_dBA",
+        .heading = "BPA fair (dBA)",
+        .description = "Audible noise in fair weather (BPA, L50 - 25 dB), dB(A).",
+        .corona = true,
+        .ofCorona = [](const CoronaLevels& c) { return c.bpaFair; },
+        .decimals = 1,
+    },
+    QuantityRow{
+        .csvName = "ri_fair_dB",
+        .heading = "RI fair (dB)",
+        .description = "Radio interference in fair weather (CIGRE), dB above 1 uV/m.",
+        .corona = true,
+        .ofCorona = [](const CoronaLevels& c) { return c.radioFair; },
+        .decimals = 1,
+    },
 };
 
 inline constexpr std::size_t kQuantityCount = kQuantities.size();
@@ -245,6 +303,12 @@ struct Quantity {
   static constexpr QuantityId EMax = quantityNamed("e_max_kV_m");
   static constexpr QuantityId EMin = quantityNamed("e_min_kV_m");
   static constexpr QuantityId ELimitRatio = quantityNamed("e_limit_ratio");
+  static constexpr QuantityId AnL5Rain = quantityNamed("an_l5_rain_dBA");
+  static constexpr QuantityId AnL50Rain = quantityNamed("an_l50_rain_dBA");
+  static constexpr QuantityId AnBpaL50Rain = quantityNamed("an_bpa_l50_rain_dBA");
+  static constexpr QuantityId AnBpaL5Rain = quantityNamed("an_bpa_l5_rain_dBA");
+  static constexpr QuantityId AnBpaFair = quantityNamed("an_bpa_fair_dBA");
+  static constexpr QuantityId RiFair = quantityNamed("ri_fair_dB");
 };
 
 // A point's value of every quantity, in the table's order.
@@ -265,21 +329,28 @@ using QuantityValues = std::array<double, kQuantityCount>;
 void setPoleValues(QuantityValues& values, const PoleMagnetic& pole, const SolverSettings& settings);
 void setSectionValues(QuantityValues& values, const SectionField& section, const SolverSettings& settings);
 void setElectricValues(QuantityValues& values, const ElectricField& electric, const SolverSettings& settings);
+void setCoronaValues(QuantityValues& values, const CoronaLevels& corona);
+
 void setSpaceValues(QuantityValues& values, const SpaceField& space, const SolverSettings& settings);
 
 // Whether a run shows the quantity: one of lines in three dimensions
 // (`space`) shows every magnetic one; any other run those of its field
-// that are not of three dimensions alone.
-[[nodiscard]] inline bool shownInRun(const QuantityRow& entry, bool space) { return space || !entry.space; }
+// that are not of three dimensions alone; the corona's only with --corona
+// (`corona`).
+[[nodiscard]] inline bool shownInRun(const QuantityRow& entry, bool space, bool corona = false) {
+  return (space || !entry.space) && (corona || !entry.corona);
+}
 
 // The quantities a cross-section's run (`space` false) or one of lines in
-// three dimensions shows, in the table's order.
-[[nodiscard]] std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool space);
+// three dimensions shows, with --corona (`corona`) the corona's too, in the
+// table's order.
+[[nodiscard]] std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool space, bool corona = false);
 
 struct PointField;
 
 // Whether the point holds the quantity: the magnetic field where its
-// status is Ok, the electric field where it is solved.
+// status is Ok, the electric field where it is solved, the corona where
+// the solver worked it out.
 [[nodiscard]] bool holds(const QuantityRow& entry, const PointField& field);
 
 // The value as solved; and NaN where the point does not hold it.

@@ -108,12 +108,12 @@ PreparedElectricPole prepareElectricPole(const ConductorTable& pole, const Elect
 }
 
 PointSolver::PointSolver(const ConductorTable& pole, SolverSettings settings)
-    : PointSolver(pole, prepareElectricPole(pole, defaultElectricTable()), settings) {}
+    : PointSolver(pole, prepareElectricPole(pole, defaultElectricTable()), std::move(settings)) {}
 
 PointSolver::PointSolver(const ConductorTable& pole, PreparedElectricPole electric, SolverSettings settings)
     : prepared_(FieldSolver().preparePole(pole, NeutralHistory{})),
       electric_(std::move(electric)),
-      settings_(settings) {}
+      settings_(std::move(settings)) {}
 
 void addElectric(PointField& field, const ElectricPointField& at, const SolverSettings& settings) {
   if (std::holds_alternative<ElectricBelowGround>(at)) {
@@ -127,6 +127,14 @@ void addElectric(PointField& field, const ElectricPointField& at, const SolverSe
   }
   field.electric = ElectricStatus::Ok;
   setElectricValues(field.values, std::get<ElectricField>(at), settings);
+}
+
+void addCorona(PointField& field, double xM, double yM, const SolverSettings& settings) {
+  if (!settings.corona || field.electric != ElectricStatus::Ok) {
+    return;
+  }
+  field.corona = true;
+  setCoronaValues(field.values, coronaAt(*settings.corona, xM, yM));
 }
 
 int PointSolver::conductorHolding(ObservationPoint point) const {
@@ -179,6 +187,7 @@ PointField PointSolver::solve(ObservationPoint point) const {
     return field;
   }
   addElectric(field, electric_.at(field.point.x, field.point.y), settings_);
+  addCorona(field, field.point.x, field.point.y, settings_);
   return field;
 }
 

@@ -55,6 +55,9 @@ struct PointField {
   // for InsideConductor.
   ElectricStatus electric = ElectricStatus::NotSolved;
   int electricConductor = 0;
+  // Whether the corona's quantities are worked out: with --corona, where
+  // the electric field is (not below the ground, nor inside a bundle).
+  bool corona = false;
   // The value of every quantity (point_quantities.h), in the table's order:
   // the magnetic ones 0 unless the status is Ok, the electric ones 0 unless
   // the electric status is Ok (in double precision, RMS in kV/m).
@@ -108,6 +111,10 @@ using ConductorPhrases = std::vector<std::string>;
 // Adds the electric field at a point whose magnetic field is shown, with
 // its limit ratio.
 void addElectric(PointField& field, const ElectricPointField& electric, const SolverSettings& settings);
+
+// Adds the corona's levels at a point whose electric field is shown, when
+// the run has them.
+void addCorona(PointField& field, double xM, double yM, const SolverSettings& settings);
 
 class PointSolver {
  public:

@@ -29,6 +29,7 @@ PointField SectionSolver::fieldOf(const AskedPoint& point, const SectionField& a
     return field;
   }
   addElectric(field, at.electric, settings_);
+  addCorona(field, point.x.in(Unit::Meters), point.y.in(Unit::Meters), settings_);
   return field;
 }
 

@@ -17,7 +17,8 @@ namespace quorvel::profile {
 // as asked for (in meters, with no offset).
 class SectionSolver {
  public:
-  SectionSolver(PreparedSection section, SolverSettings settings) : section_(std::move(section)), settings_(settings) {}
+  SectionSolver(PreparedSection section, SolverSettings settings)
+      : section_(std::move(section)), settings_(std::move(settings)) {}
 
   [[nodiscard]] PointField solve(const AskedPoint& point) const;
 

@@ -79,19 +79,56 @@ class InducedVoltages {
 
 InducedVoltages inducedVoltages(const ProfileRun& run) { return InducedVoltages(run); }
 
+// With --corona, each energised conductor's generated acoustic power (EPRI
+// A5 and A50, dB above 1 W/m), by its index in the set.
+struct AcousticPower {
+  double heavyRainDb = 0;
+  double wetDb = 0;
+};
+std::vector<std::optional<AcousticPower>> acousticPowers(const ProfileRun& run) {
+  std::vector<std::optional<AcousticPower>> result(run.conductors.set.size());
+  if (run.settings.corona) {
+    for (const CoronaPhase& phase : run.settings.corona->phases) {
+      result[phase.conductor] = AcousticPower{phase.heavyRainDb, phase.wetDb};
+    }
+  }
+  return result;
+}
+
+// The CSV cells of the acoustic powers, each after a comma; none without
+// --corona.
+std::string powerCells(const ProfileRun& run, const std::optional<AcousticPower>& power) {
+  if (!run.settings.corona) {
+    return "";
+  }
+  return power ? "," + shortest(power->heavyRainDb) + "," + shortest(power->wetDb) : ",,";
+}
+
+// The table's columns of the acoustic powers; none without --corona.
+std::string powerColumns(const ProfileRun& run, const std::optional<AcousticPower>& power) {
+  if (!run.settings.corona) {
+    return "";
+  }
+  return formatted(" %12s %12s", power ? fixedOrExponent(power->heavyRainDb, 2).c_str() : "",
+                   power ? fixedOrExponent(power->wetDb, 2).c_str() : "");
+}
+
 }  // namespace
 
 std::string conductorReport(const ProfileRun& run, bool csv) {
   const std::vector<std::optional<SurfaceGradient>> gradient = gradients(run);
+  const std::vector<std::optional<AcousticPower>> power = acousticPowers(run);
   const std::vector<Conductor>& set = run.conductors.set;
+  const bool corona = run.settings.corona != nullptr;
   std::string text;
   const InducedVoltages induced = inducedVoltages(run);
   if (csv) {
-    text = "conductor,amps,phase,max_gradient_kV_cm,average_gradient_kV_cm" + induced.csvHeader() + "\n";
+    text = std::string("conductor,amps,phase,max_gradient_kV_cm,average_gradient_kV_cm") +
+           (corona ? ",a5_rain_dB,a50_rain_dB" : "") + induced.csvHeader() + "\n";
     for (std::size_t i = 0; i < set.size(); ++i) {
       text += csvCell(set[i].name) + "," + shortest(set[i].amps) + "," + shortest(currentAngleDeg(set[i])) + "," +
               (gradient[i] ? shortest(gradient[i]->maxKvCm) + "," + shortest(gradient[i]->averageKvCm) : ",") +
-              induced.csvCells(i) + "\n";
+              powerCells(run, power[i]) + induced.csvCells(i) + "\n";
     }
     return text;
   }
@@ -102,12 +139,13 @@ std::string conductorReport(const ProfileRun& run, bool csv) {
   const int width = static_cast<int>(nameWidth);
   text = formatted("%-*s %12s %12s %18s %22s", width, "conductor", "amps", "phase", "max_gradient_kV_cm",
                    "average_gradient_kV_cm") +
-         induced.tableHeader() + "\n";
+         (corona ? formatted(" %12s %12s", "a5_rain_dB", "a50_rain_dB") : "") + induced.tableHeader() + "\n";
   for (std::size_t i = 0; i < set.size(); ++i) {
     const std::string maxText = gradient[i] ? fixedOrExponent(gradient[i]->maxKvCm, 3) : "";
     const std::string averageText = gradient[i] ? fixedOrExponent(gradient[i]->averageKvCm, 3) : "";
     text += formatted("%-*s %12s %12s %18s %22s", width, set[i].name.c_str(), fixedOrExponent(set[i].amps, 2).c_str(),
                       fixedOrExponent(currentAngleDeg(set[i]), 2).c_str(), maxText.c_str(), averageText.c_str());
+    text += powerColumns(run, power[i]);
     text += induced.tableCells(i);
     text.erase(text.find_last_not_of(' ') + 1);
     text += "\n";

@@ -22,7 +22,7 @@ struct BarUnit {
 
 BarUnit barUnit(const ProfileRun& run) {
   const PictureField& field = *run.pictures.field;
-  if (!field.electric && run.microtesla) {
+  if (!field.electric && !field.corona && run.microtesla) {
     return {{"\u00b5T", "mG", 1 / field.secondFactor}, field.secondFactor};
   }
   return {{std::string(field.unit), std::string(field.secondUnit), field.secondFactor}, 1};
@@ -66,10 +66,12 @@ void writeEdgesChart(const ProfileRun& first, const std::vector<std::string>& na
   options.title = first.pictures.titleGiven ? first.pictures.title
                                             : std::string(field.titled) + " (" + unit.unit.label +
                                                   ") at the right-of-way edges of each scenario";
-  options.quantity = field.electric ? "electric field" : "magnetic field";
+  options.quantity = field.corona ? std::string(field.label) : field.electric ? "electric field" : "magnetic field";
   options.unit = unit.unit;
-  const double limit = field.electric ? first.limit.electric.kvPerM : static_cast<double>(first.limit.milligauss);
-  options.limit = limit * unit.factor;
+  if (!field.corona) {
+    const double limit = field.electric ? first.limit.electric.kvPerM : static_cast<double>(first.limit.milligauss);
+    options.limit = limit * unit.factor;
+  }
   if (first.pictures.size) {
     const double scale = pictures::kDrawingDpi / first.pictures.dpi;
     options.width = (*first.pictures.size)[0] * scale;

@@ -51,10 +51,12 @@ class RowWriter {
 // in three dimensions x, y in plan and z the height (`space`), then for a
 // plan profile the distance along it (`along`). A run of lines in three
 // dimensions shows its magnetic quantities alone, the components among
-// them.
+// them. With --corona (`corona`) the corona's quantities follow the
+// electric ones.
 struct PointColumns {
   bool space = false;
   bool along = false;
+  bool corona = false;
 };
 
 // An aligned table, one row per point: the resultant to hundredths of a mG
@@ -64,7 +66,9 @@ struct PointColumns {
 // without a field has the clause saying why in place of its values; one
 // without an electric field only, in place of the electric values. Every column is wide enough
 // for any figure (see values/number_text.h), with blanks between columns.
-// Without `electric` (no conductor has a voltage), no electric column.
+// Without `electric` (no conductor has a voltage), no electric column;
+// with `corona` (--corona), the corona's columns after the electric ones,
+// to tenths of a dB.
 [[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn,
                                                      ConductorPhrases phrases = slotPhrases(), bool electric = true,
                                                      PointColumns points = {});
@@ -86,6 +90,8 @@ struct CsvConductors {
   CsvDigits digits = CsvDigits::Single;
   std::vector<std::string> names;  // empty: the number
 };
+// With `points.corona` (--corona), the corona's columns come after the
+// electric ones, before the status.
 [[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors = {},
                                                    PointColumns points = {});
 

@@ -43,7 +43,7 @@ struct ShownUnit {
 };
 
 ShownUnit shownUnit(const ProfileRun& run, const PictureField& field) {
-  if (!field.electric && run.microtesla) {
+  if (!field.electric && !field.corona && run.microtesla) {
     return {{"\u00b5T", "mG", 1 / field.secondFactor}, field.secondFactor};
   }
   return {{std::string(field.unit), std::string(field.secondUnit), field.secondFactor}, 1};
@@ -51,18 +51,58 @@ ShownUnit shownUnit(const ProfileRun& run, const PictureField& field) {
 
 ShownUnit shownUnit(const ProfileRun& run) { return shownUnit(run, *run.pictures.field); }
 
-// The limit in the unit of the field a picture shows.
-double limitOf(const ProfileRun& run, const PictureField& field) {
+// The limit in the unit of the field a picture shows; none for the
+// corona's quantities.
+std::optional<double> limitOf(const ProfileRun& run, const PictureField& field) {
+  if (field.corona) {
+    return std::nullopt;
+  }
   const double limit = field.electric ? run.limit.electric.kvPerM : static_cast<double>(run.limit.milligauss);
   return limit * shownUnit(run, field).factor;
 }
 
-double limitOf(const ProfileRun& run) { return limitOf(run, *run.pictures.field); }
+std::optional<double> limitOf(const ProfileRun& run) { return limitOf(run, *run.pictures.field); }
 
 std::vector<double> levelsOf(const ProfileRun& run) {
   std::vector<double> levels = run.pictures.levels;
   for (double& level : levels) {
     level *= shownUnit(run).factor;
+  }
+  return levels;
+}
+
+// The step of the levels of a map in decibels, and the most levels it may
+// have before the step doubles: a 1-2-5 series is a poor set of levels for
+// a logarithmic quantity, whose differences of a few dB are what matter.
+constexpr double kDecibelStep = 5;
+constexpr std::size_t kMostDecibelLevels = 16;
+
+// The levels of a grid's map: those given; for a corona quantity without
+// them, every 5 dB (or 10, 20, ...) from the multiple at or below the
+// lowest positive value up to the highest; else none, for the 1-2-5 series.
+std::vector<double> levelsOf(const ProfileRun& run, const pictures::ValueGrid& grid) {
+  if (!run.pictures.field->corona || !run.pictures.levels.empty()) {
+    return levelsOf(run);
+  }
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = 0;
+  for (const double value : grid.values()) {
+    if (std::isfinite(value) && value > 0) {
+      lowest = std::min(lowest, value);
+      highest = std::max(highest, value);
+    }
+  }
+  if (!(highest > 0)) {
+    return {};
+  }
+  double step = kDecibelStep;
+  while ((highest - lowest) / step + 1 > static_cast<double>(kMostDecibelLevels)) {
+    step *= 2;
+  }
+  std::vector<double> levels;
+  const double first = std::max(step, std::floor(lowest / step) * step);
+  for (int k = 0; first + k * step <= highest; ++k) {
+    levels.push_back(first + k * step);
   }
   return levels;
 }
@@ -102,7 +142,7 @@ std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run, bool 
 }
 
 std::vector<pictures::ConductorMark> conductorMarks(const ProfileRun& run) {
-  return conductorMarks(run, run.pictures.field->electric);
+  return conductorMarks(run, run.pictures.field->electric || run.pictures.field->corona);
 }
 
 // The direction the cross-section is seen from. The pole's X is minus the
@@ -187,7 +227,7 @@ class MapWriter : public RowWriter {
   void write(const PointRow& row) override { values_.add(row); }
   void end(const Summary& summary) override {
     // The levels as they are now: scenarios share theirs once all are in.
-    options_.levels = levelsOf(run_);
+    options_.levels = levelsOf(run_, values_.grid());
     const std::string map = titleLines() + pictures::heatMap(values_.grid(), options_);
     if (look_.note) {
       if (const std::optional<std::string> note =
@@ -340,7 +380,8 @@ std::optional<std::array<double, 2>> layoutSize(const ProfileRun& run) {
 pictures::ProfilePictureOptions chartOptions(const ProfileRun& run) {
   pictures::ProfilePictureOptions options;
   options.title = run.pictures.title;
-  options.quantity = run.pictures.field->electric ? "electric field" : "magnetic field";
+  const PictureField& field = *run.pictures.field;
+  options.quantity = field.corona ? std::string(field.label) : field.electric ? "electric field" : "magnetic field";
   options.logarithmic = run.pictures.logarithmic;
   options.limit = limitOf(run);
   if (run.row) {
@@ -436,6 +477,15 @@ class PictureFilesWriter : public RowWriter {
       // With both fields, the magnetic and the electric resultant.
       const bool electric = run_.pictures.field->electric;
       const bool both = run_.pictures.bothFields;
+      if (run_.pictures.field->corona) {
+        // One curve, the quantity itself.
+        const double value = run_.pictures.field->value(row.field);
+        curves_->add(row.asked.x.in(Unit::Meters), value, value);
+        if (!output_) {
+          inner_->write(row);
+        }
+        return;
+      }
       const QuantityRow& resultant = quantity(electric ? Quantity::EResultant : Quantity::Resultant);
       const QuantityRow& maximum = quantity(both ? Quantity::EResultant : electric ? Quantity::EMax : Quantity::Max);
       curves_->add(row.asked.axis(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
@@ -475,7 +525,7 @@ class PictureFilesWriter : public RowWriter {
     if (values_) {
       pictures::GridPictureOptions options;
       options.title = run_.pictures.title;
-      options.levels = levelsOf(run_);
+      options.levels = levelsOf(run_, values_->grid());
       options.limit = limitOf(run_);
       options.unit = lengthUnit(run_.unit);
       options.valueUnit = shownUnit(run_).unit;
@@ -503,6 +553,9 @@ class PictureFilesWriter : public RowWriter {
     }
     if (run_.pictures.bothFields) {
       return bothFieldsChart(run_, xs, std::move(resultant), std::move(maximum), summary);
+    }
+    if (run_.pictures.field->corona) {
+      return pictures::profileChart({xs, {{std::string(run_.pictures.field->label), resultant}}}, options);
     }
     const pictures::ProfileCurves curves{xs, {{"resultant", resultant}, {"maximum field", maximum}}};
     return pictures::profileChart(curves, options);

@@ -71,7 +71,44 @@ void ScenarioComparison::add(const std::string& name, const Summary& summary) {
   for (const PointField& edge : summary.edgeFields()) {
     entry.edges.push_back(checkedValues(edge, limitOn_));
   }
+  for (const QuantityRow& row : pointQuantities()) {
+    if (row.corona) {
+      entry.corona[idOf(row).index] = summary.highestCorona(idOf(row));
+    }
+  }
   entries_.push_back(std::move(entry));
+}
+
+std::string ScenarioComparison::coronaText() const {
+  const Entry& first = entries_.front();
+  std::vector<std::vector<std::string>> rows{{"scenario"}};
+  for (const QuantityRow& row : pointQuantities()) {
+    if (row.corona) {
+      rows.front().push_back("highest " + std::string(row.heading));
+    }
+  }
+  bool any = false;
+  for (const Entry& entry : entries_) {
+    std::vector<std::string>& cells = rows.emplace_back(std::vector<std::string>{entry.name});
+    for (const QuantityRow& row : pointQuantities()) {
+      if (!row.corona) {
+        continue;
+      }
+      const std::optional<Summary::Highest>& highest = entry.corona[idOf(row).index];
+      const std::optional<Summary::Highest>& against = first.corona[idOf(row).index];
+      any = any || highest.has_value();
+      std::string text = highest ? fixedOrExponent(highest->value, row.decimals) : "none";
+      if (highest && against && &entry != &first) {
+        text += " (" + formatted("%+.1f", highest->value - against->value) + ")";
+      }
+      cells.push_back(std::move(text));
+    }
+  }
+  if (!any) {
+    return "";
+  }
+  return "\nCorona compared: the highest of each; in brackets the difference in dB against " + first.name + "\n" +
+         alignedText(rows);
 }
 
 std::optional<std::string> ScenarioComparison::changeText(double value, double first) {
@@ -167,7 +204,8 @@ std::string ScenarioComparison::text() const {
   const std::string quantity = limitOn_ == LimitOn::Max ? "maximum field" : "resultant";
   const std::string bUnit = microtesla_ ? "µT" : "mG";
   return "\nScenarios compared: B the magnetic field's " + quantity + " in " + bUnit +
-         ", E the electric field's in kV/m; in brackets the change against " + first.name + "\n" + alignedText(rows);
+         ", E the electric field's in kV/m; in brackets the change against " + first.name + "\n" + alignedText(rows) +
+         coronaText();
 }
 
 }  // namespace quorvel::profile

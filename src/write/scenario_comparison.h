@@ -39,7 +39,13 @@ class ScenarioComparison {
     std::array<std::optional<Summary::Highest>, 2> highest;  // magnetic, electric
     std::vector<std::array<std::optional<double>, 2>> edges;
     bool exceeded = false;
+    // The highest of each corona quantity, by its place in the table.
+    std::array<std::optional<Summary::Highest>, kQuantityCount> corona{};
   };
+
+  // With --corona, the highest of each corona quantity of each scenario,
+  // in brackets the difference in dB against the first's.
+  [[nodiscard]] std::string coronaText() const;
 
   [[nodiscard]] std::vector<std::string> headingRow() const;
   [[nodiscard]] std::vector<std::string> entryRow(const Entry& entry, const Entry& first) const;

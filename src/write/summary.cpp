@@ -164,6 +164,47 @@ void Summary::add(const PointRow& row) {
   addElectric(row);
   keepHighest(highestResultant_, Quantity::Resultant, row);
   keepHighest(highestMax_, Quantity::Max, row);
+  keepHighestCorona(row);
+}
+
+void Summary::keepHighestCorona(const PointRow& row) {
+  for (const QuantityRow& entry : pointQuantities()) {
+    if (!entry.corona || !holds(entry, row.field)) {
+      continue;
+    }
+    std::optional<Place>& place = highestCorona_[idOf(entry).index];
+    const double value = valueOf(entry, row.field);
+    if (!place || value > place->value) {
+      place = Place{row.asked.x, row.asked.y, value, 0};
+    }
+  }
+}
+
+// The corona's quantities at an edge, each as its table heading names it.
+std::string Summary::coronaEdge(const PointField& edge) const {
+  std::string text;
+  for (const QuantityRow& entry : pointQuantities()) {
+    if (entry.corona && holds(entry, edge)) {
+      text += "; " + std::string(entry.heading) + " " + fixedOrExponent(valueOf(entry, edge), entry.decimals);
+    }
+  }
+  return text;
+}
+
+// The highest value of each corona quantity and where, as its table
+// heading names it.
+std::string Summary::coronaText() const {
+  if (!corona_) {
+    return "";
+  }
+  std::string text;
+  for (const QuantityRow& entry : pointQuantities()) {
+    if (const std::optional<Place>& place = highestCorona_[idOf(entry).index]; entry.corona && place) {
+      text += "  highest " + std::string(entry.heading) + ": " + fixedOrExponent(place->value, entry.decimals) +
+              " at " + where(place->x, place->y) + "\n";
+    }
+  }
+  return text.empty() ? "  no point has a corona level to show\n" : text;
 }
 
 std::optional<Summary::Highest> Summary::highestChecked(bool electric) const {
@@ -192,6 +233,7 @@ void Summary::addEdge(const PointRow& edge) {
     if (electric && edgeLimit_.electric) {
       line += ", " + ratioPercent(*electric / edgeLimit_.electric->kvPerM) + " of the electric edge limit";
     }
+    line += coronaEdge(f);
   }
   edges_.push_back(line);
   // An edge is a point of the run: its fields count in the highest values
@@ -212,6 +254,7 @@ void Summary::addEdge(const PointRow& edge) {
   ++judged_;
   keepHighest(highestResultant_, Quantity::Resultant, edge);
   keepHighest(highestMax_, Quantity::Max, edge);
+  keepHighestCorona(edge);
   if (f.electric == ElectricStatus::Ok) {
     keepHighest(highestEResultant_, Quantity::EResultant, edge);
     keepHighest(highestEMax_, Quantity::EMax, edge);
@@ -350,9 +393,9 @@ std::string Summary::text() const {
   }
   text += highestText() + limitText();
   if (!highestResultant_) {
-    return text + electricText();
+    return text + electricText() + coronaText();
   }
-  return text + edgeMarginText(false) + electricText();
+  return text + edgeMarginText(false) + electricText() + coronaText();
 }
 
 // The electric field's part of the summary, apart from the magnetic one's.

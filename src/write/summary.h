@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -106,6 +107,10 @@ class Summary {
     spaceOnly_ = true;
   }
 
+  // The run works out the corona (--corona): the text gives the highest
+  // value of each of its quantities and where.
+  void showCorona() { corona_ = true; }
+
   // Whether the magnetic or the electric field exceeds its limit at any of
   // the points or the right-of-way edges, or its edge limit at an edge.
   [[nodiscard]] bool limitExceeded() const {
@@ -126,6 +131,12 @@ class Summary {
   // the electric field, over the points the summary takes its highest
   // values from; nothing when none has that field.
   [[nodiscard]] std::optional<Highest> highestChecked(bool electric) const;
+  // The highest value of a corona quantity over the same points, the
+  // edges among them; nothing when none holds it (or without --corona).
+  [[nodiscard]] std::optional<Highest> highestCorona(QuantityId id) const {
+    const std::optional<Place>& place = highestCorona_[id.index];
+    return place ? std::optional(Highest{place->x, place->y, place->value}) : std::nullopt;
+  }
   // The fields at the right-of-way edges, in the order they were given.
   [[nodiscard]] const std::vector<PointField>& edgeFields() const { return edgeFields_; }
 
@@ -185,6 +196,13 @@ class Summary {
   std::size_t insideForElectric_ = 0;
   std::optional<Place> highestEResultant_;
   std::optional<Place> highestEMax_;
+
+  // The corona's quantities: the highest of each, in the table's order.
+  void keepHighestCorona(const PointRow& row);
+  [[nodiscard]] std::string coronaText() const;
+  [[nodiscard]] std::string coronaEdge(const PointField& edge) const;
+  bool corona_ = false;
+  std::array<std::optional<Place>, kQuantityCount> highestCorona_{};
 
   // The parts of the text, in their order.
   [[nodiscard]] std::string pointsText() const;

@@ -62,11 +62,13 @@ class TableWriter : public RowWriter {
         coordinateWidth_(cellWidth((points.space ? "along (" : "x (") + unitText(unit) + ")")),
         points_(points) {
     for (const QuantityRow& entry : pointQuantities()) {
-      if ((entry.electric && !electric) || !shownInRun(entry, points.space)) {
+      if ((entry.electric && !electric) || !shownInRun(entry, points.space, points.corona)) {
         continue;
       }
       const bool onMax = limitOn == LimitOn::Max && !entry.headingOnMax.empty();
-      (entry.electric ? electricColumns_ : columns_)
+      (entry.corona     ? coronaColumns_
+       : entry.electric ? electricColumns_
+                        : columns_)
           .push_back({std::string(onMax ? entry.headingOnMax : entry.heading), &entry});
     }
   }
@@ -87,6 +89,9 @@ class TableWriter : public RowWriter {
       appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
     }
     for (const TableColumn& column : electricColumns_) {
+      appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
+    }
+    for (const TableColumn& column : coronaColumns_) {
       appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
     }
     sink_(line + "\n");
@@ -118,6 +123,13 @@ class TableWriter : public RowWriter {
           appendFigure(line, shownValue(*column.quantity, row.field), column.quantity->decimals,
                        cellWidth(column.heading));
         }
+        // The corona is held where the electric field is.
+        for (const TableColumn& column : coronaColumns_) {
+          if (row.field.corona) {
+            appendFigure(line, shownValue(*column.quantity, row.field), column.quantity->decimals,
+                         cellWidth(column.heading));
+          }
+        }
       }
     }
     line += '\n';
@@ -135,6 +147,7 @@ class TableWriter : public RowWriter {
   PointColumns points_;
   std::vector<TableColumn> columns_;          // the magnetic field's
   std::vector<TableColumn> electricColumns_;  // shown where the electric field is solved
+  std::vector<TableColumn> coronaColumns_;    // with --corona, where the electric field is
 };
 
 // The significant digits of a CSV value of the pole's runs.
@@ -161,7 +174,7 @@ void appendNumbers(std::string& text, std::initializer_list<double> values, CsvD
 // has a voltage.
 void appendQuantityCells(std::string& text, const PointField& f, bool electric, CsvDigits digits, bool space) {
   for (const QuantityRow& entry : pointQuantities()) {
-    if (entry.electric != electric || !shownInRun(entry, space)) {
+    if (entry.electric != electric || !shownInRun(entry, space) || entry.corona) {
       continue;
     }
     if (holds(entry, f)) {
@@ -173,13 +186,29 @@ void appendQuantityCells(std::string& text, const PointField& f, bool electric, 
   }
 }
 
+// Appends the cells of the corona's quantities, each with its comma: the
+// values where the point holds them, empty cells where it has no electric
+// field, NaN where it has no field at all.
+void appendCoronaCells(std::string& text, const PointField& f, CsvDigits digits) {
+  for (const QuantityRow& entry : pointQuantities()) {
+    if (!entry.corona) {
+      continue;
+    }
+    if (holds(entry, f)) {
+      appendNumbers(text, {valueOf(entry, f)}, digits);
+    } else {
+      text += hasMagneticField(f) ? "," : "NaN,";
+    }
+  }
+}
+
 class CsvWriter : public RowWriter {
  public:
   CsvWriter(TextSink sink, Unit unit, CsvConductors conductors, PointColumns points)
       : sink_(std::move(sink)), unit_(unit), conductors_(std::move(conductors)), points_(points) {}
 
   // The coordinates, the magnetic quantities, the conductor, the electric
-  // quantities and the status; near lines in three dimensions, x, y, z (and
+  // quantities, with --corona the corona's, and the status; near lines in three dimensions, x, y, z (and
   // a plan profile's distance along it), the magnetic quantities, the
   // conductor and the status.
   void begin() override {
@@ -196,12 +225,17 @@ class CsvWriter : public RowWriter {
         break;
       }
       for (const QuantityRow& entry : pointQuantities()) {
-        if (entry.electric == electric && shownInRun(entry, points_.space)) {
+        if (entry.electric == electric && shownInRun(entry, points_.space) && !entry.corona) {
           header += std::string(entry.csvName) + ",";
         }
       }
       if (!electric) {
         header += "conductor,";
+      }
+    }
+    for (const QuantityRow& entry : pointQuantities()) {
+      if (entry.corona && points_.corona) {
+        header += std::string(entry.csvName) + ",";
       }
     }
     sink_(header + "status\n");
@@ -221,6 +255,9 @@ class CsvWriter : public RowWriter {
     appendConductorCell(text, rowConductor(f));
     if (!points_.space) {
       appendQuantityCells(text, f, true, digits, false);
+    }
+    if (points_.corona) {
+      appendCoronaCells(text, f, digits);
     }
     text += rowStatusWord(f);
     text += '\n';

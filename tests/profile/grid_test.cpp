@@ -220,12 +220,15 @@ TEST(FieldOption, NamesEveryChoiceInItsRefusal) {
   EXPECT_EQ(pictureFieldNamed("max")->label, "maximum field");
   EXPECT_EQ(&defaultPictureField(), pictureFieldNamed("resultant"));
   EXPECT_EQ(pictureFieldNamed("e"), nullptr);
-  EXPECT_EQ(pictureFieldChoices(), "resultant, max, e-resultant or e-max");
+  EXPECT_EQ(pictureFieldChoices(),
+            "resultant, max, e-resultant, e-max, an-l5, an-l50, an-bpa-l50, an-bpa-l5, an-bpa-fair or ri");
   try {
     (void)runOf({"--grid", "0:10:1,0:5:1", "--map", "--field", "peak"});
     FAIL() << "refused";
   } catch (const ProfileError& refused) {
-    EXPECT_STREQ(refused.what(), "--field peak: expected resultant, max, e-resultant, e-max or both");
+    EXPECT_STREQ(refused.what(),
+                 "--field peak: expected resultant, max, e-resultant, e-max, an-l5, an-l50, an-bpa-l50, an-bpa-l5, "
+                 "an-bpa-fair, ri or both");
   }
 }
 

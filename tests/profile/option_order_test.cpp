@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "(900x480)"},
         RefusedValue{"Dpi", "--dpi 1000" + kChart,
                      "--dpi 1000: expected pixels per inch from 24 to 600 (96, 192, 300)"},
-        RefusedValue{"Field", "--field e" + kGridMap, "--field e: expected resultant, max, e-resultant, e-max or both"},
+        RefusedValue{"Field", "--field e" + kGridMap,
+                     "--field e: expected resultant, max, e-resultant, e-max, an-l5, an-l50, an-bpa-l50, an-bpa-l5, "
+                     "an-bpa-fair, ri or both"},
         RefusedValue{"SetValue", "--set 7.amps=abc --at 0,1", "--set 7.amps=abc: \"abc\" is not a number"},
         RefusedValue{"SetSlot", "--set 12.amps=5 --at 0,1", "--set 12.amps=5: the slot must be a number from 1 to 11"},
         RefusedValue{"SetElectricValue", "--set 1.bundle=0 --at 0,1",

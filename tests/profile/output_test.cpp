@@ -170,6 +170,7 @@ TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
   ASSERT_GE(lines.size(), 3U);
   // The words of the headings: two for each coordinate, and those of each
   // quantity's; a figure for each coordinate and each quantity.
+  // The corona's quantities are shown with --corona only.
   std::size_t headingWords = 4;
   std::size_t magnetic = 0;
   for (const QuantityRow& entry : quantitiesShown(false)) {

@@ -64,7 +64,7 @@ inline std::string outputOf(const ProfileRun& run, bool unicode = true) {
 
 // The header of a run's CSV in the unit ("m", "ft"): the coordinates, the
 // magnetic quantities of the quantity table, the conductor, the electric
-// ones and the status.
+// ones and the status (a run without --corona, which has no corona column).
 inline std::string csvHeaderOf(const std::string& unit) {
   std::string header = "x_" + unit + ",y_" + unit;
   for (const bool electric : {false, true}) {

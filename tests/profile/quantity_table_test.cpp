@@ -40,11 +40,12 @@ struct RunCase {
 
 void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 
-// The pole's solve and a section's, at points in the open.
+// The pole's solve and a section's, at points in the open, with the
+// corona's quantities too.
 const std::vector<RunCase> kRuns{
-    {"Pole", {"--at", "0,1", "--at", "-7.5,1.5"}},
-    {"Section", {"--section", "line.csv", "--at", "0,1", "--at", "9,2"}},
-    {"PoleOnTheMaximum", {"--at", "0,1", "--at", "-7.5,1.5", "--limit-on", "max"}},
+    {"Pole", {"--at", "0,1", "--at", "-7.5,1.5", "--corona"}},
+    {"Section", {"--section", "line.csv", "--at", "0,1", "--at", "9,2", "--corona"}},
+    {"PoleOnTheMaximum", {"--at", "0,1", "--at", "-7.5,1.5", "--limit-on", "max", "--corona"}},
 };
 
 std::vector<std::string> with(std::vector<std::string> args, const std::string& more) {
@@ -62,19 +63,20 @@ TEST_P(EveryQuantity, IsACsvColumnInTheTablesOrderAroundTheConductor) {
     if (header[i] == "conductor") {
       conductorAt = quantities.size();
     }
-    for (const QuantityRow& entry : quantitiesShown(false)) {
+    for (const QuantityRow& entry : quantitiesShown(false, true)) {
       if (header[i] == entry.csvName) {
         quantities.push_back(header[i]);
       }
     }
   }
-  const auto shown = quantitiesShown(false);
+  const auto shown = quantitiesShown(false, true);
   ASSERT_EQ(quantities.size(), shown.size());
   for (std::size_t q = 0; q < shown.size(); ++q) {
     const QuantityRow& entry = shown[q];
     EXPECT_EQ(quantities[q], entry.csvName) << q;
-    // The magnetic quantities before the conductor, the electric ones after.
-    EXPECT_EQ(q >= conductorAt, entry.electric) << entry.csvName;
+    // The magnetic quantities before the conductor, the electric and the
+    // corona's after.
+    EXPECT_EQ(q >= conductorAt, entry.electric || entry.corona) << entry.csvName;
   }
 }
 
@@ -85,12 +87,13 @@ TEST_P(EveryQuantity, IsACellOfEveryPointWithTheValueSolved) {
   ASSERT_EQ(rows.size(), fields.size());
   for (std::size_t p = 0; p < rows.size(); ++p) {
     ASSERT_EQ(fields[p].electric, ElectricStatus::Ok) << p;
-    for (const QuantityRow& entry : quantitiesShown(false)) {
+    for (const QuantityRow& entry : quantitiesShown(false, true)) {
       const double value = valueOf(entry, fields[p]);
-      // Every row has a reader for each solver: nothing is left at 0.
-      EXPECT_TRUE(std::isfinite(value) && value > 0) << entry.csvName << " " << value;
+      // Every row has a reader for each solver: nothing is left at 0 (a
+      // level in dB may be below 0).
+      EXPECT_TRUE(std::isfinite(value) && (entry.corona ? value != 0 : value > 0)) << entry.csvName << " " << value;
       // Nine digits for the pole, every digit for a section.
-      EXPECT_NEAR(std::stod(cell(rows[p], entry.csvName)), value, 1e-8 * value) << entry.csvName;
+      EXPECT_NEAR(std::stod(cell(rows[p], entry.csvName)), value, 1e-8 * std::fabs(value)) << entry.csvName;
     }
   }
 }
@@ -101,7 +104,7 @@ TEST_P(EveryQuantity, IsAHeadingOfTheTableInItsOrderWithAFigureInEveryRow) {
   ASSERT_GE(lines.size(), 3U);
   const bool onMax = run.settings.limitOn == LimitOn::Max;
   std::size_t at = 0;
-  for (const QuantityRow& entry : quantitiesShown(false)) {
+  for (const QuantityRow& entry : quantitiesShown(false, true)) {
     const std::string_view heading = onMax && !entry.headingOnMax.empty() ? entry.headingOnMax : entry.heading;
     const std::size_t found = lines[0].find(heading, at);
     ASSERT_NE(found, std::string::npos) << heading << " in " << lines[0];
@@ -115,7 +118,7 @@ TEST_P(EveryQuantity, IsAHeadingOfTheTableInItsOrderWithAFigureInEveryRow) {
     for (std::string word; words >> word;) {
       ++figures;
     }
-    EXPECT_EQ(figures, 2 + quantitiesShown(false).size()) << lines[row];
+    EXPECT_EQ(figures, 2 + quantitiesShown(false, true).size()) << lines[row];
   }
 }
 
@@ -124,14 +127,18 @@ INSTANTIATE_TEST_SUITE_P(Runs, EveryQuantity, ::testing::ValuesIn(kRuns),
 
 // A magnetic row is read from both solvers of a cross-section (unless it
 // is of lines in three dimensions alone) and from that of lines in three
-// dimensions, an electric one from the electric field; the ratios to a
-// limit are the rows the Python module leaves out.
+// dimensions, an electric one from the electric field, a corona one from
+// the corona's levels; the ratios to a limit are the rows the Python
+// module leaves out.
 TEST(QuantityTable, EveryRowHasTheReadersOfItsField) {
   for (const QuantityRow& entry : pointQuantities()) {
-    EXPECT_EQ(entry.ofPole != nullptr, !entry.electric && !entry.space) << entry.csvName;
-    EXPECT_EQ(entry.ofSection != nullptr, !entry.electric && !entry.space) << entry.csvName;
-    EXPECT_EQ(entry.ofSpace != nullptr, !entry.electric) << entry.csvName;
+    const bool magnetic = !entry.electric && !entry.corona;
+    EXPECT_EQ(entry.ofPole != nullptr, magnetic && !entry.space) << entry.csvName;
+    EXPECT_EQ(entry.ofSection != nullptr, magnetic && !entry.space) << entry.csvName;
+    EXPECT_EQ(entry.ofSpace != nullptr, magnetic) << entry.csvName;
     EXPECT_EQ(entry.ofElectric != nullptr, entry.electric) << entry.csvName;
+    EXPECT_EQ(entry.ofCorona != nullptr, entry.corona) << entry.csvName;
+    EXPECT_FALSE(entry.electric && entry.corona) << entry.csvName;
     EXPECT_FALSE(entry.description.empty()) << entry.csvName;
     EXPECT_EQ(&quantity(idOf(entry)), &entry);
   }
@@ -141,15 +148,16 @@ TEST(QuantityTable, EveryRowHasTheReadersOfItsField) {
 // point has not its field.
 TEST(QuantityTable, EveryPictureFieldReadsAQuantity) {
   // Three phases, so that the maximum is not the resultant; below the
-  // ground, and inside a conductor.
+  // ground, and inside a conductor; with the corona's quantities.
   const std::vector<PointField> fields =
-      fieldsOf(runOf({"--section", "line.csv", "--at", "3,1", "--at", "2,-1", "--at", "0,12"}, kFiles));
-  for (const std::string name : {"resultant", "max", "e-resultant", "e-max"}) {
+      fieldsOf(runOf({"--section", "line.csv", "--at", "3,1", "--at", "2,-1", "--at", "0,12", "--corona"}, kFiles));
+  for (const std::string name : {"resultant", "max", "e-resultant", "e-max", "an-l5", "an-l50", "an-bpa-l50",
+                                 "an-bpa-l5", "an-bpa-fair", "ri"}) {
     const PictureField* field = pictureFieldNamed(name);
     ASSERT_NE(field, nullptr) << name;
     std::size_t matching = 0;
     for (const QuantityRow& entry : pointQuantities()) {
-      bool same = entry.electric == field->electric;
+      bool same = entry.electric == field->electric && entry.corona == field->corona;
       for (const PointField& f : fields) {
         const double ours = valueOrNaN(entry, f);
         const double theirs = field->value(f);
