@@ -2,6 +2,11 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -87,7 +92,10 @@ enum class OptionId {
   Conductors,
   Scenario,
   OptimisePhasing,
-  FindClearance
+  FindClearance,
+  // Loads over time.
+  Loads,
+  Above
 };
 
 // Counts `count` lengths typed in `unit`.
@@ -338,9 +346,75 @@ void readFrequency(OptionReading& reading, const std::string& value) {
   reading.line.frequencyHz = choiceOf<int>("--frequency", value, {{"50", 50}, {"60", 60}}, "expected 50 or 60");
 }
 
+// Given once for the quantity checked and, with --loads, once more for
+// the statistic over time it is judged by.
 void readLimitOn(OptionReading& reading, const std::string& value) {
-  reading.line.limitOn = choiceOf<LimitOn>(
-      "--limit-on", value, {{"resultant", LimitOn::Resultant}, {"max", LimitOn::Max}}, "expected resultant or max");
+  static constexpr std::array<std::pair<std::string_view, TimeStatistic>, 5> kStatisticWords{{
+      {"mean", TimeStatistic::Mean},
+      {"median", TimeStatistic::Median},
+      {"p95", TimeStatistic::P95},
+      {"p99", TimeStatistic::P99},
+      {"peak", TimeStatistic::Max},
+  }};
+  CommandLine& line = reading.line;
+  for (const auto& [word, statistic] : kStatisticWords) {
+    if (value == word) {
+      if (line.limitStatistic) {
+        refuse("--limit-on", value, "a statistic over time is given more than once");
+      }
+      line.limitStatistic = statistic;
+      return;
+    }
+  }
+  if (line.limitOn) {
+    refuse("--limit-on", value, "the quantity checked is given more than once");
+  }
+  line.limitOn = choiceOf<LimitOn>("--limit-on", value, {{"resultant", LimitOn::Resultant}, {"max", LimitOn::Max}},
+                                   "expected resultant or max, or with --loads mean, median, p95, p99 or peak");
+}
+
+void readLoads(OptionReading& reading, const std::string& value) {
+  if (value.empty()) {
+    refuse("--loads", value, "expected a file name");
+  }
+  reading.line.loads = value;
+}
+
+// A level with its unit: mG (when none is given), uT or µT, kV/m or V/m.
+void readAbove(OptionReading& reading, const std::string& value) {
+  struct Suffix {
+    std::string_view text;
+    bool electric;
+    double factor;  // to mG or kV/m
+  };
+  static constexpr std::array<Suffix, 6> kSuffixes{{{"kV/m", true, 1},
+                                                    {"V/m", true, 1e-3},
+                                                    {"mG", false, 1},
+                                                    {"uT", false, kMilligaussPerMicrotesla},
+                                                    {"\u00b5T", false, kMilligaussPerMicrotesla},
+                                                    {"", false, 1}}};
+  std::vector<AboveLevel>& levels = reading.line.above;
+  for (const Suffix& suffix : kSuffixes) {
+    if (!std::string_view(value).ends_with(suffix.text)) {
+      continue;
+    }
+    const std::string number = value.substr(0, value.size() - suffix.text.size());
+    double level = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), level);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size() || !std::isfinite(level) ||
+        level < 0) {
+      break;
+    }
+    const double inUnit = level * suffix.factor;
+    const auto sameField = std::count_if(levels.begin(), levels.end(),
+                                         [&](const AboveLevel& l) { return l.electric == suffix.electric; });
+    if (static_cast<std::size_t>(sameField) >= kMostAboveLevels) {
+      refuse("--above", value, "at most " + std::to_string(kMostAboveLevels) + " levels of each field");
+    }
+    levels.push_back({value, suffix.electric, inUnit});
+    return;
+  }
+  refuse("--above", value, "expected a level not below 0 in mG (100 or 100mG), uT or kV/m (5kV/m)");
 }
 
 void readCheck(OptionReading& reading, const std::string& /*value*/) { reading.line.check = true; }
@@ -532,9 +606,14 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                           named limit, as --limit takes them (200mG,
                           1.6kV/m); repeatable, one per field
 )"},
-    {"limit-on", true, false, OptionId::LimitOn, readLimitOn, HelpGroup::LimitChecks,
+    {"limit-on", true, true, OptionId::LimitOn, readLimitOn, HelpGroup::LimitChecks,
      R"(  --limit-on resultant|max  the field checked against the limit, for both
                           fields (default resultant)
+  --limit-on mean|median|p95|p99|peak  with --loads, given as well: the
+                          statistic over time of that field that is checked
+                          and named in the summary (default peak, the
+                          highest over time); with --loads a lone max is
+                          refused, for it could mean either
 )"},
     {"csv", false, false, OptionId::Csv, readCsv, HelpGroup::Output,
      R"(  --csv                   comma-separated values with a status column (the
@@ -660,6 +739,21 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --scale-amps F          multiply every given current by F (a load case:
                             average, peak, emergency); the induced currents
                             of grounded wires follow
+)"},
+    // Loads over time.
+    {"loads", true, false, OptionId::Loads, readLoads, HelpGroup::Sections,
+     R"(  --loads FILE            currents (and voltages) over time, a CSV with a
+                            column time (ISO 8601 date and time, or hours),
+                            then NAME (A), NAME_phase (degrees) and NAME_kv
+                            for circuits and conductors of the sections; each
+                            point gets the time-weighted mean, median, p95,
+                            p99 and maximum (and its time) of the checked
+                            quantity, as columns NAME_mean ... NAME_max_time
+)"},
+    {"above", true, true, OptionId::Above, readAbove, HelpGroup::Sections,
+     R"(  --above LEVEL           with --loads, the fraction of the time the field is
+                            above LEVEL (mG, or with uT or kV/m), as column
+                            NAME_above_LEVEL; repeatable, up to 4 per field
 )"},
     // Grounded wires and conductor surfaces.
     {"earth-resistivity", true, false, OptionId::EarthResistivity, readEarthResistivity, HelpGroup::GroundedWires,

@@ -22,6 +22,7 @@
 #include "plan/raise_plan.h"
 #include "points/point_source.h"
 #include "solve/conductor_settings.h"
+#include "solve/load_fields.h"
 #include "solve/picture_field.h"
 #include "solve/point_solver.h"
 #include "solve/run_conductors.h"
@@ -89,6 +90,13 @@ struct ScenarioSources {
   std::vector<ConductorSetting> conductorSets;
 };
 
+// --above LEVEL: a level of the magnetic field (mG) or the electric (kV/m).
+struct AboveLevel {
+  std::string text;
+  bool electric = false;
+  double value = 0;
+};
+
 struct CommandLine {
   bool help = false;
   bool version = false;
@@ -108,6 +116,10 @@ struct CommandLine {
   std::optional<LengthPair> row;  // X1,X2
   std::optional<Unit> units;
   std::optional<LimitOn> limitOn;
+  // --loads FILE, the statistic --limit-on names and the levels of --above.
+  std::optional<std::string> loads;
+  std::optional<TimeStatistic> limitStatistic;
+  std::vector<AboveLevel> above;
   std::optional<int> frequencyHz;
   // Of every --limit (a level and a value, or one value of each field), at
   // the frequency.
@@ -205,6 +217,8 @@ struct ProfileRun {
   // precision; without, the pole's exact single-precision solve.
   RunConductors conductors;
   std::optional<PreparedSection> section;
+  // --loads: every point's fields over the file's steps, by linearity.
+  std::shared_ptr<const LoadFields> loads;
   std::optional<std::string> writeSection;  // the file they are written to
   // The earth the grounded wires' currents are induced through, and
   // whether the conductors are shown instead of points.

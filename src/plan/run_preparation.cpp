@@ -10,10 +10,13 @@
 #include "pole/ground_check.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
+#include "section/load_file.h"
+#include "section/section_file.h"
 #include "solve/grounded_wires.h"
 #include "solve/run_conductors.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
+#include "values/number_text.h"
 #include "values/profile_error.h"
 
 // The run a command line asks for: its sources read, its points worked out,
@@ -153,6 +156,77 @@ void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileR
     run.settings.magneticOnly = std::none_of(run.conductors.set.begin(), run.conductors.set.end(),
                                              [](const Conductor& c) { return c.kvLineToLine != 0; });
   }
+}
+
+// --- Loads over time.
+
+// The names a load file's columns may give: every conductor's and every
+// circuit's, once each, in the order of the set.
+std::vector<std::string> loadSources(const RunConductors& conductors) {
+  std::vector<std::string> names;
+  for (const Conductor& c : conductors.set) {
+    for (const std::string* name : {&c.name, &c.circuit}) {
+      if (!name->empty() && std::find(names.begin(), names.end(), *name) == names.end()) {
+        names.push_back(*name);
+      }
+    }
+  }
+  return names;
+}
+
+// What --limit-on and --above say with and without --loads: a lone max
+// could be the ellipse's maximum or the highest over time, so with --loads
+// it is refused.
+void checkLoadOptions(const CommandLine& line) {
+  if (!line.loads) {
+    if (line.limitStatistic) {
+      refuse("--limit-on", "", "a statistic over time (mean, median, p95, p99, peak) needs --loads FILE");
+    }
+    if (!line.above.empty()) {
+      refuse("--above", line.above.front().text, "needs --loads FILE");
+    }
+    return;
+  }
+  if (line.limitOn == LimitOn::Max && !line.limitStatistic) {
+    refuse("--limit-on", "max",
+           "with --loads say both what is checked and its statistic over time: --limit-on max (the ellipse's "
+           "maximum) or --limit-on resultant, with --limit-on mean, median, p95, p99 or peak (the highest over time)");
+  }
+  if (line.scaleAmps) {
+    refuse("--scale-amps", line.scaleAmps->text, "cannot be combined with --loads, whose file gives the currents");
+  }
+  if (line.sections.empty()) {
+    refuse("--loads", *line.loads, "takes the conductors of --section files (with --pole among them)");
+  }
+}
+
+void prepareLoads(const CommandLine& line, const FileOpener& open, ProfileRun& run) {
+  if (!line.loads) {
+    return;
+  }
+  const OpenedFile file = open(*line.loads);
+  if (!file.stream) {
+    refuse("--loads", *line.loads, "cannot be opened: " + file.reason);
+  }
+  const std::string name = *line.loads == "-" ? std::string(kStandardInputName) : *line.loads;
+  section::LoadSeries series;
+  try {
+    series = section::readLoadFile(*file.stream, name, loadSources(run.conductors));
+  } catch (const section::SectionError& refused) {
+    throw ProfileError(refused.what());
+  }
+  if (file.stream->bad()) {
+    refuse("--loads", *line.loads, "cannot be read");
+  }
+  AboveLevels levels;
+  for (const AboveLevel& level : line.above) {
+    (level.electric ? levels.electric : levels.magnetic).push_back(level.value);
+    (level.electric ? levels.electricTexts : levels.magneticTexts).push_back(shortest(level.value));
+  }
+  run.loads = std::make_shared<const LoadFields>(run.conductors, series, run.earth,
+                                                 static_cast<double>(run.settings.radiusM), run.settings.limitOn,
+                                                 std::move(levels));
+  run.settings.checkedStatistic = statisticSlot(line.limitStatistic.value_or(TimeStatistic::Max));
 }
 
 // The last part of a path: the file's own name, not the folders it was
@@ -346,7 +420,9 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   preparePoints(line, run);
   preparePole(line, open, run);
   warnOfConductorsBelowGround(run);
+  checkLoadOptions(line);
   prepareConductors(line, open, run);
+  prepareLoads(line, open, run);
   prepareOutput(line, run);
   return run;
 }

@@ -265,9 +265,20 @@ CsvConductors csvConductors(const ProfileRun& run) {
   return conductors;
 }
 
+// The columns of statistics over time of a run with --loads.
+StatisticOutput statisticOutput(const ProfileRun& run) {
+  if (!run.loads) {
+    return {};
+  }
+  const AboveLevels& levels = run.loads->levels();
+  return {statisticColumns(run.settings.limitOn, run.loads->electric() && !run.settings.magneticOnly,
+                           levels.magneticTexts, levels.electricTexts),
+          run.loads->dates()};
+}
+
 RunSolver runSolver(const ProfileRun& run) {
   if (run.section) {
-    return RunSolver(SectionSolver(*run.section, run.settings));
+    return RunSolver(SectionSolver(*run.section, run.settings, run.loads));
   }
   return RunSolver(PointSolver(
       run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric), run.settings));
@@ -281,7 +292,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
   std::unique_ptr<RowWriter> writer;
   switch (run.form) {
     case OutputForm::Csv:
-      writer = csvWriter(std::move(sink), run.unit, csvConductors(run));
+      writer = csvWriter(std::move(sink), run.unit, csvConductors(run), statisticOutput(run));
       break;
     case OutputForm::Plot:
       writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit), PlotSize{}, unicode,
@@ -295,7 +306,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       break;
     case OutputForm::Table:
       writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn, run.conductors.phrases,
-                           !run.settings.magneticOnly);
+                           !run.settings.magneticOnly, statisticOutput(run));
       break;
   }
   if (!run.pictures.files.empty()) {

@@ -47,6 +47,18 @@ class RowWriter {
   virtual void end(const Summary& summary) = 0;
 };
 
+// The columns of statistics over time of a run with --loads, after every
+// other quantity; none without. The time of a maximum is written as the
+// load file gave its times: dates in ISO 8601 (UTC), or hours.
+struct StatisticOutput {
+  std::vector<StatisticColumn> columns;
+  bool dates = false;
+};
+
+// The text of a statistic's cell at a point that holds its field's.
+[[nodiscard]] std::string statisticText(const StatisticColumn& column, const PointStatistics& statistics, bool dates,
+                                        bool roundTrip);
+
 // An aligned table, one row per point: the resultant to hundredths of a mG
 // and thousandths of a µT (the report's roundings), the axes to hundredths,
 // the electric field's resultant and axes to thousandths of a kV/m, each
@@ -56,7 +68,8 @@ class RowWriter {
 // for any figure (see values/number_text.h), with blanks between columns.
 // Without `electric` (no conductor has a voltage), no electric column.
 [[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn,
-                                                     ConductorPhrases phrases = slotPhrases(), bool electric = true);
+                                                     ConductorPhrases phrases = slotPhrases(), bool electric = true,
+                                                     StatisticOutput statistics = {});
 
 // Comma-separated values: a header naming each column with its unit (the
 // coordinates, "x_ft,y_ft", the magnetic quantities of the quantity table,
@@ -75,7 +88,8 @@ struct CsvConductors {
   CsvDigits digits = CsvDigits::Single;
   std::vector<std::string> names;  // empty: the number
 };
-[[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors = {});
+[[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors = {},
+                                                   StatisticOutput statistics = {});
 
 struct PlotSize {
   int width = 64;   // columns of the plotting area

@@ -47,6 +47,13 @@ std::optional<double> checkedValue(const PointField& f, bool electric, LimitOn l
   if (!hasMagneticField(f) || !holds(checked, f)) {
     return std::nullopt;
   }
+  // With loads, the statistic over time that --limit-on names.
+  if (const PointStatistics& s = f.statistics; s.checkedSlot) {
+    if (!(electric ? s.electric : s.magnetic)) {
+      return std::nullopt;
+    }
+    return (electric ? s.e : s.b)[*s.checkedSlot];
+  }
   return valueOf(checked, f);
 }
 
