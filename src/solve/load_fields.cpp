@@ -119,7 +119,7 @@ bool anyVoltage(const std::vector<Conductor>& set) {
 
 LoadFields::LoadFields(const RunConductors& conductors, const LoadSeries& series, const EarthReturn& earth,
                        double radiusM, LimitOn limitOn, AboveLevels levels)
-    : weights_(series.weights), hours_(series.hours), dates_(series.dates), limitOn_(limitOn),
+    : weights_(series.weights), hours_(series.hours), dates_(series.dates), file_(series.file), limitOn_(limitOn),
       levels_(std::move(levels)) {
   const std::size_t steps = series.hours.size();
   std::vector<std::size_t> currentsDriven;

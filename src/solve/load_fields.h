@@ -62,6 +62,7 @@ class LoadFields {
   [[nodiscard]] std::size_t steps() const { return weights_.size(); }
   [[nodiscard]] bool electric() const { return !electricParts_.empty(); }
   [[nodiscard]] bool dates() const { return dates_; }
+  [[nodiscard]] const std::string& file() const { return file_; }
   [[nodiscard]] const AboveLevels& levels() const { return levels_; }
   [[nodiscard]] std::span<const double> hours() const { return hours_; }
 
@@ -91,6 +92,7 @@ class LoadFields {
   std::vector<double> weights_;
   std::vector<double> hours_;
   bool dates_ = false;
+  std::string file_;
   LimitOn limitOn_ = LimitOn::Resultant;
   AboveLevels levels_;
 };

@@ -136,6 +136,9 @@ void Summary::add(const PointRow& row) {
     return;
   }
   ++judged_;
+  if (time_) {
+    time_->add(row);
+  }
   addElectric(row);
   keepHighest(highestResultant_, Quantity::Resultant, row);
   keepHighest(highestMax_, Quantity::Max, row);
@@ -324,6 +327,9 @@ std::string Summary::text() const {
     text += gridText() + withoutElectricText();
   }
   text += highestText() + limitText();
+  if (time_) {
+    text += time_->text([this](const AskedLength& x, const AskedLength& y) { return where(x, y); }, limit_);
+  }
   if (!highestResultant_) {
     return text + electricText();
   }
