@@ -40,6 +40,7 @@ struct OptionReading {
   std::vector<OptionValue<LimitValue>> limits;
   std::vector<OptionValue<LimitValue>> edgeLimits;
   std::optional<LevelsReading> levels;
+  std::optional<std::string> unknownLimitOn;  // a word of --limit-on that is none
 };
 
 // What an option's value does to the reading.
@@ -347,30 +348,36 @@ void readFrequency(OptionReading& reading, const std::string& value) {
 }
 
 // Given once for the quantity checked and, with --loads, once more for
-// the statistic over time it is judged by.
+// the statistic over time it is judged by. A word that is neither is
+// refused after the last option, in the words of the run it is in.
 void readLimitOn(OptionReading& reading, const std::string& value) {
   static constexpr std::array<std::pair<std::string_view, TimeStatistic>, 5> kStatisticWords{{
       {"mean", TimeStatistic::Mean},
       {"median", TimeStatistic::Median},
       {"p95", TimeStatistic::P95},
       {"p99", TimeStatistic::P99},
-      {"peak", TimeStatistic::Max},
+      {"time-max", TimeStatistic::Max},
   }};
   CommandLine& line = reading.line;
   for (const auto& [word, statistic] : kStatisticWords) {
     if (value == word) {
       if (line.limitStatistic) {
-        refuse("--limit-on", value, "a statistic over time is given more than once");
+        refuse("--limit-on", value, "given more than once");
       }
       line.limitStatistic = statistic;
       return;
     }
   }
-  if (line.limitOn) {
-    refuse("--limit-on", value, "the quantity checked is given more than once");
+  if (value != "resultant" && value != "max") {
+    if (!reading.unknownLimitOn) {
+      reading.unknownLimitOn = value;
+    }
+    return;
   }
-  line.limitOn = choiceOf<LimitOn>("--limit-on", value, {{"resultant", LimitOn::Resultant}, {"max", LimitOn::Max}},
-                                   "expected resultant or max, or with --loads mean, median, p95, p99 or peak");
+  if (line.limitOn) {
+    refuse("--limit-on", value, "given more than once");
+  }
+  line.limitOn = value == "max" ? LimitOn::Max : LimitOn::Resultant;
 }
 
 void readLoads(OptionReading& reading, const std::string& value) {
@@ -609,11 +616,11 @@ constexpr auto kOptions = std::to_array<OptionRow>({
     {"limit-on", true, true, OptionId::LimitOn, readLimitOn, HelpGroup::LimitChecks,
      R"(  --limit-on resultant|max  the field checked against the limit, for both
                           fields (default resultant)
-  --limit-on mean|median|p95|p99|peak  with --loads, given as well: the
-                          statistic over time of that field that is checked
-                          and named in the summary (default peak, the
-                          highest over time); with --loads a lone max is
-                          refused, for it could mean either
+  --limit-on mean|median|p95|p99|time-max  with --loads, given as well:
+                          the statistic over time of that quantity that is
+                          checked and named in the summary (default
+                          time-max, the highest over time); with --loads a
+                          lone max is refused, for it could mean either
 )"},
     {"csv", false, false, OptionId::Csv, readCsv, HelpGroup::Output,
      R"(  --csv                   comma-separated values with a status column (the
@@ -949,6 +956,11 @@ std::vector<char*> argumentVector(std::vector<std::string>& words) {
 // in the unit of the field shown.
 void resolveDependentValues(OptionReading& reading) {
   CommandLine& line = reading.line;
+  if (reading.unknownLimitOn) {
+    refuse("--limit-on", *reading.unknownLimitOn,
+           line.loads ? "expected resultant or max, and mean, median, p95, p99 or time-max"
+                      : "expected resultant or max");
+  }
   try {
     line.limit = exposureLimit(combinedLimits(reading.limits), line.frequencyHz.value_or(kDefaultFrequencyHz));
   } catch (const ProfileError& refused) {

@@ -180,7 +180,7 @@ std::vector<std::string> loadSources(const RunConductors& conductors) {
 void checkLoadOptions(const CommandLine& line) {
   if (!line.loads) {
     if (line.limitStatistic) {
-      refuse("--limit-on", "", "a statistic over time (mean, median, p95, p99, peak) needs --loads FILE");
+      refuse("--limit-on", "", "a statistic over time (mean, median, p95, p99, time-max) needs --loads FILE");
     }
     if (!line.above.empty()) {
       refuse("--above", line.above.front().text, "needs --loads FILE");
@@ -190,7 +190,7 @@ void checkLoadOptions(const CommandLine& line) {
   if (line.limitOn == LimitOn::Max && !line.limitStatistic) {
     refuse("--limit-on", "max",
            "with --loads say both what is checked and its statistic over time: --limit-on max (the ellipse's "
-           "maximum) or --limit-on resultant, with --limit-on mean, median, p95, p99 or peak (the highest over time)");
+           "maximum) or --limit-on resultant, with --limit-on mean, median, p95, p99 or time-max (the highest over time)");
   }
   if (line.scaleAmps) {
     refuse("--scale-amps", line.scaleAmps->text, "cannot be combined with --loads, whose file gives the currents");
@@ -411,6 +411,7 @@ void prepareOutput(const CommandLine& line, ProfileRun& run) {
 ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   checkStandardInputOnce(line);
   checkSetsHaveTheirConductors(line);
+  checkLoadOptions(line);
   ProfileRun run;
   run.form = line.form;
   run.check = line.check;
@@ -420,7 +421,6 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   preparePoints(line, run);
   preparePole(line, open, run);
   warnOfConductorsBelowGround(run);
-  checkLoadOptions(line);
   prepareConductors(line, open, run);
   prepareLoads(line, open, run);
   prepareOutput(line, run);

@@ -197,7 +197,7 @@ TEST(LoadChecks, JudgeTheStatisticNamed) {
   const double between = (s.b[statisticSlot(TimeStatistic::Mean)] + s.b[statisticSlot(TimeStatistic::Max)]) / 2;
   const std::string limit = std::to_string(between) + "mG";
   EXPECT_FALSE(exceeded("mean", limit));
-  EXPECT_TRUE(exceeded("peak", limit));
+  EXPECT_TRUE(exceeded("time-max", limit));
 }
 
 // The CSV names its statistics from the checked quantity's column; the
@@ -242,13 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
                            {"--section", "l.csv", "--loads", "loads.csv", "--at", "0,1", "--limit-on", "max"},
                            "--limit-on max: with --loads say both what is checked and its statistic over time: "
                            "--limit-on max (the ellipse's maximum) or --limit-on resultant, with --limit-on mean, "
-                           "median, p95, p99 or peak (the highest over time)"},
+                           "median, p95, p99 or time-max (the highest over time)"},
         testing::ErrorCase{"a statistic without loads",
                            {"--section", "l.csv", "--at", "0,1", "--limit-on", "p99"},
-                           "--limit-on: a statistic over time (mean, median, p95, p99, peak) needs --loads FILE"},
+                           "--limit-on: a statistic over time (mean, median, p95, p99, time-max) needs --loads FILE"},
         testing::ErrorCase{"two statistics",
                            {"--section", "l.csv", "--at", "0,1", "--limit-on", "p99", "--limit-on", "mean"},
-                           "--limit-on mean: a statistic over time is given more than once"},
+                           "--limit-on mean: given more than once"},
         testing::ErrorCase{"above without loads",
                            {"--section", "l.csv", "--at", "0,1", "--above", "10"},
                            "--above 10: needs --loads FILE"},
