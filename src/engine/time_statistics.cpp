@@ -1,6 +1,7 @@
 #include "engine/time_statistics.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace quorvel {
@@ -86,7 +87,36 @@ double weightedPercentile(std::span<WeightedValue> steps, double fraction) {
   return below.value + t * (above.value - below.value);
 }
 
+namespace {
+
+bool lowerValue(const WeightedValue& a, const WeightedValue& b) { return a.value < b.value; }
+
+// The percentiles of steps of one length, at ascending fractions: the
+// value at rank (n - 1) p, or the straight line between the ranks either
+// side. Each selection works on what lies above the one before.
+void equalStepPercentiles(std::span<WeightedValue> steps, std::span<const double> fractions,
+                          std::span<double> percentiles) {
+  const std::size_t last = steps.size() - 1;
+  auto from = steps.begin();
+  for (std::size_t k = 0; k < fractions.size(); ++k) {
+    const double rank = fractions[k] * static_cast<double>(last);
+    const auto below = static_cast<std::size_t>(rank);
+    const auto at = steps.begin() + static_cast<std::ptrdiff_t>(below);
+    std::nth_element(from, at, steps.end(), lowerValue);
+    double value = at->value;
+    if (below < last && rank > static_cast<double>(below)) {
+      const double next = std::min_element(at + 1, steps.end(), lowerValue)->value;
+      value += (rank - static_cast<double>(below)) * (next - value);
+    }
+    percentiles[k] = value;
+    from = at;
+  }
+}
+
+}  // namespace
+
 void timeStatistics(std::span<WeightedValue> steps, std::span<const double> levels, TimeStatistics& out) {
+  bool equal = true;
   double whole = 0;
   double weighted = 0;
   out.max = steps.front().value;
@@ -96,6 +126,7 @@ void timeStatistics(std::span<WeightedValue> steps, std::span<const double> leve
     const WeightedValue& s = steps[i];
     whole += s.weight;
     weighted += s.weight * s.value;
+    equal = equal && s.weight == steps.front().weight;
     if (s.value > out.max) {
       out.max = s.value;
       out.maxStep = i;
@@ -109,6 +140,15 @@ void timeStatistics(std::span<WeightedValue> steps, std::span<const double> leve
   out.mean = weighted / whole;
   for (double& fraction : out.above) {
     fraction /= whole;
+  }
+  if (equal) {
+    static constexpr std::array<double, 3> kFractions{0.5, 0.95, 0.99};
+    std::array<double, 3> percentiles{};
+    equalStepPercentiles(steps, kFractions, percentiles);
+    out.median = percentiles[0];
+    out.p95 = percentiles[1];
+    out.p99 = percentiles[2];
+    return;
   }
   out.median = weightedPercentile(steps, 0.5);
   out.p95 = weightedPercentile(steps, 0.95);

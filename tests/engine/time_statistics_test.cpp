@@ -131,4 +131,25 @@ TEST(UnevenSteps, SelectionAgreesWithSortingEveryStep) {
   }
 }
 
+// Steps of one length take a quicker road: the same figures.
+TEST(EqualStepsStatistics, AgreeWithTheWeightedSelection) {
+  std::mt19937_64 random(8760);
+  std::uniform_real_distribution<double> value(0, 100);
+  for (const std::size_t n : {1U, 2U, 5U, 101U, 8760U}) {
+    std::vector<WeightedValue> steps;
+    for (std::size_t i = 0; i < n; ++i) {
+      steps.push_back({i % 7 == 0 ? 42.0 : value(random), 0.25});
+    }
+    std::vector<WeightedValue> buffer = steps;
+    TimeStatistics s;
+    timeStatistics(buffer, {}, s);
+    const std::pair<double, double> percentiles[] = {{0.5, s.median}, {0.95, s.p95}, {0.99, s.p99}};
+    for (const auto& [p, got] : percentiles) {
+      std::vector<WeightedValue> again = steps;
+      EXPECT_NEAR(got, sortedPercentile(steps, p), 1e-9) << n << " " << p;
+      EXPECT_NEAR(got, weightedPercentile(again, p), 1e-9) << n << " " << p;
+    }
+  }
+}
+
 }  // namespace
