@@ -53,8 +53,8 @@ RunConductors threeCircuits() {
   return conductors;
 }
 
-// The loads of a year: a daily and a yearly swing and some noise, the same
-// numbers as loads_bench.py writes (a linear congruential sequence).
+// The loads of a year: a daily and a yearly swing and some noise (a linear
+// congruential sequence), to a tenth of an ampere.
 std::string yearOfLoads() {
   std::ostringstream text;
   text << "time,c0,c1,c2\n";
