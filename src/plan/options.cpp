@@ -96,7 +96,8 @@ enum class OptionId {
   FindClearance,
   // Loads over time.
   Loads,
-  Above
+  Above,
+  TimeChart
 };
 
 // Counts `count` lengths typed in `unit`.
@@ -386,6 +387,8 @@ void readLoads(OptionReading& reading, const std::string& value) {
   }
   reading.line.loads = value;
 }
+
+void readTimeChart(OptionReading& reading, const std::string& value) { reading.line.timeChart = value; }
 
 // A level with its unit: mG (when none is given), uT or µT, kV/m or V/m.
 void readAbove(OptionReading& reading, const std::string& value) {
@@ -761,6 +764,12 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --above LEVEL           with --loads, the fraction of the time the field is
                             above LEVEL (mG, or with uT or kV/m), as column
                             NAME_above_LEVEL; repeatable, up to 4 per field
+)"},
+    {"time-chart", true, false, OptionId::TimeChart, readTimeChart, HelpGroup::Sections,
+     R"(  --time-chart FILE       with --loads, a picture (PNG, PDF or SVG by the
+                            extension): at --at points the field over time
+                            and its duration curve; along a profile its mean,
+                            p95 and maximum over time
 )"},
     // Grounded wires and conductor surfaces.
     {"earth-resistivity", true, false, OptionId::EarthResistivity, readEarthResistivity, HelpGroup::GroundedWires,

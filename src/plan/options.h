@@ -120,6 +120,7 @@ struct CommandLine {
   std::optional<std::string> loads;
   std::optional<TimeStatistic> limitStatistic;
   std::vector<AboveLevel> above;
+  std::optional<std::string> timeChart;  // --time-chart FILE
   std::optional<int> frequencyHz;
   // Of every --limit (a level and a value, or one value of each field), at
   // the frequency.
@@ -219,6 +220,9 @@ struct ProfileRun {
   std::optional<PreparedSection> section;
   // --loads: every point's fields over the file's steps, by linearity.
   std::shared_ptr<const LoadFields> loads;
+  // --time-chart: the field over time at each point, or its statistics
+  // across a profile.
+  std::optional<PictureTarget> timeChart;
   std::optional<std::string> writeSection;  // the file they are written to
   // The earth the grounded wires' currents are induced through, and
   // whether the conductors are shown instead of points.

@@ -185,7 +185,19 @@ void checkLoadOptions(const CommandLine& line) {
     if (!line.above.empty()) {
       refuse("--above", line.above.front().text, "needs --loads FILE");
     }
+    if (line.timeChart) {
+      refuse("--time-chart", *line.timeChart, "needs --loads FILE");
+    }
     return;
+  }
+  if (line.timeChart) {
+    if (line.pictures.grid) {
+      refuse("--time-chart", *line.timeChart,
+             "draws --at points or a profile; a grid's statistic is mapped with --field mean, p95, ...");
+    }
+    if (!formatByExtension(*line.timeChart)) {
+      refuse("--time-chart", *line.timeChart, "expected a file name ending in .png, .pdf or .svg");
+    }
   }
   if (line.limitOn == LimitOn::Max && !line.limitStatistic) {
     refuse("--limit-on", "max",
@@ -227,6 +239,9 @@ void prepareLoads(const CommandLine& line, const FileOpener& open, ProfileRun& r
                                                  static_cast<double>(run.settings.radiusM), run.settings.limitOn,
                                                  std::move(levels));
   run.settings.checkedStatistic = statisticSlot(line.limitStatistic.value_or(TimeStatistic::Max));
+  if (line.timeChart) {
+    run.timeChart = PictureTarget{*formatByExtension(*line.timeChart), "--time-chart", *line.timeChart};
+  }
 }
 
 // The last part of a path: the file's own name, not the folders it was

@@ -14,6 +14,7 @@
 #include "solve/grounded_wires.h"
 #include "write/picture_output.h"
 #include "write/summary.h"
+#include "write/time_chart_output.h"
 
 namespace quorvel::profile {
 
@@ -315,6 +316,9 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
   }
   if (!run.pictures.files.empty()) {
     writer = withPictureFiles(std::move(writer), run);
+  }
+  if (run.timeChart) {
+    writer = withTimeChart(std::move(writer), run);
   }
   return writer;
 }

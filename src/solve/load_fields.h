@@ -65,6 +65,7 @@ class LoadFields {
   [[nodiscard]] const std::string& file() const { return file_; }
   [[nodiscard]] const AboveLevels& levels() const { return levels_; }
   [[nodiscard]] std::span<const double> hours() const { return hours_; }
+  [[nodiscard]] std::span<const double> weights() const { return weights_; }
 
   // The statistics of the fields at (xM, yM) into `out` (the electric
   // field's when `withElectric`); false where a part has no field there.
