@@ -683,7 +683,10 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                           or e-max (in kV/m, with its limit); a profile's
                           chart shows the resultant and maximum of that field,
                           or with both the magnetic and electric resultants
-                          on two axes, their values written at the --row edges
+                          on two axes, their values written at the --row edges;
+                          with --loads a map may show a statistic over time
+                          of the checked quantity: mean, median, p95, p99 or
+                          time-max
 )"},
     {"log", false, false, OptionId::Log, readLog, HelpGroup::Pictures,
      R"(  --log                   the profile chart on a logarithmic scale

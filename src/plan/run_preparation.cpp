@@ -188,6 +188,9 @@ void checkLoadOptions(const CommandLine& line) {
     if (line.timeChart) {
       refuse("--time-chart", *line.timeChart, "needs --loads FILE");
     }
+    if (line.pictures.field && line.pictures.field->value->overTime) {
+      refuse("--field", line.pictures.field->text, "a statistic over time needs --loads FILE");
+    }
     return;
   }
   if (line.timeChart) {

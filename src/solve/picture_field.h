@@ -26,6 +26,9 @@ struct PictureField {
   // As a map's title names it, the field in words ("magnetic field,
   // resultant").
   std::string_view titled;
+  // A statistic over time of a run with --loads (of the magnetic field's
+  // checked quantity), NaN without.
+  bool overTime = false;
 };
 
 // The choice named, or nullptr.
