@@ -10,8 +10,6 @@
 #include "pole/ground_check.h"
 #include "pole/pole.h"
 #include "pole/pole_error.h"
-#include "section/load_file.h"
-#include "section/section_file.h"
 #include "solve/grounded_wires.h"
 #include "solve/run_conductors.h"
 #include "values/length_reply.h"
@@ -36,6 +34,9 @@ namespace {
 void checkStandardInputOnce(const CommandLine& line) {
   const auto fromStandardInput =
       std::count(line.sections.begin(), line.sections.end(), "-") + (line.poleFile == std::string("-") ? 1 : 0);
+  if (line.loads == std::string("-") && fromStandardInput > 0) {
+    refuse("--loads", "-", "standard input holds one file: give - once among --pole, --section and --loads");
+  }
   if (fromStandardInput > 1) {
     refuse(line.poleFile == std::string("-") ? "--pole" : "--section", "-",
            "standard input holds one file: give - once among --pole and --section");
@@ -160,20 +161,6 @@ void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileR
 
 // --- Loads over time.
 
-// The names a load file's columns may give: every conductor's and every
-// circuit's, once each, in the order of the set.
-std::vector<std::string> loadSources(const RunConductors& conductors) {
-  std::vector<std::string> names;
-  for (const Conductor& c : conductors.set) {
-    for (const std::string* name : {&c.name, &c.circuit}) {
-      if (!name->empty() && std::find(names.begin(), names.end(), *name) == names.end()) {
-        names.push_back(*name);
-      }
-    }
-  }
-  return names;
-}
-
 // What --limit-on and --above say with and without --loads: a lone max
 // could be the ellipse's maximum or the highest over time, so with --loads
 // it is refused.
@@ -224,23 +211,17 @@ void prepareLoads(const CommandLine& line, const FileOpener& open, ProfileRun& r
     refuse("--loads", *line.loads, "cannot be opened: " + file.reason);
   }
   const std::string name = *line.loads == "-" ? std::string(kStandardInputName) : *line.loads;
-  section::LoadSeries series;
-  try {
-    series = section::readLoadFile(*file.stream, name, loadSources(run.conductors));
-  } catch (const section::SectionError& refused) {
-    throw ProfileError(refused.what());
-  }
-  if (file.stream->bad()) {
-    refuse("--loads", *line.loads, "cannot be read");
-  }
   AboveLevels levels;
   for (const AboveLevel& level : line.above) {
     (level.electric ? levels.electric : levels.magnetic).push_back(level.value);
     (level.electric ? levels.electricTexts : levels.magneticTexts).push_back(shortest(level.value));
   }
-  run.loads = std::make_shared<const LoadFields>(run.conductors, series, run.earth,
-                                                 static_cast<double>(run.settings.radiusM), run.settings.limitOn,
-                                                 std::move(levels));
+  run.loads = std::make_shared<const LoadFields>(readLoadFields(*file.stream, name, run.conductors, run.earth,
+                                                                static_cast<double>(run.settings.radiusM),
+                                                                run.settings.limitOn, std::move(levels)));
+  if (file.stream->bad()) {
+    refuse("--loads", *line.loads, "cannot be read");
+  }
   run.settings.checkedStatistic = statisticSlot(line.limitStatistic.value_or(TimeStatistic::Max));
   if (line.timeChart) {
     run.timeChart = PictureTarget{*formatByExtension(*line.timeChart), "--time-chart", *line.timeChart};

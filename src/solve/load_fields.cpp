@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "engine/phasor_axes.h"
+#include "section/section_file.h"
 #include "values/escaped_text.h"
 #include "values/profile_error.h"
 
@@ -160,6 +161,35 @@ LoadFields::LoadFields(const RunConductors& conductors, const LoadSeries& series
   if (!electricParts_.empty() && anyVoltage(fixedVoltages)) {
     electricParts_.push_back(Part{prepared(conductors, fixedVoltages, radiusM), {}, {}});
   }
+}
+
+namespace {
+
+// The names a load file's columns may give: every conductor's and every
+// circuit's, once each, in the order of the set.
+std::vector<std::string> loadSources(const RunConductors& conductors) {
+  std::vector<std::string> names;
+  for (const Conductor& c : conductors.set) {
+    for (const std::string* name : {&c.name, &c.circuit}) {
+      if (!name->empty() && std::find(names.begin(), names.end(), *name) == names.end()) {
+        names.push_back(*name);
+      }
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+LoadFields readLoadFields(std::istream& in, const std::string& file, const RunConductors& conductors,
+                          const EarthReturn& earth, double radiusM, LimitOn limitOn, AboveLevels levels) {
+  section::LoadSeries series;
+  try {
+    series = section::readLoadFile(in, file, loadSources(conductors));
+  } catch (const section::SectionError& refused) {
+    throw ProfileError(refused.what());
+  }
+  return LoadFields(conductors, series, earth, radiusM, limitOn, std::move(levels));
 }
 
 bool LoadFields::sumSteps(const std::vector<Part>& parts, double xM, double yM, bool electric,

@@ -2,6 +2,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <istream>
 #include <span>
 #include <string>
 #include <vector>
@@ -97,5 +98,12 @@ class LoadFields {
   LimitOn limitOn_ = LimitOn::Resultant;
   AboveLevels levels_;
 };
+
+// The load file read from `in` (named `file` in messages) for the run's
+// conductors, its columns naming their circuits and conductors, and its
+// parts prepared. Throws ProfileError "FILE:LINE: ..." for a bad file.
+[[nodiscard]] LoadFields readLoadFields(std::istream& in, const std::string& file, const RunConductors& conductors,
+                                        const EarthReturn& earth, double radiusM, LimitOn limitOn,
+                                        AboveLevels levels);
 
 }  // namespace quorvel::profile
