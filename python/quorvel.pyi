@@ -76,6 +76,19 @@ class Section:
     @staticmethod
     def pole(path: Optional[_Path] = None, radius: float = ...) -> Section: ...
     def fields(self, x: npt.ArrayLike, y: npt.ArrayLike, *, threads: int = 0) -> Fields: ...
+    def statistics(
+        self,
+        x: npt.ArrayLike,
+        y: npt.ArrayLike,
+        *,
+        loads: Optional[_Path] = None,
+        currents: Optional[dict[str, npt.ArrayLike]] = None,
+        times: Optional[npt.ArrayLike] = None,
+        limit_on: str = "resultant",
+        above: Sequence[float] = (),
+        above_kv_m: Sequence[float] = (),
+        threads: int = 0,
+    ) -> dict[str, npt.NDArray[np.float64]]: ...
     def columns(self) -> dict[str, Any]: ...
     def __len__(self) -> int: ...
     def __add__(self, other: Section) -> Section: ...

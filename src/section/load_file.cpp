@@ -277,6 +277,45 @@ std::string timeText(double hours, bool dates) {
   return text.data();
 }
 
+LoadSeries loadSeriesOf(std::string name, std::vector<double> hours,
+                        std::vector<std::pair<std::string, std::vector<double>>> columns,
+                        std::span<const std::string> sources) {
+  LoadSeries series;
+  series.file = std::move(name);
+  if (hours.empty()) {
+    throw SectionError("times: no time given");
+  }
+  for (std::size_t i = 0; i < hours.size(); ++i) {
+    if (!std::isfinite(hours[i]) || (i > 0 && !(hours[i] > hours[i - 1]))) {
+      throw SectionError("times[" + std::to_string(i) + "]: " + shortest(hours[i]) +
+                         " is not a finite time after the one before");
+    }
+  }
+  for (auto& [header, values] : columns) {
+    std::optional<LoadColumn> column = columnNamed(header, sources);
+    if (!column) {
+      throw SectionError("currents: " + quotedText(header) + " names no circuit or conductor of the section (there are " +
+                         namesText(sources) + ")");
+    }
+    if (values.size() != hours.size()) {
+      throw SectionError("currents: " + quotedText(header) + " has " + std::to_string(values.size()) +
+                         " values for " + std::to_string(hours.size()) + " times");
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (!std::isfinite(values[i]) || (column->kind == LoadColumnKind::Kv && values[i] < 0)) {
+        throw SectionError("currents: " + quotedText(header) + "[" + std::to_string(i) + "]: " +
+                           shortest(values[i]) + " is not a finite value" +
+                           (column->kind == LoadColumnKind::Kv ? " not below 0" : ""));
+      }
+    }
+    column->values = std::move(values);
+    series.columns.push_back(std::move(*column));
+  }
+  series.hours = std::move(hours);
+  series.weights = stepWeights(series.hours);
+  return series;
+}
+
 LoadSeries readLoadFile(std::istream& in, const std::string& fileName, std::span<const std::string> sources) {
   LoadSeries series;
   series.file = fileName;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A load file: the currents of a run's circuits and conductors over time,
@@ -64,6 +65,13 @@ struct LoadSeries {
 // column naming no source, a time not after the one before, a cell that is
 // not a number or a time, a row of the wrong length, no row.
 [[nodiscard]] LoadSeries readLoadFile(std::istream& in, const std::string& fileName,
+                                      std::span<const std::string> sources);
+
+// A series given as arrays (Python's): `hours` strictly increasing and
+// finite, each column named as a file's header names it, with a value per
+// time. Throws SectionError "NAME: ..." naming the array at fault.
+[[nodiscard]] LoadSeries loadSeriesOf(std::string name, std::vector<double> hours,
+                                      std::vector<std::pair<std::string, std::vector<double>>> columns,
                                       std::span<const std::string> sources);
 
 // The time of a cell: hours since 1970-01-01 00:00 UTC for a date and time,

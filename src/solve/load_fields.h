@@ -106,4 +106,11 @@ class LoadFields {
                                         const EarthReturn& earth, double radiusM, LimitOn limitOn,
                                         AboveLevels levels);
 
+// The same from a series given as arrays (Python's): `columns` named as a
+// file's header names them, `hours` their times. Throws ProfileError.
+[[nodiscard]] LoadFields loadFieldsOf(std::vector<double> hours,
+                                      std::vector<std::pair<std::string, std::vector<double>>> columns,
+                                      const RunConductors& conductors, const EarthReturn& earth, double radiusM,
+                                      LimitOn limitOn, AboveLevels levels);
+
 }  // namespace quorvel::profile
