@@ -197,6 +197,12 @@ void checkLoadOptions(const CommandLine& line) {
   if (line.scaleAmps) {
     refuse("--scale-amps", line.scaleAmps->text, "cannot be combined with --loads, whose file gives the currents");
   }
+  // Their searches and comparisons judge the field at the sections' currents.
+  if (!line.scenarios.empty() || !line.findClearance.empty() || line.optimisePhasing) {
+    refuse("--loads", *line.loads,
+           "cannot be combined with --scenario, --find-clearance or --optimise-phasing, which judge the field at "
+           "the sections' currents");
+  }
   if (line.sections.empty()) {
     refuse("--loads", *line.loads, "takes the conductors of --section files (with --pole among them)");
   }

@@ -47,12 +47,15 @@ std::optional<double> checkedValue(const PointField& f, bool electric, LimitOn l
   if (!hasMagneticField(f) || !holds(checked, f)) {
     return std::nullopt;
   }
-  // With loads, the statistic over time that --limit-on names.
+  // With loads, the statistic over time that --limit-on names; without
+  // voltages over time the electric field is the same at every step.
   if (const PointStatistics& s = f.statistics; s.checkedSlot) {
-    if (!(electric ? s.electric : s.magnetic)) {
+    if (electric ? s.electric : s.magnetic) {
+      return (electric ? s.e : s.b)[*s.checkedSlot];
+    }
+    if (!electric) {
       return std::nullopt;
     }
-    return (electric ? s.e : s.b)[*s.checkedSlot];
   }
   return valueOf(checked, f);
 }

@@ -200,6 +200,19 @@ TEST(LoadChecks, JudgeTheStatisticNamed) {
   EXPECT_TRUE(exceeded("time-max", limit));
 }
 
+// Without voltages over time the electric field is the same at every
+// step, and --check still judges it.
+TEST(LoadChecks, JudgeTheElectricFieldWithoutVoltagesAsItIs) {
+  const std::string loads = "time,west\n0,100\n1,900\n";
+  const ProfileRun run = runOf({"--section", "l.csv", "--loads", "loads.csv", "--at", "0,1", "--limit-on", "p95"},
+                               {{"l.csv", kLine}, {"loads.csv", loads}});
+  const PointField field = fieldsOf(run).front();
+  ASSERT_FALSE(field.statistics.electric);
+  ASSERT_EQ(field.electric, ElectricStatus::Ok);
+  EXPECT_EQ(checkedValue(field, true, run.settings.limitOn), field[Quantity::EResultant]);
+  EXPECT_EQ(checkedValue(field, false, run.settings.limitOn), field.statistics.b[statisticSlot(TimeStatistic::P95)]);
+}
+
 // The CSV names its statistics from the checked quantity's column; the
 // time of the maximum as the file gave its times; the electric field's
 // only with voltages over time.
@@ -263,6 +276,11 @@ INSTANTIATE_TEST_SUITE_P(
                            {"--section", "l.csv", "--loads", "angle.csv", "--at", "0,1"},
                            "angle.csv:1: column \"east_phase\" gives an angle without its current: add column "
                            "\"east\""},
+        testing::ErrorCase{"loads with a search",
+                           {"--section", "l.csv", "--loads", "loads.csv", "--row", "-20,20", "--find-clearance",
+                            "west"},
+                           "--loads loads.csv: cannot be combined with --scenario, --find-clearance or "
+                           "--optimise-phasing, which judge the field at the sections' currents"},
         testing::ErrorCase{"scaled loads",
                            {"--section", "l.csv", "--loads", "loads.csv", "--at", "0,1", "--scale-amps", "2"},
                            "--scale-amps 2: cannot be combined with --loads, whose file gives the currents"}),
