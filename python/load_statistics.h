@@ -27,7 +27,7 @@ struct StatisticArrays {
 
 // Solves the points (x[i], y[i]) on `threads` threads (0: every usable
 // CPU), without the interpreter.
-[[nodiscard]] StatisticArrays statisticsAt(const profile::LoadFields& loads, LimitOn limitOn,
-                                           std::span<const double> x, std::span<const double> y, unsigned threads);
+[[nodiscard]] StatisticArrays statisticsAt(const profile::LoadFields& loads, LimitOn limitOn, std::span<const double> x,
+                                           std::span<const double> y, unsigned threads);
 
 }  // namespace quorvel::python

@@ -610,9 +610,8 @@ SectionValue poleSectionOf(const py::object& path, double radius) {
 
 quorvel::profile::AboveLevels aboveLevels(const std::vector<double>& magnetic, const std::vector<double>& electric) {
   quorvel::profile::AboveLevels levels;
-  for (const auto& [given, values, texts] :
-       {std::tuple{&magnetic, &levels.magnetic, &levels.magneticTexts},
-        std::tuple{&electric, &levels.electric, &levels.electricTexts}}) {
+  for (const auto& [given, values, texts] : {std::tuple{&magnetic, &levels.magnetic, &levels.magneticTexts},
+                                             std::tuple{&electric, &levels.electric, &levels.electricTexts}}) {
     if (given->size() > quorvel::profile::kMostAboveLevels) {
       throw py::value_error("above: at most " + std::to_string(quorvel::profile::kMostAboveLevels) +
                             " levels of each field");
@@ -647,7 +646,8 @@ quorvel::profile::LoadFields loadFieldsFor(const SectionValue& section, const py
   std::vector<std::pair<std::string, std::vector<double>>> columns;
   std::size_t steps = 0;
   for (const auto& [key, value] : currents.cast<py::dict>()) {
-    const Doubles values = py::module_::import("numpy").attr("ravel")(py::module_::import("numpy").attr("asarray")(value, "float64"));
+    const Doubles values =
+        py::module_::import("numpy").attr("ravel")(py::module_::import("numpy").attr("asarray")(value, "float64"));
     columns.emplace_back(key.cast<std::string>(), std::vector<double>(values.data(), values.data() + values.size()));
     steps = columns.back().second.size();
   }
@@ -656,7 +656,8 @@ quorvel::profile::LoadFields loadFieldsFor(const SectionValue& section, const py
     hours[i] = static_cast<double>(i);
   }
   if (!times.is_none()) {
-    const Doubles given = py::module_::import("numpy").attr("ravel")(py::module_::import("numpy").attr("asarray")(times, "float64"));
+    const Doubles given =
+        py::module_::import("numpy").attr("ravel")(py::module_::import("numpy").attr("asarray")(times, "float64"));
     hours.assign(given.data(), given.data() + given.size());
   }
   return quorvel::profile::loadFieldsOf(std::move(hours), std::move(columns), conductors, section.earth(),

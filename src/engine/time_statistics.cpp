@@ -62,7 +62,8 @@ double weightedPercentile(std::span<WeightedValue> steps, double fraction) {
   double base = 0;  // the weight of every value before the range
   while (!range.empty()) {
     const WeightedValue pivot = pivotOf(range);
-    const auto lessEnd = std::partition(range.begin(), range.end(), [&](const WeightedValue& s) { return before(s, pivot); });
+    const auto lessEnd =
+        std::partition(range.begin(), range.end(), [&](const WeightedValue& s) { return before(s, pivot); });
     const auto equalEnd = std::partition(lessEnd, range.end(), [&](const WeightedValue& s) { return same(s, pivot); });
     const auto lessCount = static_cast<std::size_t>(lessEnd - range.begin());
     const auto equalCount = static_cast<std::size_t>(equalEnd - lessEnd);

@@ -6,7 +6,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -416,8 +415,8 @@ void readAbove(OptionReading& reading, const std::string& value) {
       break;
     }
     const double inUnit = level * suffix.factor;
-    const auto sameField = std::count_if(levels.begin(), levels.end(),
-                                         [&](const AboveLevel& l) { return l.electric == suffix.electric; });
+    const auto sameField =
+        std::count_if(levels.begin(), levels.end(), [&](const AboveLevel& l) { return l.electric == suffix.electric; });
     if (static_cast<std::size_t>(sameField) >= kMostAboveLevels) {
       refuse("--above", value, "at most " + std::to_string(kMostAboveLevels) + " levels of each field");
     }
@@ -969,9 +968,9 @@ std::vector<char*> argumentVector(std::vector<std::string>& words) {
 void resolveDependentValues(OptionReading& reading) {
   CommandLine& line = reading.line;
   if (reading.unknownLimitOn) {
-    refuse("--limit-on", *reading.unknownLimitOn,
-           line.loads ? "expected resultant or max, and mean, median, p95, p99 or time-max"
-                      : "expected resultant or max");
+    refuse(
+        "--limit-on", *reading.unknownLimitOn,
+        line.loads ? "expected resultant or max, and mean, median, p95, p99 or time-max" : "expected resultant or max");
   }
   try {
     line.limit = exposureLimit(combinedLimits(reading.limits), line.frequencyHz.value_or(kDefaultFrequencyHz));

@@ -13,8 +13,8 @@
 #include "solve/grounded_wires.h"
 #include "solve/run_conductors.h"
 #include "values/length_reply.h"
-#include "values/plain_value.h"
 #include "values/number_text.h"
+#include "values/plain_value.h"
 #include "values/profile_error.h"
 
 // The run a command line asks for: its sources read, its points worked out,
@@ -190,9 +190,10 @@ void checkLoadOptions(const CommandLine& line) {
     }
   }
   if (line.limitOn == LimitOn::Max && !line.limitStatistic) {
-    refuse("--limit-on", "max",
-           "with --loads say both what is checked and its statistic over time: --limit-on max (the ellipse's "
-           "maximum) or --limit-on resultant, with --limit-on mean, median, p95, p99 or time-max (the highest over time)");
+    refuse(
+        "--limit-on", "max",
+        "with --loads say both what is checked and its statistic over time: --limit-on max (the ellipse's "
+        "maximum) or --limit-on resultant, with --limit-on mean, median, p95, p99 or time-max (the highest over time)");
   }
   if (line.scaleAmps) {
     refuse("--scale-amps", line.scaleAmps->text, "cannot be combined with --loads, whose file gives the currents");

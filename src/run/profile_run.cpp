@@ -214,8 +214,8 @@ Summary summaryFor(const ProfileRun& run) {
     summary.leaveOutElectric();
   }
   if (run.loads && run.settings.checkedStatistic) {
-    summary.summariseTime(TimeSummary(run.loads->steps(), run.loads->file(), run.settings.limitOn,
-                                      *run.settings.checkedStatistic));
+    summary.summariseTime(
+        TimeSummary(run.loads->steps(), run.loads->file(), run.settings.limitOn, *run.settings.checkedStatistic));
   }
   for (std::string& line : inducedCurrentLines(run.conductors)) {
     summary.addNote(std::move(line));

@@ -215,8 +215,9 @@ void readRow(const CsvRecord& record, LoadSeries& series, std::size_t width) {
   }
   if (!series.hours.empty() && dates != series.dates) {
     refuse(file, record.line,
-           "time " + quotedText(record.cells.front()) + (series.dates ? " is hours, but the file's first time is a date"
-                                                                       : " is a date, but the file's first time is hours"));
+           "time " + quotedText(record.cells.front()) +
+               (series.dates ? " is hours, but the file's first time is a date"
+                             : " is a date, but the file's first time is hours"));
   }
   series.dates = dates;
   if (!series.hours.empty() && !(time > series.hours.back())) {
@@ -232,8 +233,8 @@ void readRow(const CsvRecord& record, LoadSeries& series, std::size_t width) {
                  ": " + quotedText(record.cells[i]) + " is not a number");
     }
     if (column.kind == LoadColumnKind::Kv && value < 0) {
-      refuse(file, record.line, "column " + column.source + "_kv: " + quotedText(record.cells[i]) +
-                                    " must not be negative");
+      refuse(file, record.line,
+             "column " + column.source + "_kv: " + quotedText(record.cells[i]) + " must not be negative");
     }
     column.values.push_back(value);
   }
@@ -294,18 +295,17 @@ LoadSeries loadSeriesOf(std::string name, std::vector<double> hours,
   for (auto& [header, values] : columns) {
     std::optional<LoadColumn> column = columnNamed(header, sources);
     if (!column) {
-      throw SectionError("currents: " + quotedText(header) + " names no circuit or conductor of the section (there are " +
-                         namesText(sources) + ")");
+      throw SectionError("currents: " + quotedText(header) +
+                         " names no circuit or conductor of the section (there are " + namesText(sources) + ")");
     }
     if (values.size() != hours.size()) {
-      throw SectionError("currents: " + quotedText(header) + " has " + std::to_string(values.size()) +
-                         " values for " + std::to_string(hours.size()) + " times");
+      throw SectionError("currents: " + quotedText(header) + " has " + std::to_string(values.size()) + " values for " +
+                         std::to_string(hours.size()) + " times");
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (!std::isfinite(values[i]) || (column->kind == LoadColumnKind::Kv && values[i] < 0)) {
-        throw SectionError("currents: " + quotedText(header) + "[" + std::to_string(i) + "]: " +
-                           shortest(values[i]) + " is not a finite value" +
-                           (column->kind == LoadColumnKind::Kv ? " not below 0" : ""));
+        throw SectionError("currents: " + quotedText(header) + "[" + std::to_string(i) + "]: " + shortest(values[i]) +
+                           " is not a finite value" + (column->kind == LoadColumnKind::Kv ? " not below 0" : ""));
       }
     }
     column->values = std::move(values);
@@ -322,7 +322,8 @@ LoadSeries readLoadFile(std::istream& in, const std::string& fileName, std::span
   CsvRecordReader reader(in);
   std::optional<CsvRecord> header = reader.next();
   if (!header) {
-    refuse(fileName, 1, "the file is empty: a load file has a header row (time, then a column per source), then a row per time");
+    refuse(fileName, 1,
+           "the file is empty: a load file has a header row (time, then a column per source), then a row per time");
   }
   series.columns = readHeader(*header, fileName, sources);
   series.headerLine = header->line;

@@ -52,11 +52,11 @@ struct LoadColumn {
 };
 
 struct LoadSeries {
-  std::string file;            // as messages name it
+  std::string file;  // as messages name it
   int headerLine = 1;
-  bool dates = false;          // the times were dates and times, not hours
-  std::vector<double> hours;   // each row's time: hours since 1970-01-01 00:00 UTC, or as given
-  std::vector<double> weights; // each row's length of time, hours
+  bool dates = false;           // the times were dates and times, not hours
+  std::vector<double> hours;    // each row's time: hours since 1970-01-01 00:00 UTC, or as given
+  std::vector<double> weights;  // each row's length of time, hours
   std::vector<LoadColumn> columns;
 };
 

@@ -120,7 +120,11 @@ bool anyVoltage(const std::vector<Conductor>& set) {
 
 LoadFields::LoadFields(const RunConductors& conductors, const LoadSeries& series, const EarthReturn& earth,
                        double radiusM, LimitOn limitOn, AboveLevels levels)
-    : weights_(series.weights), hours_(series.hours), dates_(series.dates), file_(series.file), limitOn_(limitOn),
+    : weights_(series.weights),
+      hours_(series.hours),
+      dates_(series.dates),
+      file_(series.file),
+      limitOn_(limitOn),
       levels_(std::move(levels)) {
   const std::size_t steps = series.hours.size();
   std::vector<std::size_t> currentsDriven;
@@ -152,8 +156,9 @@ LoadFields::LoadFields(const RunConductors& conductors, const LoadSeries& series
     (column.kind == LoadColumnKind::Amps ? magneticParts_ : electricParts_).push_back(std::move(part));
   }
   if (!electricParts_.empty() && !anyVoltage(conductors.set)) {
-    refuse(series, "the file gives voltages, but no conductor of the sources has one, so the electric field is not "
-                   "solved: give the circuits' kv in the section");
+    refuse(series,
+           "the file gives voltages, but no conductor of the sources has one, so the electric field is not "
+           "solved: give the circuits' kv in the section");
   }
   magneticParts_.push_back(
       Part{prepared(conductors, currentsPart(conductors.set, currentsDriven, true, false, earth), radiusM), {}, {}});
@@ -250,11 +255,10 @@ bool LoadFields::sumSteps(const std::vector<Part>& parts, double xM, double yM, 
   // Each step's checked quantity, with its weight.
   scratch.steps.resize(steps);
   for (std::size_t t = 0; t < steps; ++t) {
-    const double value =
-        limitOn_ == LimitOn::Max
-            ? phasorAxes({scratch.xRe[t], scratch.xIm[t]}, {scratch.yRe[t], scratch.yIm[t]}).major
-            : std::sqrt(scratch.xRe[t] * scratch.xRe[t] + scratch.xIm[t] * scratch.xIm[t] +
-                        scratch.yRe[t] * scratch.yRe[t] + scratch.yIm[t] * scratch.yIm[t]);
+    const double value = limitOn_ == LimitOn::Max
+                             ? phasorAxes({scratch.xRe[t], scratch.xIm[t]}, {scratch.yRe[t], scratch.yIm[t]}).major
+                             : std::sqrt(scratch.xRe[t] * scratch.xRe[t] + scratch.xIm[t] * scratch.xIm[t] +
+                                         scratch.yRe[t] * scratch.yRe[t] + scratch.yIm[t] * scratch.yIm[t]);
     scratch.steps[t] = {value, weights_[t]};
   }
   return true;

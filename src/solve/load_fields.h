@@ -103,8 +103,7 @@ class LoadFields {
 // conductors, its columns naming their circuits and conductors, and its
 // parts prepared. Throws ProfileError "FILE:LINE: ..." for a bad file.
 [[nodiscard]] LoadFields readLoadFields(std::istream& in, const std::string& file, const RunConductors& conductors,
-                                        const EarthReturn& earth, double radiusM, LimitOn limitOn,
-                                        AboveLevels levels);
+                                        const EarthReturn& earth, double radiusM, LimitOn limitOn, AboveLevels levels);
 
 // The same from a series given as arrays (Python's): `columns` named as a
 // file's header names them, `hours` their times. Throws ProfileError.

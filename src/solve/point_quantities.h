@@ -3,8 +3,8 @@
 #include <array>
 #include <complex>
 #include <cstddef>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -296,7 +296,9 @@ struct StatisticColumn {
                                                             std::span<const std::string> electricLevels);
 
 // The slot of a statistic, the first level's for Above.
-[[nodiscard]] constexpr std::size_t statisticSlot(TimeStatistic statistic) { return static_cast<std::size_t>(statistic); }
+[[nodiscard]] constexpr std::size_t statisticSlot(TimeStatistic statistic) {
+  return static_cast<std::size_t>(statistic);
+}
 
 struct PointField;
 

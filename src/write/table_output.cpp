@@ -198,10 +198,7 @@ void appendQuantityCells(std::string& text, const PointField& f, bool electric, 
 class CsvWriter : public RowWriter {
  public:
   CsvWriter(TextSink sink, Unit unit, CsvConductors conductors, StatisticOutput statistics)
-      : sink_(std::move(sink)),
-        unit_(unit),
-        conductors_(std::move(conductors)),
-        statistics_(std::move(statistics)) {}
+      : sink_(std::move(sink)), unit_(unit), conductors_(std::move(conductors)), statistics_(std::move(statistics)) {}
 
   // The coordinates, the magnetic quantities, the conductor, the electric
   // quantities and the status.

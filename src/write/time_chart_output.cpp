@@ -148,13 +148,12 @@ class TimeChartWriter : public RowWriter {
     for (const Kept& kept : rows_) {
       curves.xs.push_back(kept.asked.x.in(Unit::Meters));
       for (std::size_t c = 0; c < std::size(shown); ++c) {
-        curves.curves[c].values.push_back(kept.statistics.magnetic
-                                              ? kept.statistics.b[statisticSlot(shown[c].second)]
-                                              : kNaN);
+        curves.curves[c].values.push_back(kept.statistics.magnetic ? kept.statistics.b[statisticSlot(shown[c].second)]
+                                                                   : kNaN);
       }
     }
-    pictures::ProfilePictureOptions o = options("Magnetic field over " + std::to_string(run_.loads->steps()) +
-                                                " steps of " + run_.loads->file());
+    pictures::ProfilePictureOptions o =
+        options("Magnetic field over " + std::to_string(run_.loads->steps()) + " steps of " + run_.loads->file());
     o.unit = run_.unit == Unit::Feet ? pictures::LengthUnit{"ft", 1 / kMetersPerFoot} : pictures::LengthUnit{};
     return pictures::profileChart(curves, o);
   }

@@ -55,13 +55,12 @@ std::string TimeSummary::fieldLines(bool electric, const Highest& h, double limi
   const std::string field = electric ? "electric field's " : "";
   const std::string quantity = limitOn_ == LimitOn::Max ? "maximum" : "resultant";
   const auto figure = [&](double value) { return fixedOrExponent(value, decimals) + " " + unit; };
-  std::string text = "  highest " + field + "mean " + quantity + ": " + figure(h.mean->value) + " at " +
-                     placeOfMean + "\n";
+  std::string text =
+      "  highest " + field + "mean " + quantity + ": " + figure(h.mean->value) + " at " + placeOfMean + "\n";
   text += "  highest " + field + "p99 " + quantity + ":  " + figure(h.p99->value) + " at " + placeOfP99 + "\n";
   text += "  checked against the " + std::string(electric ? "electric " : "") + "limit: the " +
-          statisticWords(checked_) +
-          " of the " + quantity + ", highest " + figure(h.checked->value) + " at " + placeOfChecked + ", " +
-          formatted("%.4g%%", h.checked->value / limit * 100) + " of the limit\n";
+          statisticWords(checked_) + " of the " + quantity + ", highest " + figure(h.checked->value) + " at " +
+          placeOfChecked + ", " + formatted("%.4g%%", h.checked->value / limit * 100) + " of the limit\n";
   return text;
 }
 

@@ -39,9 +39,9 @@ class TimeSummary {
   struct Highest {
     std::optional<Place> mean, p99, checked;
   };
-  [[nodiscard]] std::string fieldLines(bool electric, const Highest& highest, double limit,
-                                       const std::string& unit, int decimals, const std::string& placeOfMean,
-                                       const std::string& placeOfP99, const std::string& placeOfChecked) const;
+  [[nodiscard]] std::string fieldLines(bool electric, const Highest& highest, double limit, const std::string& unit,
+                                       int decimals, const std::string& placeOfMean, const std::string& placeOfP99,
+                                       const std::string& placeOfChecked) const;
 
   std::size_t steps_;
   std::string file_;

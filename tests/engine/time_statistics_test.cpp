@@ -29,7 +29,7 @@ std::vector<WeightedValue> equalSteps(const std::vector<double>& values) {
 struct PercentileCase {
   std::vector<double> values;  // in time order
   double fraction;
-  double expected;             // as a spreadsheet's PERCENTILE.INC gives it
+  double expected;  // as a spreadsheet's PERCENTILE.INC gives it
 };
 
 class EqualSteps : public ::testing::TestWithParam<PercentileCase> {};
@@ -39,30 +39,26 @@ TEST_P(EqualSteps, GiveTheSpreadsheetsPercentile) {
   EXPECT_NEAR(weightedPercentile(steps, GetParam().fraction), GetParam().expected, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranks, EqualSteps,
-    ::testing::Values(
-        // Between ranks: rank (n - 1) p = 1.6 of 15, 20, 35, 40, 50.
-        PercentileCase{{50, 15, 40, 20, 35}, 0.4, 29},
-        PercentileCase{{15, 20, 35, 40, 50}, 0.95, 48},
-        PercentileCase{{1, 2, 3, 4}, 0.5, 2.5},
-        // At a rank exactly: 0.25 of five values is the second.
-        PercentileCase{{40, 15, 35, 20, 50}, 0.25, 20},
-        PercentileCase{{40, 15, 35, 20, 50}, 0.75, 40},
-        // The ends are the lowest and the highest.
-        PercentileCase{{3, 1, 2}, 0.0, 1},
-        PercentileCase{{3, 1, 2}, 1.0, 3},
-        // One value, and values of one size among others.
-        PercentileCase{{7}, 0.99, 7},
-        PercentileCase{{5, 5, 5, 9}, 0.5, 5},
-        PercentileCase{{5, 5, 5, 9}, 0.9, 7.8},
-        // 0.99 of 101 values is the 100th: ranks 0..100.
-        PercentileCase{[] {
-                         std::vector<double> v(101);
-                         std::iota(v.rbegin(), v.rend(), 0.0);
-                         return v;
-                       }(),
-                       0.99, 99}));
+INSTANTIATE_TEST_SUITE_P(Ranks, EqualSteps,
+                         ::testing::Values(
+                             // Between ranks: rank (n - 1) p = 1.6 of 15, 20, 35, 40, 50.
+                             PercentileCase{{50, 15, 40, 20, 35}, 0.4, 29},
+                             PercentileCase{{15, 20, 35, 40, 50}, 0.95, 48}, PercentileCase{{1, 2, 3, 4}, 0.5, 2.5},
+                             // At a rank exactly: 0.25 of five values is the second.
+                             PercentileCase{{40, 15, 35, 20, 50}, 0.25, 20},
+                             PercentileCase{{40, 15, 35, 20, 50}, 0.75, 40},
+                             // The ends are the lowest and the highest.
+                             PercentileCase{{3, 1, 2}, 0.0, 1}, PercentileCase{{3, 1, 2}, 1.0, 3},
+                             // One value, and values of one size among others.
+                             PercentileCase{{7}, 0.99, 7}, PercentileCase{{5, 5, 5, 9}, 0.5, 5},
+                             PercentileCase{{5, 5, 5, 9}, 0.9, 7.8},
+                             // 0.99 of 101 values is the 100th: ranks 0..100.
+                             PercentileCase{[] {
+                                              std::vector<double> v(101);
+                                              std::iota(v.rbegin(), v.rend(), 0.0);
+                                              return v;
+                                            }(),
+                                            0.99, 99}));
 
 // Uneven steps, worked out by hand: each value at the middle of its time.
 TEST(UnevenSteps, PlaceEachValueAtTheMiddleOfItsTime) {

@@ -60,9 +60,9 @@ struct Step {
 };
 
 std::vector<Step> stepsOfTheFile() {
-  return {{1, 400, 300, 250, 100, 225},  {2, 900, 200, 260, 120, 230}, {0.5, 650, 650, 100, 140, 235},
+  return {{1, 400, 300, 250, 100, 225},   {2, 900, 200, 260, 120, 230}, {0.5, 650, 650, 100, 140, 235},
           {2.5, 120, 500, 500, 110, 232}, {1, 650, 640, 400, 120, 228}, {4, 1000, 100, 50, 90, 240},
-          {1, 300, 320, 300, 125, 231},  {1, 650, 650, 450, 120, 229}};
+          {1, 300, 320, 300, 125, 231},   {1, 650, 650, 450, 120, 229}};
 }
 
 // The conductors of one step: the circuits' currents, A2's own current at
@@ -191,8 +191,8 @@ TEST(LoadChecks, JudgeTheStatisticNamed) {
     const PointField field = fieldsOf(run).front();
     return checkedValue(field, false, run.settings.limitOn).value() > run.limit.milligauss;
   };
-  const ProfileRun run = runOf({"--section", "l.csv", "--loads", "loads.csv", "--at", "0,1"},
-                               {{"l.csv", kLine}, {"loads.csv", kLoads}});
+  const ProfileRun run =
+      runOf({"--section", "l.csv", "--loads", "loads.csv", "--at", "0,1"}, {{"l.csv", kLine}, {"loads.csv", kLoads}});
   const PointStatistics s = fieldsOf(run).front().statistics;
   const double between = (s.b[statisticSlot(TimeStatistic::Mean)] + s.b[statisticSlot(TimeStatistic::Max)]) / 2;
   const std::string limit = std::to_string(between) + "mG";
@@ -276,11 +276,11 @@ INSTANTIATE_TEST_SUITE_P(
                            {"--section", "l.csv", "--loads", "angle.csv", "--at", "0,1"},
                            "angle.csv:1: column \"east_phase\" gives an angle without its current: add column "
                            "\"east\""},
-        testing::ErrorCase{"loads with a search",
-                           {"--section", "l.csv", "--loads", "loads.csv", "--row", "-20,20", "--find-clearance",
-                            "west"},
-                           "--loads loads.csv: cannot be combined with --scenario, --find-clearance or "
-                           "--optimise-phasing, which judge the field at the sections' currents"},
+        testing::ErrorCase{
+            "loads with a search",
+            {"--section", "l.csv", "--loads", "loads.csv", "--row", "-20,20", "--find-clearance", "west"},
+            "--loads loads.csv: cannot be combined with --scenario, --find-clearance or "
+            "--optimise-phasing, which judge the field at the sections' currents"},
         testing::ErrorCase{"scaled loads",
                            {"--section", "l.csv", "--loads", "loads.csv", "--at", "0,1", "--scale-amps", "2"},
                            "--scale-amps 2: cannot be combined with --loads, whose file gives the currents"}),

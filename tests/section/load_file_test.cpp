@@ -52,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, LoadTimes,
                                            TimeCase{"2026-01-01T02:00:00+02:00", 20454 * 24.0, true},
                                            TimeCase{"2025-12-31 19:00-0500", 20454 * 24.0, true},
                                            TimeCase{"2024-02-29 12:00:36", 19782 * 24 + 12.01, true},
-                                           TimeCase{"8759.5", 8759.5, false},
-                                           TimeCase{"-2", -2, false}));
+                                           TimeCase{"8759.5", 8759.5, false}, TimeCase{"-2", -2, false}));
 
 TEST(LoadTimeText, GivesDatesBackInUtc) {
   EXPECT_EQ(timeText(20454 * 24.0 + 13.5, true), "2026-01-01T13:30:00Z");
@@ -96,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"a column naming no source", "time,L1,L2\n0,1,2\n",
                 "loads.csv:1: column \"L2\" names no circuit or conductor of the sources (there are \"A1\", \"B1\", "
                 "\"C1\", \"L1\", \"SW\"; NAME_phase and NAME_kv give a current's angle and a voltage)"},
-        BadFile{"times not increasing", "time,L1\n0,1\n2,1\n2,1\n", "loads.csv:4: time \"2\" is not after the row before's"},
+        BadFile{"times not increasing", "time,L1\n0,1\n2,1\n2,1\n",
+                "loads.csv:4: time \"2\" is not after the row before's"},
         BadFile{"times going back", "time,L1\n2026-01-01 01:00,1\n2026-01-01 00:00,1\n",
                 "loads.csv:3: time \"2026-01-01 00:00\" is not after the row before's"},
         BadFile{"a cell not a number", "time,L1\n0,1\n1,lots\n", "loads.csv:3: column L1: \"lots\" is not a number"},
