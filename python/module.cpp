@@ -660,8 +660,8 @@ quorvel::profile::LoadFields loadFieldsFor(const SectionValue& section, const py
         py::module_::import("numpy").attr("ravel")(py::module_::import("numpy").attr("asarray")(times, "float64"));
     hours.assign(given.data(), given.data() + given.size());
   }
-  return quorvel::profile::loadFieldsOf(std::move(hours), std::move(columns), conductors, section.earth(),
-                                        section.radiusM(), limitOn, std::move(levels));
+  return quorvel::profile::loadFieldsOf(std::move(hours), columns, conductors, section.earth(), section.radiusM(),
+                                        limitOn, std::move(levels));
 }
 
 py::dict statisticsOf(const SectionValue& section, const py::object& x, const py::object& y, const py::object& loads,

@@ -279,7 +279,7 @@ std::string timeText(double hours, bool dates) {
 }
 
 LoadSeries loadSeriesOf(std::string name, std::vector<double> hours,
-                        std::vector<std::pair<std::string, std::vector<double>>> columns,
+                        const std::vector<std::pair<std::string, std::vector<double>>>& columns,
                         std::span<const std::string> sources) {
   LoadSeries series;
   series.file = std::move(name);
@@ -292,7 +292,7 @@ LoadSeries loadSeriesOf(std::string name, std::vector<double> hours,
                          " is not a finite time after the one before");
     }
   }
-  for (auto& [header, values] : columns) {
+  for (const auto& [header, values] : columns) {
     std::optional<LoadColumn> column = columnNamed(header, sources);
     if (!column) {
       throw SectionError("currents: " + quotedText(header) +
@@ -308,7 +308,7 @@ LoadSeries loadSeriesOf(std::string name, std::vector<double> hours,
                            " is not a finite value" + (column->kind == LoadColumnKind::Kv ? " not below 0" : ""));
       }
     }
-    column->values = std::move(values);
+    column->values = values;
     series.columns.push_back(std::move(*column));
   }
   series.hours = std::move(hours);

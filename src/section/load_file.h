@@ -71,7 +71,7 @@ struct LoadSeries {
 // finite, each column named as a file's header names it, with a value per
 // time. Throws SectionError "NAME: ..." naming the array at fault.
 [[nodiscard]] LoadSeries loadSeriesOf(std::string name, std::vector<double> hours,
-                                      std::vector<std::pair<std::string, std::vector<double>>> columns,
+                                      const std::vector<std::pair<std::string, std::vector<double>>>& columns,
                                       std::span<const std::string> sources);
 
 // The time of a cell: hours since 1970-01-01 00:00 UTC for a date and time,

@@ -194,19 +194,20 @@ LoadFields readLoadFields(std::istream& in, const std::string& file, const RunCo
   } catch (const section::SectionError& refused) {
     throw ProfileError(refused.what());
   }
-  return LoadFields(conductors, series, earth, radiusM, limitOn, std::move(levels));
+  return {conductors, series, earth, radiusM, limitOn, std::move(levels)};
 }
 
-LoadFields loadFieldsOf(std::vector<double> hours, std::vector<std::pair<std::string, std::vector<double>>> columns,
+LoadFields loadFieldsOf(std::vector<double> hours,
+                        const std::vector<std::pair<std::string, std::vector<double>>>& columns,
                         const RunConductors& conductors, const EarthReturn& earth, double radiusM, LimitOn limitOn,
                         AboveLevels levels) {
   section::LoadSeries series;
   try {
-    series = section::loadSeriesOf("currents", std::move(hours), std::move(columns), loadSources(conductors));
+    series = section::loadSeriesOf("currents", std::move(hours), columns, loadSources(conductors));
   } catch (const section::SectionError& refused) {
     throw ProfileError(refused.what());
   }
-  return LoadFields(conductors, series, earth, radiusM, limitOn, std::move(levels));
+  return {conductors, series, earth, radiusM, limitOn, std::move(levels)};
 }
 
 bool LoadFields::sumSteps(const std::vector<Part>& parts, double xM, double yM, bool electric,

@@ -108,7 +108,7 @@ class LoadFields {
 // The same from a series given as arrays (Python's): `columns` named as a
 // file's header names them, `hours` their times. Throws ProfileError.
 [[nodiscard]] LoadFields loadFieldsOf(std::vector<double> hours,
-                                      std::vector<std::pair<std::string, std::vector<double>>> columns,
+                                      const std::vector<std::pair<std::string, std::vector<double>>>& columns,
                                       const RunConductors& conductors, const EarthReturn& earth, double radiusM,
                                       LimitOn limitOn, AboveLevels levels);
 
