@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "engine/induced_currents.h"
 #include "engine/prepared_section.h"
+#include "profile_binary.h"
 #include "profile_fixture.h"
 #include "support/csv_cells.h"
 #include "support/test_names.h"
@@ -236,6 +238,23 @@ TEST(LoadColumns, AreNotThereWithoutLoads) {
   ASSERT_EQ(rows.size(), 1U);
   EXPECT_EQ(rows[0].count("resultant_mG_mean"), 0U);
   EXPECT_EQ(outputOf(run).substr(0, outputOf(run).find('\n')), testing::csvHeaderOf("m"));
+}
+
+// A bad load file through the built program: one line naming the file and
+// the line, and status 2.
+TEST(LoadFileRefusal, IsOneLineWithStatusTwo) {
+  const std::string folder = ::testing::TempDir();
+  const std::string line = folder + "/loads_line.csv";
+  const std::string loads = folder + "/loads_bad.csv";
+  std::FILE* out = std::fopen(line.c_str(), "w");
+  std::fputs(kLine.c_str(), out);
+  std::fclose(out);
+  out = std::fopen(loads.c_str(), "w");
+  std::fputs("time,west\n0,100\n0.5,lots\n", out);
+  std::fclose(out);
+  const auto outcome = testing::runProfile("--section " + line + " --loads " + loads + " --at 0,1", "C.UTF-8", "2>&1");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "quorvel-profile: " + loads + ":3: column west: \"lots\" is not a number\n");
 }
 
 class LoadRefusals : public ::testing::TestWithParam<testing::ErrorCase> {};
