@@ -44,6 +44,7 @@ bench: test-build
 	$(BUILD)/quorvel_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
 	@tools/bench-summary $(BUILD)/bench.json
 	@[ ! -d $(BUILD)/python ] || PYTHONPATH=$(BUILD)/python $(PYTHON) python/bench/fields_bench.py $(BUILD)
+	@$(PYTHON) python/bench/loads_bench.py $(BUILD)
 
 $(FUZZ_BUILD)/build.ninja:
 	@tools/ensure-deps test

@@ -9,16 +9,19 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <numbers>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "corona_arrays.h"
 #include "field_arrays.h"
 #include "lines_value.h"
+#include "load_statistics.h"
 #include "result_memory.h"
 #include "section/conductor_phrase.h"
 #include "section/section_columns.h"
@@ -26,6 +29,7 @@
 #include "solve/corona_line.h"
 #include "space_arrays.h"
 #include "values/number_text.h"
+#include "values/profile_error.h"
 
 namespace py = pybind11;
 using quorvel::Conductor;
@@ -844,6 +848,108 @@ void bindLineConstants(py::module_& m) {
       });
 }
 
+// --- Statistics over time: a load file or arrays of currents, at numpy's
+// points, through the profile's load series and its table of statistics.
+
+quorvel::profile::AboveLevels aboveLevels(const std::vector<double>& magnetic, const std::vector<double>& electric) {
+  quorvel::profile::AboveLevels levels;
+  for (const auto& [given, values, texts] : {std::tuple{&magnetic, &levels.magnetic, &levels.magneticTexts},
+                                             std::tuple{&electric, &levels.electric, &levels.electricTexts}}) {
+    if (given->size() > quorvel::profile::kMostAboveLevels) {
+      throw py::value_error("above: at most " + std::to_string(quorvel::profile::kMostAboveLevels) +
+                            " levels of each field");
+    }
+    for (const double level : *given) {
+      if (!std::isfinite(level) || level < 0) {
+        throw py::value_error("above: " + quorvel::shortest(level) + " is not a level not below 0");
+      }
+      values->push_back(level);
+      texts->push_back(quorvel::shortest(level));
+    }
+  }
+  return levels;
+}
+
+quorvel::profile::LoadFields loadFieldsFor(const SectionValue& section, const py::object& loads,
+                                           const py::object& currents, const py::object& times,
+                                           quorvel::LimitOn limitOn, quorvel::profile::AboveLevels levels) {
+  const quorvel::profile::RunConductors conductors = quorvel::python::runConductorsOf(section);
+  if (loads.is_none() == currents.is_none()) {
+    throw py::value_error("give either loads (a load file's path) or currents (a dict of arrays)");
+  }
+  if (!loads.is_none()) {
+    const std::string path = pathText(loads);
+    std::ifstream in(path);
+    if (!in) {
+      throw py::value_error(path + ": cannot be opened");
+    }
+    return quorvel::profile::readLoadFields(in, path, conductors, section.earth(), section.radiusM(), limitOn,
+                                            std::move(levels));
+  }
+  std::vector<std::pair<std::string, std::vector<double>>> columns;
+  std::size_t steps = 0;
+  for (const auto& [key, value] : currents.cast<py::dict>()) {
+    const Doubles values =
+        py::module_::import("numpy").attr("ravel")(py::module_::import("numpy").attr("asarray")(value, "float64"));
+    columns.emplace_back(key.cast<std::string>(), std::vector<double>(values.data(), values.data() + values.size()));
+    steps = columns.back().second.size();
+  }
+  std::vector<double> hours(steps);
+  for (std::size_t i = 0; i < steps; ++i) {
+    hours[i] = static_cast<double>(i);
+  }
+  if (!times.is_none()) {
+    const Doubles given =
+        py::module_::import("numpy").attr("ravel")(py::module_::import("numpy").attr("asarray")(times, "float64"));
+    hours.assign(given.data(), given.data() + given.size());
+  }
+  return quorvel::profile::loadFieldsOf(std::move(hours), columns, conductors, section.earth(), section.radiusM(),
+                                        limitOn, std::move(levels));
+}
+
+py::dict statisticsOf(const SectionValue& section, const py::object& x, const py::object& y, const py::object& loads,
+                      const py::object& currents, const py::object& times, const std::string& limitOn,
+                      const std::vector<double>& above, const std::vector<double>& aboveKvM, unsigned threads) {
+  if (limitOn != "resultant" && limitOn != "max") {
+    throw py::value_error("limit_on: expected resultant or max");
+  }
+  const quorvel::LimitOn on = limitOn == "max" ? quorvel::LimitOn::Max : quorvel::LimitOn::Resultant;
+  try {
+    const quorvel::profile::LoadFields fields =
+        loadFieldsFor(section, loads, currents, times, on, aboveLevels(above, aboveKvM));
+    const BroadcastPoints points = broadcastPoints(x, y);
+    quorvel::python::StatisticArrays arrays;
+    {
+      const py::gil_scoped_release unlocked;
+      arrays = quorvel::python::statisticsAt(fields, on, std::span(points.xs.data(), points.xs.size()),
+                                             std::span(points.ys.data(), points.ys.size()), threads);
+    }
+    py::dict result;
+    for (std::size_t c = 0; c < arrays.columns.size(); ++c) {
+      py::array_t<double> values(points.shape);
+      std::copy(arrays.values[c].begin(), arrays.values[c].end(), values.mutable_data());
+      result[py::str(arrays.columns[c].csvName)] = std::move(values);
+    }
+    return result;
+  } catch (const quorvel::ProfileError& refused) {
+    throw py::value_error(refused.what());
+  }
+}
+
+constexpr const char* kStatisticsDoc = R"(Statistics over time of the field at the points, as a dict of arrays.
+
+Give loads, the path of a load file (as quorvel-profile --loads reads it),
+or currents, a dict of arrays named as its columns are (a circuit's or a
+conductor's name for its RMS current, NAME_phase for the current's angle,
+NAME_kv for the voltage), with times, their hours (default 0, 1, 2 ...).
+Each step holds until the next; the last as long as the one before. The
+keys are the profile's CSV columns: resultant_mG_mean, _median, _p95,
+_p99, _max, _max_time (hours; since 1970-01-01 UTC for a file's dates)
+and resultant_mG_above_LEVEL for each level of above (mG; above_kv_m for
+the electric field), of the maximum with limit_on="max", the electric
+field's with voltages. NaN where a point has no field. Raises ValueError
+with the program's message for a refused series.)";
+
 // The constructors and methods of Section.
 void bindSectionMethods(py::class_<SectionValue>& section) {
   section.def(py::init(&makeSection))
@@ -858,6 +964,10 @@ ValueError with the program's message for a refused file.)")
       .def("fields", &fieldsAt, py::arg("x"), py::arg("y"), py::kw_only(), py::arg("threads") = 0U, kFieldsDoc)
       .def("corona", &coronaAt, py::arg("x"), py::arg("y"), py::kw_only(), py::arg("altitude") = 0.0,
            py::arg("ri_frequency") = 0.5, kCoronaDoc)
+      .def("statistics", &statisticsOf, py::arg("x"), py::arg("y"), py::kw_only(), py::arg("loads") = py::none(),
+           py::arg("currents") = py::none(), py::arg("times") = py::none(), py::arg("limit_on") = "resultant",
+           py::arg("above") = std::vector<double>{}, py::arg("above_kv_m") = std::vector<double>{},
+           py::arg("threads") = 0U, kStatisticsDoc)
       .def("columns", &sectionColumns,
            "The constructor's keywords as a dict: Section(**s.columns()) is the same section (an induced wire's "
            "amps and phase NaN, to be induced again).")

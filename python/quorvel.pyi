@@ -120,6 +120,19 @@ class Section:
     def corona(
         self, x: npt.ArrayLike, y: npt.ArrayLike, *, altitude: float = 0.0, ri_frequency: float = 0.5
     ) -> Corona: ...
+    def statistics(
+        self,
+        x: npt.ArrayLike,
+        y: npt.ArrayLike,
+        *,
+        loads: Optional[_Path] = None,
+        currents: Optional[dict[str, npt.ArrayLike]] = None,
+        times: Optional[npt.ArrayLike] = None,
+        limit_on: str = "resultant",
+        above: Sequence[float] = (),
+        above_kv_m: Sequence[float] = (),
+        threads: int = 0,
+    ) -> dict[str, npt.NDArray[np.float64]]: ...
     def columns(self) -> dict[str, Any]: ...
     def line_constants(
         self, *, earth_resistivity: Optional[float] = None, frequency: Optional[float] = None

@@ -142,6 +142,47 @@ void Drawing::circle(double cx, double cy, double r, const Paint& paint) {
   shapes_.emplace_back(CircleShape{{cx, cy}, r, paint});
 }
 
+void Drawing::append(const Drawing& other, double down) {
+  const auto lower = [down](Point p) { return Point{p.x, p.y + down}; };
+  const auto lowerBox = [down](Box b) { return Box{b.left, b.top + down, b.right, b.bottom + down}; };
+  for (Shape shape : other.shapes()) {
+    if (auto* r = std::get_if<RectShape>(&shape)) {
+      r->box = lowerBox(r->box);
+    } else if (auto* l = std::get_if<LineShape>(&shape)) {
+      l->from = lower(l->from);
+      l->to = lower(l->to);
+    } else if (auto* c = std::get_if<CircleShape>(&shape)) {
+      c->centre = lower(c->centre);
+    } else if (auto* p = std::get_if<PathShape>(&shape)) {
+      for (Polyline& line : p->lines) {
+        for (Point& point : line.points) {
+          point = lower(point);
+        }
+      }
+    } else if (auto* t = std::get_if<TextShape>(&shape)) {
+      t->at = lower(t->at);
+      t->box = lowerBox(t->box);
+    }
+    shapes_.push_back(std::move(shape));
+  }
+}
+
+Drawing stacked(const std::vector<Drawing>& drawings) {
+  double width = 0;
+  double height = 0;
+  for (const Drawing& d : drawings) {
+    width = std::max(width, d.width());
+    height += d.height();
+  }
+  Drawing all(width, height);
+  double top = 0;
+  for (const Drawing& d : drawings) {
+    all.append(d, top);
+    top += d.height();
+  }
+  return all;
+}
+
 void Drawing::path(std::vector<Polyline> lines, const Paint& paint) {
   std::erase_if(lines, [](const Polyline& line) { return line.points.empty(); });
   if (!lines.empty()) {

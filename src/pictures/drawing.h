@@ -123,11 +123,17 @@ class Drawing {
   // The texts, in the order drawn.
   [[nodiscard]] std::vector<const TextShape*> texts() const;
 
+  // Draws every shape of `other` here, `down` lower.
+  void append(const Drawing& other, double down);
+
  private:
   double width_;
   double height_;
   std::vector<Shape> shapes_;
 };
+
+// The drawings one below the other, as wide as the widest.
+[[nodiscard]] Drawing stacked(const std::vector<Drawing>& drawings);
 
 // A paint that only strokes, or only fills.
 [[nodiscard]] Paint stroked(Rgb colour, double width = 1, std::vector<double> dash = {});

@@ -37,7 +37,7 @@ struct ProfilePictureOptions {
   std::optional<std::pair<double, double>> rightOfWay;  // its two edges, meters
   LengthUnit unit;
   ValueUnit valueUnit;
-  // The distance axis' name, before its unit.
+  // The horizontal axis' name, before its unit: a distance, or a time.
   std::string distanceName = "distance across the line";
   // Sketched to scale above the plot (section_sketch.h); none for no sketch.
   std::vector<ConductorMark> section;

@@ -3,6 +3,9 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -37,6 +40,7 @@ struct OptionReading {
   std::vector<OptionValue<LimitValue>> limits;
   std::vector<OptionValue<LimitValue>> edgeLimits;
   std::optional<LevelsReading> levels;
+  std::optional<std::string> unknownLimitOn;  // a word of --limit-on that is none
 };
 
 // What an option's value does to the reading.
@@ -101,7 +105,11 @@ enum class OptionId {
   LineEnds,
   // Footprints in plan.
   Footprints,
-  FootprintsCsv
+  FootprintsCsv,
+  // Loads over time.
+  Loads,
+  Above,
+  TimeChart
 };
 
 // Counts `count` lengths typed in `unit`.
@@ -418,9 +426,83 @@ void readFrequency(OptionReading& reading, const std::string& value) {
   reading.line.frequencyHz = choiceOf<int>("--frequency", value, {{"50", 50}, {"60", 60}}, "expected 50 or 60");
 }
 
+// Given once for the quantity checked and, with --loads, once more for
+// the statistic over time it is judged by. A word that is neither is
+// refused after the last option, in the words of the run it is in.
 void readLimitOn(OptionReading& reading, const std::string& value) {
-  reading.line.limitOn = choiceOf<LimitOn>(
-      "--limit-on", value, {{"resultant", LimitOn::Resultant}, {"max", LimitOn::Max}}, "expected resultant or max");
+  static constexpr std::array<std::pair<std::string_view, TimeStatistic>, 5> kStatisticWords{{
+      {"mean", TimeStatistic::Mean},
+      {"median", TimeStatistic::Median},
+      {"p95", TimeStatistic::P95},
+      {"p99", TimeStatistic::P99},
+      {"time-max", TimeStatistic::Max},
+  }};
+  CommandLine& line = reading.line;
+  for (const auto& [word, statistic] : kStatisticWords) {
+    if (value == word) {
+      if (line.limitStatistic) {
+        refuse("--limit-on", value, "given more than once");
+      }
+      line.limitStatistic = statistic;
+      return;
+    }
+  }
+  if (value != "resultant" && value != "max") {
+    if (!reading.unknownLimitOn) {
+      reading.unknownLimitOn = value;
+    }
+    return;
+  }
+  if (line.limitOn) {
+    refuse("--limit-on", value, "given more than once");
+  }
+  line.limitOn = value == "max" ? LimitOn::Max : LimitOn::Resultant;
+}
+
+void readLoads(OptionReading& reading, const std::string& value) {
+  if (value.empty()) {
+    refuse("--loads", value, "expected a file name");
+  }
+  reading.line.loads = value;
+}
+
+void readTimeChart(OptionReading& reading, const std::string& value) { reading.line.timeChart = value; }
+
+// A level with its unit: mG (when none is given), uT or µT, kV/m or V/m.
+void readAbove(OptionReading& reading, const std::string& value) {
+  struct Suffix {
+    std::string_view text;
+    bool electric;
+    double factor;  // to mG or kV/m
+  };
+  static constexpr std::array<Suffix, 6> kSuffixes{{{"kV/m", true, 1},
+                                                    {"V/m", true, 1e-3},
+                                                    {"mG", false, 1},
+                                                    {"uT", false, kMilligaussPerMicrotesla},
+                                                    {"\u00b5T", false, kMilligaussPerMicrotesla},
+                                                    {"", false, 1}}};
+  std::vector<AboveLevel>& levels = reading.line.above;
+  for (const Suffix& suffix : kSuffixes) {
+    if (!std::string_view(value).ends_with(suffix.text)) {
+      continue;
+    }
+    const std::string number = value.substr(0, value.size() - suffix.text.size());
+    double level = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), level);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size() || !std::isfinite(level) ||
+        level < 0) {
+      break;
+    }
+    const double inUnit = level * suffix.factor;
+    const auto sameField =
+        std::count_if(levels.begin(), levels.end(), [&](const AboveLevel& l) { return l.electric == suffix.electric; });
+    if (static_cast<std::size_t>(sameField) >= kMostAboveLevels) {
+      refuse("--above", value, "at most " + std::to_string(kMostAboveLevels) + " levels of each field");
+    }
+    levels.push_back({value, suffix.electric, inUnit});
+    return;
+  }
+  refuse("--above", value, "expected a level not below 0 in mG (100 or 100mG), uT or kV/m (5kV/m)");
 }
 
 void readCheck(OptionReading& reading, const std::string& /*value*/) { reading.line.check = true; }
@@ -621,9 +703,14 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                           named limit, as --limit takes them (200mG,
                           1.6kV/m); repeatable, one per field
 )"},
-    {"limit-on", true, false, OptionId::LimitOn, readLimitOn, HelpGroup::LimitChecks,
+    {"limit-on", true, true, OptionId::LimitOn, readLimitOn, HelpGroup::LimitChecks,
      R"(  --limit-on resultant|max  the field checked against the limit, for both
                           fields (default resultant)
+  --limit-on mean|median|p95|p99|time-max  with --loads, given as well:
+                          the statistic over time of that quantity that is
+                          checked and named in the summary (default
+                          time-max, the highest over time); with --loads a
+                          lone max is refused, for it could mean either
 )"},
     {"csv", false, false, OptionId::Csv, readCsv, HelpGroup::Output,
      R"(  --csv                   comma-separated values with a status column (the
@@ -688,6 +775,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                           with --corona also an-l5, an-l50, an-bpa-l50,
                           an-bpa-l5, an-bpa-fair or ri (in dB, no limit; a
                           chart has the one curve)
+                          with --loads a map may show a statistic over time
+                          of the checked quantity: mean, median, p95, p99 or
+                          time-max
 )"},
     {"log", false, false, OptionId::Log, readLog, HelpGroup::Pictures,
      R"(  --log                   the profile chart on a logarithmic scale
@@ -778,6 +868,27 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --scale-amps F          multiply every given current by F (a load case:
                             average, peak, emergency); the induced currents
                             of grounded wires follow
+)"},
+    // Loads over time.
+    {"loads", true, false, OptionId::Loads, readLoads, HelpGroup::Sections,
+     R"(  --loads FILE            currents (and voltages) over time, a CSV with a
+                            column time (ISO 8601 date and time, or hours),
+                            then NAME (A), NAME_phase (degrees) and NAME_kv
+                            for circuits and conductors of the sections; each
+                            point gets the time-weighted mean, median, p95,
+                            p99 and maximum (and its time) of the checked
+                            quantity, as columns NAME_mean ... NAME_max_time
+)"},
+    {"above", true, true, OptionId::Above, readAbove, HelpGroup::Sections,
+     R"(  --above LEVEL           with --loads, the fraction of the time the field is
+                            above LEVEL (mG, or with uT or kV/m), as column
+                            NAME_above_LEVEL; repeatable, up to 4 per field
+)"},
+    {"time-chart", true, false, OptionId::TimeChart, readTimeChart, HelpGroup::Sections,
+     R"(  --time-chart FILE       with --loads, a picture (PNG, PDF or SVG by the
+                            extension): at --at points the field over time
+                            and its duration curve; along a profile its mean,
+                            p95 and maximum over time
 )"},
     // Grounded wires and conductor surfaces.
     {"earth-resistivity", true, false, OptionId::EarthResistivity, readEarthResistivity, HelpGroup::GroundedWires,
@@ -1073,6 +1184,11 @@ std::vector<char*> argumentVector(std::vector<std::string>& words) {
 // in the unit of the field shown.
 void resolveDependentValues(OptionReading& reading) {
   CommandLine& line = reading.line;
+  if (reading.unknownLimitOn) {
+    refuse(
+        "--limit-on", *reading.unknownLimitOn,
+        line.loads ? "expected resultant or max, and mean, median, p95, p99 or time-max" : "expected resultant or max");
+  }
   try {
     line.limit = exposureLimit(combinedLimits(reading.limits), line.frequencyHz.value_or(kDefaultFrequencyHz));
   } catch (const ProfileError& refused) {

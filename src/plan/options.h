@@ -24,6 +24,7 @@
 #include "plan/raise_plan.h"
 #include "points/point_source.h"
 #include "solve/conductor_settings.h"
+#include "solve/load_fields.h"
 #include "solve/picture_field.h"
 #include "solve/point_solver.h"
 #include "solve/run_conductors.h"
@@ -100,6 +101,13 @@ struct ScenarioSources {
   std::vector<std::string> wires;
 };
 
+// --above LEVEL: a level of the magnetic field (mG) or the electric (kV/m).
+struct AboveLevel {
+  std::string text;
+  bool electric = false;
+  double value = 0;
+};
+
 struct CommandLine {
   bool help = false;
   bool version = false;
@@ -127,6 +135,11 @@ struct CommandLine {
   std::optional<LengthPair> row;  // X1,X2
   std::optional<Unit> units;
   std::optional<LimitOn> limitOn;
+  // --loads FILE, the statistic --limit-on names and the levels of --above.
+  std::optional<std::string> loads;
+  std::optional<TimeStatistic> limitStatistic;
+  std::vector<AboveLevel> above;
+  std::optional<std::string> timeChart;  // --time-chart FILE
   std::optional<int> frequencyHz;
   // Of every --limit (a level and a value, or one value of each field), at
   // the frequency.
@@ -233,6 +246,11 @@ struct ProfileRun {
   // precision; without, the pole's exact single-precision solve.
   RunConductors conductors;
   std::optional<PreparedSection> section;
+  // --loads: every point's fields over the file's steps, by linearity.
+  std::shared_ptr<const LoadFields> loads;
+  // --time-chart: the field over time at each point, or its statistics
+  // across a profile.
+  std::optional<PictureTarget> timeChart;
   std::optional<std::string> writeSection;  // the file they are written to
   // Lines in three dimensions: their conductors (whose `wire` is the
   // conductor of `conductors.set` at the same place) and the set prepared

@@ -154,19 +154,6 @@ void takeWhatIsDrawn(const PictureRequest& asked, bool gridPicture, ProfileRun& 
   }
 }
 
-// The picture format a file's extension names, or nothing.
-std::optional<PictureFormat> formatByExtension(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
-  for (const auto& [name, format] : {std::pair{"png", PictureFormat::png}, std::pair{"pdf", PictureFormat::pdf},
-                                     std::pair{"svg", PictureFormat::svg}}) {
-    if (extension == name) {
-      return format;
-    }
-  }
-  return std::nullopt;
-}
-
 // --field both, --show-section, --vertical-scale and --edges-chart, each
 // where it applies (--edges-chart's scenarios are checked with them).
 void takeReportFigures(const PictureRequest& asked, ProfileRun& run) {
@@ -209,6 +196,19 @@ void takeReportFigures(const PictureRequest& asked, ProfileRun& run) {
 }
 
 }  // namespace
+
+// The picture format a file's extension names, or nothing.
+std::optional<PictureFormat> formatByExtension(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+  for (const auto& [name, format] : {std::pair{"png", PictureFormat::png}, std::pair{"pdf", PictureFormat::pdf},
+                                     std::pair{"svg", PictureFormat::svg}}) {
+    if (extension == name) {
+      return format;
+    }
+  }
+  return std::nullopt;
+}
 
 void preparePictures(const PictureRequest& asked, std::string_view sources, ProfileRun& run) {
   const bool grid = run.points.isGrid();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "plan/options.h"
@@ -14,5 +16,9 @@ namespace quorvel::profile {
 // run.pictures (and the Summary form for --svg alone), the title naming the
 // run's sources as `sources` says. Throws ProfileError naming the option.
 void preparePictures(const PictureRequest& asked, std::string_view sources, ProfileRun& run);
+
+// The picture format a file's extension names (.png, .pdf, .svg), or
+// nothing.
+[[nodiscard]] std::optional<PictureFormat> formatByExtension(const std::string& path);
 
 }  // namespace quorvel::profile

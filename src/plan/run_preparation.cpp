@@ -20,6 +20,7 @@
 #include "solve/run_conductors.h"
 #include "solve/space_conductors.h"
 #include "values/length_reply.h"
+#include "values/number_text.h"
 #include "values/plain_value.h"
 #include "values/profile_error.h"
 
@@ -40,6 +41,9 @@ namespace {
 void checkStandardInputOnce(const CommandLine& line) {
   const auto fromStandardInput =
       std::count(line.sections.begin(), line.sections.end(), "-") + (line.poleFile == std::string("-") ? 1 : 0);
+  if (line.loads == std::string("-") && fromStandardInput > 0) {
+    refuse("--loads", "-", "standard input holds one file: give - once among --pole, --section and --loads");
+  }
   if (fromStandardInput > 1) {
     refuse(line.poleFile == std::string("-") ? "--pole" : "--section", "-",
            "standard input holds one file: give - once among --pole and --section");
@@ -234,6 +238,82 @@ void prepareCorona(const CommandLine& line, ProfileRun& run) {
     run.warnings.push_back(std::move(warning));
   }
   run.settings.corona = std::make_shared<const CoronaLine>(std::move(corona));
+}
+
+// --- Loads over time.
+
+// What --limit-on and --above say with and without --loads: a lone max
+// could be the ellipse's maximum or the highest over time, so with --loads
+// it is refused.
+void checkLoadOptions(const CommandLine& line) {
+  if (!line.loads) {
+    if (line.limitStatistic) {
+      refuse("--limit-on", "", "a statistic over time (mean, median, p95, p99, time-max) needs --loads FILE");
+    }
+    if (!line.above.empty()) {
+      refuse("--above", line.above.front().text, "needs --loads FILE");
+    }
+    if (line.timeChart) {
+      refuse("--time-chart", *line.timeChart, "needs --loads FILE");
+    }
+    if (line.pictures.field && line.pictures.field->value->overTime) {
+      refuse("--field", line.pictures.field->text, "a statistic over time needs --loads FILE");
+    }
+    return;
+  }
+  if (line.timeChart) {
+    if (line.pictures.grid) {
+      refuse("--time-chart", *line.timeChart,
+             "draws --at points or a profile; a grid's statistic is mapped with --field mean, p95, ...");
+    }
+    if (!formatByExtension(*line.timeChart)) {
+      refuse("--time-chart", *line.timeChart, "expected a file name ending in .png, .pdf or .svg");
+    }
+  }
+  if (line.limitOn == LimitOn::Max && !line.limitStatistic) {
+    refuse(
+        "--limit-on", "max",
+        "with --loads say both what is checked and its statistic over time: --limit-on max (the ellipse's "
+        "maximum) or --limit-on resultant, with --limit-on mean, median, p95, p99 or time-max (the highest over time)");
+  }
+  if (line.scaleAmps) {
+    refuse("--scale-amps", line.scaleAmps->text, "cannot be combined with --loads, whose file gives the currents");
+  }
+  // Their searches and comparisons judge the field at the sections' currents.
+  if (!line.scenarios.empty() || !line.findClearance.empty() || line.optimisePhasing) {
+    refuse("--loads", *line.loads,
+           "cannot be combined with --scenario, --find-clearance or --optimise-phasing, which judge the field at "
+           "the sections' currents");
+  }
+  if (line.sections.empty()) {
+    refuse("--loads", *line.loads, "takes the conductors of --section files (with --pole among them)");
+  }
+}
+
+void prepareLoads(const CommandLine& line, const FileOpener& open, ProfileRun& run) {
+  if (!line.loads) {
+    return;
+  }
+  const OpenedFile file = open(*line.loads);
+  if (!file.stream) {
+    refuse("--loads", *line.loads, "cannot be opened: " + file.reason);
+  }
+  const std::string name = *line.loads == "-" ? std::string(kStandardInputName) : *line.loads;
+  AboveLevels levels;
+  for (const AboveLevel& level : line.above) {
+    (level.electric ? levels.electric : levels.magnetic).push_back(level.value);
+    (level.electric ? levels.electricTexts : levels.magneticTexts).push_back(shortest(level.value));
+  }
+  run.loads = std::make_shared<const LoadFields>(readLoadFields(*file.stream, name, run.conductors, run.earth,
+                                                                static_cast<double>(run.settings.radiusM),
+                                                                run.settings.limitOn, std::move(levels)));
+  if (file.stream->bad()) {
+    refuse("--loads", *line.loads, "cannot be read");
+  }
+  run.settings.checkedStatistic = statisticSlot(line.limitStatistic.value_or(TimeStatistic::Max));
+  if (line.timeChart) {
+    run.timeChart = PictureTarget{*formatByExtension(*line.timeChart), "--time-chart", *line.timeChart};
+  }
 }
 
 // The last part of a path: the file's own name, not the folders it was
@@ -502,6 +582,7 @@ void prepareFootprints(const CommandLine& line, const FileOpener& open, ProfileR
 ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   checkStandardInputOnce(line);
   checkSetsHaveTheirConductors(line);
+  checkLoadOptions(line);
   ProfileRun run;
   run.form = line.form;
   run.check = line.check;
@@ -513,6 +594,7 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   warnOfConductorsBelowGround(run);
   prepareConductors(line, open, run);
   prepareCorona(line, run);
+  prepareLoads(line, open, run);
   prepareOutput(line, run);
   prepareFootprints(line, open, run);
   return run;

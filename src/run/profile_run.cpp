@@ -17,6 +17,7 @@
 #include "write/footprint_output.h"
 #include "write/picture_output.h"
 #include "write/summary.h"
+#include "write/time_chart_output.h"
 
 namespace quorvel::profile {
 
@@ -236,6 +237,10 @@ Summary summaryFor(const ProfileRun& run) {
   if (run.settings.corona) {
     summary.showCorona();
   }
+  if (run.loads && run.settings.checkedStatistic) {
+    summary.summariseTime(
+        TimeSummary(run.loads->steps(), run.loads->file(), run.settings.limitOn, *run.settings.checkedStatistic));
+  }
   for (std::string& line : inducedCurrentLines(run.conductors)) {
     summary.addNote(std::move(line));
   }
@@ -328,12 +333,23 @@ PointColumns pointColumns(const ProfileRun& run) {
   return {run.space.has_value(), run.space.has_value() && run.points.isPlanProfile(), run.settings.corona != nullptr};
 }
 
+// The columns of statistics over time of a run with --loads.
+StatisticOutput statisticOutput(const ProfileRun& run) {
+  if (!run.loads) {
+    return {};
+  }
+  const AboveLevels& levels = run.loads->levels();
+  return {statisticColumns(run.settings.limitOn, run.loads->electric() && !run.settings.magneticOnly,
+                           levels.magneticTexts, levels.electricTexts),
+          run.loads->dates()};
+}
+
 RunSolver runSolver(const ProfileRun& run) {
   if (run.space) {
     return RunSolver(SpaceSolver(*run.space, run.settings));
   }
   if (run.section) {
-    return RunSolver(SectionSolver(*run.section, run.settings));
+    return RunSolver(SectionSolver(*run.section, run.settings, run.loads));
   }
   return RunSolver(PointSolver(
       run.pole, run.electricPole ? *run.electricPole : prepareElectricPole(run.pole, run.electric), run.settings));
@@ -347,7 +363,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
   std::unique_ptr<RowWriter> writer;
   switch (run.form) {
     case OutputForm::Csv:
-      writer = csvWriter(std::move(sink), run.unit, csvConductors(run), pointColumns(run));
+      writer = csvWriter(std::move(sink), run.unit, csvConductors(run), pointColumns(run), statisticOutput(run));
       break;
     case OutputForm::Plot:
       writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit),
@@ -362,11 +378,14 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       break;
     case OutputForm::Table:
       writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn, run.conductors.phrases,
-                           !run.settings.magneticOnly, pointColumns(run));
+                           !run.settings.magneticOnly, pointColumns(run), statisticOutput(run));
       break;
   }
   if (!run.pictures.files.empty()) {
     writer = withPictureFiles(std::move(writer), run);
+  }
+  if (run.timeChart) {
+    writer = withTimeChart(std::move(writer), run);
   }
   return writer;
 }

@@ -21,7 +21,7 @@ using ProgressHook = std::function<void(std::size_t done, std::size_t total)>;
 
 // A run goes by in chunks of consecutive points, each solved and made into
 // text by one thread; the progress hook is called between two chunks.
-inline constexpr std::size_t kPointsPerChunk = 256;
+inline constexpr std::size_t kPointsPerChunk = 128;
 
 // The most chunks a run holds at once, and the most threads it is solved
 // by, whatever the number of cores: a run's memory grows neither with its

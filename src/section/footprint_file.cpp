@@ -16,8 +16,7 @@ namespace quorvel::section {
 namespace {
 
 constexpr std::size_t kName = 0;
-constexpr std::size_t kX = 1;
-constexpr std::size_t kY = 2;
+constexpr std::size_t kX = 1;  // and y after it
 
 // Each footprint may have this many corners, and a file this many
 // footprints: an outline drawn by hand or exported has far fewer, and the

@@ -1,6 +1,8 @@
 #include "solve/picture_field.h"
 
 #include <array>
+#include <limits>
+#include <span>
 
 #include "solve/point_quantities.h"
 
@@ -38,12 +40,34 @@ constexpr std::array<PictureField, 10> kFields{{
      "radio interference in fair weather (CIGRE)", true},
 }};
 
+template <TimeStatistic statistic>
+double statisticOf(const PointField& f) {
+  return f.statistics.magnetic ? f.statistics.b[statisticSlot(statistic)] : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The statistics over time a map may show, of the quantity checked.
+constexpr std::array<PictureField, 5> kStatisticFields{{
+    {"mean", "mean over time", "mG", statisticOf<TimeStatistic::Mean>, kMicrotesla, kMicroteslaPerMilligauss, false,
+     "magnetic field, mean over time", true},
+    {"median", "median over time", "mG", statisticOf<TimeStatistic::Median>, kMicrotesla, kMicroteslaPerMilligauss,
+     false, "magnetic field, median over time", true},
+    {"p95", "95th percentile over time", "mG", statisticOf<TimeStatistic::P95>, kMicrotesla, kMicroteslaPerMilligauss,
+     false, "magnetic field, 95th percentile over time", true},
+    {"p99", "99th percentile over time", "mG", statisticOf<TimeStatistic::P99>, kMicrotesla, kMicroteslaPerMilligauss,
+     false, "magnetic field, 99th percentile over time", true},
+    {"time-max", "maximum over time", "mG", statisticOf<TimeStatistic::Max>, kMicrotesla, kMicroteslaPerMilligauss,
+     false, "magnetic field, maximum over time", true},
+}};
+
 }  // namespace
 
 const PictureField* pictureFieldNamed(std::string_view name) {
-  for (const PictureField& field : kFields) {
-    if (field.name == name) {
-      return &field;
+  for (const std::span<const PictureField> fields :
+       {std::span<const PictureField>(kFields), std::span<const PictureField>(kStatisticFields)}) {
+    for (const PictureField& field : fields) {
+      if (field.name == name) {
+        return &field;
+      }
     }
   }
   return nullptr;

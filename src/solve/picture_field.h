@@ -30,6 +30,9 @@ struct PictureField {
   // Whether it is one of the corona's quantities (--corona): in dB, with no
   // limit, a profile's chart one curve of it.
   bool corona = false;
+  // A statistic over time of a run with --loads (of the magnetic field's
+  // checked quantity), NaN without.
+  bool overTime = false;
 };
 
 // The choice named, or nullptr.

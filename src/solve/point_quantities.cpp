@@ -85,6 +85,38 @@ double shownValue(const QuantityRow& entry, const PointField& field) {
   return entry.shown != nullptr ? entry.shown(field.values) : valueOf(entry, field);
 }
 
+std::vector<StatisticColumn> statisticColumns(LimitOn limitOn, bool electric,
+                                              std::span<const std::string> magneticLevels,
+                                              std::span<const std::string> electricLevels) {
+  std::vector<StatisticColumn> columns;
+  for (const bool ofElectric : {false, true}) {
+    if (ofElectric && !electric) {
+      break;
+    }
+    const QuantityRow& checked = quantity(checkedQuantity(ofElectric, limitOn));
+    const std::string heading(checked.heading.substr(0, checked.heading.find(" (")));
+    const std::string unit(checked.heading.substr(checked.heading.find(" (")));
+    for (const StatisticRow& row : kStatistics) {
+      const std::string name = std::string(checked.csvName) + std::string(row.suffix);
+      const std::string described = std::string(checked.description.substr(0, checked.description.find(','))) + ", " +
+                                    std::string(row.description);
+      if (row.statistic != TimeStatistic::Above) {
+        const bool time = row.statistic == TimeStatistic::MaxTime;
+        columns.push_back({name, heading + std::string(row.heading) + (time ? "" : unit), described + ".", ofElectric,
+                           row.statistic, statisticSlot(row.statistic)});
+        continue;
+      }
+      const std::span<const std::string> levels = ofElectric ? electricLevels : magneticLevels;
+      for (std::size_t k = 0; k < levels.size(); ++k) {
+        columns.push_back({name + levels[k], heading + std::string(row.heading) + levels[k],
+                           described + " " + levels[k] + ".", ofElectric, row.statistic,
+                           statisticSlot(row.statistic) + k});
+      }
+    }
+  }
+  return columns;
+}
+
 QuantityId checkedQuantity(bool electric, LimitOn limitOn) {
   const bool onMax = limitOn == LimitOn::Max;
   if (electric) {

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +42,8 @@ struct SolverSettings {
   // With --corona, the energised conductors' corona, worked out once for
   // the run and shared by its solvers; none without.
   std::shared_ptr<const CoronaLine> corona = nullptr;
+  // With a load file, the slot of the statistic --check judges.
+  std::optional<std::size_t> checkedStatistic{};
 };
 
 // What the pole's solve gives at a point whose field is shown: the
@@ -345,6 +349,74 @@ void setSpaceValues(QuantityValues& values, const SpaceField& space, const Solve
 // three dimensions shows, with --corona (`corona`) the corona's too, in the
 // table's order.
 [[nodiscard]] std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool space, bool corona = false);
+
+// --- The statistics over time of a run with loads (--loads).
+//
+// With a load file the checked quantity of each field (the resultant, or
+// the maximum with --limit-on max) takes a value per time step, and a
+// point reports its statistics over the steps: columns named from that
+// quantity's row, resultant_mG_mean, ..., resultant_mG_above_LEVEL, after
+// every quantity above, the magnetic field's then the electric field's.
+
+// The most levels of --above.
+inline constexpr std::size_t kMostAboveLevels = 4;
+
+// A statistic's place among a field's statistics at a point.
+enum class TimeStatistic : std::size_t { Mean, Median, P95, P99, Max, MaxTime, Above };
+
+inline constexpr std::size_t kStatisticSlots = static_cast<std::size_t>(TimeStatistic::Above) + kMostAboveLevels;
+
+struct StatisticRow {
+  TimeStatistic statistic;
+  std::string_view suffix;   // after the quantity's column: "_p95"
+  std::string_view heading;  // after the quantity's heading: " p95"
+  std::string_view description;
+};
+
+// The statistics, in the order of their columns; one column of Above per
+// level of --above.
+inline constexpr std::array kStatistics{
+    StatisticRow{TimeStatistic::Mean, "_mean", " mean", "time-weighted mean"},
+    StatisticRow{TimeStatistic::Median, "_median", " median", "time-weighted median"},
+    StatisticRow{TimeStatistic::P95, "_p95", " p95", "95th percentile over time"},
+    StatisticRow{TimeStatistic::P99, "_p99", " p99", "99th percentile over time"},
+    StatisticRow{TimeStatistic::Max, "_max", " max", "maximum over time"},
+    StatisticRow{TimeStatistic::MaxTime, "_max_time", " max at", "time of the maximum"},
+    StatisticRow{TimeStatistic::Above, "_above_", " >", "fraction of the time above the level"},
+};
+
+// The statistics of each field at a point; `magnetic` and `electric` say
+// which it holds.
+struct PointStatistics {
+  bool magnetic = false;
+  bool electric = false;
+  // The slot --check judges, or none to judge the quantity itself.
+  std::optional<std::size_t> checkedSlot;
+  std::array<double, kStatisticSlots> b{};
+  std::array<double, kStatisticSlots> e{};
+};
+
+// A column of statistics of a run: its CSV name, heading, field and slot.
+struct StatisticColumn {
+  std::string csvName;
+  std::string heading;
+  std::string description;
+  bool electric = false;
+  TimeStatistic statistic = TimeStatistic::Mean;
+  std::size_t slot = 0;
+};
+
+// The columns of statistics of a run: of the magnetic field's checked
+// quantity, then of the electric field's when `electric`, each with one
+// column above each level (in the field's unit, as typed).
+[[nodiscard]] std::vector<StatisticColumn> statisticColumns(LimitOn limitOn, bool electric,
+                                                            std::span<const std::string> magneticLevels,
+                                                            std::span<const std::string> electricLevels);
+
+// The slot of a statistic, the first level's for Above.
+[[nodiscard]] constexpr std::size_t statisticSlot(TimeStatistic statistic) {
+  return static_cast<std::size_t>(statistic);
+}
 
 struct PointField;
 

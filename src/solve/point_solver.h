@@ -62,6 +62,8 @@ struct PointField {
   // the magnetic ones 0 unless the status is Ok, the electric ones 0 unless
   // the electric status is Ok (in double precision, RMS in kV/m).
   QuantityValues values{};
+  // Over the steps of a load file, where the run has one.
+  PointStatistics statistics{};
 
   [[nodiscard]] double operator[](QuantityId id) const { return values[id.index]; }
   double& operator[](QuantityId id) { return values[id.index]; }

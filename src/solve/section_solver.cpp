@@ -3,10 +3,11 @@
 namespace quorvel::profile {
 
 PointField SectionSolver::solve(const AskedPoint& point) const {
-  return fieldOf(point, section_.at(point.x.in(Unit::Meters), point.y.in(Unit::Meters)));
+  LoadScratch scratch;
+  return fieldOf(point, section_.at(point.x.in(Unit::Meters), point.y.in(Unit::Meters)), scratch);
 }
 
-PointField SectionSolver::fieldOf(const AskedPoint& point, const SectionField& at) const {
+PointField SectionSolver::fieldOf(const AskedPoint& point, const SectionField& at, LoadScratch& scratch) const {
   PointField field;
   field.point = point.solved;
   if (settings_.magneticOnly) {
@@ -25,11 +26,15 @@ PointField SectionSolver::fieldOf(const AskedPoint& point, const SectionField& a
       break;
   }
   setSectionValues(field.values, at, settings_);
-  if (settings_.magneticOnly) {
-    return field;
+  if (!settings_.magneticOnly) {
+    addElectric(field, at.electric, settings_);
+    addCorona(field, point.x.in(Unit::Meters), point.y.in(Unit::Meters), settings_);
   }
-  addElectric(field, at.electric, settings_);
-  addCorona(field, point.x.in(Unit::Meters), point.y.in(Unit::Meters), settings_);
+  if (loads_) {
+    loads_->statisticsAt(point.x.in(Unit::Meters), point.y.in(Unit::Meters), field.electric == ElectricStatus::Ok,
+                         scratch, field.statistics);
+    field.statistics.checkedSlot = settings_.checkedStatistic;
+  }
   return field;
 }
 

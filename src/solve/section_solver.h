@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <variant>
 
 #include "engine/prepared_section.h"
 #include "points/point_source.h"
+#include "solve/load_fields.h"
 #include "solve/point_solver.h"
 #include "solve/space_solver.h"
 
@@ -19,6 +21,9 @@ class SectionSolver {
  public:
   SectionSolver(PreparedSection section, SolverSettings settings)
       : section_(std::move(section)), settings_(std::move(settings)) {}
+  // With the fields over a load file's steps: each point's statistics too.
+  SectionSolver(PreparedSection section, SolverSettings settings, std::shared_ptr<const LoadFields> loads)
+      : section_(std::move(section)), settings_(std::move(settings)), loads_(std::move(loads)) {}
 
   [[nodiscard]] PointField solve(const AskedPoint& point) const;
 
@@ -29,10 +34,11 @@ class SectionSolver {
 
  private:
   // The field at the point from the section's field there.
-  [[nodiscard]] PointField fieldOf(const AskedPoint& point, const SectionField& at) const;
+  [[nodiscard]] PointField fieldOf(const AskedPoint& point, const SectionField& at, LoadScratch& scratch) const;
 
   PreparedSection section_;
   SolverSettings settings_;
+  std::shared_ptr<const LoadFields> loads_;
 };
 
 template <typename Row>
@@ -41,6 +47,7 @@ void SectionSolver::solveRows(std::span<Row> rows) const {
   std::array<double, kAtOnce> x;
   std::array<double, kAtOnce> y;
   std::array<SectionField, kAtOnce> fields;
+  LoadScratch scratch;
   for (std::size_t first = 0; first < rows.size(); first += kAtOnce) {
     const std::size_t count = std::min(kAtOnce, rows.size() - first);
     for (std::size_t k = 0; k < count; ++k) {
@@ -49,7 +56,7 @@ void SectionSolver::solveRows(std::span<Row> rows) const {
     }
     section_.atPoints(std::span(x).first(count), std::span(y).first(count), std::span(fields).first(count));
     for (std::size_t k = 0; k < count; ++k) {
-      rows[first + k].field = fieldOf(rows[first + k].asked, fields[k]);
+      rows[first + k].field = fieldOf(rows[first + k].asked, fields[k], scratch);
     }
   }
 }

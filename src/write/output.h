@@ -59,6 +59,18 @@ struct PointColumns {
   bool corona = false;
 };
 
+// The columns of statistics over time of a run with --loads, after every
+// other quantity; none without. The time of a maximum is written as the
+// load file gave its times: dates in ISO 8601 (UTC), or hours.
+struct StatisticOutput {
+  std::vector<StatisticColumn> columns;
+  bool dates = false;
+};
+
+// The text of a statistic's cell at a point that holds its field's.
+[[nodiscard]] std::string statisticText(const StatisticColumn& column, const PointStatistics& statistics, bool dates,
+                                        bool roundTrip);
+
 // An aligned table, one row per point: the resultant to hundredths of a mG
 // and thousandths of a µT (the report's roundings), the axes to hundredths,
 // the electric field's resultant and axes to thousandths of a kV/m, each
@@ -71,7 +83,7 @@ struct PointColumns {
 // to tenths of a dB.
 [[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn,
                                                      ConductorPhrases phrases = slotPhrases(), bool electric = true,
-                                                     PointColumns points = {});
+                                                     PointColumns points = {}, StatisticOutput statistics = {});
 
 // Comma-separated values: a header naming each column with its unit (the
 // coordinates, "x_ft,y_ft", the magnetic quantities of the quantity table,
@@ -93,7 +105,7 @@ struct CsvConductors {
 // With `points.corona` (--corona), the corona's columns come after the
 // electric ones, before the status.
 [[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors = {},
-                                                   PointColumns points = {});
+                                                   PointColumns points = {}, StatisticOutput statistics = {});
 
 struct PlotSize {
   int width = 64;   // columns of the plotting area

@@ -47,6 +47,16 @@ std::optional<double> checkedValue(const PointField& f, bool electric, LimitOn l
   if (!hasMagneticField(f) || !holds(checked, f)) {
     return std::nullopt;
   }
+  // With loads, the statistic over time that --limit-on names; without
+  // voltages over time the electric field is the same at every step.
+  if (const PointStatistics& s = f.statistics; s.checkedSlot) {
+    if (electric ? s.electric : s.magnetic) {
+      return (electric ? s.e : s.b)[*s.checkedSlot];
+    }
+    if (!electric) {
+      return std::nullopt;
+    }
+  }
   return valueOf(checked, f);
 }
 
@@ -161,6 +171,9 @@ void Summary::add(const PointRow& row) {
     return;
   }
   ++judged_;
+  if (time_) {
+    time_->add(row);
+  }
   addElectric(row);
   keepHighest(highestResultant_, Quantity::Resultant, row);
   keepHighest(highestMax_, Quantity::Max, row);
@@ -392,6 +405,9 @@ std::string Summary::text() const {
     text += gridText() + withoutElectricText();
   }
   text += highestText() + limitText();
+  if (time_) {
+    text += time_->text([this](const AskedLength& x, const AskedLength& y) { return where(x, y); }, limit_);
+  }
   if (!highestResultant_) {
     return text + electricText() + coronaText();
   }

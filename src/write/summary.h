@@ -13,6 +13,7 @@
 #include "solve/point_quantities.h"
 #include "solve/point_solver.h"
 #include "write/exceeded_stretches.h"
+#include "write/time_summary.h"
 
 // The summary of a run, kept up to date point by point: the highest
 // resultant and maximum field, magnetic and electric, and where they occur, the points without a
@@ -111,6 +112,9 @@ class Summary {
   // value of each of its quantities and where.
   void showCorona() { corona_ = true; }
 
+  // With loads: the statistics' highest values and the one judged.
+  void summariseTime(TimeSummary time) { time_ = std::move(time); }
+
   // Whether the magnetic or the electric field exceeds its limit at any of
   // the points or the right-of-way edges, or its edge limit at an edge.
   [[nodiscard]] bool limitExceeded() const {
@@ -177,6 +181,7 @@ class Summary {
   bool namesStretches_ = false;
   bool magneticOnly_ = false;
   bool spaceOnly_ = false;
+  std::optional<TimeSummary> time_;
 
   // The edge limits, the highest checked value of each field over the
   // edges and the edges that exceed them.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/precision.h"
+#include "section/load_file.h"
 #include "solve/point_quantities.h"
 #include "values/csv_cell.h"
 #include "values/number_text.h"
@@ -53,14 +54,22 @@ void appendFigure(std::string& line, double value, int decimals, std::size_t wid
   appendCell(line, figure, length, width);
 }
 
+// The decimals of a statistic: its quantity's, a fraction's to 1e-4.
+int statisticDecimals(const StatisticColumn& column, LimitOn limitOn) {
+  return column.statistic == TimeStatistic::Above ? 4 : quantity(checkedQuantity(column.electric, limitOn)).decimals;
+}
+
 class TableWriter : public RowWriter {
  public:
-  TableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases, bool electric, PointColumns points)
+  TableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases, bool electric, PointColumns points,
+              StatisticOutput statistics)
       : sink_(std::move(sink)),
         unit_(unit),
+        limitOn_(limitOn),
         phrases_(std::move(phrases)),
         coordinateWidth_(cellWidth((points.space ? "along (" : "x (") + unitText(unit) + ")")),
-        points_(points) {
+        points_(points),
+        statistics_(std::move(statistics)) {
     for (const QuantityRow& entry : pointQuantities()) {
       if ((entry.electric && !electric) || !shownInRun(entry, points.space, points.corona)) {
         continue;
@@ -93,6 +102,9 @@ class TableWriter : public RowWriter {
     }
     for (const TableColumn& column : coronaColumns_) {
       appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
+    }
+    for (const StatisticColumn& column : statistics_.columns) {
+      appendCell(line, column.heading, visibleLength(column.heading), statisticWidth(column));
     }
     sink_(line + "\n");
   }
@@ -131,6 +143,7 @@ class TableWriter : public RowWriter {
           }
         }
       }
+      appendStatistics(line, row.field.statistics);
     }
     line += '\n';
   }
@@ -140,14 +153,38 @@ class TableWriter : public RowWriter {
   void end(const Summary& summary) override { sink_(summary.text()); }
 
  private:
+  // A time's column is as wide as a date and time in ISO 8601.
+  [[nodiscard]] std::size_t statisticWidth(const StatisticColumn& column) const {
+    const bool time = column.statistic == TimeStatistic::MaxTime && statistics_.dates;
+    return std::max(cellWidth(column.heading), time ? std::size_t{22} : std::size_t{0});
+  }
+
+  // The statistics of each field that the point holds.
+  void appendStatistics(std::string& line, const PointStatistics& statistics) const {
+    for (const StatisticColumn& column : statistics_.columns) {
+      if (!(column.electric ? statistics.electric : statistics.magnetic)) {
+        continue;
+      }
+      if (column.statistic == TimeStatistic::MaxTime) {
+        const std::string text = statisticText(column, statistics, statistics_.dates, false);
+        appendCell(line, text, text.size(), statisticWidth(column));
+        continue;
+      }
+      const auto& slots = column.electric ? statistics.e : statistics.b;
+      appendFigure(line, slots[column.slot], statisticDecimals(column, limitOn_), statisticWidth(column));
+    }
+  }
+
   TextSink sink_;
   Unit unit_;
+  LimitOn limitOn_;
   ConductorPhrases phrases_;
   std::size_t coordinateWidth_;  // near lines in three dimensions, with room for "along (ft)"
   PointColumns points_;
   std::vector<TableColumn> columns_;          // the magnetic field's
   std::vector<TableColumn> electricColumns_;  // shown where the electric field is solved
   std::vector<TableColumn> coronaColumns_;    // with --corona, where the electric field is
+  StatisticOutput statistics_;
 };
 
 // The significant digits of a CSV value of the pole's runs.
@@ -204,8 +241,12 @@ void appendCoronaCells(std::string& text, const PointField& f, CsvDigits digits)
 
 class CsvWriter : public RowWriter {
  public:
-  CsvWriter(TextSink sink, Unit unit, CsvConductors conductors, PointColumns points)
-      : sink_(std::move(sink)), unit_(unit), conductors_(std::move(conductors)), points_(points) {}
+  CsvWriter(TextSink sink, Unit unit, CsvConductors conductors, PointColumns points, StatisticOutput statistics)
+      : sink_(std::move(sink)),
+        unit_(unit),
+        conductors_(std::move(conductors)),
+        points_(points),
+        statistics_(std::move(statistics)) {}
 
   // The coordinates, the magnetic quantities, the conductor, the electric
   // quantities, with --corona the corona's, and the status; near lines in three dimensions, x, y, z (and
@@ -238,6 +279,9 @@ class CsvWriter : public RowWriter {
         header += std::string(entry.csvName) + ",";
       }
     }
+    for (const StatisticColumn& column : statistics_.columns) {
+      header += column.csvName + ",";
+    }
     sink_(header + "status\n");
   }
 
@@ -258,6 +302,12 @@ class CsvWriter : public RowWriter {
     }
     if (points_.corona) {
       appendCoronaCells(text, f, digits);
+    }
+    // A field without its statistics at the point has NaN in their place.
+    for (const StatisticColumn& column : statistics_.columns) {
+      const bool held = column.electric ? f.statistics.electric : f.statistics.magnetic;
+      text += held ? statisticText(column, f.statistics, statistics_.dates, digits == CsvDigits::RoundTrip) : "NaN";
+      text += ',';
     }
     text += rowStatusWord(f);
     text += '\n';
@@ -285,17 +335,32 @@ class CsvWriter : public RowWriter {
   Unit unit_;
   CsvConductors conductors_;
   PointColumns points_;
+  StatisticOutput statistics_;
 };
 
 }  // namespace
 
-std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases,
-                                       bool electric, PointColumns points) {
-  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn, std::move(phrases), electric, points);
+std::string statisticText(const StatisticColumn& column, const PointStatistics& statistics, bool dates,
+                          bool roundTrip) {
+  const double value = (column.electric ? statistics.e : statistics.b)[column.slot];
+  if (column.statistic == TimeStatistic::MaxTime) {
+    return section::timeText(value, dates);
+  }
+  std::string text;
+  appendNumbers(text, {value}, roundTrip ? CsvDigits::RoundTrip : CsvDigits::Single);
+  text.pop_back();
+  return text;
 }
 
-std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors, PointColumns points) {
-  return std::make_unique<CsvWriter>(std::move(sink), unit, std::move(conductors), points);
+std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases,
+                                       bool electric, PointColumns points, StatisticOutput statistics) {
+  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn, std::move(phrases), electric, points,
+                                       std::move(statistics));
+}
+
+std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors, PointColumns points,
+                                     StatisticOutput statistics) {
+  return std::make_unique<CsvWriter>(std::move(sink), unit, std::move(conductors), points, std::move(statistics));
 }
 
 }  // namespace quorvel::profile
