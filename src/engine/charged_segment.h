@@ -51,8 +51,8 @@ struct SegmentFieldTerms {
   // Both ends on one side of the foot: s2 R1 - s1 R2 = rho^2 L (s1 + s2) /
   // (s2 R1 + s1 R2), so rho^2 cancels exactly; else the plain form, where
   // rho is at least the distance to the segment.
-  const double across = s1 * s2 > 0 ? lengthM * sum * inverseProduct / (s2 * r1 + s1 * r2)
-                                    : (s2 * r1 - s1 * r2) * inverseProduct / rho2;
+  const double across =
+      s1 * s2 > 0 ? lengthM * sum * inverseProduct / (s2 * r1 + s1 * r2) : (s2 * r1 - s1 * r2) * inverseProduct / rho2;
   const double along = -lengthM * sum * inverseProduct / (r1 + r2);
   return {across, along};
 }

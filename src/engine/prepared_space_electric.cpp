@@ -32,8 +32,8 @@ double lengthOf(const Vector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z 
 // The conductor as the two-dimensional rules see it: its bundle and
 // voltage, at a height.
 ElectricConductor crossSectionOf(const Conductor& c, int slot, double xM, double heightM) {
-  return ElectricConductor{slot,         xM,          heightM, c.phaseDeg, c.kvLineToLine, c.diameterM,
-                           c.subconductors, c.bundleDiameterM};
+  return ElectricConductor{slot,           xM,          heightM,         c.phaseDeg,
+                           c.kvLineToLine, c.diameterM, c.subconductors, c.bundleDiameterM};
 }
 
 std::complex<double> voltsOf(const Conductor& c) {
@@ -47,6 +47,42 @@ bool allFinite(const SpaceConductor& c) {
   return std::all_of(c.path.begin(), c.path.end(), finitePoint) &&
          std::all_of(c.sagM.begin(), c.sagM.end(), [](double s) { return std::isfinite(s); }) &&
          std::isfinite(c.wire.phaseDeg) && std::isfinite(c.wire.kvLineToLine);
+}
+
+// A straight piece of length l on a curve of radius a stands l^2 / (12 a)
+// off it on average, which moves the field at a distance d by that over d:
+// the pieces are kept short enough for half the tolerance at the nearest
+// distance.
+double longestPiece(const SpaceElectricSettings& settings, double radiusM) {
+  if (!(radiusM > 0)) {
+    return settings.longestPieceM;
+  }
+  return std::min(settings.longestPieceM, std::sqrt(12 * radiusM * settings.tolerance / 2 * settings.nearestM));
+}
+
+// The charge of a conductor that ends in the air crowds towards its end:
+// the piece at the end is cut into 2^halvings, the next into half as many,
+// and so on, each along its chord, none shorter than `shortestM` (the
+// conductor's radius, below which a line charge no longer stands for it).
+std::vector<SpacePoint> gradedTowardsStart(const std::vector<SpacePoint>& points, int halvings, double shortestM) {
+  std::vector<SpacePoint> graded;
+  graded.reserve(points.size() + (std::size_t{2} << halvings));
+  for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+    const SpacePoint& a = points[k];
+    const SpacePoint& b = points[k + 1];
+    int cuts = static_cast<int>(k) < halvings ? 1 << (halvings - static_cast<int>(k)) : 1;
+    const double length = lengthOf(between(a, b));
+    while (cuts > 1 && length / cuts < shortestM) {
+      cuts /= 2;
+    }
+    for (int m = 0; m < cuts; ++m) {
+      // Finer towards the end: the fractions 0, 1/cuts, ... of the chord.
+      const double f = static_cast<double>(m) / cuts;
+      graded.push_back({a.xM + f * (b.xM - a.xM), a.yM + f * (b.yM - a.yM), a.zM + f * (b.zM - a.zM)});
+    }
+  }
+  graded.push_back(points.back());
+  return graded;
 }
 
 // A conductor's end that goes on to infinity.
@@ -80,7 +116,8 @@ struct SpaceElectricAssembly {
       for (std::size_t s = 0; s + 1 < sc.path.size(); ++s) {
         const double sag = s < sc.sagM.size() ? sc.sagM[s] : 0;
         const double length = spanLength(sc.path[s], sc.path[s + 1], sag);
-        const auto count = static_cast<std::size_t>(std::max(1.0, std::ceil(length / settings.longestPieceM)));
+        const auto count = static_cast<std::size_t>(std::max(
+            1.0, std::ceil(length / longestPiece(settings, spanTightestRadius(sc.path[s], sc.path[s + 1], sag)))));
         std::vector<SpacePoint> span = spanPoints(sc.path[s], sc.path[s + 1], sag, count);
         points.insert(points.end(), span.begin() + (points.empty() ? 0 : 1), span.end());
       }
@@ -104,6 +141,14 @@ struct SpaceElectricAssembly {
         return SpaceElectricProblem{SpaceElectricProblem::Kind::ReachesGround, c};
       }
       radii[c] = *r;
+      if (!sc.continuesBefore) {
+        points = gradedTowardsStart(points, settings.endHalvings, r->equivalentM);
+      }
+      if (!sc.continuesAfter) {
+        std::reverse(points.begin(), points.end());
+        points = gradedTowardsStart(points, settings.endHalvings, r->equivalentM);
+        std::reverse(points.begin(), points.end());
+      }
       addPieces(c, points);
       addEnds(c);
     }
@@ -290,8 +335,7 @@ SpaceElectricPreparation PreparedSpaceElectric::prepare(std::span<const SpaceCon
   }
   for (std::size_t e = 0; e < assembly.ends.size(); ++e) {
     const ContinuedEnd& end = assembly.ends[e];
-    const SpacePoint through{end.end.xM + end.direction.x, end.end.yM + end.direction.y,
-                             end.end.zM + end.direction.z};
+    const SpacePoint through{end.end.xM + end.direction.x, end.end.yM + end.direction.y, end.end.zM + end.direction.z};
     addSource(end.end, through, 0, end.direction, assembly.endCharges[e], end.conductor,
               assembly.radii[end.conductor].outerM);
   }
@@ -361,6 +405,25 @@ SpaceElectricField PreparedSpaceElectric::at(const SpacePoint& point) const {
   field.ez = {ezRe, ezIm};
   setAxes(field);
   return field;
+}
+
+std::complex<double> PreparedSpaceElectric::potentialKv(const SpacePoint& point) const {
+  std::complex<double> sum;
+  for (const Source& s : sources_) {
+    const double dx = point.xM - s.x;
+    const double dy = point.yM - s.y;
+    const double dz = point.zM - s.z;
+    const double t = dx * s.ux + dy * s.uy + dz * s.uz;
+    const double rho2 = std::max(0.0, dx * dx + dy * dy + dz * dz - t * t);
+    const double iz = point.zM + s.z;
+    const double it = dx * s.ux + dy * s.uy - iz * s.uz;
+    const double irho2 = std::max(0.0, dx * dx + dy * dy + iz * iz - it * it);
+    const double coefficient = s.lengthM > 0
+                                   ? segmentPotential(t, rho2, s.lengthM) - segmentPotential(it, irho2, s.lengthM)
+                                   : semiInfinitePotentialLessImage(t, rho2, it, irho2);
+    sum += std::complex<double>(s.kvRe, s.kvIm) * coefficient;
+  }
+  return sum;
 }
 
 }  // namespace quorvel

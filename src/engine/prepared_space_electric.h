@@ -27,7 +27,7 @@
 // (Cholesky); beyond it by conjugate gradients, preconditioned by the
 // dense inverse of blocks of neighbouring pieces, without the matrix:
 // each product is summed afresh on `threads` threads, far pieces (beyond
-// ten piece lengths) by the segment's multipole series to its second
+// forty piece lengths) by the segment's multipole series to its second
 // order. A conductor that goes on beyond an end (continuesBefore /
 // continuesAfter) goes on as a semi-infinite straight charge carrying the
 // charge per meter of the two-dimensional conductor it becomes, from the
@@ -39,10 +39,16 @@
 namespace quorvel {
 
 struct SpaceElectricSettings {
-  // The longest piece. Pieces of 1 m keep the field at points at least 1 m
-  // from every conductor within 1e-4 of the converged one (the engine's
-  // tests refine it to show so).
+  // The longest piece; on a sagged span shorter where it bends, so that the
+  // field at points at least `nearestM` from every conductor stays within
+  // `tolerance` of the converged one (the engine's tests refine the pieces
+  // to show so).
   double longestPieceM = 1;
+  double tolerance = 1e-4;
+  double nearestM = 1;
+  // At an end in the air (one that does not go on) the pieces are finer:
+  // the end's cut into 2^endHalvings, the next into half as many, ...
+  int endHalvings = 6;
   // The most pieces solved dense: its matrix takes 8 n^2 bytes (800 MB at
   // 10,000).
   std::size_t denseMostPieces = 10000;
@@ -113,6 +119,10 @@ class PreparedSpaceElectric {
                                                         const SpaceElectricSettings& settings = {});
 
   [[nodiscard]] SpaceElectricField at(const SpacePoint& point) const;
+
+  // The potential at a point above the ground, kV RMS as a phasor, from
+  // every piece and its image (the closed form of each segment).
+  [[nodiscard]] std::complex<double> potentialKv(const SpacePoint& point) const;
 
   // The pieces with their charges, conductor by conductor along each, the
   // semi-infinite ones after a conductor's finite ones.

@@ -44,19 +44,21 @@ double potentialLessImage(const ChargePiece& j, double px, double py, double pz,
 // A segment's potential per unit charge per meter, far from it: L/d (1 +
 // L^2 (3 c^2 - 1) / (24 d^2)), c the cosine between its axis and the line
 // to the point; with the other piece's, half of each times the other's
-// length.
-double farTerm(const ChargePiece& i, const ChargePiece& j, double dx, double dy, double dz, double ujz, double uiz) {
-  const double d2 = dx * dx + dy * dy + dz * dz;
+// length. `surfaceSq` is added to the square of the distance on one
+// conductor, as the exact form adds it.
+double farTerm(const ChargePiece& i, const ChargePiece& j, double dx, double dy, double dz, double ujz, double uiz,
+               double surfaceSq) {
+  const double d2 = dx * dx + dy * dy + dz * dz + surfaceSq;
   const double inverse = 1 / std::sqrt(d2);
   const double inverse2 = inverse * inverse;
   const double cj = (dx * j.ux + dy * j.uy + dz * ujz) * inverse;
   const double ci = (dx * i.ux + dy * i.uy + dz * uiz) * inverse;
-  const double second = (j.lengthM * j.lengthM * (3 * cj * cj - 1) + i.lengthM * i.lengthM * (3 * ci * ci - 1)) *
-                        inverse2 / 48;
+  const double second =
+      (j.lengthM * j.lengthM * (3 * cj * cj - 1) + i.lengthM * i.lengthM * (3 * ci * ci - 1)) * inverse2 / 48;
   return i.lengthM * j.lengthM * inverse * (1 + second);
 }
 
-constexpr double kFarLengths = 10;
+constexpr double kFarLengths = 40;
 
 }  // namespace
 
@@ -78,7 +80,8 @@ double fastCoefficient(const ChargePiece& i, const ChargePiece& j) {
   }
   // The image of j seen from i: its middle mirrored, its axis's z turned.
   const double imageDz = i.middleZ + j.middleZ;
-  return farTerm(i, j, dx, dy, dz, j.uz, i.uz) - farTerm(i, j, dx, dy, imageDz, -j.uz, i.uz);
+  const double surfaceSq = i.conductor == j.conductor ? j.radiusSq : 0;
+  return farTerm(i, j, dx, dy, dz, j.uz, i.uz, surfaceSq) - farTerm(i, j, dx, dy, imageDz, -j.uz, i.uz, 0);
 }
 
 bool solveChargesDense(std::span<const ChargePiece> pieces, std::span<double> rhs) {

@@ -37,7 +37,7 @@ struct ChargePiece {
 [[nodiscard]] double exactCoefficient(const ChargePiece& i, const ChargePiece& j);
 
 // The same, by the pieces' multipole series to its second order where
-// they are far apart (beyond ten times the longer's length), else exactly.
+// they are far apart (beyond forty times the longer's length), else exactly.
 [[nodiscard]] double fastCoefficient(const ChargePiece& i, const ChargePiece& j);
 
 // Solves S q = b for the two right-hand sides in `rhs` (n each, the real

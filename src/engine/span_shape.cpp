@@ -44,34 +44,46 @@ double planLength(const SpacePoint& from, const SpacePoint& to) { return std::hy
 
 }  // namespace
 
+// Where the curve is, `u` along the plan from the span's start.
+double heightAt(const Catenary& curve, double planM, double zMiddle, double u) {
+  return zMiddle + curve.a * (std::cosh((u - planM / 2 + curve.c) / curve.a) - std::cosh(curve.c / curve.a));
+}
+
 std::vector<SpacePoint> spanPoints(const SpacePoint& from, const SpacePoint& to, double sagM, std::size_t pieces) {
   std::vector<SpacePoint> points(pieces + 1);
   const double planM = planLength(from, to);
   const bool sagged = sagM > 0 && planM > 0;
   const Catenary curve = sagged ? catenaryOf(planM, to.zM - from.zM, sagM) : Catenary{};
   const double zMiddle = (from.zM + to.zM) / 2 - sagM;
+  // Along the catenary the length from its start is a (sinh(w(u)) -
+  // sinh(w(0))), w(u) = (u - L/2 + c) / a: the pieces are cut equal in it,
+  // so that neighbours are alike.
+  const double start = sagged ? std::sinh((curve.c - planM / 2) / curve.a) : 0;
+  const double end = sagged ? std::sinh((curve.c + planM / 2) / curve.a) : 0;
   for (std::size_t k = 0; k <= pieces; ++k) {
     const double f = static_cast<double>(k) / static_cast<double>(pieces);
     SpacePoint& p = points[k];
-    p.xM = from.xM + f * (to.xM - from.xM);
-    p.yM = from.yM + f * (to.yM - from.yM);
-    if (k == 0 || k == pieces || !sagged) {
-      p.zM = k == 0 ? from.zM : k == pieces ? to.zM : from.zM + f * (to.zM - from.zM);
-    } else {
-      const double u = f * planM;
-      p.zM = zMiddle + curve.a * (std::cosh((u - planM / 2 + curve.c) / curve.a) - std::cosh(curve.c / curve.a));
+    if (!sagged) {
+      p = {from.xM + f * (to.xM - from.xM), from.yM + f * (to.yM - from.yM), from.zM + f * (to.zM - from.zM)};
+      continue;
     }
+    const double u = planM / 2 - curve.c + curve.a * std::asinh(start + f * (end - start));
+    const double g = u / planM;
+    p = {from.xM + g * (to.xM - from.xM), from.yM + g * (to.yM - from.yM), heightAt(curve, planM, zMiddle, u)};
   }
-  if (pieces > 0) {
-    points.front() = from;
-    points.back() = to;
-  }
+  points.front() = from;
+  points.back() = to;
   return points;
 }
 
+double spanTightestRadius(const SpacePoint& from, const SpacePoint& to, double sagM) {
+  const double planM = planLength(from, to);
+  return sagM > 0 && planM > 0 ? catenaryOf(planM, to.zM - from.zM, sagM).a : 0;
+}
+
 double spanLength(const SpacePoint& from, const SpacePoint& to, double sagM) {
-  const double chord = std::sqrt(std::pow(to.xM - from.xM, 2) + std::pow(to.yM - from.yM, 2) +
-                                 std::pow(to.zM - from.zM, 2));
+  const double chord =
+      std::sqrt(std::pow(to.xM - from.xM, 2) + std::pow(to.yM - from.yM, 2) + std::pow(to.zM - from.zM, 2));
   // A parabola's length to its second order: chord + 8 s^2 / (3 chord).
   return chord > 0 ? chord + 8 * sagM * sagM / (3 * chord) : 0;
 }
