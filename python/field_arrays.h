@@ -22,8 +22,9 @@ enum class PointStatus : std::int8_t {
 };
 
 // Whether the module gives a quantity of the table: every one but the
-// ratios to a limit, which it has not.
-[[nodiscard]] constexpr bool inModule(const profile::QuantityRow& entry) { return !entry.againstLimit; }
+// ratios to a limit, which it has not, and those of lines in three
+// dimensions, which a section has not.
+[[nodiscard]] constexpr bool inModule(const profile::QuantityRow& entry) { return !entry.againstLimit && !entry.space; }
 
 // How many quantities the module gives.
 [[nodiscard]] constexpr std::size_t moduleQuantityCount() {

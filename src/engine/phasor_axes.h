@@ -24,4 +24,9 @@ struct PhasorAxes {
 // squares when the ellipse is nearly a line.
 [[nodiscard]] PhasorAxes phasorAxes(std::complex<double> fx, std::complex<double> fy);
 
+// The same for a field of three components: the semi-axes are the singular
+// values of the 3 x 2 matrix [u v], whose squares sum to |u|^2 + |v|^2 and
+// multiply to |u x v|^2; the minor axis from the cross product.
+[[nodiscard]] PhasorAxes phasorAxes(std::complex<double> fx, std::complex<double> fy, std::complex<double> fz);
+
 }  // namespace quorvel

@@ -2,12 +2,15 @@
 
 #include <complex>
 #include <cstddef>
+#include <functional>
 #include <span>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "engine/space_conductor.h"
+#include "engine/straight_current.h"
 
 // The magnetic field of conductors in three dimensions, in double
 // precision. Each span is cut into straight pieces (a sagged span's
@@ -39,6 +42,7 @@ struct SpaceProblem {
     ZeroSpan,       // two consecutive points of a path at one place
     BelowGround,    // a sagged span that dips below the ground
     RunTogether,    // two conductors run together along a length
+    VerticalSag,    // a sagged span whose ends are one above the other
   };
   Kind kind = Kind::NoConductor;
   std::size_t conductor = 0;
@@ -67,7 +71,11 @@ struct SpaceField {
 };
 
 // A straight piece of current: from `from` to `to`, twice its current's
-// phasor (amps), and which ends go on to infinity.
+// phasor (amps), and which ends go on to infinity. A line's continuation
+// beyond its first point is a piece that comes from infinity through
+// `from` to `to` (the first point), one beyond its last a piece from
+// `from` (the last point) through `to` to infinity; `from` to `to` is then
+// as long as the span it continues.
 struct SpacePiece {
   SpacePoint from;
   SpacePoint to;
@@ -96,15 +104,49 @@ class PreparedSpace {
   // The straight pieces, in the order of the conductors and along each.
   [[nodiscard]] std::span<const SpacePiece> pieces() const { return pieces_; }
 
+  // The points' fields into fields[i], each the same to the last bit as
+  // `at` gives; the spans have one size.
+  void atPoints(std::span<const SpacePoint> points, std::span<SpaceField> fields) const;
+
   // The number of conductors.
-  [[nodiscard]] std::size_t size() const { return conductors_; }
+  [[nodiscard]] std::size_t size() const { return conductors_.size(); }
+
+  // The number of straight pieces of one conductor (its continuations
+  // among them).
+  [[nodiscard]] std::size_t piecesOf(std::size_t conductor) const { return conductors_[conductor].pieces; }
 
  private:
-  PreparedSpace(std::vector<SpacePiece> pieces, std::size_t conductors)
-      : pieces_(std::move(pieces)), conductors_(conductors) {}
+  // A conductor as the sums take it: its current's phasor (amps), and its
+  // finite pieces and continuations as ranges of segments_ and rays_.
+  struct Source {
+    double ampsRe = 0;
+    double ampsIm = 0;
+    std::size_t firstSegment = 0;
+    std::size_t endSegment = 0;
+    std::size_t firstRay = 0;
+    std::size_t endRay = 0;
+    std::size_t pieces = 0;
+  };
+
+  PreparedSpace(std::vector<SpacePiece> pieces, std::vector<Source> conductors, std::vector<SegmentSource> segments,
+                std::vector<RaySource> rays)
+      : pieces_(std::move(pieces)),
+        conductors_(std::move(conductors)),
+        segments_(std::move(segments)),
+        rays_(std::move(rays)) {}
 
   std::vector<SpacePiece> pieces_;
-  std::size_t conductors_ = 0;
+  std::vector<Source> conductors_;
+  std::vector<SegmentSource> segments_;
+  std::vector<RaySource> rays_;
 };
+
+// Says in a clause what the problem is, naming each conductor through
+// `name` (its index to a phrase such as `conductor "A1"`) and a point of
+// its path through `point` (the conductor's index and the point's to a
+// phrase such as `tower 3`).
+[[nodiscard]] std::string describeSpaceProblem(
+    const SpaceProblem& problem, const std::function<std::string(std::size_t)>& name,
+    const std::function<std::string(std::size_t, std::size_t)>& point);
 
 }  // namespace quorvel

@@ -29,7 +29,8 @@ struct SpaceConductor {
   // first towards the last.
   std::vector<SpacePoint> path;
   // For each span (path[i] to path[i + 1]) the vertical dip at mid-span
-  // below the chord through both ends; 0 for a straight span.
+  // below the chord through both ends; 0 for a straight span. A span
+  // without an entry is straight; entries beyond the last span are unused.
   std::vector<double> sagM;
   // Whether it goes on straight to infinity before its first point (along
   // its first span's direction) and after its last (along its last span's).

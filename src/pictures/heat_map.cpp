@@ -272,6 +272,9 @@ class MapPainter {
 
   // The sample row nearest to the ground, when the grid reaches it.
   [[nodiscard]] std::optional<std::size_t> groundSampleRow() const {
+    if (options_.plan) {
+      return std::nullopt;
+    }
     const auto j = nearestIndex(grid_.ys(), 0);
     if (!j) {
       return std::nullopt;
@@ -363,17 +366,19 @@ class MapPainter {
       used = 0;
     }
     const bool plain = options_.mode == ColourMode::plain;
-    writer.put({plain ? "O" : kConductorGlyph, kNoColour, kNoColour});
-    writer.text(" conductor  ");
-    if (plain) {
-      writer.text("_");
-    } else {
-      writer.put({kFullBlock, groundColour(), kNoColour});
+    if (!options_.plan) {
+      writer.put({plain ? "O" : kConductorGlyph, kNoColour, kNoColour});
+      writer.text(" conductor  ");
+      if (plain) {
+        writer.text("_");
+      } else {
+        writer.put({kFullBlock, groundColour(), kNoColour});
+      }
+      writer.text(" ground");
     }
-    writer.text(" ground");
     if (options_.limit) {
       const std::string limit = "limit " + fieldText(*options_.limit);
-      writer.text("  ");
+      writer.text(options_.plan ? "" : "  ");
       if (limitInside()) {
         writer.put({plain ? "x" : kLimitGlyph, plain ? kNoColour : (options_.mode == ColourMode::colours256 ? 196 : 9),
                     kNoColour});
@@ -389,7 +394,8 @@ class MapPainter {
     const double f = options_.unit.factor;
     const std::string& u = options_.unit.label;
     writer.text("x " + valueText(grid_.xs().front() * f) + " to " + valueText(grid_.xs().back() * f) + " " + u +
-                ", height " + valueText(grid_.ys().front() * f) + " to " + valueText(grid_.ys().back() * f) + " " + u);
+                (options_.plan ? ", y " : ", height ") + valueText(grid_.ys().front() * f) + " to " +
+                valueText(grid_.ys().back() * f) + " " + u);
     writer.endLine(out);
   }
 

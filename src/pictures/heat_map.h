@@ -37,6 +37,9 @@ struct HeatMapOptions {
   std::vector<ConductorMark> conductors;
   LengthUnit unit;
   ValueUnit valueUnit;  // of the values, the levels and the limit
+  // A grid in plan (x and y, at one height above the ground): no ground
+  // line, and the axes named x and y.
+  bool plan = false;
 };
 
 [[nodiscard]] std::string heatMap(const ValueGrid& grid, const HeatMapOptions& options);

@@ -269,7 +269,7 @@ void drawValueAxis(Drawing& drawing, const Plot& plot, double labelRight) {
   }
 }
 
-void drawDistanceAxis(Drawing& drawing, const Plot& plot, const LengthUnit& unit) {
+void drawDistanceAxis(Drawing& drawing, const Plot& plot, const LengthUnit& unit, const std::string& name) {
   const double bottom = plot.top + plot.height;
   const double f = unit.factor;
   Box last{-1, -1, -1, -1};  // none yet: it overlaps nothing
@@ -285,7 +285,7 @@ void drawDistanceAxis(Drawing& drawing, const Plot& plot, const LengthUnit& unit
       last = box;
     }
   }
-  drawing.text(plot.left + plot.width / 2, bottom + 40, "distance across the line (" + unit.label + ")",
+  drawing.text(plot.left + plot.width / 2, bottom + 40, name + " (" + unit.label + ")",
                textStyle(12, TextAnchor::middle));
 }
 
@@ -359,7 +359,7 @@ void drawAxes(Drawing& drawing, const FittedPlot& fitted, const ProfilePictureOp
   drawing.text(plot.left - fitted.widestTick - 22, plot.top + plot.height / 2,
                options.quantity + " (" + options.valueUnit.label + (plot.axis.logarithmic ? ", logarithmic)" : ")"),
                name);
-  drawDistanceAxis(drawing, plot, options.unit);
+  drawDistanceAxis(drawing, plot, options.unit, options.distanceName);
 }
 
 // The right-of-way edges within the plot and the limit line where it falls

@@ -37,6 +37,8 @@ struct ProfilePictureOptions {
   std::optional<std::pair<double, double>> rightOfWay;  // its two edges, meters
   LengthUnit unit;
   ValueUnit valueUnit;
+  // The distance axis' name, before its unit.
+  std::string distanceName = "distance across the line";
   // Sketched to scale above the plot (section_sketch.h); none for no sketch.
   std::vector<ConductorMark> section;
   double width = 900;

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -87,7 +88,11 @@ enum class OptionId {
   Conductors,
   Scenario,
   OptimisePhasing,
-  FindClearance
+  FindClearance,
+  // Lines in three dimensions.
+  Towers,
+  Wires,
+  LineEnds
 };
 
 // Counts `count` lengths typed in `unit`.
@@ -190,6 +195,15 @@ void readPole(OptionReading& reading, const std::string& value) {
 
 void readSection(OptionReading& reading, const std::string& value) { reading.line.sections.push_back(value); }
 
+void readTowers(OptionReading& reading, const std::string& value) { reading.line.towers.push_back(value); }
+
+void readWires(OptionReading& reading, const std::string& value) { reading.line.wires.push_back(value); }
+
+void readLineEnds(OptionReading& reading, const std::string& value) {
+  reading.line.linesContinue =
+      choiceOf<bool>("--line-ends", value, {{"end", false}, {"continue", true}}, "expected end or continue");
+}
+
 void readWriteSection(OptionReading& reading, const std::string& value) { reading.line.writeSection = value; }
 
 // Whether a --set names a slot (a number before its dot), not a section's
@@ -229,7 +243,9 @@ ScenarioSources takeSources(CommandLine& line, std::string name) {
                           std::exchange(line.sections, {}),
                           std::exchange(line.poleAmongSections, std::nullopt),
                           std::exchange(line.sets, {}),
-                          std::exchange(line.conductorSets, {})};
+                          std::exchange(line.conductorSets, {}),
+                          std::exchange(line.towers, {}),
+                          std::exchange(line.wires, {})};
   return sources;
 }
 
@@ -242,7 +258,7 @@ void readScenario(OptionReading& reading, const std::string& value) {
   } else {
     line.scenarios.back() = takeSources(line, line.scenarios.back().name);
   }
-  line.scenarios.push_back(ScenarioSources{value, {}, {}, {}, {}, {}});
+  line.scenarios.push_back(ScenarioSources{value, {}, {}, {}, {}, {}, {}, {}});
 }
 
 void readEarthResistivity(OptionReading& reading, const std::string& value) {
@@ -278,11 +294,20 @@ void readFindClearance(OptionReading& reading, const std::string& value) {
 
 // --- The points.
 
+// X0,Y0 is a plan profile's end, a single length a lateral profile's.
 void readFrom(OptionReading& reading, const std::string& value) {
+  if (value.find(',') != std::string::npos) {
+    reading.line.fromPlan = pairTaken(reading.line, "--from", value, "expected X or, in plan, X0,Y0");
+    return;
+  }
   reading.line.from = lengthTaken(reading.line, "--from", value);
 }
 
 void readTo(OptionReading& reading, const std::string& value) {
+  if (value.find(',') != std::string::npos) {
+    reading.line.toPlan = pairTaken(reading.line, "--to", value, "expected X or, in plan, X1,Y1");
+    return;
+  }
   reading.line.to = lengthTaken(reading.line, "--to", value);
 }
 
@@ -294,7 +319,30 @@ void readHeight(OptionReading& reading, const std::string& value) {
   reading.line.height = lengthTaken(reading.line, "--height", value);
 }
 
+// X,Y,Z near lines in three dimensions: three lengths.
+LengthTriple tripleTaken(CommandLine& line, const std::string& text) {
+  LengthTriple triple{text, {}};
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::size_t comma = text.find(',', start);
+    const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if ((i < 2) == (comma == std::string::npos) || lengthRefusal(part)) {
+      refuse("--at", text, "X, Y and Z must be lengths (a number, optionally followed by m, cm, mm, ft or in)");
+    }
+    triple.lengths[i] = lengthArgument("--at", part);
+    if (!isBareZero(part)) {
+      noteLengths(line, triple.lengths[i].typed.unit);
+    }
+    start = comma + 1;
+  }
+  return triple;
+}
+
 void readAt(OptionReading& reading, const std::string& value) {
+  if (std::count(value.begin(), value.end(), ',') == 2) {
+    reading.line.atSpace.push_back(tripleTaken(reading.line, value));
+    return;
+  }
   reading.line.at.push_back(pairTaken(reading.line, "--at", value, "expected X,Y, for example 24.38,1 or 80f,6f"));
 }
 
@@ -492,6 +540,11 @@ constexpr auto kOptions = std::to_array<OptionRow>({
 )"},
     {"at", true, true, OptionId::At, readAt, HelpGroup::Points,
      R"(  --at X,Y                one point; repeatable
+  --at X,Y,Z              one point near lines in three dimensions (--towers,
+                          --wires): X and Y in plan, Z its height; repeatable.
+                          A plan grid is --grid at --height Z (default 1 m),
+                          a plan profile --from X0,Y0 --to X1,Y1 --step D at
+                          --height Z, its points by their distance along it
 )"},
     {"row", true, false, OptionId::Row, readRow, HelpGroup::Points,
      R"(  --row X1,X2             the right-of-way edges: the summary gives the field
@@ -649,6 +702,31 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             does not know are left (named in a warning);
                             cells may be separated by semicolons, with
                             decimal commas
+)"},
+    // Lines in three dimensions.
+    {"towers", true, true, OptionId::Towers, readTowers, HelpGroup::Sections,
+     R"(  --towers FILE           read lines in three dimensions from a tower file
+                            (CSV, read as section files are): a row per
+                            conductor per tower, columns line, tower, x, y,
+                            rotation, conductor, offset, height, the
+                            conductor's amps, phase, current_phase, kv,
+                            diameter, bundle, bundle_diameter (on its first
+                            tower), and sag or midspan_height of the span to
+                            the next tower. A conductor is named LINE/NAME;
+                            its current flows from the first tower to the
+                            last. Repeatable, each adding its conductors
+)"},
+    {"wires", true, true, OptionId::Wires, readWires, HelpGroup::Sections,
+     R"(  --wires FILE            read conductors drawn point by point (buses,
+                            risers, a cable's route): a row per point, columns
+                            name, x, y, z, the electrical columns on a wire's
+                            first row, and sag of the span to the next point.
+                            Repeatable, with --towers too
+)"},
+    {"line-ends", true, false, OptionId::LineEnds, readLineEnds, HelpGroup::Sections,
+     R"(  --line-ends end|continue  a tower line's conductors end at its end towers
+                            (default), or go on straight to infinity beyond
+                            them, for a few spans of a long line
 )"},
     {"write-section", true, false, OptionId::WriteSection, readWriteSection, HelpGroup::Sections,
      R"(  --write-section FILE    write every conductor in use (the pole's too, its
@@ -828,6 +906,8 @@ void restoreSharedSources(CommandLine& line, ScenarioSources& shared) {
   line.poleAmongSections = shared.poleAmongSections;
   line.sets = std::move(shared.sets);
   line.conductorSets = std::move(shared.conductorSets);
+  line.towers = std::move(shared.towers);
+  line.wires = std::move(shared.wires);
 }
 
 // The words as getopt_long takes them, the program's name first.

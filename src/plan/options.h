@@ -13,6 +13,7 @@
 #include "engine/electric_slots.h"
 #include "engine/induced_currents.h"
 #include "engine/prepared_section.h"
+#include "engine/prepared_space.h"
 #include "files/file_opener.h"
 #include "limits/limits.h"
 #include "model/line_model.h"
@@ -51,6 +52,12 @@ struct LengthPair {
   std::array<LengthArgument, 2> lengths;
 };
 
+// "X,Y,Z": a point near lines in three dimensions (--at X,Y,Z).
+struct LengthTriple {
+  std::string text;
+  std::array<LengthArgument, 3> lengths;
+};
+
 // --grid X1:X2:DX,Y1:Y2:DY as typed and the points it reads as.
 struct GridArgument {
   std::string text;
@@ -87,6 +94,8 @@ struct ScenarioSources {
   std::optional<std::size_t> poleAmongSections;
   std::vector<SlotSetting> sets;
   std::vector<ConductorSetting> conductorSets;
+  std::vector<std::string> towers;
+  std::vector<std::string> wires;
 };
 
 struct CommandLine {
@@ -104,6 +113,14 @@ struct CommandLine {
   // --scale-amps: what every given current is multiplied by.
   std::optional<OptionValue<double>> scaleAmps;
   std::vector<LengthPair> at;  // X,Y
+  // Lines in three dimensions: the tower and wire files, in the order
+  // given, whether every tower line goes on straight beyond its end towers
+  // (--line-ends continue), the points X,Y,Z and a plan profile's ends.
+  std::vector<std::string> towers;
+  std::vector<std::string> wires;
+  bool linesContinue = false;
+  std::vector<LengthTriple> atSpace;
+  std::optional<LengthPair> fromPlan, toPlan;
   std::optional<LengthArgument> from, to, step, height, radius, clearance;
   std::optional<LengthPair> row;  // X1,X2
   std::optional<Unit> units;
@@ -206,6 +223,11 @@ struct ProfileRun {
   RunConductors conductors;
   std::optional<PreparedSection> section;
   std::optional<std::string> writeSection;  // the file they are written to
+  // Lines in three dimensions: their conductors (whose `wire` is the
+  // conductor of `conductors.set` at the same place) and the set prepared
+  // from them, which then solves every point.
+  std::vector<SpaceConductor> spaceConductors;
+  std::optional<PreparedSpace> space;
   // The earth the grounded wires' currents are induced through, and
   // whether the conductors are shown instead of points.
   EarthReturn earth;

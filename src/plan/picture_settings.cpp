@@ -38,7 +38,15 @@ std::string lengthText(double value, Unit unit) {
 std::string titleOf(std::string_view sources, const ProfileRun& run) {
   const PointSource& points = run.points;
   std::string place;
-  if (points.isGrid()) {
+  if (points.isSpace()) {
+    // In plan, at one height (or at the points' own heights).
+    const AskedPoint first = points.at(0);
+    place = first.z ? "height " + lengthText(first.z->in(run.unit), run.unit) : std::string();
+    if (points.isGrid()) {
+      place = "plan y " + lengthText(points.gridRows().value(0).in(run.unit), run.unit) + " to " +
+              lengthText(points.gridRows().value(points.gridRows().size() - 1).in(run.unit), run.unit) + ", " + place;
+    }
+  } else if (points.isGrid()) {
     const GridAxis& rows = points.gridRows();
     place = "heights " + lengthText(rows.value(0).in(run.unit), run.unit) + " to " +
             lengthText(rows.value(rows.size() - 1).in(run.unit), run.unit);
@@ -73,7 +81,7 @@ void takePictureFiles(const PictureRequest& asked, ProfileRun& run) {
     if ((*path)->empty()) {
       refuse(target.option, "", "the file name is empty");
     }
-    if (!grid && !run.points.isLateral()) {
+    if (!grid && !run.points.isLateral() && !run.points.isPlanProfile()) {
       refuse(target.option, **path, "draws a grid (--grid) or a lateral profile (--from, --to, --step)");
     }
     if (!grid && !run.points.spansX()) {

@@ -12,6 +12,7 @@
 #include "pole/pole_error.h"
 #include "solve/grounded_wires.h"
 #include "solve/run_conductors.h"
+#include "solve/space_conductors.h"
 #include "values/length_reply.h"
 #include "values/plain_value.h"
 #include "values/profile_error.h"
@@ -49,10 +50,76 @@ void checkSetsHaveTheirConductors(const CommandLine& line) {
                "conductors, name the conductor or its circuit and a column of the section file, as --set "
                "NAME.COLUMN=VALUE (for example A1.amps=1600)");
   }
-  if (line.sections.empty() && !line.conductorSets.empty()) {
+  if (line.sections.empty() && line.towers.empty() && line.wires.empty() && !line.conductorSets.empty()) {
     refuse("--set", line.conductorSets.front().text,
            "changes the conductors of a section file by name, and no --section is given: a slot of the pole is "
            "changed as --set SLOT.FIELD=VALUE");
+  }
+}
+
+// --- Lines in three dimensions.
+
+bool hasSpaceSources(const CommandLine& line) { return !line.towers.empty() || !line.wires.empty(); }
+
+// The first option of a line in three dimensions, as typed, for a refusal.
+std::string spaceSourceNamed(const CommandLine& line) {
+  return line.towers.empty() ? "--wires " + line.wires.front() : "--towers " + line.towers.front();
+}
+
+// What a cross-section's run has and lines in three dimensions have not:
+// each named with the form that fits.
+void checkSpaceRun(const CommandLine& line) {
+  if (!line.sections.empty() || line.poleFile || !line.sets.empty()) {
+    throw ProfileError(spaceSourceNamed(line) +
+                       ": lines in three dimensions cannot be combined with --section, --pole or a slot's --set: "
+                       "a run is either of cross-sections or of lines in three dimensions");
+  }
+  if (!line.at.empty()) {
+    refuse("--at", line.at.front().text, "a cross-section's point: give --at X,Y,Z for three-dimensional lines");
+  }
+  if (line.from || line.to) {
+    refuse(line.from ? "--from" : "--to", line.from ? line.from->text : line.to->text,
+           "a lateral profile is a cross-section's: give --from X0,Y0 --to X1,Y1 --step D --height Z for "
+           "three-dimensional lines");
+  }
+  for (const auto& [given, option] :
+       {std::pair{line.row.has_value(), "--row"}, std::pair{line.writeSection.has_value(), "--write-section"},
+        std::pair{line.conductorReport, "--conductors"},
+        std::pair{line.optimisePhasing.has_value(), "--optimise-phasing"},
+        std::pair{!line.findClearance.empty(), "--find-clearance"},
+        std::pair{line.earthResistivityOhmM.has_value(), "--earth-resistivity"},
+        std::pair{line.pictures.showSection, "--show-section"}, std::pair{line.pictures.bothFields, "--field both"}}) {
+    if (given) {
+      refuse(option, "", "is of cross-sections, not of lines in three dimensions (--towers, --wires)");
+    }
+  }
+  if (line.pictures.field && line.pictures.field->value->electric) {
+    refuse("--field", line.pictures.field->text,
+           "lines in three dimensions give the magnetic field alone: resultant or max");
+  }
+  const PictureRequest& pictures = line.pictures;
+  if (pictures.grid && (pictures.svg || pictures.png || pictures.pdf)) {
+    const auto& [option, file] = pictures.svg   ? std::pair{"--svg", *pictures.svg}
+                                 : pictures.png ? std::pair{"--png", *pictures.png}
+                                                : std::pair{"--pdf", *pictures.pdf};
+    refuse(option, file,
+           "the picture of a plan grid near lines in three dimensions is not drawn: give --map for the terminal's "
+           "map, or --csv for its values; a plan profile's chart is drawn");
+  }
+}
+
+// Points in three dimensions need lines in three dimensions.
+void checkCrossSectionPoints(const CommandLine& line) {
+  if (!line.atSpace.empty()) {
+    refuse("--at", line.atSpace.front().text,
+           "a point in three dimensions, for lines in three dimensions (--towers, --wires): give --at X,Y for a "
+           "cross-section");
+  }
+  if (line.fromPlan || line.toPlan) {
+    const LengthPair& end = line.fromPlan ? *line.fromPlan : *line.toPlan;
+    refuse(line.fromPlan ? "--from" : "--to", end.text,
+           "a profile in plan, for lines in three dimensions (--towers, --wires): give --from X1 --to X2 --step DX "
+           "for a cross-section");
   }
 }
 
@@ -138,6 +205,19 @@ void preparePole(const CommandLine& line, const FileOpener& open, ProfileRun& ru
 // them when asked for), with the grounded wires' induced currents, and the
 // section prepared from them.
 void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileRun& run) {
+  if (hasSpaceSources(line)) {
+    SpaceRunConductors space = spaceRunConductors(line.towers, line.wires, line.linesContinue, open);
+    run.warnings.insert(run.warnings.end(), space.run.warnings.begin(), space.run.warnings.end());
+    applyConductorSettings(space.run, line.conductorSets);
+    if (line.scaleAmps) {
+      scaleSectionCurrents(space.run, line.scaleAmps->value);
+    }
+    run.space = preparedSpace(space, static_cast<double>(run.settings.radiusM));
+    run.spaceConductors = std::move(space.paths);
+    run.conductors = std::move(space.run);
+    run.settings.magneticOnly = true;
+    return;
+  }
   run.conductors = line.sections.empty()
                        ? poleRunConductors(run.pole, run.electric)
                        : sectionRunConductors(line.sections, line.poleAmongSections, run.pole, run.electric, open);
@@ -177,8 +257,15 @@ std::string sourcesNamed(const CommandLine& line) {
   for (std::size_t i = 0; i < line.sets.size(); ++i) {
     pole += (i == 0 ? " with " : ", ") + line.sets[i].text;
   }
-  // Section files by their base names, then the pole when it takes part.
+  // Section files by their base names, then the pole when it takes part;
+  // lines in three dimensions by their files'.
   std::string sections;
+  for (const std::string& file : line.towers) {
+    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
+  }
+  for (const std::string& file : line.wires) {
+    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
+  }
   for (const std::string& file : line.sections) {
     sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
   }
@@ -232,7 +319,8 @@ void checkPointOptions(const CommandLine& line) {
   if (line.pictures.grid && (lateral || !line.at.empty())) {
     refuse("--grid", line.pictures.grid->text, "cannot be combined with --at, --from, --to and --step");
   }
-  if (line.height && !lateral && !line.row) {
+  if (line.height && !lateral && !line.row && !line.fromPlan && !line.toPlan &&
+      !(line.pictures.grid && hasSpaceSources(line))) {
     refuse("--height", line.height->text, "applies to a lateral profile (--from, --to, --step) and to --row only");
   }
 }
@@ -267,6 +355,37 @@ PointSource pointsAt(const std::vector<LengthPair>& at) {
   return PointSource(std::move(points));
 }
 
+// The points near lines in three dimensions: --at X,Y,Z, a plan grid or a
+// plan profile, the last two at --height.
+PointSource spacePoints(const CommandLine& line, const LengthArgument& height) {
+  if (line.pictures.grid) {
+    if (!line.atSpace.empty() || line.fromPlan || line.toPlan || line.step) {
+      refuse("--grid", line.pictures.grid->text, "cannot be combined with --at, --from, --to and --step");
+    }
+    return PointSource::planGrid(line.pictures.grid->points, height.asked);
+  }
+  if (line.fromPlan || line.toPlan || line.step) {
+    if (!line.atSpace.empty()) {
+      refuse("--at", line.atSpace.front().text, "cannot be combined with --from, --to and --step");
+    }
+    for (const auto& [name, given] :
+         {std::pair{"--from", line.fromPlan.has_value()}, std::pair{"--to", line.toPlan.has_value()},
+          std::pair{"--step", line.step.has_value()}}) {
+      if (!given) {
+        refuse(name, "", "missing: a profile in plan needs --from X0,Y0, --to X1,Y1 and --step D");
+      }
+    }
+    return PointSource::planProfile(line.fromPlan->lengths, line.toPlan->lengths, *line.step, height.asked);
+  }
+  std::vector<AskedPoint> points;
+  points.reserve(line.atSpace.size());
+  for (const LengthTriple& triple : line.atSpace) {
+    const auto& [x, y, z] = triple.lengths;
+    points.push_back(AskedPoint{x.asked, y.asked, {x.coordinate, y.coordinate}, z.asked});
+  }
+  return PointSource(std::move(points));
+}
+
 RowEdges rowEdges(const LengthPair& row, const LengthArgument& height) {
   RowEdges edges;
   for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -280,6 +399,14 @@ RowEdges rowEdges(const LengthPair& row, const LengthArgument& height) {
 // edges; a profile and the edges are at 1 m unless --height says.
 void preparePoints(const CommandLine& line, ProfileRun& run) {
   const LengthArgument height = line.height.value_or(lengthArgument("--height", "1"));
+  if (hasSpaceSources(line)) {
+    checkSpaceRun(line);
+    run.height = height.asked;
+    setClearance(line, run);
+    run.points = spacePoints(line, height);
+    return;
+  }
+  checkCrossSectionPoints(line);
   checkPointOptions(line);
   run.height = height.asked;
   setClearance(line, run);
@@ -307,7 +434,8 @@ void checkConductorReport(const CommandLine& line, const ProfileRun& run) {
 // section; standard output carries one of them.
 void checkWhatIsShown(const ProfileRun& run) {
   if (run.points.size() == 0 && !run.writeSection && !run.conductorReport && !run.phasing && !run.raise) {
-    throw ProfileError("no points: give --at X,Y or --from, --to and --step (see --help)");
+    throw ProfileError(run.space ? "no points: give --at X,Y,Z, --grid or --from X0,Y0 --to X1,Y1 --step D (see --help)"
+                                 : "no points: give --at X,Y or --from, --to and --step (see --help)");
   }
   if (run.writeSection == kStandardOutputName &&
       (run.points.size() != 0 || run.conductorReport || run.phasing || run.raise)) {

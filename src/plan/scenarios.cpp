@@ -21,7 +21,8 @@ namespace {
 }
 
 bool hasSources(const ScenarioSources& sources) {
-  return sources.poleFile || !sources.sections.empty() || !sources.sets.empty() || !sources.conductorSets.empty();
+  return sources.poleFile || !sources.sections.empty() || !sources.sets.empty() || !sources.conductorSets.empty() ||
+         !sources.towers.empty() || !sources.wires.empty();
 }
 
 // The command line of one scenario: the shared sources, then its own.
@@ -37,6 +38,8 @@ CommandLine scenarioLine(const CommandLine& line, const ScenarioSources& own) {
   one.sections.insert(one.sections.end(), own.sections.begin(), own.sections.end());
   one.sets.insert(one.sets.end(), own.sets.begin(), own.sets.end());
   one.conductorSets.insert(one.conductorSets.end(), own.conductorSets.begin(), own.conductorSets.end());
+  one.towers.insert(one.towers.end(), own.towers.begin(), own.towers.end());
+  one.wires.insert(one.wires.end(), own.wires.begin(), own.wires.end());
   return one;
 }
 
@@ -109,7 +112,8 @@ void checkNames(const CommandLine& line) {
       }
     }
     if (!hasSources(scenario) &&
-        !hasSources(ScenarioSources{"", line.poleFile, line.sections, {}, line.sets, line.conductorSets})) {
+        !hasSources(ScenarioSources{
+            "", line.poleFile, line.sections, {}, line.sets, line.conductorSets, line.towers, line.wires})) {
       refuse("--scenario", scenario.name, "has no source: give --section, --pole or --set after it");
     }
     if (line.poleFile && scenario.poleFile) {

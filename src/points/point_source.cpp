@@ -116,6 +116,43 @@ PointSource PointSource::lateral(const LengthArgument& from, const LengthArgumen
   return PointSource(profile);
 }
 
+PointSource PointSource::planGrid(const PointSource& grid, AskedLength height) {
+  PointGrid plan = std::get<PointGrid>(grid.shape_);
+  plan.height = height;
+  return PointSource(plan);
+}
+
+PointSource PointSource::planProfile(const std::array<LengthArgument, 2>& from, const std::array<LengthArgument, 2>& to,
+                                     const LengthArgument& step, AskedLength height) {
+  const LengthUnit unit = step.typed.unit;
+  for (const LengthArgument* length : {&from[0], &from[1], &to[0], &to[1]}) {
+    if (length->typed.unit != unit && !isBareZero(length->text)) {
+      refuse("--from", from[0].text + "," + from[1].text, "--from, --to and --step must be in the same unit");
+    }
+  }
+  const double delta = step.typed.value;
+  if (!(delta > 0)) {
+    refuse("--step", step.text, "must be greater than 0");
+  }
+  const double perUnit = metersPer(unit);
+  const double x0 = from[0].typed.value * perUnit;
+  const double y0 = from[1].typed.value * perUnit;
+  const double dx = to[0].typed.value * perUnit - x0;
+  const double dy = to[1].typed.value * perUnit - y0;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0)) {
+    refuse("--to", to[0].text + "," + to[1].text, "must not be the place of --from");
+  }
+  // As a lateral profile, a count within a millionth of a step of a whole
+  // number takes the end point in.
+  const double intervals = std::floor(length / perUnit / delta + 1E-6);
+  if (intervals + 1 > static_cast<double>(kMostPoints)) {
+    refuse("--step", step.text, "gives more than " + std::to_string(kMostPoints) + " points");
+  }
+  return PointSource(
+      PlanProfile{x0, y0, dx / length, dy / length, {0, delta, static_cast<std::size_t>(intervals) + 1, unit}, height});
+}
+
 namespace {
 
 // One callable of a lambda for each kind of points.
@@ -139,7 +176,19 @@ std::pair<double, double> spanOf(const SteppedAxis& axis, Unit shown) {
 std::size_t PointSource::size() const {
   return std::visit(Overloaded{[](const PointList& list) { return list.points.size(); },
                                [](const LateralProfile& profile) { return profile.x.size(); },
-                               [](const PointGrid& grid) { return grid.columns.size() * grid.rows.size(); }},
+                               [](const PointGrid& grid) { return grid.columns.size() * grid.rows.size(); },
+                               [](const PlanProfile& profile) { return profile.along.size(); }},
+                    shape_);
+}
+
+bool PointSource::isSpace() const {
+  return std::visit(Overloaded{[](const PointList& list) {
+                                 return std::any_of(list.points.begin(), list.points.end(),
+                                                    [](const AskedPoint& p) { return p.z.has_value(); });
+                               },
+                               [](const LateralProfile&) { return false; },
+                               [](const PointGrid& grid) { return grid.height.has_value(); },
+                               [](const PlanProfile&) { return true; }},
                     shape_);
 }
 
@@ -153,7 +202,8 @@ bool PointSource::spansX() const {
                  [](const LateralProfile& profile) {
                    return profile.x.size() != 0 && profile.x.solved(profile.x.size() - 1) != profile.x.solved(0);
                  },
-                 [](const PointGrid& grid) { return grid.columns.size() > 1 && grid.rows.size() != 0; }},
+                 [](const PointGrid& grid) { return grid.columns.size() > 1 && grid.rows.size() != 0; },
+                 [](const PlanProfile& profile) { return profile.along.size() > 1; }},
       shape_);
 }
 
@@ -171,7 +221,8 @@ std::pair<double, double> PointSource::spanX(Unit shown) const {
                  [&](const LateralProfile& profile) { return spanOf(profile.x, shown); },
                  [&](const PointGrid& grid) {
                    return grid.rows.size() == 0 ? std::pair<double, double>{0, 0} : spanOf(grid.columns, shown);
-                 }},
+                 },
+                 [&](const PlanProfile& profile) { return spanOf(profile.along, shown); }},
       shape_);
 }
 
@@ -194,7 +245,15 @@ AskedPoint PointSource::at(std::size_t i) const {
                                  const std::size_t row = i / across;
                                  return AskedPoint{grid.columns.value(column),
                                                    grid.rows.value(row),
-                                                   {grid.columns.solved(column), grid.rows.solved(row)}};
+                                                   {grid.columns.solved(column), grid.rows.solved(row)},
+                                                   grid.height};
+                               },
+                               [&](const PlanProfile& profile) {
+                                 const AskedLength along = profile.along.value(i);
+                                 const double d = along.in(Unit::Meters);
+                                 const AskedLength x{profile.x0M + d * profile.directionX, Unit::Meters};
+                                 const AskedLength y{profile.y0M + d * profile.directionY, Unit::Meters};
+                                 return AskedPoint{x, y, {}, profile.height, along};
                                }},
                     shape_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -81,6 +82,15 @@ struct AskedPoint {
   // The point as the coordinate dialogue stores the two replies: meters
   // plus the 1E-05 that keeps a coordinate off 0.
   ObservationPoint solved;
+  // A point near lines in three dimensions: x and y in plan, z its height;
+  // none for a cross-section's point (x across, y the height).
+  std::optional<AskedLength> z{};
+  // A plan profile's point: its distance along the profile from its start.
+  std::optional<AskedLength> along{};
+
+  // Where the point stands on a chart's axis: its distance along a plan
+  // profile, else its X.
+  [[nodiscard]] double axis(Unit shown) const { return along ? along->in(shown) : x.in(shown); }
 };
 
 // The three ways a run asks for points. Points typed one by one (--at):
@@ -98,8 +108,21 @@ struct LateralProfile {
 struct PointGrid {
   GridAxis columns;
   GridAxis rows;
+  // A plan grid near lines in three dimensions: the height of its points.
+  std::optional<AskedLength> height{};
 };
-using PointShape = std::variant<PointList, LateralProfile, PointGrid>;
+// A profile in plan near lines in three dimensions (--from X0,Y0 --to
+// X1,Y1 --step D --height Z): from the start towards the end, point i at
+// i x D along it, at one height.
+struct PlanProfile {
+  double x0M = 0;
+  double y0M = 0;
+  double directionX = 0;  // the unit vector from the start towards the end
+  double directionY = 0;
+  SteppedAxis along;
+  AskedLength height;
+};
+using PointShape = std::variant<PointList, LateralProfile, PointGrid, PlanProfile>;
 
 // The points of a run, whichever way they were asked for, each worked out
 // when it is wanted.
@@ -116,6 +139,20 @@ class PointSource {
 
   // A rectangular grid of every column at every row.
   static PointSource grid(GridAxis columns, GridAxis rows);
+
+  // A grid's points in plan at `height`.
+  static PointSource planGrid(const PointSource& grid, AskedLength height);
+
+  // A profile in plan from (x0, y0) to (x1, y1) by `step`, at `height`.
+  // Throws ProfileError naming the option when the lengths are in different
+  // units, the step is not positive, the ends are at one place, or there
+  // would be more than kMostPoints.
+  static PointSource planProfile(const std::array<LengthArgument, 2>& from, const std::array<LengthArgument, 2>& to,
+                                 const LengthArgument& step, AskedLength height);
+
+  // Whether the points stand near lines in three dimensions.
+  [[nodiscard]] bool isSpace() const;
+  [[nodiscard]] bool isPlanProfile() const { return std::holds_alternative<PlanProfile>(shape_); }
 
   [[nodiscard]] const PointShape& shape() const { return shape_; }
   [[nodiscard]] bool isGrid() const { return std::holds_alternative<PointGrid>(shape_); }

@@ -184,15 +184,31 @@ class ChunkWorkers {
   std::vector<std::thread> workers_;  // last: started once the rest is set up
 };
 
+// How finely the spans were cut, for the summary.
+std::string spacePiecesNote(const PreparedSpace& space) {
+  return "  lines in three dimensions: " + std::to_string(space.size()) + " conductors solved as " +
+         std::to_string(space.pieces().size()) + " straight pieces";
+}
+
 // Every conductor of the run with the radius of its surface (a bundle's:
 // to the outer edge of its subconductors), for the summary's clearance.
 SurfaceClearance surfaceClearance(const ProfileRun& run) {
   SurfaceClearance clearance;
   clearance.clearance = run.clearance;
   clearance.clearanceM = run.clearance.in(Unit::Meters);
+  const auto radiusOf = [](const Conductor& c) {
+    return c.diameterM / 2 + (c.subconductors > 1 ? c.bundleDiameterM / 2 : 0);
+  };
+  if (run.space) {
+    // Measured from the straight pieces the spans are solved as.
+    for (const SpacePiece& piece : run.space->pieces()) {
+      clearance.pieces.push_back({piece.from, piece.to, piece.infiniteBefore, piece.infiniteAfter,
+                                  radiusOf(run.conductors.set[piece.conductor])});
+    }
+    return clearance;
+  }
   for (const Conductor& c : run.conductors.set) {
-    const double radius = c.diameterM / 2 + (c.subconductors > 1 ? c.bundleDiameterM / 2 : 0);
-    clearance.conductors.push_back({c.xM, c.yM, radius});
+    clearance.conductors.push_back({c.xM, c.yM, radiusOf(c)});
   }
   return clearance;
 }
@@ -200,7 +216,7 @@ SurfaceClearance surfaceClearance(const ProfileRun& run) {
 // The summary of the run's rows, with its rules and notes set before the
 // first row.
 Summary summaryFor(const ProfileRun& run) {
-  Summary summary = run.points.isGrid()
+  Summary summary = run.points.isGrid() && !run.space
                         ? Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases,
                                   GridSummaryRule{run.height}, run.microtesla)
                         : Summary(run.limit, run.settings.limitOn, run.unit, run.conductors.phrases, run.microtesla);
@@ -209,11 +225,16 @@ Summary summaryFor(const ProfileRun& run) {
   if (run.check) {
     summary.nameStretches();
   }
-  if (run.settings.magneticOnly) {
+  if (run.space) {
+    summary.leaveOutElectricOfSpace();
+  } else if (run.settings.magneticOnly) {
     summary.leaveOutElectric();
   }
   for (std::string& line : inducedCurrentLines(run.conductors)) {
     summary.addNote(std::move(line));
+  }
+  if (run.space) {
+    summary.addNote(spacePiecesNote(*run.space));
   }
   return summary;
 }
@@ -255,7 +276,7 @@ void computeChunksOnThreads(const ProfileRun& run, const RunSolver& solver, cons
 
 // The pole's runs name a conductor by its slot, a section's by its name.
 CsvConductors csvConductors(const ProfileRun& run) {
-  if (!run.section) {
+  if (!run.section && !run.space) {
     return {};
   }
   CsvConductors conductors{CsvDigits::RoundTrip, {}};
@@ -265,7 +286,14 @@ CsvConductors csvConductors(const ProfileRun& run) {
   return conductors;
 }
 
+PointColumns pointColumns(const ProfileRun& run) {
+  return {run.space.has_value(), run.space.has_value() && run.points.isPlanProfile()};
+}
+
 RunSolver runSolver(const ProfileRun& run) {
+  if (run.space) {
+    return RunSolver(SpaceSolver(*run.space, run.settings));
+  }
   if (run.section) {
     return RunSolver(SectionSolver(*run.section, run.settings));
   }
@@ -281,10 +309,11 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
   std::unique_ptr<RowWriter> writer;
   switch (run.form) {
     case OutputForm::Csv:
-      writer = csvWriter(std::move(sink), run.unit, csvConductors(run));
+      writer = csvWriter(std::move(sink), run.unit, csvConductors(run), pointColumns(run));
       break;
     case OutputForm::Plot:
-      writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit), PlotSize{}, unicode,
+      writer = plotWriter(std::move(sink), run.limit, run.unit, run.points.spanX(run.unit),
+                          PlotSize{.alongProfile = run.points.isPlanProfile()}, unicode,
                           run.microtesla ? PlotUnit{"µT", 0.1} : PlotUnit{});
       break;
     case OutputForm::Map:
@@ -295,7 +324,7 @@ std::unique_ptr<RowWriter> writerFor(const ProfileRun& run, TextSink sink, bool 
       break;
     case OutputForm::Table:
       writer = tableWriter(std::move(sink), run.unit, run.settings.limitOn, run.conductors.phrases,
-                           !run.settings.magneticOnly);
+                           !run.settings.magneticOnly, pointColumns(run));
       break;
   }
   if (!run.pictures.files.empty()) {

@@ -42,6 +42,24 @@ void setElectricValues(QuantityValues& values, const ElectricField& electric, co
   }
 }
 
+void setSpaceValues(QuantityValues& values, const SpaceField& space, const SolverSettings& settings) {
+  for (std::size_t i = 0; i < kQuantityCount; ++i) {
+    if (kQuantities[i].ofSpace != nullptr) {
+      values[i] = kQuantities[i].ofSpace(space, settings);
+    }
+  }
+}
+
+std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool space) {
+  std::vector<std::reference_wrapper<const QuantityRow>> shown;
+  for (const QuantityRow& entry : kQuantities) {
+    if (shownInRun(entry, space)) {
+      shown.emplace_back(entry);
+    }
+  }
+  return shown;
+}
+
 bool holds(const QuantityRow& entry, const PointField& field) {
   return entry.electric ? field.electric == ElectricStatus::Ok : hasMagneticField(field);
 }

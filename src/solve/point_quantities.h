@@ -3,13 +3,16 @@
 #include <array>
 #include <complex>
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/electric_field.h"
 #include "engine/ellipse.h"
 #include "engine/field_steps.h"
 #include "engine/prepared_section.h"
+#include "engine/prepared_space.h"
 #include "limits/limits.h"
 #include "model/precision.h"
 #include "values/report_values.h"
@@ -50,12 +53,15 @@ struct QuantityRow {
   std::string_view description{};   // one line for the Python attribute's docstring
   bool electric = false;            // of the electric field, held only where it is solved
   bool againstLimit = false;        // a ratio to the run's limit, which the Python module has not
+  bool space = false;               // held only by the runs of lines in three dimensions
   // The value, from the engine's result: a magnetic quantity from the pole's
   // solve (rounded to a single, as the pole's figures are) and from a
   // section's; an electric one from the electric field of either.
   double (*ofPole)(const PoleMagnetic& pole, const SolverSettings& settings) = nullptr;
   double (*ofSection)(const SectionField& section, const SolverSettings& settings) = nullptr;
   double (*ofElectric)(const ElectricField& electric, const SolverSettings& settings) = nullptr;
+  // A magnetic quantity of lines in three dimensions.
+  double (*ofSpace)(const SpaceField& space, const SolverSettings& settings) = nullptr;
   // The value as the table shows it, from the point's values (the report's
   // roundings for the resultant), or the value itself where null; with its
   // decimals there.
@@ -96,6 +102,7 @@ inline constexpr std::array kQuantities{
         .description = "RMS resultant of the magnetic field, mG.",
         .ofPole = [](const PoleMagnetic& p, const SolverSettings&) -> double { return p.meanMg; },
         .ofSection = [](const SectionField& s, const SolverSettings&) { return s.magnetic.resultant; },
+        .ofSpace = [](const SpaceField& s, const SolverSettings&) { return s.resultant; },
         .shown = quantity_readers::resultantShown,
     },
     QuantityRow{
@@ -105,6 +112,7 @@ inline constexpr std::array kQuantities{
         .ofPole = [](const PoleMagnetic& p, const SolverSettings&) { return quantity_readers::poleMicrotesla(p); },
         .ofSection = [](const SectionField& s,
                         const SolverSettings&) { return s.magnetic.resultant / kMilligaussPerMicrotesla; },
+        .ofSpace = [](const SpaceField& s, const SolverSettings&) { return s.resultant / kMilligaussPerMicrotesla; },
         .shown = quantity_readers::microteslaShown,
         .decimals = 3,
     },
@@ -114,6 +122,7 @@ inline constexpr std::array kQuantities{
         .description = "RMS major semi-axis of the magnetic field's ellipse, mG.",
         .ofPole = [](const PoleMagnetic& p, const SolverSettings&) -> double { return toSingle(p.ellipse.maxMg); },
         .ofSection = [](const SectionField& s, const SolverSettings&) { return s.magnetic.major; },
+        .ofSpace = [](const SpaceField& s, const SolverSettings&) { return s.major; },
     },
     QuantityRow{
         .csvName = "min_mG",
@@ -121,6 +130,29 @@ inline constexpr std::array kQuantities{
         .description = "RMS minor semi-axis of the magnetic field's ellipse, mG.",
         .ofPole = [](const PoleMagnetic& p, const SolverSettings&) -> double { return toSingle(p.ellipse.minMg); },
         .ofSection = [](const SectionField& s, const SolverSettings&) { return s.magnetic.minor; },
+        .ofSpace = [](const SpaceField& s, const SolverSettings&) { return s.minor; },
+    },
+    // The components of lines in three dimensions: x and y in plan, z up.
+    QuantityRow{
+        .csvName = "bx_mG",
+        .heading = "bx (mG)",
+        .description = "RMS magnitude of the magnetic field's x component (in plan), mG.",
+        .space = true,
+        .ofSpace = [](const SpaceField& s, const SolverSettings&) { return std::abs(s.bx); },
+    },
+    QuantityRow{
+        .csvName = "by_mG",
+        .heading = "by (mG)",
+        .description = "RMS magnitude of the magnetic field's y component (in plan), mG.",
+        .space = true,
+        .ofSpace = [](const SpaceField& s, const SolverSettings&) { return std::abs(s.by); },
+    },
+    QuantityRow{
+        .csvName = "bz_mG",
+        .heading = "bz (mG)",
+        .description = "RMS magnitude of the magnetic field's vertical component, mG.",
+        .space = true,
+        .ofSpace = [](const SpaceField& s, const SolverSettings&) { return std::abs(s.bz); },
     },
     QuantityRow{
         .csvName = "limit_ratio",
@@ -133,6 +165,10 @@ inline constexpr std::array kQuantities{
             [](const SectionField& f, const SolverSettings& s) {
               return quantity_readers::checked(s, f.magnetic.major, f.magnetic.resultant) /
                      static_cast<double>(s.limitMg);
+            },
+        .ofSpace =
+            [](const SpaceField& f, const SolverSettings& s) {
+              return quantity_readers::checked(s, f.major, f.resultant) / static_cast<double>(s.limitMg);
             },
         .decimals = 6,
     },
@@ -201,6 +237,9 @@ struct Quantity {
   static constexpr QuantityId ResultantMicrotesla = quantityNamed("resultant_uT");
   static constexpr QuantityId Max = quantityNamed("max_mG");
   static constexpr QuantityId Min = quantityNamed("min_mG");
+  static constexpr QuantityId Bx = quantityNamed("bx_mG");
+  static constexpr QuantityId By = quantityNamed("by_mG");
+  static constexpr QuantityId Bz = quantityNamed("bz_mG");
   static constexpr QuantityId LimitRatio = quantityNamed("limit_ratio");
   static constexpr QuantityId EResultant = quantityNamed("e_resultant_kV_m");
   static constexpr QuantityId EMax = quantityNamed("e_max_kV_m");
@@ -226,6 +265,16 @@ using QuantityValues = std::array<double, kQuantityCount>;
 void setPoleValues(QuantityValues& values, const PoleMagnetic& pole, const SolverSettings& settings);
 void setSectionValues(QuantityValues& values, const SectionField& section, const SolverSettings& settings);
 void setElectricValues(QuantityValues& values, const ElectricField& electric, const SolverSettings& settings);
+void setSpaceValues(QuantityValues& values, const SpaceField& space, const SolverSettings& settings);
+
+// Whether a run shows the quantity: one of lines in three dimensions
+// (`space`) shows every magnetic one; any other run those of its field
+// that are not of three dimensions alone.
+[[nodiscard]] inline bool shownInRun(const QuantityRow& entry, bool space) { return space || !entry.space; }
+
+// The quantities a cross-section's run (`space` false) or one of lines in
+// three dimensions shows, in the table's order.
+[[nodiscard]] std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool space);
 
 struct PointField;
 

@@ -9,6 +9,7 @@
 #include "engine/prepared_section.h"
 #include "points/point_source.h"
 #include "solve/point_solver.h"
+#include "solve/space_solver.h"
 
 namespace quorvel::profile {
 
@@ -52,16 +53,20 @@ void SectionSolver::solveRows(std::span<Row> rows) const {
   }
 }
 
-// The solver of a run: the pole's exact single-precision solve, or a
-// section's.
+// The solver of a run: the pole's exact single-precision solve, a
+// section's, or that of lines in three dimensions.
 class RunSolver {
  public:
   explicit RunSolver(PointSolver pole) : solver_(std::move(pole)) {}
   explicit RunSolver(SectionSolver section) : solver_(std::move(section)) {}
+  explicit RunSolver(SpaceSolver space) : solver_(std::move(space)) {}
 
   [[nodiscard]] PointField solve(const AskedPoint& point) const {
     if (const auto* pole = std::get_if<PointSolver>(&solver_)) {
       return pole->solve(point.solved);
+    }
+    if (const auto* space = std::get_if<SpaceSolver>(&solver_)) {
+      return space->solve(point);
     }
     return std::get<SectionSolver>(solver_).solve(point);
   }
@@ -76,11 +81,15 @@ class RunSolver {
       }
       return;
     }
+    if (const auto* space = std::get_if<SpaceSolver>(&solver_)) {
+      space->solveRows(rows);
+      return;
+    }
     std::get<SectionSolver>(solver_).solveRows(rows);
   }
 
  private:
-  std::variant<PointSolver, SectionSolver> solver_;
+  std::variant<PointSolver, SectionSolver, SpaceSolver> solver_;
 };
 
 }  // namespace quorvel::profile

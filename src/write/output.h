@@ -47,6 +47,16 @@ class RowWriter {
   virtual void end(const Summary& summary) = 0;
 };
 
+// The coordinates a run's rows give: a cross-section's x and y; near lines
+// in three dimensions x, y in plan and z the height (`space`), then for a
+// plan profile the distance along it (`along`). A run of lines in three
+// dimensions shows its magnetic quantities alone, the components among
+// them.
+struct PointColumns {
+  bool space = false;
+  bool along = false;
+};
+
 // An aligned table, one row per point: the resultant to hundredths of a mG
 // and thousandths of a µT (the report's roundings), the axes to hundredths,
 // the electric field's resultant and axes to thousandths of a kV/m, each
@@ -56,7 +66,8 @@ class RowWriter {
 // for any figure (see values/number_text.h), with blanks between columns.
 // Without `electric` (no conductor has a voltage), no electric column.
 [[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn,
-                                                     ConductorPhrases phrases = slotPhrases(), bool electric = true);
+                                                     ConductorPhrases phrases = slotPhrases(), bool electric = true,
+                                                     PointColumns points = {});
 
 // Comma-separated values: a header naming each column with its unit (the
 // coordinates, "x_ft,y_ft", the magnetic quantities of the quantity table,
@@ -75,11 +86,14 @@ struct CsvConductors {
   CsvDigits digits = CsvDigits::Single;
   std::vector<std::string> names;  // empty: the number
 };
-[[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors = {});
+[[nodiscard]] std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors = {},
+                                                   PointColumns points = {});
 
 struct PlotSize {
   int width = 64;   // columns of the plotting area
   int height = 16;  // rows of the plotting area
+  // The axis is a plan profile's distance along it, not a section's x.
+  bool alongProfile = false;
 };
 
 // The unit the chart shows the magnetic field in.

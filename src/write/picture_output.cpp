@@ -166,7 +166,10 @@ class MapWriter : public RowWriter {
     options_.halfBlocks = unicode;
     options_.width = run.pictures.look.width;
     options_.limit = limitOf(run);
-    options_.conductors = conductorMarks(run);
+    options_.plan = run.space.has_value();
+    if (!options_.plan) {
+      options_.conductors = conductorMarks(run);
+    }
     options_.unit = lengthUnit(run.unit);
     options_.valueUnit = shownUnit(run).unit;
     title_ = run.pictures.title;
@@ -337,6 +340,9 @@ pictures::ProfilePictureOptions chartOptions(const ProfileRun& run) {
   }
   options.unit = lengthUnit(run.unit);
   options.valueUnit = shownUnit(run).unit;
+  if (run.points.isPlanProfile()) {
+    options.distanceName = "distance along the profile";
+  }
   options.section = sectionSketch(run);
   if (const std::optional<std::array<double, 2>> size = layoutSize(run)) {
     options.width = (*size)[0];
@@ -424,7 +430,7 @@ class PictureFilesWriter : public RowWriter {
       const bool both = run_.pictures.bothFields;
       const QuantityRow& resultant = quantity(electric ? Quantity::EResultant : Quantity::Resultant);
       const QuantityRow& maximum = quantity(both ? Quantity::EResultant : electric ? Quantity::EMax : Quantity::Max);
-      curves_->add(row.asked.x.in(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
+      curves_->add(row.asked.axis(Unit::Meters), valueOrNaN(resultant, row.field) * factor_,
                    valueOrNaN(maximum, row.field) * (both ? 1 : factor_));
     }
     if (!output_) {
@@ -531,7 +537,7 @@ class ScenarioChartWriter : public ScenarioChart {
 
   void add(std::size_t scenario, const PointRow& row) override {
     const double value = runs_.front()->pictures.field->value(row.field) * factor_;
-    curves_[scenario].add(row.asked.x.in(Unit::Meters), value, value);
+    curves_[scenario].add(row.asked.axis(Unit::Meters), value, value);
   }
 
   void end() override {

@@ -198,7 +198,7 @@ class ChartColumns {
 
 Sample sampleOf(const PointRow& row, Unit unit, PlotUnit shown) {
   const bool hasField = hasMagneticField(row.field);
-  return Sample{row.asked.x.in(unit), hasField, row.field[Quantity::Resultant] * shown.perMilligauss,
+  return Sample{row.asked.axis(unit), hasField, row.field[Quantity::Resultant] * shown.perMilligauss,
                 row.field[Quantity::Max] * shown.perMilligauss};
 }
 
@@ -263,8 +263,10 @@ std::string framedChart(const Cells& grid, double top, double left, double right
     labels.pop_back();
   }
   text += labels + "\n";
-  text += std::string(kLabelWidth + 1, ' ') + "x (" + std::string(unit == Unit::Feet ? "ft" : "m") +
-          "), distance from the pole centre\n";
+  const std::string unitName = unit == Unit::Feet ? "ft" : "m";
+  text +=
+      std::string(kLabelWidth + 1, ' ') + (size.alongProfile ? "distance along the profile (" + unitName + ")\n"
+                                                             : "x (" + unitName + "), distance from the pole centre\n");
   return text;
 }
 
@@ -356,8 +358,8 @@ std::string plotText(const std::vector<PointRow>& rows, const ExposureLimit& lim
   double left = std::numeric_limits<double>::infinity();
   double right = -std::numeric_limits<double>::infinity();
   for (const PointRow& row : rows) {
-    left = std::min(left, row.asked.x.in(unit));
-    right = std::max(right, row.asked.x.in(unit));
+    left = std::min(left, row.asked.axis(unit));
+    right = std::max(right, row.asked.axis(unit));
   }
   if (!(right > left)) {
     refuseOneDistance();

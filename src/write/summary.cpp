@@ -64,6 +64,34 @@ bool SurfaceClearance::clears(double x, double y) const {
   });
 }
 
+namespace {
+
+// The distance from a point to a straight piece, its ends going on where
+// the piece goes on to infinity.
+double distanceToPiece(const SpacePoint& p, const SurfaceClearance::Piece& piece) {
+  const double ux = piece.to.xM - piece.from.xM;
+  const double uy = piece.to.yM - piece.from.yM;
+  const double uz = piece.to.zM - piece.from.zM;
+  const double length2 = ux * ux + uy * uy + uz * uz;
+  double t = length2 > 0
+                 ? ((p.xM - piece.from.xM) * ux + (p.yM - piece.from.yM) * uy + (p.zM - piece.from.zM) * uz) / length2
+                 : 0;
+  if (!piece.infiniteBefore) {
+    t = std::max(t, 0.0);
+  }
+  if (!piece.infiniteAfter) {
+    t = std::min(t, 1.0);
+  }
+  return std::hypot(p.xM - (piece.from.xM + t * ux), p.yM - (piece.from.yM + t * uy), p.zM - (piece.from.zM + t * uz));
+}
+
+}  // namespace
+
+bool SurfaceClearance::clears(const SpacePoint& point) const {
+  return std::all_of(pieces.begin(), pieces.end(),
+                     [&](const Piece& piece) { return distanceToPiece(point, piece) - piece.radius >= clearanceM; });
+}
+
 Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, bool microteslaFirst)
     : limit_(std::move(limit)),
       limitOn_(limitOn),
@@ -80,10 +108,10 @@ Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhras
       microteslaFirst_(microteslaFirst),
       rule_(rule) {}
 
-std::string Summary::where(const AskedLength& x, const AskedLength& y) const {
+std::string Summary::where(const AskedLength& x, const AskedLength& y, const std::optional<AskedLength>& z) const {
   const std::string unit = unitText(unit_);
   return "x = " + fixedOrExponent(x.in(unit_), 2) + " " + unit + ", y = " + fixedOrExponent(y.in(unit_), 2) + " " +
-         unit;
+         unit + (z ? ", z = " + fixedOrExponent(z->in(unit_), 2) + " " + unit : std::string());
 }
 
 void Summary::keepHighest(std::optional<Place>& place, QuantityId id, const PointRow& row) {
@@ -93,7 +121,7 @@ void Summary::keepHighest(std::optional<Place>& place, QuantityId id, const Poin
   }
   const double value = valueOf(entry, row.field);
   if (!place || value > place->value) {
-    place = Place{row.asked.x, row.asked.y, value, valueOf(limitRatioOf(entry), row.field)};
+    place = Place{row.asked.x, row.asked.y, value, valueOf(limitRatioOf(entry), row.field), row.asked.z};
   }
 }
 
@@ -106,13 +134,17 @@ void Summary::add(const PointRow& row) {
   // The points nearer a conductor than the clearance are left out of the
   // highest values, and so of what exceeds a limit: the exit status of
   // --check and the margin judge the same points.
-  const bool clear = clearance_.clears(row.asked.x.in(Unit::Meters), row.asked.y.in(Unit::Meters));
+  const bool clear = row.asked.z
+                         ? clearance_.clears(SpacePoint{row.asked.x.in(Unit::Meters), row.asked.y.in(Unit::Meters),
+                                                        row.asked.z->in(Unit::Meters)})
+                         : clearance_.clears(row.asked.x.in(Unit::Meters), row.asked.y.in(Unit::Meters));
   magneticOver_.add(row.asked.x, row.asked.y, clear && exceeds(false, limit_.milligauss));
   electricOver_.add(row.asked.x, row.asked.y, clear && exceeds(true, limit_.electric.kvPerM));
   if (!hasMagneticField(f)) {
     ++(f.status == PointStatus::InsideConductor ? inside_ : beyond_);
     if (listed_.size() < kListedWithoutField) {
-      listed_.push_back("  no field at " + where(row.asked.x, row.asked.y) + ": " + pointClause(f, phrases_));
+      listed_.push_back("  no field at " + where(row.asked.x, row.asked.y, row.asked.z) + ": " +
+                        pointClause(f, phrases_));
     }
     return;
   }
@@ -274,9 +306,9 @@ std::string Summary::highestText() const {
   std::string text;
   if (highestResultant_) {
     text += "  highest resultant:     " + resultantText(highestResultant_->value, microteslaFirst_) + " at " +
-            where(highestResultant_->x, highestResultant_->y) + "\n";
+            where(highestResultant_->x, highestResultant_->y, highestResultant_->z) + "\n";
     text += "  highest maximum field: " + fieldText(highestMax_->value, microteslaFirst_) + " at " +
-            where(highestMax_->x, highestMax_->y) + "\n";
+            where(highestMax_->x, highestMax_->y, highestMax_->z) + "\n";
   } else {
     text += "  no point has a field to show\n";
   }
@@ -400,6 +432,9 @@ std::string Summary::electricEdge(const PointField& edge) const {
 }
 
 std::string Summary::electricText() const {
+  if (spaceOnly_) {
+    return "  lines in three dimensions: the magnetic field alone is solved\n";
+  }
   if (magneticOnly_) {
     return "  no conductor has a voltage: the run is magnetic only\n";
   }

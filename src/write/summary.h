@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/space_conductor.h"
 #include "limits/limits.h"
 #include "points/point_source.h"
 #include "solve/point_quantities.h"
@@ -35,9 +36,20 @@ struct SurfaceClearance {
   double clearanceM = 1;
   AskedLength clearance{1, Unit::Meters};
   std::vector<Conductor> conductors;
+  // Near lines in three dimensions, the straight pieces the conductors are
+  // cut into, each with its conductor's radius, in place of `conductors`.
+  struct Piece {
+    SpacePoint from;
+    SpacePoint to;
+    bool infiniteBefore = false;
+    bool infiniteAfter = false;
+    double radius = 0;
+  };
+  std::vector<Piece> pieces;
 
   // Whether a point (meters) is at least the clearance from every surface.
   [[nodiscard]] bool clears(double x, double y) const;
+  [[nodiscard]] bool clears(const SpacePoint& point) const;
 };
 
 // The value of the quantity checked against a field's limit at a point
@@ -87,6 +99,12 @@ class Summary {
   // No conductor of the run has a voltage: the text says so in one line in
   // place of the electric field's.
   void leaveOutElectric() { magneticOnly_ = true; }
+  // Lines in three dimensions: their magnetic field alone is solved, and
+  // the text says that in place of the electric field's.
+  void leaveOutElectricOfSpace() {
+    magneticOnly_ = true;
+    spaceOnly_ = true;
+  }
 
   // Whether the magnetic or the electric field exceeds its limit at any of
   // the points or the right-of-way edges, or its edge limit at an edge.
@@ -120,11 +138,13 @@ class Summary {
     AskedLength x, y;
     double value = 0;
     double ratio = 0;
+    std::optional<AskedLength> z{};  // the height, near lines in three dimensions
   };
   // Keeps the row's value of the quantity in `place` when it is higher.
   static void keepHighest(std::optional<Place>& place, QuantityId id, const PointRow& row);
 
-  [[nodiscard]] std::string where(const AskedLength& x, const AskedLength& y) const;
+  [[nodiscard]] std::string where(const AskedLength& x, const AskedLength& y,
+                                  const std::optional<AskedLength>& z = std::nullopt) const;
 
   ExposureLimit limit_;
   LimitOn limitOn_;
@@ -144,6 +164,7 @@ class Summary {
   ExceededStretches electricOver_;
   bool namesStretches_ = false;
   bool magneticOnly_ = false;
+  bool spaceOnly_ = false;
 
   // The edge limits, the highest checked value of each field over the
   // edges and the edges that exceed them.
@@ -171,7 +192,7 @@ class Summary {
   [[nodiscard]] std::string limitText() const;
 
   // The points nearer a conductor than the clearance, and those judged.
-  SurfaceClearance clearance_{0, {0, Unit::Meters}, {}};
+  SurfaceClearance clearance_{0, {0, Unit::Meters}, {}, {}};
   std::size_t nearer_ = 0;
   std::size_t judged_ = 0;
   [[nodiscard]] std::string clearanceText() const;

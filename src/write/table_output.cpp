@@ -55,13 +55,14 @@ void appendFigure(std::string& line, double value, int decimals, std::size_t wid
 
 class TableWriter : public RowWriter {
  public:
-  TableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases, bool electric)
+  TableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases, bool electric, PointColumns points)
       : sink_(std::move(sink)),
         unit_(unit),
         phrases_(std::move(phrases)),
-        coordinateWidth_(cellWidth("x (" + unitText(unit) + ")")) {
+        coordinateWidth_(cellWidth((points.space ? "along (" : "x (") + unitText(unit) + ")")),
+        points_(points) {
     for (const QuantityRow& entry : pointQuantities()) {
-      if (entry.electric && !electric) {
+      if ((entry.electric && !electric) || !shownInRun(entry, points.space)) {
         continue;
       }
       const bool onMax = limitOn == LimitOn::Max && !entry.headingOnMax.empty();
@@ -74,7 +75,13 @@ class TableWriter : public RowWriter {
     const std::string unit = " (" + unitText(unit_) + ")";
     std::string line;
     for (const std::string& heading : {"x" + unit, "y" + unit}) {
-      appendCell(line, heading, visibleLength(heading), cellWidth(heading));
+      appendCell(line, heading, visibleLength(heading), points_.space ? coordinateWidth_ : cellWidth(heading));
+    }
+    if (points_.space) {
+      appendCell(line, "z" + unit, visibleLength("z" + unit), coordinateWidth_);
+    }
+    if (points_.along) {
+      appendCell(line, "along" + unit, visibleLength("along" + unit), coordinateWidth_);
     }
     for (const TableColumn& column : columns_) {
       appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
@@ -86,8 +93,15 @@ class TableWriter : public RowWriter {
   }
 
   void rowText(const PointRow& row, std::string& line) const override {
-    appendFigure(line, row.asked.x.in(unit_), 2, coordinateWidth_);
-    appendFigure(line, row.asked.y.in(unit_), 2, coordinateWidth_);
+    const std::size_t width = coordinateWidth_;
+    appendFigure(line, row.asked.x.in(unit_), 2, width);
+    appendFigure(line, row.asked.y.in(unit_), 2, width);
+    if (points_.space) {
+      appendFigure(line, row.asked.z ? row.asked.z->in(unit_) : 0, 2, width);
+    }
+    if (points_.along) {
+      appendFigure(line, row.asked.along ? row.asked.along->in(unit_) : 0, 2, width);
+    }
     if (!hasMagneticField(row.field)) {
       line += "  no field: " + pointClause(row.field, phrases_);
     } else {
@@ -117,7 +131,8 @@ class TableWriter : public RowWriter {
   TextSink sink_;
   Unit unit_;
   ConductorPhrases phrases_;
-  std::size_t coordinateWidth_;
+  std::size_t coordinateWidth_;  // near lines in three dimensions, with room for "along (ft)"
+  PointColumns points_;
   std::vector<TableColumn> columns_;          // the magnetic field's
   std::vector<TableColumn> electricColumns_;  // shown where the electric field is solved
 };
@@ -144,9 +159,9 @@ void appendNumbers(std::string& text, std::initializer_list<double> values, CsvD
 // the values where the point holds them, NaN where it has no field at all,
 // nothing for the electric field below the ground or when no conductor
 // has a voltage.
-void appendQuantityCells(std::string& text, const PointField& f, bool electric, CsvDigits digits) {
+void appendQuantityCells(std::string& text, const PointField& f, bool electric, CsvDigits digits, bool space) {
   for (const QuantityRow& entry : pointQuantities()) {
-    if (entry.electric != electric) {
+    if (entry.electric != electric || !shownInRun(entry, space)) {
       continue;
     }
     if (holds(entry, f)) {
@@ -160,17 +175,28 @@ void appendQuantityCells(std::string& text, const PointField& f, bool electric, 
 
 class CsvWriter : public RowWriter {
  public:
-  CsvWriter(TextSink sink, Unit unit, CsvConductors conductors)
-      : sink_(std::move(sink)), unit_(unit), conductors_(std::move(conductors)) {}
+  CsvWriter(TextSink sink, Unit unit, CsvConductors conductors, PointColumns points)
+      : sink_(std::move(sink)), unit_(unit), conductors_(std::move(conductors)), points_(points) {}
 
   // The coordinates, the magnetic quantities, the conductor, the electric
-  // quantities and the status.
+  // quantities and the status; near lines in three dimensions, x, y, z (and
+  // a plan profile's distance along it), the magnetic quantities, the
+  // conductor and the status.
   void begin() override {
     const std::string unit = unitText(unit_);
     std::string header = "x_" + unit + ",y_" + unit + ",";
+    if (points_.space) {
+      header += "z_" + unit + ",";
+    }
+    if (points_.along) {
+      header += "along_" + unit + ",";
+    }
     for (const bool electric : {false, true}) {
+      if (electric && points_.space) {
+        break;
+      }
       for (const QuantityRow& entry : pointQuantities()) {
-        if (entry.electric == electric) {
+        if (entry.electric == electric && shownInRun(entry, points_.space)) {
           header += std::string(entry.csvName) + ",";
         }
       }
@@ -185,9 +211,17 @@ class CsvWriter : public RowWriter {
     const CsvDigits digits = conductors_.digits;
     const PointField& f = row.field;
     appendNumbers(text, {row.asked.x.in(unit_), row.asked.y.in(unit_)}, digits);
-    appendQuantityCells(text, f, false, digits);
+    if (points_.space) {
+      appendNumbers(text, {row.asked.z ? row.asked.z->in(unit_) : 0}, digits);
+    }
+    if (points_.along) {
+      appendNumbers(text, {row.asked.along ? row.asked.along->in(unit_) : 0}, digits);
+    }
+    appendQuantityCells(text, f, false, digits, points_.space);
     appendConductorCell(text, rowConductor(f));
-    appendQuantityCells(text, f, true, digits);
+    if (!points_.space) {
+      appendQuantityCells(text, f, true, digits, false);
+    }
     text += rowStatusWord(f);
     text += '\n';
   }
@@ -213,17 +247,18 @@ class CsvWriter : public RowWriter {
   TextSink sink_;
   Unit unit_;
   CsvConductors conductors_;
+  PointColumns points_;
 };
 
 }  // namespace
 
 std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases,
-                                       bool electric) {
-  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn, std::move(phrases), electric);
+                                       bool electric, PointColumns points) {
+  return std::make_unique<TableWriter>(std::move(sink), unit, limitOn, std::move(phrases), electric, points);
 }
 
-std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors) {
-  return std::make_unique<CsvWriter>(std::move(sink), unit, std::move(conductors));
+std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors, PointColumns points) {
+  return std::make_unique<CsvWriter>(std::move(sink), unit, std::move(conductors), points);
 }
 
 }  // namespace quorvel::profile

@@ -196,7 +196,7 @@ TEST(ProfileBinary, LeavesTheElectricColumnsOfAPointBelowTheGroundEmpty) {
   const Outcome outcome = run("--csv --at 2,-1 --pole - <<< '1 - - - - 230 30mm 2 18in'");
   EXPECT_EQ(outcome.status, 0);
   const ::quorvel::testing::CsvRow row = ::quorvel::testing::csvRows(outcome.out).at(0);
-  for (const quorvel::profile::QuantityRow& entry : quorvel::profile::pointQuantities()) {
+  for (const quorvel::profile::QuantityRow& entry : quorvel::profile::quantitiesShown(false)) {
     EXPECT_EQ(::quorvel::testing::cell(row, entry.csvName).empty(), entry.electric) << entry.csvName;
   }
   EXPECT_EQ(::quorvel::testing::cell(row, "conductor"), "0");

@@ -222,7 +222,7 @@ TEST(BelowTheGround, HasItsMagneticFieldAndNoElectricField) {
   const std::vector<CsvRow> rows = csvRows(outputOf(run));
   ASSERT_EQ(rows.size(), 2U);
   // Below the ground: every magnetic quantity, no electric one.
-  for (const QuantityRow& entry : pointQuantities()) {
+  for (const QuantityRow& entry : quantitiesShown(false)) {
     const std::string& value = cell(rows[0], entry.csvName);
     if (entry.electric) {
       EXPECT_EQ(value, "") << entry.csvName;
@@ -260,7 +260,7 @@ TEST(InsideAConductor, IsNamedForTheElectricField) {
     const std::vector<CsvRow> rows = csvRows(outputOf(run));
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(cell(rows[0], "conductor"), std::to_string(slot)) << at;
-    for (const QuantityRow& entry : pointQuantities()) {
+    for (const QuantityRow& entry : quantitiesShown(false)) {
       EXPECT_EQ(cell(rows[0], entry.csvName) == "NaN", entry.electric) << at << " " << entry.csvName;
     }
     EXPECT_EQ(cell(rows[0], "status"), "inside-conductor") << at;

@@ -48,7 +48,7 @@ TEST(CsvOutput, NamesEveryColumnWithItsUnitAndWritesEveryStoredSingleToNineDigit
   EXPECT_EQ(cell(row, "x_ft"), "80");
   EXPECT_EQ(cell(row, "y_ft"), "6");
   const PointField& f = fields[0];
-  for (const QuantityRow& entry : pointQuantities()) {
+  for (const QuantityRow& entry : quantitiesShown(false)) {
     if (entry.electric) {
       continue;  // in double precision: ElectricCsv
     }
@@ -104,7 +104,7 @@ TEST_P(PointOnAConductor, HasItsStatusAndNamesTheConductor) {
         std::pair{std::string("status"), c.status}}) {
     EXPECT_EQ(cell(row, column), expected) << column;
   }
-  for (const QuantityRow& entry : pointQuantities()) {
+  for (const QuantityRow& entry : quantitiesShown(false)) {
     EXPECT_EQ(cell(row, entry.csvName), "NaN") << entry.csvName;
   }
   EXPECT_EQ(pointClause(fieldsOf(run).at(0), slotPhrases()), GetParam().clause);
@@ -155,7 +155,7 @@ TEST(CsvOutput, GivesAConductorWithoutCurrentNoRadius) {
   const ProfileRun run = runOf({"--at", "8f,70f", "--csv"});
   const std::vector<CsvRow> rows = csvRows(outputOf(run));
   ASSERT_EQ(rows.size(), 1U);
-  for (const QuantityRow& entry : pointQuantities()) {
+  for (const QuantityRow& entry : quantitiesShown(false)) {
     EXPECT_EQ(cell(rows[0], entry.csvName) == "NaN", entry.electric) << entry.csvName;
   }
   EXPECT_EQ(cell(rows[0], "conductor"), "1");
@@ -172,12 +172,12 @@ TEST(TableOutput, KeepsABlankBetweenColumnsForAnyFigure) {
   // quantity's; a figure for each coordinate and each quantity.
   std::size_t headingWords = 4;
   std::size_t magnetic = 0;
-  for (const QuantityRow& entry : pointQuantities()) {
+  for (const QuantityRow& entry : quantitiesShown(false)) {
     headingWords += cellsOf(std::string(entry.heading), ' ').size();
     magnetic += entry.electric ? 0 : 1;
   }
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? headingWords : 2 + kQuantityCount) << lines[i];
+    EXPECT_EQ(cellsOf(lines[i], ' ').size(), i == 0 ? headingWords : 2 + quantitiesShown(false).size()) << lines[i];
     EXPECT_EQ(lines[i].size(), lines[0].size() - (i == 0 ? 0 : 1)) << lines[i];  // aligned; µ is two bytes
   }
   // The second point is below the ground: its magnetic columns are aligned

@@ -68,7 +68,7 @@ inline std::string outputOf(const ProfileRun& run, bool unicode = true) {
 inline std::string csvHeaderOf(const std::string& unit) {
   std::string header = "x_" + unit + ",y_" + unit;
   for (const bool electric : {false, true}) {
-    for (const QuantityRow& entry : pointQuantities()) {
+    for (const QuantityRow& entry : quantitiesShown(false)) {
       if (entry.electric == electric) {
         header += "," + std::string(entry.csvName);
       }

@@ -62,15 +62,16 @@ TEST_P(EveryQuantity, IsACsvColumnInTheTablesOrderAroundTheConductor) {
     if (header[i] == "conductor") {
       conductorAt = quantities.size();
     }
-    for (const QuantityRow& entry : pointQuantities()) {
+    for (const QuantityRow& entry : quantitiesShown(false)) {
       if (header[i] == entry.csvName) {
         quantities.push_back(header[i]);
       }
     }
   }
-  ASSERT_EQ(quantities.size(), kQuantityCount);
-  for (std::size_t q = 0; q < kQuantityCount; ++q) {
-    const QuantityRow& entry = kQuantities[q];
+  const auto shown = quantitiesShown(false);
+  ASSERT_EQ(quantities.size(), shown.size());
+  for (std::size_t q = 0; q < shown.size(); ++q) {
+    const QuantityRow& entry = shown[q];
     EXPECT_EQ(quantities[q], entry.csvName) << q;
     // The magnetic quantities before the conductor, the electric ones after.
     EXPECT_EQ(q >= conductorAt, entry.electric) << entry.csvName;
@@ -84,7 +85,7 @@ TEST_P(EveryQuantity, IsACellOfEveryPointWithTheValueSolved) {
   ASSERT_EQ(rows.size(), fields.size());
   for (std::size_t p = 0; p < rows.size(); ++p) {
     ASSERT_EQ(fields[p].electric, ElectricStatus::Ok) << p;
-    for (const QuantityRow& entry : pointQuantities()) {
+    for (const QuantityRow& entry : quantitiesShown(false)) {
       const double value = valueOf(entry, fields[p]);
       // Every row has a reader for each solver: nothing is left at 0.
       EXPECT_TRUE(std::isfinite(value) && value > 0) << entry.csvName << " " << value;
@@ -100,7 +101,7 @@ TEST_P(EveryQuantity, IsAHeadingOfTheTableInItsOrderWithAFigureInEveryRow) {
   ASSERT_GE(lines.size(), 3U);
   const bool onMax = run.settings.limitOn == LimitOn::Max;
   std::size_t at = 0;
-  for (const QuantityRow& entry : pointQuantities()) {
+  for (const QuantityRow& entry : quantitiesShown(false)) {
     const std::string_view heading = onMax && !entry.headingOnMax.empty() ? entry.headingOnMax : entry.heading;
     const std::size_t found = lines[0].find(heading, at);
     ASSERT_NE(found, std::string::npos) << heading << " in " << lines[0];
@@ -114,20 +115,22 @@ TEST_P(EveryQuantity, IsAHeadingOfTheTableInItsOrderWithAFigureInEveryRow) {
     for (std::string word; words >> word;) {
       ++figures;
     }
-    EXPECT_EQ(figures, 2 + kQuantityCount) << lines[row];
+    EXPECT_EQ(figures, 2 + quantitiesShown(false).size()) << lines[row];
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, EveryQuantity, ::testing::ValuesIn(kRuns),
                          [](const auto& info) { return info.param.name; });
 
-// A magnetic row is read from both solvers, an electric one from the
-// electric field; the ratios to a limit are the rows the Python module
-// leaves out.
+// A magnetic row is read from both solvers of a cross-section (unless it
+// is of lines in three dimensions alone) and from that of lines in three
+// dimensions, an electric one from the electric field; the ratios to a
+// limit are the rows the Python module leaves out.
 TEST(QuantityTable, EveryRowHasTheReadersOfItsField) {
   for (const QuantityRow& entry : pointQuantities()) {
-    EXPECT_EQ(entry.ofPole != nullptr, !entry.electric) << entry.csvName;
-    EXPECT_EQ(entry.ofSection != nullptr, !entry.electric) << entry.csvName;
+    EXPECT_EQ(entry.ofPole != nullptr, !entry.electric && !entry.space) << entry.csvName;
+    EXPECT_EQ(entry.ofSection != nullptr, !entry.electric && !entry.space) << entry.csvName;
+    EXPECT_EQ(entry.ofSpace != nullptr, !entry.electric) << entry.csvName;
     EXPECT_EQ(entry.ofElectric != nullptr, entry.electric) << entry.csvName;
     EXPECT_FALSE(entry.description.empty()) << entry.csvName;
     EXPECT_EQ(&quantity(idOf(entry)), &entry);
