@@ -4,9 +4,8 @@
 
 #include "engine/space_conductor.h"
 
-// The shape of a span: straight, or a catenary through both ends whose
-// dip at mid-span (half-way in plan) below the chord is the span's sag,
-// level or inclined. Double precision; lengths in meters.
+// A span cut into straight pieces for its charges: straight, or along its
+// catenary (catenary.h). Double precision; lengths in meters.
 
 namespace quorvel {
 
@@ -16,12 +15,11 @@ namespace quorvel {
 [[nodiscard]] std::vector<SpacePoint> spanPoints(const SpacePoint& from, const SpacePoint& to, double sagM,
                                                  std::size_t pieces);
 
-// The radius of the span's curve where it bends most (at the catenary's
-// lowest point, a); 0 for a straight span.
+// The radius of the span's curve where it bends most; 0 for a straight
+// span.
 [[nodiscard]] double spanTightestRadius(const SpacePoint& from, const SpacePoint& to, double sagM);
 
-// The length along the span's curve, closely enough to choose a number of
-// pieces by.
+// The length along the span's curve.
 [[nodiscard]] double spanLength(const SpacePoint& from, const SpacePoint& to, double sagM);
 
 }  // namespace quorvel
