@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -92,10 +93,6 @@ void checkSpaceRun(const CommandLine& line) {
     if (given) {
       refuse(option, "", "is of cross-sections, not of lines in three dimensions (--towers, --wires)");
     }
-  }
-  if (line.pictures.field && line.pictures.field->value->electric) {
-    refuse("--field", line.pictures.field->text,
-           "lines in three dimensions give the magnetic field alone: resultant or max");
   }
   const PictureRequest& pictures = line.pictures;
   if (pictures.grid && (pictures.svg || pictures.png || pictures.pdf)) {
@@ -213,9 +210,16 @@ void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileR
       scaleSectionCurrents(space.run, line.scaleAmps->value);
     }
     run.space = preparedSpace(space, static_cast<double>(run.settings.radiusM));
+    run.spaceElectric = preparedSpaceElectric(space, std::max(1U, std::thread::hardware_concurrency()));
     run.spaceConductors = std::move(space.paths);
     run.conductors = std::move(space.run);
-    run.settings.magneticOnly = true;
+    // Without a voltage anywhere the lines' field is magnetic only.
+    run.settings.magneticOnly = run.spaceElectric == nullptr;
+    if (run.settings.magneticOnly && line.pictures.field && line.pictures.field->value->electric) {
+      refuse("--field", line.pictures.field->text,
+             "no conductor of the lines in three dimensions has a voltage: their field is magnetic alone "
+             "(resultant or max)");
+    }
     return;
   }
   run.conductors = line.sections.empty()

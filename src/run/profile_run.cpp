@@ -190,6 +190,13 @@ std::string spacePiecesNote(const PreparedSpace& space) {
          std::to_string(space.pieces().size()) + " straight pieces";
 }
 
+// How finely the conductors were cut for their charges, and how these were
+// solved, for the summary.
+std::string spaceChargesNote(const PreparedSpaceElectric& electric) {
+  return "  lines in three dimensions: their charges solved on " + std::to_string(electric.solvedPieces()) +
+         " straight pieces (" + (electric.iterative() ? "conjugate gradients" : "dense Cholesky") + ")";
+}
+
 // Every conductor of the run with the radius of its surface (a bundle's:
 // to the outer edge of its subconductors), for the summary's clearance.
 SurfaceClearance surfaceClearance(const ProfileRun& run) {
@@ -225,7 +232,7 @@ Summary summaryFor(const ProfileRun& run) {
   if (run.check) {
     summary.nameStretches();
   }
-  if (run.space) {
+  if (run.space && !run.spaceElectric) {
     summary.leaveOutElectricOfSpace();
   } else if (run.settings.magneticOnly) {
     summary.leaveOutElectric();
@@ -235,6 +242,9 @@ Summary summaryFor(const ProfileRun& run) {
   }
   if (run.space) {
     summary.addNote(spacePiecesNote(*run.space));
+  }
+  if (run.spaceElectric) {
+    summary.addNote(spaceChargesNote(*run.spaceElectric));
   }
   return summary;
 }
@@ -287,12 +297,12 @@ CsvConductors csvConductors(const ProfileRun& run) {
 }
 
 PointColumns pointColumns(const ProfileRun& run) {
-  return {run.space.has_value(), run.space.has_value() && run.points.isPlanProfile()};
+  return {run.space.has_value(), run.space.has_value() && run.points.isPlanProfile(), run.spaceElectric != nullptr};
 }
 
 RunSolver runSolver(const ProfileRun& run) {
   if (run.space) {
-    return RunSolver(SpaceSolver(*run.space, run.settings));
+    return RunSolver(SpaceSolver(*run.space, run.settings, run.spaceElectric));
   }
   if (run.section) {
     return RunSolver(SectionSolver(*run.section, run.settings));

@@ -50,6 +50,15 @@ void setSpaceValues(QuantityValues& values, const SpaceField& space, const Solve
   }
 }
 
+void setSpaceElectricValues(QuantityValues& values, const SpaceElectricField& electric,
+                            const SolverSettings& settings) {
+  for (std::size_t i = 0; i < kQuantityCount; ++i) {
+    if (kQuantities[i].ofSpaceElectric != nullptr) {
+      values[i] = kQuantities[i].ofSpaceElectric(electric, settings);
+    }
+  }
+}
+
 std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool space) {
   std::vector<std::reference_wrapper<const QuantityRow>> shown;
   for (const QuantityRow& entry : kQuantities) {

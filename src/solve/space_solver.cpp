@@ -6,8 +6,30 @@ SpacePoint spacePointOf(const AskedPoint& point) {
   return {point.x.in(Unit::Meters), point.y.in(Unit::Meters), point.z ? point.z->in(Unit::Meters) : 0};
 }
 
+void SpaceSolver::solveElectric(const SpacePoint& at, PointField& field) const {
+  if (electric_ == nullptr || settings_.magneticOnly) {
+    field.electric = ElectricStatus::NoVoltage;
+    return;
+  }
+  const SpaceElectricField e = electric_->at(at);
+  switch (e.status) {
+    case SpaceElectricField::Status::BelowGround:
+      field.electric = ElectricStatus::BelowGround;
+      return;
+    case SpaceElectricField::Status::InsideConductor:
+      field.electric = ElectricStatus::InsideConductor;
+      field.electricConductor = static_cast<int>(e.conductor + 1);
+      return;
+    case SpaceElectricField::Status::Ok:
+      break;
+  }
+  field.electric = ElectricStatus::Ok;
+  setSpaceElectricValues(field.values, e, settings_);
+}
+
 PointField SpaceSolver::solve(const AskedPoint& point) const {
-  const SpaceField at = space_.at(spacePointOf(point));
+  const SpacePoint place = spacePointOf(point);
+  const SpaceField at = space_.at(place);
   PointField field;
   field.point = point.solved;
   field.electric = ElectricStatus::NoVoltage;
@@ -24,6 +46,7 @@ PointField SpaceSolver::solve(const AskedPoint& point) const {
       break;
   }
   setSpaceValues(field.values, at, settings_);
+  solveElectric(place, field);
   return field;
 }
 

@@ -55,6 +55,8 @@ class RowWriter {
 struct PointColumns {
   bool space = false;
   bool along = false;
+  // Near lines in three dimensions with a voltage: the electric columns too.
+  bool spaceElectric = false;
 };
 
 // An aligned table, one row per point: the resultant to hundredths of a mG
