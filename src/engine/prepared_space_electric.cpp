@@ -290,6 +290,58 @@ void setAxes(SpaceElectricField& f) {
   f.minor = f.major > 0 ? std::sqrt(cx * cx + cy * cy + cz * cz) / f.major : 0;
 }
 
+double pieceLength(const SpaceChargePiece& p) { return lengthOf(between(p.from, p.to)); }
+
+SpacePoint middleOf(const SpaceChargePiece& p) {
+  return {(p.from.xM + p.to.xM) / 2, (p.from.yM + p.to.yM) / 2, (p.from.zM + p.to.zM) / 2};
+}
+
+// Each conductor's highest surface gradient: from its charge per meter
+// averaged over as many neighbouring pieces as make up its longest piece,
+// so that the pieces cut finer towards an end in the air (where a line
+// charge crowds into the tip a real conductor's fittings do not have)
+// count as the one piece they were cut from.
+std::vector<SpaceGradient> highestGradients(const SpaceChargePiece* pieces, std::size_t n,
+                                            std::span<const SpaceConductor> conductors) {
+  std::vector<SpaceGradient> gradients;
+  for (std::size_t begin = 0; begin < n;) {
+    const std::size_t c = pieces[begin].conductor;
+    std::size_t end = begin;
+    double longest = 0;
+    while (end < n && pieces[end].conductor == c) {
+      longest = std::max(longest, pieceLength(pieces[end]));
+      ++end;
+    }
+    double best = -1;
+    std::size_t at = begin;
+    std::complex<double> bestCharge;
+    for (std::size_t i = begin; i < end; ++i) {
+      std::size_t lo = i;
+      std::size_t hi = i + 1;
+      double length = pieceLength(pieces[i]);
+      std::complex<double> sum = pieces[i].coulombsPerM * length;
+      while (length < 0.999 * longest && (lo > begin || hi < end)) {
+        const std::size_t next =
+            hi < end && (lo == begin || pieceLength(pieces[hi]) <= pieceLength(pieces[lo - 1])) ? hi++ : --lo;
+        const double l = pieceLength(pieces[next]);
+        sum += pieces[next].coulombsPerM * l;
+        length += l;
+      }
+      const std::complex<double> mean = sum / length;
+      if (std::abs(mean) > best) {
+        best = std::abs(mean);
+        at = i;
+        bestCharge = mean;
+      }
+    }
+    const Conductor& w = conductors[c].wire;
+    const SurfaceGradient g = surfaceGradient(bestCharge, w.diameterM, w.subconductors, w.bundleDiameterM);
+    gradients.push_back({c, g.averageKvCm, g.maxKvCm, middleOf(pieces[at])});
+    begin = end;
+  }
+  return gradients;
+}
+
 }  // namespace
 
 SpaceElectricPreparation PreparedSpaceElectric::prepare(std::span<const SpaceConductor> conductors,
@@ -321,34 +373,19 @@ SpaceElectricPreparation PreparedSpaceElectric::prepare(std::span<const SpaceCon
         {from.xM, from.yM, from.zM, u.x, u.y, u.z, length, kv.real(), kv.imag(), outerM * outerM, conductor});
     prepared.pieces_.push_back({from, to, charge, conductor, length == 0});
   };
-  std::vector<std::size_t> highest(conductors.size(), n);
   for (std::size_t i = 0; i < n; ++i) {
     const ChargePiece& p = assembly.finite[i];
     const SpacePoint from{p.startX, p.startY, p.startZ};
     const SpacePoint to{p.startX + p.ux * p.lengthM, p.startY + p.uy * p.lengthM, p.startZ + p.uz * p.lengthM};
     const std::complex<double> charge{q[i], q[n + i]};
     addSource(from, to, p.lengthM, {p.ux, p.uy, p.uz}, charge, p.conductor, assembly.radii[p.conductor].outerM);
-    std::size_t& best = highest[p.conductor];
-    if (best == n || std::abs(charge) > std::abs(prepared.pieces_[best].coulombsPerM)) {
-      best = i;
-    }
   }
+  prepared.gradients_ = highestGradients(prepared.pieces_.data(), n, conductors);
   for (std::size_t e = 0; e < assembly.ends.size(); ++e) {
     const ContinuedEnd& end = assembly.ends[e];
     const SpacePoint through{end.end.xM + end.direction.x, end.end.yM + end.direction.y, end.end.zM + end.direction.z};
     addSource(end.end, through, 0, end.direction, assembly.endCharges[e], end.conductor,
               assembly.radii[end.conductor].outerM);
-  }
-  for (std::size_t c = 0; c < conductors.size(); ++c) {
-    if (highest[c] == n) {
-      continue;
-    }
-    const SpaceChargePiece& piece = prepared.pieces_[highest[c]];
-    const Conductor& w = conductors[c].wire;
-    const SurfaceGradient g = surfaceGradient(piece.coulombsPerM, w.diameterM, w.subconductors, w.bundleDiameterM);
-    const SpacePoint middle{(piece.from.xM + piece.to.xM) / 2, (piece.from.yM + piece.to.yM) / 2,
-                            (piece.from.zM + piece.to.zM) / 2};
-    prepared.gradients_.push_back({c, g.averageKvCm, g.maxKvCm, middle});
   }
   return prepared;
 }

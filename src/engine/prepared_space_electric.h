@@ -27,7 +27,7 @@
 // (Cholesky); beyond it by conjugate gradients, preconditioned by the
 // dense inverse of blocks of neighbouring pieces, without the matrix:
 // each product is summed afresh on `threads` threads, far pieces (beyond
-// forty piece lengths) by the segment's multipole series to its second
+// twenty piece lengths) by the segment's multipole series to its second
 // order. A conductor that goes on beyond an end (continuesBefore /
 // continuesAfter) goes on as a semi-infinite straight charge carrying the
 // charge per meter of the two-dimensional conductor it becomes, from the
@@ -98,7 +98,9 @@ struct SpaceChargePiece {
 };
 
 // The highest surface gradient along a conductor (RMS, kV/cm, bundles as
-// a section's: surface_gradient.h) and the middle of the piece it is on.
+// a section's: surface_gradient.h), from its charge per meter over the
+// length of its longest piece (the finer pieces towards an end in the air
+// taken together), and the middle of the piece it is on.
 struct SpaceGradient {
   std::size_t conductor = 0;
   double averageKvCm = 0;

@@ -41,24 +41,9 @@ double potentialLessImage(const ChargePiece& j, double px, double py, double pz,
                   (axialLogArgument(-t, rho2) * axialLogArgument(sImage2, imageRho2)));
 }
 
-// A segment's potential per unit charge per meter, far from it: L/d (1 +
-// L^2 (3 c^2 - 1) / (24 d^2)), c the cosine between its axis and the line
-// to the point; with the other piece's, half of each times the other's
-// length. `surfaceSq` is added to the square of the distance on one
-// conductor, as the exact form adds it.
-double farTerm(const ChargePiece& i, const ChargePiece& j, double dx, double dy, double dz, double ujz, double uiz,
-               double surfaceSq) {
-  const double d2 = dx * dx + dy * dy + dz * dz + surfaceSq;
-  const double inverse = 1 / std::sqrt(d2);
-  const double inverse2 = inverse * inverse;
-  const double cj = (dx * j.ux + dy * j.uy + dz * ujz) * inverse;
-  const double ci = (dx * i.ux + dy * i.uy + dz * uiz) * inverse;
-  const double second =
-      (j.lengthM * j.lengthM * (3 * cj * cj - 1) + i.lengthM * i.lengthM * (3 * ci * ci - 1)) * inverse2 / 48;
-  return i.lengthM * j.lengthM * inverse * (1 + second);
-}
-
-constexpr double kFarLengths = 40;
+// Beyond this many times the longer piece's length a pair's coefficient is
+// taken in its far form.
+constexpr double kFarLengths = 20;
 
 }  // namespace
 
@@ -68,20 +53,6 @@ double pieceOnPiece(const ChargePiece& i, const ChargePiece& j) {
 
 double exactCoefficient(const ChargePiece& i, const ChargePiece& j) {
   return (i.lengthM * pieceOnPiece(i, j) + j.lengthM * pieceOnPiece(j, i)) / 2;
-}
-
-double fastCoefficient(const ChargePiece& i, const ChargePiece& j) {
-  const double dx = i.middleX - j.middleX;
-  const double dy = i.middleY - j.middleY;
-  const double dz = i.middleZ - j.middleZ;
-  const double longer = std::max(i.lengthM, j.lengthM) * kFarLengths;
-  if (dx * dx + dy * dy + dz * dz < longer * longer) {
-    return exactCoefficient(i, j);
-  }
-  // The image of j seen from i: its middle mirrored, its axis's z turned.
-  const double imageDz = i.middleZ + j.middleZ;
-  const double surfaceSq = i.conductor == j.conductor ? j.radiusSq : 0;
-  return farTerm(i, j, dx, dy, dz, j.uz, i.uz, surfaceSq) - farTerm(i, j, dx, dy, imageDz, -j.uz, i.uz, 0);
 }
 
 bool solveChargesDense(std::span<const ChargePiece> pieces, std::span<double> rhs) {
@@ -132,36 +103,146 @@ struct BlockInverse {
   }
 };
 
-// y = S x for both halves of x (n each), rows shared among the threads.
-void multiply(std::span<const ChargePiece> pieces, std::span<const double> x, std::span<double> y, unsigned threads) {
-  const std::size_t n = pieces.size();
-  const auto rows = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      double re = 0;
-      double im = 0;
-      for (std::size_t j = 0; j < n; ++j) {
-        const double s = fastCoefficient(pieces[i], pieces[j]);
-        re += s * x[j];
-        im += s * x[n + j];
-      }
-      y[i] = re;
-      y[n + i] = im;
+// The pieces as the product reads them, one array per quantity.
+struct PieceArrays {
+  std::vector<double> x, y, z, ux, uy, uz, length, lengthSq, radiusSq;
+  std::vector<std::size_t> conductor;
+
+  explicit PieceArrays(std::span<const ChargePiece> pieces) {
+    for (const ChargePiece& p : pieces) {
+      x.push_back(p.middleX);
+      y.push_back(p.middleY);
+      z.push_back(p.middleZ);
+      ux.push_back(p.ux);
+      uy.push_back(p.uy);
+      uz.push_back(p.uz);
+      length.push_back(p.lengthM);
+      lengthSq.push_back(p.lengthM * p.lengthM);
+      radiusSq.push_back(p.radiusSq);
+      conductor.push_back(p.conductor);
     }
-  };
-  const std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, n / 64 + 1));
+  }
+
+  // The far form of the coefficient of i and j: a segment's potential per
+  // unit charge per meter far from it is L/d (1 + L^2 (3 c^2 - 1) / (24
+  // d^2)), c the cosine between its axis and the line to the point; half
+  // of each piece's times the other's length, less the same of the
+  // images. On one conductor the surface term is added to d^2, as the
+  // exact form adds it.
+  [[nodiscard]] double far(std::size_t i, std::size_t j) const {
+    const double dx = x[i] - x[j];
+    const double dy = y[i] - y[j];
+    const double dz = z[i] - z[j];
+    const double iz = z[i] + z[j];
+    const double plan = dx * dx + dy * dy;
+    const double surface = conductor[i] == conductor[j] ? radiusSq[j] : 0;
+    const double inverse = 1 / std::sqrt(std::max(plan + dz * dz + surface, 1e-300));
+    const double imageInverse = 1 / std::sqrt(plan + iz * iz);
+    const double pj = dx * ux[j] + dy * uy[j];
+    const double pi = dx * ux[i] + dy * uy[i];
+    const double cj = (pj + dz * uz[j]) * inverse;
+    const double ci = (pi + dz * uz[i]) * inverse;
+    const double imageCj = (pj - iz * uz[j]) * imageInverse;
+    const double imageCi = (pi + iz * uz[i]) * imageInverse;
+    const double second = (lengthSq[j] * (3 * cj * cj - 1) + lengthSq[i] * (3 * ci * ci - 1)) * inverse * inverse / 48;
+    const double imageSecond = (lengthSq[j] * (3 * imageCj * imageCj - 1) + lengthSq[i] * (3 * imageCi * imageCi - 1)) *
+                               imageInverse * imageInverse / 48;
+    return length[i] * length[j] * (inverse * (1 + second) - imageInverse * (1 + imageSecond));
+  }
+};
+
+// Runs work(t) for t = 0 .. workers - 1, each on its own thread.
+template <typename Work>
+void onThreads(std::size_t workers, Work work) {
   if (workers == 1) {
-    rows(0, n);
+    work(0);
     return;
   }
   std::vector<std::thread> running;
   running.reserve(workers);
-  for (std::size_t w = 0; w < workers; ++w) {
-    running.emplace_back(rows, n * w / workers, n * (w + 1) / workers);
+  for (std::size_t t = 0; t < workers; ++t) {
+    running.emplace_back(work, t);
   }
   for (std::thread& t : running) {
     t.join();
   }
 }
+
+// S x without S: the far form of every pair once (each pair's term added
+// to both its rows), and for the pairs nearer than the far bound the
+// exact coefficient less that far form, kept from the start.
+class FastProduct {
+ public:
+  FastProduct(std::span<const ChargePiece> pieces, unsigned threads)
+      : pieces_(pieces),
+        arrays_(pieces),
+        workers_(std::max<std::size_t>(1, std::min<std::size_t>(threads, pieces.size() / 64 + 1))) {
+    const std::size_t n = pieces.size();
+    near_.resize(n);
+    onThreads(workers_, [&](std::size_t t) {
+      for (std::size_t i = t; i < n; i += workers_) {
+        for (std::size_t j = 0; j < n; ++j) {
+          const ChargePiece& a = pieces[i];
+          const ChargePiece& b = pieces[j];
+          const double dx = a.middleX - b.middleX;
+          const double dy = a.middleY - b.middleY;
+          const double dz = a.middleZ - b.middleZ;
+          const double bound = std::max(a.lengthM, b.lengthM) * kFarLengths;
+          if (dx * dx + dy * dy + dz * dz < bound * bound) {
+            near_[i].push_back({j, exactCoefficient(a, b) - (i == j ? 0 : arrays_.far(i, j))});
+          }
+        }
+      }
+    });
+  }
+
+  // y = S x for both halves of x (n each).
+  void apply(std::span<const double> x, std::span<double> y) const {
+    const std::size_t n = pieces_.size();
+    std::vector<std::vector<double>> sums(workers_, std::vector<double>(2 * n, 0.0));
+    onThreads(workers_, [&](std::size_t t) {
+      std::vector<double>& sum = sums[t];
+      // Rows taken from both ends in turn, so that each thread's share of
+      // the triangle is alike.
+      for (std::size_t k = t; k < n; k += workers_) {
+        const std::size_t i = k % 2 == 0 ? k / 2 : n - 1 - k / 2;
+        double re = 0;
+        double im = 0;
+        for (std::size_t j = i + 1; j < n; ++j) {
+          const double s = arrays_.far(i, j);
+          re += s * x[j];
+          im += s * x[n + j];
+          sum[j] += s * x[i];
+          sum[n + j] += s * x[n + i];
+        }
+        for (const Near& e : near_[i]) {
+          re += e.coefficient * x[e.j];
+          im += e.coefficient * x[n + e.j];
+        }
+        sum[i] += re;
+        sum[n + i] += im;
+      }
+    });
+    for (std::size_t k = 0; k < 2 * n; ++k) {
+      double total = 0;
+      for (const std::vector<double>& sum : sums) {
+        total += sum[k];
+      }
+      y[k] = total;
+    }
+  }
+
+ private:
+  struct Near {
+    std::size_t j = 0;
+    double coefficient = 0;
+  };
+
+  std::span<const ChargePiece> pieces_;
+  PieceArrays arrays_;
+  std::size_t workers_ = 1;
+  std::vector<std::vector<Near>> near_;
+};
 
 double dot(std::span<const double> a, std::span<const double> b) {
   double sum = 0;
@@ -176,6 +257,7 @@ double dot(std::span<const double> a, std::span<const double> b) {
 bool solveChargesIteratively(std::span<const ChargePiece> pieces, std::span<double> rhs,
                              const IterativeSettings& settings) {
   const std::size_t n = pieces.size();
+  const FastProduct product(pieces, settings.threads);
   BlockInverse preconditioner{std::max<std::size_t>(1, settings.blockSize), {}};
   if (!preconditioner.prepare(pieces)) {
     return false;
@@ -200,7 +282,7 @@ bool solveChargesIteratively(std::span<const ChargePiece> pieces, std::span<doub
   }
   p = z;
   for (std::size_t step = 0; step < settings.mostIterations && !(settled[0] && settled[1]); ++step) {
-    multiply(pieces, p, q, settings.threads);
+    product.apply(p, q);
     for (int h = 0; h < 2; ++h) {
       if (settled[h]) {
         continue;

@@ -36,10 +36,6 @@ struct ChargePiece {
 // i and of L_j times i's potential on j, exactly.
 [[nodiscard]] double exactCoefficient(const ChargePiece& i, const ChargePiece& j);
 
-// The same, by the pieces' multipole series to its second order where
-// they are far apart (beyond forty times the longer's length), else exactly.
-[[nodiscard]] double fastCoefficient(const ChargePiece& i, const ChargePiece& j);
-
 // Solves S q = b for the two right-hand sides in `rhs` (n each, the real
 // then the imaginary parts), overwritten by q. False where S has no single
 // solution.
@@ -52,9 +48,12 @@ struct IterativeSettings {
   std::size_t blockSize = 64;
 };
 
-// The same by conjugate gradients with the fast coefficients, the dense
-// inverse of each block of `blockSize` neighbouring pieces as the
-// preconditioner. False where it did not settle.
+// The same by conjugate gradients without the matrix: each product sums
+// the pairs farther apart than twenty times the longer piece by their
+// multipole series to its second order, and adds the nearer pairs' exact
+// coefficients (less that series), kept from the start; the dense inverse
+// of each block of `blockSize` neighbouring pieces is the preconditioner.
+// False where it did not settle.
 [[nodiscard]] bool solveChargesIteratively(std::span<const ChargePiece> pieces, std::span<double> rhs,
                                            const IterativeSettings& settings);
 

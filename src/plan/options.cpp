@@ -714,7 +714,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             tower), and sag or midspan_height of the span to
                             the next tower. A conductor is named LINE/NAME;
                             its current flows from the first tower to the
-                            last. Repeatable, each adding its conductors
+                            last. Repeatable, each adding its conductors.
+                            With a voltage, the electric field too (ex, ey,
+                            ez beside the resultant)
 )"},
     {"wires", true, true, OptionId::Wires, readWires, HelpGroup::Sections,
      R"(  --wires FILE            read conductors drawn point by point (buses,

@@ -85,7 +85,6 @@ void checkSpaceRun(const CommandLine& line) {
   }
   for (const auto& [given, option] :
        {std::pair{line.row.has_value(), "--row"}, std::pair{line.writeSection.has_value(), "--write-section"},
-        std::pair{line.conductorReport, "--conductors"},
         std::pair{line.optimisePhasing.has_value(), "--optimise-phasing"},
         std::pair{!line.findClearance.empty(), "--find-clearance"},
         std::pair{line.earthResistivityOhmM.has_value(), "--earth-resistivity"},

@@ -305,8 +305,7 @@ void setPoleValues(QuantityValues& values, const PoleMagnetic& pole, const Solve
 void setSectionValues(QuantityValues& values, const SectionField& section, const SolverSettings& settings);
 void setElectricValues(QuantityValues& values, const ElectricField& electric, const SolverSettings& settings);
 void setSpaceValues(QuantityValues& values, const SpaceField& space, const SolverSettings& settings);
-void setSpaceElectricValues(QuantityValues& values, const SpaceElectricField& electric,
-                            const SolverSettings& settings);
+void setSpaceElectricValues(QuantityValues& values, const SpaceElectricField& electric, const SolverSettings& settings);
 
 // Whether a run shows the quantity: one of lines in three dimensions
 // (`space`) shows every magnetic one; any other run those of its field

@@ -40,7 +40,7 @@ struct SpaceRunConductors {
 // solved on `threads` threads where the set is too large to solve dense;
 // none when no conductor has a voltage. Throws ProfileError naming the
 // conductor's row where its charges cannot be solved.
-[[nodiscard]] std::shared_ptr<const PreparedSpaceElectric> preparedSpaceElectric(
-    const SpaceRunConductors& conductors, unsigned threads);
+[[nodiscard]] std::shared_ptr<const PreparedSpaceElectric> preparedSpaceElectric(const SpaceRunConductors& conductors,
+                                                                                 unsigned threads);
 
 }  // namespace quorvel::profile

@@ -131,7 +131,8 @@ TEST(QuantityTable, EveryRowHasTheReadersOfItsField) {
     EXPECT_EQ(entry.ofPole != nullptr, !entry.electric && !entry.space) << entry.csvName;
     EXPECT_EQ(entry.ofSection != nullptr, !entry.electric && !entry.space) << entry.csvName;
     EXPECT_EQ(entry.ofSpace != nullptr, !entry.electric) << entry.csvName;
-    EXPECT_EQ(entry.ofElectric != nullptr, entry.electric) << entry.csvName;
+    EXPECT_EQ(entry.ofElectric != nullptr, entry.electric && !entry.space) << entry.csvName;
+    EXPECT_EQ(entry.ofSpaceElectric != nullptr, entry.electric) << entry.csvName;
     EXPECT_FALSE(entry.description.empty()) << entry.csvName;
     EXPECT_EQ(&quantity(idOf(entry)), &entry);
   }
