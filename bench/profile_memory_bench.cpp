@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -91,5 +92,29 @@ void BM_ProfilePeakMemory(benchmark::State& state) {
   state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024;
 }
 BENCHMARK(BM_ProfilePeakMemory)->Arg(10)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same near a line in three dimensions: a plan profile of 10 or
+// 100,000 points across three sagged phases of one span, each written as
+// CSV; the second must stay within twice the first.
+void BM_SpaceProfilePeakMemory(benchmark::State& state) {
+  const std::string wires = (std::filesystem::temp_directory_path() / "quorvel-space-memory-bench.csv").string();
+  std::ofstream(wires) << "name,x,y,z,amps,phase,diameter_mm,sag\n"
+                          "a,-8,0,22,800,0,30,8\na,-8,300,22,,,,\n"
+                          "b,0,0,22,800,-120,30,8\nb,0,300,22,,,,\n"
+                          "c,8,0,22,800,120,30,8\nc,8,300,22,,,,\n";
+  const bool few = state.range(0) == 10;
+  long peak = 0;
+  for (auto _ : state) {
+    try {
+      peak = peakOfProfile({"--wires", wires, "--from", "-50,150", "--to", few ? "40,150" : "49.999,150", "--step",
+                            few ? "10" : "0.001", "--height", "1", "--csv"});
+    } catch (const std::exception& failure) {
+      state.SkipWithError(failure.what());
+      return;
+    }
+  }
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024;
+}
+BENCHMARK(BM_SpaceProfilePeakMemory)->Arg(10)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

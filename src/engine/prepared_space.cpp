@@ -9,6 +9,8 @@
 #include "engine/catenary.h"
 #include "engine/phasor_axes.h"
 #include "engine/prepared_section.h"
+#include "engine/space_lanes.h"
+#include "engine/straight_current.h"
 
 namespace quorvel {
 
@@ -50,10 +52,11 @@ struct Span {
   std::size_t conductor = 0;
   SpacePoint low;
   SpacePoint high;
+  std::size_t pieces = 1;
 };
 
 Span spanOf(const SpacePoint& from, const SpacePoint& to, std::optional<Catenary> curve, std::size_t conductor) {
-  Span s{from, to, curve, conductor, {}, {}};
+  Span s{from, to, curve, conductor, {}, {}, 1};
   s.low = {std::min(from.xM, to.xM), std::min(from.yM, to.yM), std::min(from.zM, to.zM)};
   s.high = {std::max(from.xM, to.xM), std::max(from.yM, to.yM), std::max(from.zM, to.zM)};
   if (curve) {
@@ -216,15 +219,19 @@ std::optional<SpaceProblem> runningTogether(const std::vector<Span>& spans) {
 std::size_t piecesOfCurve(const Catenary& curve, const SpacePreparationSettings& settings) {
   const double gap = settings.tolerance * settings.nearestM / kMargin;
   const double wanted = std::ceil(curve.arcLengthM() * std::sqrt(curve.largestCurvature() / (8 * gap)));
-  return static_cast<std::size_t>(std::clamp(wanted, 1.0, kMostPiecesPerSpan));
+  // A tolerance or distance of 0 (or not a number) asks for the most.
+  if (!(wanted <= kMostPiecesPerSpan)) {
+    return static_cast<std::size_t>(kMostPiecesPerSpan);
+  }
+  return static_cast<std::size_t>(std::max(wanted, 1.0));
 }
 
 // The points a span is cut at, its two ends among them.
-void cutSpan(const Span& span, const SpacePreparationSettings& settings, std::vector<SpacePoint>& nodes) {
+void cutSpan(const Span& span, std::vector<SpacePoint>& nodes) {
   nodes.clear();
   nodes.push_back(span.from);
   if (span.curve) {
-    const std::size_t count = piecesOfCurve(*span.curve, settings);
+    const std::size_t count = span.pieces;
     const double arc = span.curve->arcLengthM();
     for (std::size_t j = 1; j < count; ++j) {
       const double s = arc * static_cast<double>(j) / static_cast<double>(count);
@@ -247,7 +254,8 @@ SegmentSource segmentOf(const SpacePoint& from, const SpacePoint& to, double ins
 // A continuation from `end` along `direction` (away from the line), whose
 // current flows away from the end or towards it.
 RaySource rayOf(const SpacePoint& end, const SpacePoint& direction, bool flowsAway, double insideRadiusM) {
-  const double length = std::sqrt(direction.xM * direction.xM + direction.yM * direction.yM + direction.zM * direction.zM);
+  const double length =
+      std::sqrt(direction.xM * direction.xM + direction.yM * direction.yM + direction.zM * direction.zM);
   return {end.xM,
           end.yM,
           end.zM,
@@ -256,6 +264,23 @@ RaySource rayOf(const SpacePoint& end, const SpacePoint& direction, bool flowsAw
           direction.zM / length,
           flowsAway ? 1.0 : -1.0,
           insideRadiusM * insideRadiusM};
+}
+
+// The field of the summed phasors; beyond the range when its resultant is
+// not finite.
+SpaceField fieldOf(std::complex<double> bx, std::complex<double> by, std::complex<double> bz) {
+  SpaceField field;
+  field.bx = bx;
+  field.by = by;
+  field.bz = bz;
+  const PhasorAxes axes = phasorAxes(bx, by, bz);
+  field.resultant = axes.resultant;
+  field.major = axes.major;
+  field.minor = axes.minor;
+  if (!std::isfinite(axes.resultant)) {
+    field.status = SpaceField::Status::BeyondRange;
+  }
+  return field;
 }
 
 SpaceField insideOf(std::size_t conductor) {
@@ -282,10 +307,25 @@ SpacePreparation PreparedSpace::prepare(std::span<const SpaceConductor> conducto
     return *problem;
   }
 
+  // Every vector made at its size at once: a large set is held once, never
+  // twice while a vector grows.
+  std::size_t segmentCount = 0;
+  for (Span& span : spans) {
+    span.pieces = span.curve ? piecesOfCurve(*span.curve, settings) : 1;
+    segmentCount += span.pieces;
+  }
+  std::size_t rayCount = 0;
+  for (const SpaceConductor& c : conductors) {
+    rayCount += (c.continuesBefore ? 1 : 0) + (c.continuesAfter ? 1 : 0);
+  }
   std::vector<SpacePiece> pieces;
-  std::vector<Source> sources;
+  std::vector<SpaceSource> sources;
   std::vector<SegmentSource> segments;
   std::vector<RaySource> rays;
+  pieces.reserve(segmentCount + rayCount);
+  segments.reserve(segmentCount);
+  rays.reserve(rayCount);
+  sources.reserve(conductors.size());
   std::vector<SpacePoint> nodes;
   std::size_t nextSpan = 0;
   for (std::size_t i = 0; i < conductors.size(); ++i) {
@@ -295,7 +335,7 @@ SpacePreparation PreparedSpace::prepare(std::span<const SpaceConductor> conducto
     // A negative current is the phasor turned half a cycle: it flows the
     // other way.
     const std::complex<double> amps = std::polar(1.0, currentAngleDeg(c.wire) * (std::numbers::pi / 180)) * c.wire.amps;
-    Source source{amps.real(), amps.imag(), segments.size(), 0, rays.size(), 0, 0};
+    SpaceSource source{amps.real(), amps.imag(), segments.size(), 0, rays.size(), 0, 0};
     const std::size_t firstPiece = pieces.size();
     auto addPiece = [&](const SpacePoint& from, const SpacePoint& to, bool before, bool after) {
       pieces.push_back({from, to, 2.0 * amps, before, after, inside, i});
@@ -308,7 +348,7 @@ SpacePreparation PreparedSpace::prepare(std::span<const SpaceConductor> conducto
       rays.push_back(rayOf(first, {-chord.xM, -chord.yM, -chord.zM}, false, inside));
     }
     for (std::size_t s = 0; s + 1 < c.path.size(); ++s) {
-      cutSpan(spans[nextSpan++], settings, nodes);
+      cutSpan(spans[nextSpan++], nodes);
       for (std::size_t n = 0; n + 1 < nodes.size(); ++n) {
         addPiece(nodes[n], nodes[n + 1], false, false);
         segments.push_back(segmentOf(nodes[n], nodes[n + 1], inside));
@@ -340,43 +380,68 @@ SpaceField PreparedSpace::at(const SpacePoint& point) const {
   }
   double bxRe = 0, bxIm = 0, byRe = 0, byIm = 0, bzRe = 0, bzIm = 0;
   for (std::size_t k = 0; k < conductors_.size(); ++k) {
-    const Source& source = conductors_[k];
+    const SpaceSource& c = conductors_[k];
     // The field per ampere of the conductor's pieces, then its current.
     double gx = 0, gy = 0, gz = 0;
-    for (std::size_t j = source.firstSegment; j < source.endSegment; ++j) {
-      if (addSegmentField(segments_[j], x, y, z, gx, gy, gz)) {
+    for (std::size_t j = c.firstSegment; j < c.endSegment; ++j) {
+      const SegmentSource& s = segments_[j];
+      SegmentView<double> view;
+      viewSegment(s, x, y, z, view);
+      if (view.nearestTimesLengthSq <= s.insideTimesLengthSq) {
         return insideOf(k);
       }
-    }
-    for (std::size_t j = source.firstRay; j < source.endRay; ++j) {
-      if (addRayField(rays_[j], x, y, z, gx, gy, gz)) {
-        return insideOf(k);
+      if (c.carries()) {
+        addSegmentTerm(view, std::sqrt(view.raSq), std::sqrt(view.rbSq), gx, gy, gz);
       }
     }
-    bxRe += source.ampsRe * gx;
-    bxIm += source.ampsIm * gx;
-    byRe += source.ampsRe * gy;
-    byIm += source.ampsIm * gy;
-    bzRe += source.ampsRe * gz;
-    bzIm += source.ampsIm * gz;
+    for (std::size_t j = c.firstRay; j < c.endRay; ++j) {
+      const RaySource& s = rays_[j];
+      RayView<double> view;
+      viewRay(s, x, y, z, view);
+      if (view.nearestSq <= s.insideSq) {
+        return insideOf(k);
+      }
+      if (c.carries()) {
+        addRayTerm(s, view, std::sqrt(view.rSq), gx, gy, gz);
+      }
+    }
+    if (c.carries()) {
+      bxRe += c.ampsRe * gx;
+      bxIm += c.ampsIm * gx;
+      byRe += c.ampsRe * gy;
+      byIm += c.ampsIm * gy;
+      bzRe += c.ampsRe * gz;
+      bzIm += c.ampsIm * gz;
+    }
   }
-  SpaceField field;
-  field.bx = {bxRe, bxIm};
-  field.by = {byRe, byIm};
-  field.bz = {bzRe, bzIm};
-  const PhasorAxes axes = phasorAxes(field.bx, field.by, field.bz);
-  field.resultant = axes.resultant;
-  field.major = axes.major;
-  field.minor = axes.minor;
-  if (!std::isfinite(axes.resultant)) {
-    field.status = SpaceField::Status::BeyondRange;
-  }
-  return field;
+  return fieldOf({bxRe, bxIm}, {byRe, byIm}, {bzRe, bzIm});
 }
 
 void PreparedSpace::atPoints(std::span<const SpacePoint> points, std::span<SpaceField> fields) const {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    fields[i] = at(points[i]);
+  const std::size_t count = fields.size();
+  std::size_t first = 0;
+  SpaceLanes lanes;
+  double x[kSpaceLanes];
+  double y[kSpaceLanes];
+  double z[kSpaceLanes];
+  for (; first + kSpaceLanes <= count; first += kSpaceLanes) {
+    for (std::size_t k = 0; k < kSpaceLanes; ++k) {
+      x[k] = points[first + k].xM;
+      y[k] = points[first + k].yM;
+      z[k] = points[first + k].zM;
+    }
+    sumSpaceLanes(sources(), x, y, z, lanes);
+    for (std::size_t k = 0; k < kSpaceLanes; ++k) {
+      const std::size_t i = first + k;
+      // `at` itself answers a point inside a conductor or beyond the range.
+      const bool lanesAnswer = std::isfinite(x[k] * x[k] + y[k] * y[k] + z[k] * z[k]) && !lanes.inside[k];
+      fields[i] = lanesAnswer ? fieldOf({lanes.bxRe[k], lanes.bxIm[k]}, {lanes.byRe[k], lanes.byIm[k]},
+                                        {lanes.bzRe[k], lanes.bzIm[k]})
+                              : at(points[i]);
+    }
+  }
+  for (; first < count; ++first) {
+    fields[first] = at(points[first]);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/space_conductor.h"
+#include "engine/space_lanes.h"
 #include "engine/straight_current.h"
 
 // The magnetic field of conductors in three dimensions, in double
@@ -111,32 +112,23 @@ class PreparedSpace {
   // The number of conductors.
   [[nodiscard]] std::size_t size() const { return conductors_.size(); }
 
+  // The conductors, pieces and continuations as the sums read them.
+  [[nodiscard]] SpaceSources sources() const { return {conductors_, segments_, rays_}; }
+
   // The number of straight pieces of one conductor (its continuations
   // among them).
   [[nodiscard]] std::size_t piecesOf(std::size_t conductor) const { return conductors_[conductor].pieces; }
 
  private:
-  // A conductor as the sums take it: its current's phasor (amps), and its
-  // finite pieces and continuations as ranges of segments_ and rays_.
-  struct Source {
-    double ampsRe = 0;
-    double ampsIm = 0;
-    std::size_t firstSegment = 0;
-    std::size_t endSegment = 0;
-    std::size_t firstRay = 0;
-    std::size_t endRay = 0;
-    std::size_t pieces = 0;
-  };
-
-  PreparedSpace(std::vector<SpacePiece> pieces, std::vector<Source> conductors, std::vector<SegmentSource> segments,
-                std::vector<RaySource> rays)
+  PreparedSpace(std::vector<SpacePiece> pieces, std::vector<SpaceSource> conductors,
+                std::vector<SegmentSource> segments, std::vector<RaySource> rays)
       : pieces_(std::move(pieces)),
         conductors_(std::move(conductors)),
         segments_(std::move(segments)),
         rays_(std::move(rays)) {}
 
   std::vector<SpacePiece> pieces_;
-  std::vector<Source> conductors_;
+  std::vector<SpaceSource> conductors_;
   std::vector<SegmentSource> segments_;
   std::vector<RaySource> rays_;
 };
@@ -145,8 +137,8 @@ class PreparedSpace {
 // `name` (its index to a phrase such as `conductor "A1"`) and a point of
 // its path through `point` (the conductor's index and the point's to a
 // phrase such as `tower 3`).
-[[nodiscard]] std::string describeSpaceProblem(
-    const SpaceProblem& problem, const std::function<std::string(std::size_t)>& name,
-    const std::function<std::string(std::size_t, std::size_t)>& point);
+[[nodiscard]] std::string describeSpaceProblem(const SpaceProblem& problem,
+                                               const std::function<std::string(std::size_t)>& name,
+                                               const std::function<std::string(std::size_t, std::size_t)>& point);
 
 }  // namespace quorvel

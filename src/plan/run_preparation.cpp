@@ -7,6 +7,7 @@
 #include "plan/options.h"
 #include "plan/phasing_plan.h"
 #include "plan/picture_settings.h"
+#include "plan/space_run_checks.h"
 #include "pole/electric_fields.h"
 #include "pole/ground_check.h"
 #include "pole/pole.h"
@@ -39,6 +40,12 @@ void checkStandardInputOnce(const CommandLine& line) {
     refuse(line.poleFile == std::string("-") ? "--pole" : "--section", "-",
            "standard input holds one file: give - once among --pole and --section");
   }
+  const auto spaceFromStandardInput =
+      std::count(line.towers.begin(), line.towers.end(), "-") + std::count(line.wires.begin(), line.wires.end(), "-");
+  if (spaceFromStandardInput > 1) {
+    refuse(std::count(line.towers.begin(), line.towers.end(), "-") != 0 ? "--towers" : "--wires", "-",
+           "standard input holds one file: give - once among --towers and --wires");
+  }
 }
 
 // A slot's --set changes the pole, which takes part with --section only
@@ -55,67 +62,6 @@ void checkSetsHaveTheirConductors(const CommandLine& line) {
     refuse("--set", line.conductorSets.front().text,
            "changes the conductors of a section file by name, and no --section is given: a slot of the pole is "
            "changed as --set SLOT.FIELD=VALUE");
-  }
-}
-
-// --- Lines in three dimensions.
-
-bool hasSpaceSources(const CommandLine& line) { return !line.towers.empty() || !line.wires.empty(); }
-
-// The first option of a line in three dimensions, as typed, for a refusal.
-std::string spaceSourceNamed(const CommandLine& line) {
-  return line.towers.empty() ? "--wires " + line.wires.front() : "--towers " + line.towers.front();
-}
-
-// What a cross-section's run has and lines in three dimensions have not:
-// each named with the form that fits.
-void checkSpaceRun(const CommandLine& line) {
-  if (!line.sections.empty() || line.poleFile || !line.sets.empty()) {
-    throw ProfileError(spaceSourceNamed(line) +
-                       ": lines in three dimensions cannot be combined with --section, --pole or a slot's --set: "
-                       "a run is either of cross-sections or of lines in three dimensions");
-  }
-  if (!line.at.empty()) {
-    refuse("--at", line.at.front().text, "a cross-section's point: give --at X,Y,Z for three-dimensional lines");
-  }
-  if (line.from || line.to) {
-    refuse(line.from ? "--from" : "--to", line.from ? line.from->text : line.to->text,
-           "a lateral profile is a cross-section's: give --from X0,Y0 --to X1,Y1 --step D --height Z for "
-           "three-dimensional lines");
-  }
-  for (const auto& [given, option] :
-       {std::pair{line.row.has_value(), "--row"}, std::pair{line.writeSection.has_value(), "--write-section"},
-        std::pair{line.optimisePhasing.has_value(), "--optimise-phasing"},
-        std::pair{!line.findClearance.empty(), "--find-clearance"},
-        std::pair{line.earthResistivityOhmM.has_value(), "--earth-resistivity"},
-        std::pair{line.pictures.showSection, "--show-section"}, std::pair{line.pictures.bothFields, "--field both"}}) {
-    if (given) {
-      refuse(option, "", "is of cross-sections, not of lines in three dimensions (--towers, --wires)");
-    }
-  }
-  const PictureRequest& pictures = line.pictures;
-  if (pictures.grid && (pictures.svg || pictures.png || pictures.pdf)) {
-    const auto& [option, file] = pictures.svg   ? std::pair{"--svg", *pictures.svg}
-                                 : pictures.png ? std::pair{"--png", *pictures.png}
-                                                : std::pair{"--pdf", *pictures.pdf};
-    refuse(option, file,
-           "the picture of a plan grid near lines in three dimensions is not drawn: give --map for the terminal's "
-           "map, or --csv for its values; a plan profile's chart is drawn");
-  }
-}
-
-// Points in three dimensions need lines in three dimensions.
-void checkCrossSectionPoints(const CommandLine& line) {
-  if (!line.atSpace.empty()) {
-    refuse("--at", line.atSpace.front().text,
-           "a point in three dimensions, for lines in three dimensions (--towers, --wires): give --at X,Y for a "
-           "cross-section");
-  }
-  if (line.fromPlan || line.toPlan) {
-    const LengthPair& end = line.fromPlan ? *line.fromPlan : *line.toPlan;
-    refuse(line.fromPlan ? "--from" : "--to", end.text,
-           "a profile in plan, for lines in three dimensions (--towers, --wires): give --from X1 --to X2 --step DX "
-           "for a cross-section");
   }
 }
 
@@ -322,8 +268,7 @@ void checkPointOptions(const CommandLine& line) {
   if (line.pictures.grid && (lateral || !line.at.empty())) {
     refuse("--grid", line.pictures.grid->text, "cannot be combined with --at, --from, --to and --step");
   }
-  if (line.height && !lateral && !line.row && !line.fromPlan && !line.toPlan &&
-      !(line.pictures.grid && hasSpaceSources(line))) {
+  if (line.height && !lateral && !line.row) {
     refuse("--height", line.height->text, "applies to a lateral profile (--from, --to, --step) and to --row only");
   }
 }
@@ -354,37 +299,6 @@ PointSource pointsAt(const std::vector<LengthPair>& at) {
   for (const LengthPair& pair : at) {
     const auto& [x, y] = pair.lengths;
     points.push_back(AskedPoint{x.asked, y.asked, {x.coordinate, y.coordinate}});
-  }
-  return PointSource(std::move(points));
-}
-
-// The points near lines in three dimensions: --at X,Y,Z, a plan grid or a
-// plan profile, the last two at --height.
-PointSource spacePoints(const CommandLine& line, const LengthArgument& height) {
-  if (line.pictures.grid) {
-    if (!line.atSpace.empty() || line.fromPlan || line.toPlan || line.step) {
-      refuse("--grid", line.pictures.grid->text, "cannot be combined with --at, --from, --to and --step");
-    }
-    return PointSource::planGrid(line.pictures.grid->points, height.asked);
-  }
-  if (line.fromPlan || line.toPlan || line.step) {
-    if (!line.atSpace.empty()) {
-      refuse("--at", line.atSpace.front().text, "cannot be combined with --from, --to and --step");
-    }
-    for (const auto& [name, given] :
-         {std::pair{"--from", line.fromPlan.has_value()}, std::pair{"--to", line.toPlan.has_value()},
-          std::pair{"--step", line.step.has_value()}}) {
-      if (!given) {
-        refuse(name, "", "missing: a profile in plan needs --from X0,Y0, --to X1,Y1 and --step D");
-      }
-    }
-    return PointSource::planProfile(line.fromPlan->lengths, line.toPlan->lengths, *line.step, height.asked);
-  }
-  std::vector<AskedPoint> points;
-  points.reserve(line.atSpace.size());
-  for (const LengthTriple& triple : line.atSpace) {
-    const auto& [x, y, z] = triple.lengths;
-    points.push_back(AskedPoint{x.asked, y.asked, {x.coordinate, y.coordinate}, z.asked});
   }
   return PointSource(std::move(points));
 }

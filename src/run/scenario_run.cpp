@@ -160,7 +160,8 @@ RunOutcome computeScenarios(std::vector<Scenario>& scenarios, const TextSink& si
       names.push_back(scenario.name);
       scenario.run.form = OutputForm::Summary;
     }
-    plot = std::make_unique<ScenarioPlot>(first.limit, first.unit, first.points.spanX(first.unit), PlotSize{}, unicode,
+    plot = std::make_unique<ScenarioPlot>(first.limit, first.unit, first.points.spanX(first.unit),
+                                          PlotSize{.alongProfile = first.points.isPlanProfile()}, unicode,
                                           first.microtesla ? PlotUnit{"µT", 0.1} : PlotUnit{}, names);
   }
   // A grid's maps wait for the colour scale of all the scenarios.

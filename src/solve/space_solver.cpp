@@ -27,12 +27,14 @@ void SpaceSolver::solveElectric(const SpacePoint& at, PointField& field) const {
   setSpaceElectricValues(field.values, e, settings_);
 }
 
-PointField SpaceSolver::solve(const AskedPoint& point) const {
-  const SpacePoint place = spacePointOf(point);
-  const SpaceField at = space_.at(place);
+PointField SpaceSolver::solve(const AskedPoint& point) const { return fieldOf(point, space_.at(spacePointOf(point))); }
+
+PointField SpaceSolver::fieldOf(const AskedPoint& point, const SpaceField& at) const {
   PointField field;
   field.point = point.solved;
-  field.electric = ElectricStatus::NoVoltage;
+  // Without the magnetic field the electric one is not solved either.
+  field.electric =
+      electric_ != nullptr && !settings_.magneticOnly ? ElectricStatus::NotSolved : ElectricStatus::NoVoltage;
   switch (at.status) {
     case SpaceField::Status::InsideConductor:
       field.status = PointStatus::InsideConductor;
@@ -46,7 +48,7 @@ PointField SpaceSolver::solve(const AskedPoint& point) const {
       break;
   }
   setSpaceValues(field.values, at, settings_);
-  solveElectric(place, field);
+  solveElectric(spacePointOf(point), field);
   return field;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <utility>
@@ -15,6 +18,9 @@ namespace quorvel::profile {
 // the point as asked for (x and y in plan, z its height, in meters): the
 // magnetic field of the prepared set, and its electric field where the
 // conductors carry a voltage (`electric` not null).
+// The point of an asked point near lines in three dimensions, in meters.
+[[nodiscard]] SpacePoint spacePointOf(const AskedPoint& point);
+
 class SpaceSolver {
  public:
   SpaceSolver(PreparedSpace space, SolverSettings settings,
@@ -24,15 +30,28 @@ class SpaceSolver {
   [[nodiscard]] PointField solve(const AskedPoint& point) const;
 
   // Solves the asked point of each row into its field, each as `solve`
-  // does.
+  // does, a batch of points at a time.
   template <typename Row>
   void solveRows(std::span<Row> rows) const {
-    for (Row& row : rows) {
-      row.field = solve(row.asked);
+    constexpr std::size_t kAtOnce = 64;
+    std::array<SpacePoint, kAtOnce> points;
+    std::array<SpaceField, kAtOnce> fields;
+    for (std::size_t first = 0; first < rows.size(); first += kAtOnce) {
+      const std::size_t count = std::min(kAtOnce, rows.size() - first);
+      for (std::size_t k = 0; k < count; ++k) {
+        points[k] = spacePointOf(rows[first + k].asked);
+      }
+      space_.atPoints(std::span(points).first(count), std::span(fields).first(count));
+      for (std::size_t k = 0; k < count; ++k) {
+        rows[first + k].field = fieldOf(rows[first + k].asked, fields[k]);
+      }
     }
   }
 
  private:
+  // The field at the point from the set's field there.
+  [[nodiscard]] PointField fieldOf(const AskedPoint& point, const SpaceField& at) const;
+
   // The electric field's status and values at the point.
   void solveElectric(const SpacePoint& at, PointField& field) const;
 
@@ -40,8 +59,5 @@ class SpaceSolver {
   SolverSettings settings_;
   std::shared_ptr<const PreparedSpaceElectric> electric_;
 };
-
-// The point of an asked point near lines in three dimensions, in meters.
-[[nodiscard]] SpacePoint spacePointOf(const AskedPoint& point);
 
 }  // namespace quorvel::profile

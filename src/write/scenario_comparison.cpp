@@ -105,8 +105,11 @@ std::string ScenarioComparison::cell(const std::optional<double>& value, const s
 std::string ScenarioComparison::whereText(const Summary::Highest& at) const {
   const std::string unit = " " + unitText(unit_);
   std::string text = "x = " + fixedOrExponent(at.x.in(unit_), 2) + unit;
-  if (grid_) {
+  if (grid_ || at.z) {
     text += ", y = " + fixedOrExponent(at.y.in(unit_), 2) + unit;
+  }
+  if (at.z) {
+    text += ", z = " + fixedOrExponent(at.z->in(unit_), 2) + unit;
   }
   return text;
 }

@@ -170,7 +170,7 @@ std::optional<Summary::Highest> Summary::highestChecked(bool electric) const {
   const bool onMax = limitOn_ == LimitOn::Max;
   const std::optional<Place>& place =
       electric ? (onMax ? highestEMax_ : highestEResultant_) : (onMax ? highestMax_ : highestResultant_);
-  return place ? std::optional(Highest{place->x, place->y, place->value}) : std::nullopt;
+  return place ? std::optional(Highest{place->x, place->y, place->value, place->z}) : std::nullopt;
 }
 
 void Summary::addEdge(const PointRow& edge) {

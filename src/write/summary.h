@@ -118,7 +118,8 @@ class Summary {
   // A highest value and where it is, for a comparison of runs.
   struct Highest {
     AskedLength x, y;
-    double value = 0;  // mG, or kV/m for the electric field
+    double value = 0;                // mG, or kV/m for the electric field
+    std::optional<AskedLength> z{};  // the height, near lines in three dimensions
   };
   // The highest value of the quantity checked against the limit (the
   // resultant, or the maximum field with --limit-on max) of the magnetic or

@@ -58,6 +58,26 @@ TEST(TowerFile, PlacesEachConductorOnItsTowersCrossArm) {
   EXPECT_EQ(b.sagM[1], 0);
 }
 
+// The current flows from the lowest tower number to the highest: numbering
+// the towers the other way round reverses every path.
+TEST(TowerFile, TowerNumbersGiveTheCurrentsDirection) {
+  const std::string header = "line,tower,x,y,conductor,height,amps,sag\n";
+  const SpaceFile forward = readTowers(header + "L,1,0,0,a,20,100,3\nL,2,0,200,a,24,,1\nL,3,50,400,a,20,,\n", "f");
+  const SpaceFile backward = readTowers(header + "L,3,0,0,a,20,,\nL,2,0,200,a,24,,3\nL,1,50,400,a,20,100,1\n", "b");
+  ASSERT_EQ(forward.conductors.size(), 1U);
+  ASSERT_EQ(backward.conductors.size(), 1U);
+  const SpaceConductor& f = forward.conductors[0];
+  const SpaceConductor& b = backward.conductors[0];
+  ASSERT_EQ(f.path.size(), 3U);
+  ASSERT_EQ(b.path.size(), 3U);
+  for (std::size_t i = 0; i < 3; ++i) {
+    expectPoint(b.path[i], f.path[2 - i].xM, f.path[2 - i].yM, f.path[2 - i].zM);
+  }
+  EXPECT_EQ(f.sagM, (std::vector<double>{3, 1}));
+  EXPECT_EQ(b.sagM, (std::vector<double>{1, 3}));
+  EXPECT_EQ(b.wire.amps, 100);
+}
+
 TEST(WireFile, ReadsEachWiresPathInOrder) {
   const std::string text =
       "name,x,y,z,amps,phase,diameter_mm,sag\n"
