@@ -235,7 +235,7 @@ struct SpaceElectricAssembly {
 
   // The potential, less its image's, of a continued end's unit charge per
   // meter at the middle of a piece.
-  double endPotential(const ContinuedEnd& end, const ChargePiece& at) const {
+  [[nodiscard]] double endPotential(const ContinuedEnd& end, const ChargePiece& at) const {
     const double dx = at.middleX - end.end.xM;
     const double dy = at.middleY - end.end.yM;
     const double dz = at.middleZ - end.end.zM;
@@ -255,7 +255,7 @@ struct SpaceElectricAssembly {
   // Each piece's length times (4 pi eps0 times its voltage, less the
   // potential the continued ends give it): the real parts, then the
   // imaginary.
-  std::vector<double> rightHandSides() const {
+  [[nodiscard]] std::vector<double> rightHandSides() const {
     const std::size_t n = finite.size();
     std::vector<double> rhs(2 * n);
     for (std::size_t i = 0; i < n; ++i) {

@@ -761,7 +761,8 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             and its surface gradients, maximum and average,
                             in kV/cm RMS from its charge (a bundle's by the
                             Markt-Mengele method), then the highest, RMS and
-                            peak; with --csv as CSV
+                            peak; with --csv as CSV. Near lines in three
+                            dimensions the highest along each and where
 )"},
     // Scenarios compared on the same points.
     {"scenario", true, true, OptionId::Scenario, readScenario, HelpGroup::Scenarios,
