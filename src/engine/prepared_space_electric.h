@@ -42,7 +42,9 @@ struct SpaceElectricSettings {
   // The longest piece; on a sagged span shorter where it bends, so that the
   // field at points at least `nearestM` from every conductor stays within
   // `tolerance` of the converged one (the engine's tests refine the pieces
-  // to show so).
+  // to show so), but within some 20 m of an end in the air, where the
+  // charge crowds into the tip: there, at `nearestM` from the conductor,
+  // within about 20 times it.
   double longestPieceM = 1;
   double tolerance = 1e-4;
   double nearestM = 1;
