@@ -2,6 +2,7 @@
 // a double-circuit line of sagged spans over a plan grid, its time and its
 // peak memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <complex>
@@ -183,8 +184,13 @@ long highWaterKilobytes() {
   return -1;
 }
 
-// Sets the high-water mark back to the memory resident now.
-void resetHighWater() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Sets the high-water mark back to the memory resident now, once the heap
+// has handed back what earlier benchmarks freed (else the line would fit
+// in pages already counted).
+void resetHighWater() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // A ten-span double-circuit line (4 km) on a plan grid 1,000 points along
 // it by `rows` across, at 1 m, a row at a time through atPoints, each

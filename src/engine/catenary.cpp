@@ -72,6 +72,8 @@ double Catenary::heightAt(double uM) const {
   return midHeightM_ + 2 * parameterM_ * std::sinh((v + vertexOffset_) / 2) * std::sinh((v - vertexOffset_) / 2);
 }
 
+double Catenary::slopeAt(double uM) const { return std::sinh(argumentAt(uM)); }
+
 SpacePoint Catenary::at(double uM) const {
   if (uM <= 0) {
     return from_;

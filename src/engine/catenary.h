@@ -31,6 +31,9 @@ class Catenary {
   // The height at horizontal distance u from the first end.
   [[nodiscard]] double heightAt(double uM) const;
 
+  // The slope dz/du at horizontal distance u from the first end: sinh v.
+  [[nodiscard]] double slopeAt(double uM) const;
+
   // The lowest height of the curve between the ends.
   [[nodiscard]] double lowestM() const;
 

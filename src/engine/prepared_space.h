@@ -21,6 +21,14 @@
 // continuation beyond its end by that of a semi-infinite one; the phasors
 // (RMS, mG) summed over every piece. The ground is transparent to it.
 //
+// A sagged span is cut at equal lengths along its curve, as many pieces as
+// keep each piece's arc within tolerance * nearestM / 2 of its chord (an
+// arc of length l with the curve's largest curvature k is within
+// k l^2 / 8): the field of the cut differs from the curve's by that of the
+// thin loops between them, at most about their width over the distance to
+// them. So the count follows from the span's shape alone: a 400 m span
+// sagging 10 m is some 450 pieces.
+//
 // Everything that depends on the conductors alone is worked out once by
 // prepare; the prepared set is immutable, and `at` is a const function of
 // the point that allocates nothing, so any number of threads may use it.
@@ -33,7 +41,8 @@ struct SpacePreparationSettings {
 };
 
 // Why a set of conductors cannot be prepared: `conductor` (and `other` for
-// two that run together) index the set, `point` the place on its path.
+// two that run together) index the set, `point` the place on its path (a
+// span's problem at the span's first point).
 struct SpaceProblem {
   enum class Kind {
     NoConductor,    // the set is empty

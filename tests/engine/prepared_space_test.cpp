@@ -185,7 +185,7 @@ struct BiotSavart {
     for (int i = 0; i < 3; ++i) {
       error = std::max(error, std::fabs(left[i] + right[i] - whole[i]));
     }
-    if (depth > 40 || error <= 15 * tolerance) {
+    if (depth > 30 || error <= 15 * tolerance) {
       std::array<double, 3> s{};
       for (int i = 0; i < 3; ++i) {
         s[i] = left[i] + right[i] + (left[i] + right[i] - whole[i]) / 15;
@@ -283,6 +283,44 @@ TEST(PreparedSpace, ASaggedSpanHoldsItsToleranceAgainstTheExactCurve) {
   // The cut is not far finer than the tolerance asks for: its worst error
   // is within a few times of it.
   EXPECT_GE(worst, 1e-4 / 20);
+}
+
+// An inclined span's curve as the law above walks it: its height and slope
+// from the curve prepare hangs, which the catenary's own tests check.
+struct InclinedCurve {
+  Catenary curve;
+  SpacePoint from;
+  double ux, uy;
+
+  std::array<double, 3> operator()(double u) const {
+    const SpacePoint p = curve.at(u * curve.horizontalM());
+    return {p.xM, p.yM, p.zM};
+  }
+
+  std::array<double, 3> tangentAt(double u) const {
+    const double h = curve.horizontalM();
+    return {ux * h, uy * h, curve.slopeAt(u * h) * h};
+  }
+};
+
+TEST(PreparedSpace, AnInclinedSaggedSpanHoldsItsToleranceAgainstTheLaw) {
+  const SpacePoint from{0, 0, 50};
+  const SpacePoint to{300, 400, 22};
+  const std::optional<Catenary> curve = Catenary::through(from, to, 16);
+  ASSERT_TRUE(curve);
+  const InclinedCurve walk{*curve, from, 0.6, 0.8};
+  const PreparedSpace space = preparedOf({wireThrough({from, to}, 700, 30, {16})});
+  const Complex amps = std::polar(700.0, 30 * std::numbers::pi / 180);
+  for (const double share : {0.05, 0.3, 0.62, 0.9}) {
+    const SpacePoint on = curve->at(share * curve->horizontalM());
+    for (const SpacePoint& p : std::vector<SpacePoint>{
+             {on.xM, on.yM, on.zM - 1}, {on.xM + 0.8, on.yM - 0.6, on.zM}, {on.xM - 4, on.yM + 3, 1}}) {
+      SCOPED_TRACE(std::to_string(share) + " " + std::to_string(p.zM));
+      const std::array<double, 3> perAmp = BiotSavart<InclinedCurve>{walk, p}.field(1e-13);
+      const Vector want{amps * perAmp[0], amps * perAmp[1], amps * perAmp[2]};
+      EXPECT_LE(distance(fieldAt(space, p), want), 1e-4 * size(want));
+    }
+  }
 }
 
 // A much finer cut gives the same field within the tolerance at points 1 m
@@ -405,6 +443,7 @@ TEST(Catenary, AnInclinedSpanDipsItsSagAtMidSpan) {
   const double h = 1e-2;
   for (const double u : {30.0, 150.0, 260.0}) {
     const double slope = (curve->heightAt(u + h) - curve->heightAt(u - h)) / (2 * h);
+    EXPECT_NEAR(curve->slopeAt(u), slope, 1e-6);
     const double bend = (curve->heightAt(u + h) - 2 * curve->heightAt(u) + curve->heightAt(u - h)) / (h * h);
     EXPECT_NEAR(bend, std::sqrt(1 + slope * slope) / curve->parameterM(), 1e-5 / curve->parameterM());
   }
