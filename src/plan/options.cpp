@@ -842,7 +842,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             tower), and sag or midspan_height of the span to
                             the next tower. A conductor is named LINE/NAME;
                             its current flows from the first tower to the
-                            last. Repeatable, each adding its conductors
+                            last. Repeatable, each adding its conductors.
+                            With a voltage, the electric field too (ex, ey,
+                            ez beside the resultant)
 )"},
     {"wires", true, true, OptionId::Wires, readWires, HelpGroup::Sections,
      R"(  --wires FILE            read conductors drawn point by point (buses,
@@ -908,8 +910,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             and its surface gradients, maximum and average,
                             in kV/cm RMS from its charge (a bundle's by the
                             Markt-Mengele method), then the highest, RMS and
-                            peak; with --csv as CSV. A conductor that
-                            carries no current (open, or a sheath bonded
+                            peak; with --csv as CSV. Near lines in three
+                            dimensions the highest along each and where. A
+                            conductor that carries no current (open, or a sheath bonded
                             single-point or cross-bonded) has the voltage
                             induced along it, induced_V_km and
                             induced_V_km_angle (induced_V_mi, per mile,

@@ -15,6 +15,7 @@
 #include "engine/line_constants.h"
 #include "engine/prepared_section.h"
 #include "engine/prepared_space.h"
+#include "engine/prepared_space_electric.h"
 #include "files/file_opener.h"
 #include "limits/limits.h"
 #include "model/line_model.h"
@@ -257,6 +258,9 @@ struct ProfileRun {
   // from them, which then solves every point.
   std::vector<SpaceConductor> spaceConductors;
   std::optional<PreparedSpace> space;
+  // Their electric field, where a conductor has a voltage; shared by the
+  // run's solvers.
+  std::shared_ptr<const PreparedSpaceElectric> spaceElectric;
   // The earth the grounded wires' currents are induced through, and
   // whether the conductors are shown instead of points.
   EarthReturn earth;

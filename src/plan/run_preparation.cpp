@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -180,9 +181,16 @@ void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileR
     }
     run.space = preparedSpace(space, static_cast<double>(run.settings.radiusM));
     run.towerLines = towerLinesOf(line, space);
+    run.spaceElectric = preparedSpaceElectric(space, std::max(1U, std::thread::hardware_concurrency()));
     run.spaceConductors = std::move(space.paths);
     run.conductors = std::move(space.run);
-    run.settings.magneticOnly = true;
+    // Without a voltage anywhere the lines' field is magnetic only.
+    run.settings.magneticOnly = run.spaceElectric == nullptr;
+    if (run.settings.magneticOnly && line.pictures.field && line.pictures.field->value->electric) {
+      refuse("--field", line.pictures.field->text,
+             "no conductor of the lines in three dimensions has a voltage: their field is magnetic alone "
+             "(resultant or max)");
+    }
     return;
   }
   run.conductors = line.sections.empty()

@@ -40,7 +40,6 @@ void checkSpaceRun(const CommandLine& line) {
   }
   for (const auto& [given, option] :
        {std::pair{line.row.has_value(), "--row"}, std::pair{line.writeSection.has_value(), "--write-section"},
-        std::pair{line.conductorReport, "--conductors"},
         std::pair{line.optimisePhasing.has_value(), "--optimise-phasing"},
         std::pair{!line.findClearance.empty(), "--find-clearance"},
         std::pair{line.earthResistivityOhmM.has_value(), "--earth-resistivity"},
@@ -49,10 +48,6 @@ void checkSpaceRun(const CommandLine& line) {
     if (given) {
       refuse(option, "", "is of cross-sections, not of lines in three dimensions (--towers, --wires)");
     }
-  }
-  if (line.pictures.field && line.pictures.field->value->electric) {
-    refuse("--field", line.pictures.field->text,
-           "lines in three dimensions give the magnetic field alone: resultant or max");
   }
 }
 

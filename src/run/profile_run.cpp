@@ -194,6 +194,13 @@ std::string spacePiecesNote(const PreparedSpace& space) {
          std::to_string(space.pieces().size()) + " straight pieces";
 }
 
+// How finely the conductors were cut for their charges, and how these were
+// solved, for the summary.
+std::string spaceChargesNote(const PreparedSpaceElectric& electric) {
+  return "  lines in three dimensions: their charges solved on " + std::to_string(electric.solvedPieces()) +
+         " straight pieces (" + (electric.iterative() ? "conjugate gradients" : "dense Cholesky") + ")";
+}
+
 // Every conductor of the run with the radius of its surface (a bundle's:
 // to the outer edge of its subconductors), for the summary's clearance.
 SurfaceClearance surfaceClearance(const ProfileRun& run) {
@@ -229,7 +236,7 @@ Summary summaryFor(const ProfileRun& run) {
   if (run.check) {
     summary.nameStretches();
   }
-  if (run.space) {
+  if (run.space && !run.spaceElectric) {
     summary.leaveOutElectricOfSpace();
   } else if (run.settings.magneticOnly) {
     summary.leaveOutElectric();
@@ -249,6 +256,9 @@ Summary summaryFor(const ProfileRun& run) {
   }
   if (run.space) {
     summary.addNote(spacePiecesNote(*run.space));
+  }
+  if (run.spaceElectric) {
+    summary.addNote(spaceChargesNote(*run.spaceElectric));
   }
   return summary;
 }
@@ -330,7 +340,8 @@ CsvConductors csvConductors(const ProfileRun& run) {
 }
 
 PointColumns pointColumns(const ProfileRun& run) {
-  return {run.space.has_value(), run.space.has_value() && run.points.isPlanProfile(), run.settings.corona != nullptr};
+  return {run.space.has_value(), run.space.has_value() && run.points.isPlanProfile(), run.settings.corona != nullptr,
+          run.spaceElectric != nullptr};
 }
 
 // The columns of statistics over time of a run with --loads.
@@ -346,7 +357,7 @@ StatisticOutput statisticOutput(const ProfileRun& run) {
 
 RunSolver runSolver(const ProfileRun& run) {
   if (run.space) {
-    return RunSolver(SpaceSolver(*run.space, run.settings));
+    return RunSolver(SpaceSolver(*run.space, run.settings, run.spaceElectric));
   }
   if (run.section) {
     return RunSolver(SectionSolver(*run.section, run.settings, run.loads));

@@ -58,6 +58,15 @@ void setCoronaValues(QuantityValues& values, const CoronaLevels& corona) {
   }
 }
 
+void setSpaceElectricValues(QuantityValues& values, const SpaceElectricField& electric,
+                            const SolverSettings& settings) {
+  for (std::size_t i = 0; i < kQuantityCount; ++i) {
+    if (kQuantities[i].ofSpaceElectric != nullptr) {
+      values[i] = kQuantities[i].ofSpaceElectric(electric, settings);
+    }
+  }
+}
+
 std::vector<std::reference_wrapper<const QuantityRow>> quantitiesShown(bool space, bool corona) {
   std::vector<std::reference_wrapper<const QuantityRow>> shown;
   for (const QuantityRow& entry : kQuantities) {

@@ -16,6 +16,7 @@
 #include "engine/field_steps.h"
 #include "engine/prepared_section.h"
 #include "engine/prepared_space.h"
+#include "engine/prepared_space_electric.h"
 #include "limits/limits.h"
 #include "model/precision.h"
 #include "solve/corona_line.h"
@@ -74,6 +75,8 @@ struct QuantityRow {
   double (*ofSpace)(const SpaceField& space, const SolverSettings& settings) = nullptr;
   // A corona quantity from the levels at the point.
   double (*ofCorona)(const CoronaLevels& corona) = nullptr;
+  // An electric quantity of lines in three dimensions.
+  double (*ofSpaceElectric)(const SpaceElectricField& electric, const SolverSettings& settings) = nullptr;
   // The value as the table shows it, from the point's values (the report's
   // roundings for the resultant), or the value itself where null; with its
   // decimals there.
@@ -191,6 +194,7 @@ inline constexpr std::array kQuantities{
         .description = "RMS resultant of the electric field, kV/m.",
         .electric = true,
         .ofElectric = [](const ElectricField& e, const SolverSettings&) { return e.resultantKvM; },
+        .ofSpaceElectric = [](const SpaceElectricField& e, const SolverSettings&) { return e.resultant; },
         .decimals = 3,
     },
     QuantityRow{
@@ -199,6 +203,7 @@ inline constexpr std::array kQuantities{
         .description = "RMS major semi-axis of the electric field's ellipse, kV/m.",
         .electric = true,
         .ofElectric = [](const ElectricField& e, const SolverSettings&) { return e.maxKvM; },
+        .ofSpaceElectric = [](const SpaceElectricField& e, const SolverSettings&) { return e.major; },
         .decimals = 3,
     },
     QuantityRow{
@@ -207,6 +212,36 @@ inline constexpr std::array kQuantities{
         .description = "RMS minor semi-axis of the electric field's ellipse, kV/m.",
         .electric = true,
         .ofElectric = [](const ElectricField& e, const SolverSettings&) { return e.minKvM; },
+        .ofSpaceElectric = [](const SpaceElectricField& e, const SolverSettings&) { return e.minor; },
+        .decimals = 3,
+    },
+    // The electric components of lines in three dimensions: x and y in
+    // plan, z up.
+    QuantityRow{
+        .csvName = "ex_kV_m",
+        .heading = "Ex (kV/m)",
+        .description = "RMS magnitude of the electric field's x component (in plan), kV/m.",
+        .electric = true,
+        .space = true,
+        .ofSpaceElectric = [](const SpaceElectricField& e, const SolverSettings&) { return std::abs(e.ex); },
+        .decimals = 3,
+    },
+    QuantityRow{
+        .csvName = "ey_kV_m",
+        .heading = "Ey (kV/m)",
+        .description = "RMS magnitude of the electric field's y component (in plan), kV/m.",
+        .electric = true,
+        .space = true,
+        .ofSpaceElectric = [](const SpaceElectricField& e, const SolverSettings&) { return std::abs(e.ey); },
+        .decimals = 3,
+    },
+    QuantityRow{
+        .csvName = "ez_kV_m",
+        .heading = "Ez (kV/m)",
+        .description = "RMS magnitude of the electric field's vertical component, kV/m.",
+        .electric = true,
+        .space = true,
+        .ofSpaceElectric = [](const SpaceElectricField& e, const SolverSettings&) { return std::abs(e.ez); },
         .decimals = 3,
     },
     QuantityRow{
@@ -219,6 +254,10 @@ inline constexpr std::array kQuantities{
         .ofElectric =
             [](const ElectricField& e, const SolverSettings& s) {
               return quantity_readers::checked(s, e.maxKvM, e.resultantKvM) / s.limitKvM;
+            },
+        .ofSpaceElectric =
+            [](const SpaceElectricField& e, const SolverSettings& s) {
+              return quantity_readers::checked(s, e.major, e.resultant) / s.limitKvM;
             },
         .decimals = 6,
     },
@@ -336,6 +375,7 @@ void setElectricValues(QuantityValues& values, const ElectricField& electric, co
 void setCoronaValues(QuantityValues& values, const CoronaLevels& corona);
 
 void setSpaceValues(QuantityValues& values, const SpaceField& space, const SolverSettings& settings);
+void setSpaceElectricValues(QuantityValues& values, const SpaceElectricField& electric, const SolverSettings& settings);
 
 // Whether a run shows the quantity: one of lines in three dimensions
 // (`space`) shows every magnetic one; any other run those of its field

@@ -1,6 +1,8 @@
 #include "solve/space_conductors.h"
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <variant>
 
@@ -73,6 +75,45 @@ PreparedSpace preparedSpace(SpaceRunConductors& conductors, double radiusM) {
     throw ProfileError(section::spaceProblemMessage(*problem, conductors.paths, conductors.origins));
   }
   return std::get<PreparedSpace>(std::move(prepared));
+}
+
+namespace {
+
+std::string spaceElectricReason(SpaceElectricProblem::Kind kind) {
+  switch (kind) {
+    case SpaceElectricProblem::Kind::NotFinite:
+      return "a coordinate, sag, phase or voltage is not a finite number";
+    case SpaceElectricProblem::Kind::NoDiameter:
+      return "it has a voltage or stands in the electric field but no diameter above 0";
+    case SpaceElectricProblem::Kind::BadBundle:
+      return "its bundle's subconductors touch or overlap (or it has none)";
+    case SpaceElectricProblem::Kind::ReachesGround:
+      return "it comes within its own radius of the ground";
+    case SpaceElectricProblem::Kind::Singular:
+      return "the charges of the conductors have no single solution";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::shared_ptr<const PreparedSpaceElectric> preparedSpaceElectric(const SpaceRunConductors& conductors,
+                                                                   unsigned threads) {
+  const bool energised = std::any_of(conductors.paths.begin(), conductors.paths.end(),
+                                     [](const SpaceConductor& c) { return c.wire.kvLineToLine != 0; });
+  if (!energised) {
+    return nullptr;
+  }
+  SpaceElectricSettings settings;
+  settings.threads = threads;
+  SpaceElectricPreparation prepared = PreparedSpaceElectric::prepare(conductors.paths, settings);
+  if (const auto* problem = std::get_if<SpaceElectricProblem>(&prepared)) {
+    const std::size_t c = problem->conductor;
+    const std::string& origin = c < conductors.run.origins.size() ? conductors.run.origins[c] : std::string();
+    const std::string& phrase = c < conductors.run.phrases.size() ? conductors.run.phrases[c] : std::string();
+    throw ProfileError(origin + ": electric field: " + phrase + ": " + spaceElectricReason(problem->kind));
+  }
+  return std::make_shared<const PreparedSpaceElectric>(std::get<PreparedSpaceElectric>(std::move(prepared)));
 }
 
 }  // namespace quorvel::profile

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/prepared_space.h"
+#include "engine/prepared_space_electric.h"
 #include "files/file_opener.h"
 #include "section/space_problem.h"
 #include "solve/run_conductors.h"
@@ -33,5 +35,12 @@ struct SpaceRunConductors {
 // (as settings left it), with `radiusM` the radius of one without a
 // diameter. Throws ProfileError at the rows of a problem.
 [[nodiscard]] PreparedSpace preparedSpace(SpaceRunConductors& conductors, double radiusM);
+
+// The electric field of the paths (after preparedSpace), their charges
+// solved on `threads` threads where the set is too large to solve dense;
+// none when no conductor has a voltage. Throws ProfileError naming the
+// conductor's row where its charges cannot be solved.
+[[nodiscard]] std::shared_ptr<const PreparedSpaceElectric> preparedSpaceElectric(const SpaceRunConductors& conductors,
+                                                                                 unsigned threads);
 
 }  // namespace quorvel::profile

@@ -6,12 +6,35 @@ SpacePoint spacePointOf(const AskedPoint& point) {
   return {point.x.in(Unit::Meters), point.y.in(Unit::Meters), point.z ? point.z->in(Unit::Meters) : 0};
 }
 
+void SpaceSolver::solveElectric(const SpacePoint& at, PointField& field) const {
+  if (electric_ == nullptr || settings_.magneticOnly) {
+    field.electric = ElectricStatus::NoVoltage;
+    return;
+  }
+  const SpaceElectricField e = electric_->at(at);
+  switch (e.status) {
+    case SpaceElectricField::Status::BelowGround:
+      field.electric = ElectricStatus::BelowGround;
+      return;
+    case SpaceElectricField::Status::InsideConductor:
+      field.electric = ElectricStatus::InsideConductor;
+      field.electricConductor = static_cast<int>(e.conductor + 1);
+      return;
+    case SpaceElectricField::Status::Ok:
+      break;
+  }
+  field.electric = ElectricStatus::Ok;
+  setSpaceElectricValues(field.values, e, settings_);
+}
+
 PointField SpaceSolver::solve(const AskedPoint& point) const { return fieldOf(point, space_.at(spacePointOf(point))); }
 
 PointField SpaceSolver::fieldOf(const AskedPoint& point, const SpaceField& at) const {
   PointField field;
   field.point = point.solved;
-  field.electric = ElectricStatus::NoVoltage;
+  // Without the magnetic field the electric one is not solved either.
+  field.electric =
+      electric_ != nullptr && !settings_.magneticOnly ? ElectricStatus::NotSolved : ElectricStatus::NoVoltage;
   switch (at.status) {
     case SpaceField::Status::InsideConductor:
       field.status = PointStatus::InsideConductor;
@@ -25,6 +48,7 @@ PointField SpaceSolver::fieldOf(const AskedPoint& point, const SpaceField& at) c
       break;
   }
   setSpaceValues(field.values, at, settings_);
+  solveElectric(spacePointOf(point), field);
   return field;
 }
 

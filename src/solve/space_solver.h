@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <utility>
 
 #include "engine/prepared_space.h"
+#include "engine/prepared_space_electric.h"
 #include "points/point_source.h"
 #include "solve/point_solver.h"
 
@@ -14,13 +16,16 @@ namespace quorvel::profile {
 
 // Solves points near lines in three dimensions, in double precision, at
 // the point as asked for (x and y in plan, z its height, in meters): the
-// magnetic field alone, the prepared set's.
+// magnetic field of the prepared set, and its electric field where the
+// conductors carry a voltage (`electric` not null).
 // The point of an asked point near lines in three dimensions, in meters.
 [[nodiscard]] SpacePoint spacePointOf(const AskedPoint& point);
 
 class SpaceSolver {
  public:
-  SpaceSolver(PreparedSpace space, SolverSettings settings) : space_(std::move(space)), settings_(settings) {}
+  SpaceSolver(PreparedSpace space, SolverSettings settings,
+              std::shared_ptr<const PreparedSpaceElectric> electric = nullptr)
+      : space_(std::move(space)), settings_(settings), electric_(std::move(electric)) {}
 
   [[nodiscard]] PointField solve(const AskedPoint& point) const;
 
@@ -47,8 +52,12 @@ class SpaceSolver {
   // The field at the point from the set's field there.
   [[nodiscard]] PointField fieldOf(const AskedPoint& point, const SpaceField& at) const;
 
+  // The electric field's status and values at the point.
+  void solveElectric(const SpacePoint& at, PointField& field) const;
+
   PreparedSpace space_;
   SolverSettings settings_;
+  std::shared_ptr<const PreparedSpaceElectric> electric_;
 };
 
 }  // namespace quorvel::profile

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/surface_gradient.h"
+#include "model/line_model.h"
 #include "solve/grounded_wires.h"
 #include "values/csv_cell.h"
 #include "values/number_text.h"
@@ -17,8 +18,30 @@ namespace quorvel::profile {
 
 namespace {
 
+// Near lines in three dimensions, each conductor's highest gradient along
+// it and where, for those with a charge.
+struct SpaceGradients {
+  std::vector<std::optional<SurfaceGradient>> gradients;
+  std::vector<SpacePoint> where;
+};
+
+SpaceGradients spaceGradients(const ProfileRun& run) {
+  SpaceGradients result{std::vector<std::optional<SurfaceGradient>>(run.conductors.set.size()),
+                        std::vector<SpacePoint>(run.conductors.set.size())};
+  if (run.spaceElectric) {
+    for (const SpaceGradient& g : run.spaceElectric->gradients()) {
+      result.gradients[g.conductor] = SurfaceGradient{g.averageKvCm, g.maxKvCm};
+      result.where[g.conductor] = g.where;
+    }
+  }
+  return result;
+}
+
 // Each conductor's gradients, for those with a charge.
 std::vector<std::optional<SurfaceGradient>> gradients(const ProfileRun& run) {
+  if (run.space) {
+    return spaceGradients(run).gradients;
+  }
   std::vector<std::optional<SurfaceGradient>> result(run.conductors.set.size());
   const std::optional<PreparedSection> own =
       run.section
@@ -120,15 +143,28 @@ std::string conductorReport(const ProfileRun& run, bool csv) {
   const std::vector<std::optional<AcousticPower>> power = acousticPowers(run);
   const std::vector<Conductor>& set = run.conductors.set;
   const bool corona = run.settings.corona != nullptr;
+  // Near lines in three dimensions, where along each conductor its highest
+  // gradient is, in the run's unit.
+  const std::vector<SpacePoint> where = run.space ? spaceGradients(run).where : std::vector<SpacePoint>();
+  const double perMeter = run.unit == Unit::Feet ? 1 / kMetersPerFoot : 1;
+  const std::string unit = run.unit == Unit::Feet ? "ft" : "m";
   std::string text;
   const InducedVoltages induced = inducedVoltages(run);
   if (csv) {
     text = std::string("conductor,amps,phase,max_gradient_kV_cm,average_gradient_kV_cm") +
-           (corona ? ",a5_rain_dB,a50_rain_dB" : "") + induced.csvHeader() + "\n";
+           (corona ? ",a5_rain_dB,a50_rain_dB" : "") + induced.csvHeader();
+    text += run.space ? ",x_" + unit + ",y_" + unit + ",z_" + unit + "\n" : "\n";
     for (std::size_t i = 0; i < set.size(); ++i) {
       text += csvCell(set[i].name) + "," + shortest(set[i].amps) + "," + shortest(currentAngleDeg(set[i])) + "," +
               (gradient[i] ? shortest(gradient[i]->maxKvCm) + "," + shortest(gradient[i]->averageKvCm) : ",") +
-              powerCells(run, power[i]) + induced.csvCells(i) + "\n";
+              powerCells(run, power[i]) + induced.csvCells(i);
+      if (run.space) {
+        const SpacePoint& p = where[i];
+        text += gradient[i] ? "," + shortest(p.xM * perMeter) + "," + shortest(p.yM * perMeter) + "," +
+                                  shortest(p.zM * perMeter)
+                            : ",,,";
+      }
+      text += "\n";
     }
     return text;
   }
@@ -139,7 +175,12 @@ std::string conductorReport(const ProfileRun& run, bool csv) {
   const int width = static_cast<int>(nameWidth);
   text = formatted("%-*s %12s %12s %18s %22s", width, "conductor", "amps", "phase", "max_gradient_kV_cm",
                    "average_gradient_kV_cm") +
-         (corona ? formatted(" %12s %12s", "a5_rain_dB", "a50_rain_dB") : "") + induced.tableHeader() + "\n";
+         (corona ? formatted(" %12s %12s", "a5_rain_dB", "a50_rain_dB") : "") + induced.tableHeader();
+  if (run.space) {
+    text += formatted(" %12s %12s %12s", ("x (" + unit + ")").c_str(), ("y (" + unit + ")").c_str(),
+                      ("z (" + unit + ")").c_str());
+  }
+  text += "\n";
   for (std::size_t i = 0; i < set.size(); ++i) {
     const std::string maxText = gradient[i] ? fixedOrExponent(gradient[i]->maxKvCm, 3) : "";
     const std::string averageText = gradient[i] ? fixedOrExponent(gradient[i]->averageKvCm, 3) : "";
@@ -147,6 +188,11 @@ std::string conductorReport(const ProfileRun& run, bool csv) {
                       fixedOrExponent(currentAngleDeg(set[i]), 2).c_str(), maxText.c_str(), averageText.c_str());
     text += powerColumns(run, power[i]);
     text += induced.tableCells(i);
+    if (run.space && gradient[i]) {
+      const SpacePoint& p = where[i];
+      text += formatted(" %12s %12s %12s", fixedOrExponent(p.xM * perMeter, 2).c_str(),
+                        fixedOrExponent(p.yM * perMeter, 2).c_str(), fixedOrExponent(p.zM * perMeter, 2).c_str());
+    }
     text.erase(text.find_last_not_of(' ') + 1);
     text += "\n";
   }

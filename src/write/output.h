@@ -57,6 +57,8 @@ struct PointColumns {
   bool space = false;
   bool along = false;
   bool corona = false;
+  // Near lines in three dimensions with a voltage: the electric columns too.
+  bool spaceElectric = false;
 };
 
 // The columns of statistics over time of a run with --loads, after every

@@ -504,9 +504,9 @@ std::string Summary::electricText() const {
     return "  no point has an electric field to show\n" + limitLine;
   }
   std::string text = "  highest electric field:         " + kvText(highestEResultant_->value) + " at " +
-                     where(highestEResultant_->x, highestEResultant_->y) + "\n";
+                     where(highestEResultant_->x, highestEResultant_->y, highestEResultant_->z) + "\n";
   text += "  highest maximum electric field: " + kvText(highestEMax_->value) + " at " +
-          where(highestEMax_->x, highestEMax_->y) + "\n";
+          where(highestEMax_->x, highestEMax_->y, highestEMax_->z) + "\n";
   text += limitLine;
   const Place& checked = onMax ? *highestEMax_ : *highestEResultant_;
   const std::string what = onMax ? "the highest maximum electric field" : "the highest electric field";

@@ -262,7 +262,7 @@ class CsvWriter : public RowWriter {
       header += "along_" + unit + ",";
     }
     for (const bool electric : {false, true}) {
-      if (electric && points_.space) {
+      if (electric && points_.space && !points_.spaceElectric) {
         break;
       }
       for (const QuantityRow& entry : pointQuantities()) {
@@ -297,8 +297,8 @@ class CsvWriter : public RowWriter {
     }
     appendQuantityCells(text, f, false, digits, points_.space);
     appendConductorCell(text, rowConductor(f));
-    if (!points_.space) {
-      appendQuantityCells(text, f, true, digits, false);
+    if (!points_.space || points_.spaceElectric) {
+      appendQuantityCells(text, f, true, digits, points_.space);
     }
     if (points_.corona) {
       appendCoronaCells(text, f, digits);

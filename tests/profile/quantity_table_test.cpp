@@ -136,7 +136,8 @@ TEST(QuantityTable, EveryRowHasTheReadersOfItsField) {
     EXPECT_EQ(entry.ofPole != nullptr, magnetic && !entry.space) << entry.csvName;
     EXPECT_EQ(entry.ofSection != nullptr, magnetic && !entry.space) << entry.csvName;
     EXPECT_EQ(entry.ofSpace != nullptr, magnetic) << entry.csvName;
-    EXPECT_EQ(entry.ofElectric != nullptr, entry.electric) << entry.csvName;
+    EXPECT_EQ(entry.ofElectric != nullptr, entry.electric && !entry.space) << entry.csvName;
+    EXPECT_EQ(entry.ofSpaceElectric != nullptr, entry.electric) << entry.csvName;
     EXPECT_EQ(entry.ofCorona != nullptr, entry.corona) << entry.csvName;
     EXPECT_FALSE(entry.electric && entry.corona) << entry.csvName;
     EXPECT_FALSE(entry.description.empty()) << entry.csvName;
