@@ -44,7 +44,8 @@ void checkSpaceRun(const CommandLine& line) {
         std::pair{!line.findClearance.empty(), "--find-clearance"},
         std::pair{line.earthResistivityOhmM.has_value(), "--earth-resistivity"},
         std::pair{line.pictures.showSection, "--show-section"}, std::pair{line.pictures.bothFields, "--field both"},
-        std::pair{line.pictures.verticalScale.has_value(), "--vertical-scale"}, std::pair{line.corona, "--corona"}}) {
+        std::pair{line.pictures.verticalScale.has_value(), "--vertical-scale"}, std::pair{line.corona, "--corona"},
+        std::pair{line.lineConstants, "--line-constants"}}) {
     if (given) {
       refuse(option, "", "is of cross-sections, not of lines in three dimensions (--towers, --wires)");
     }

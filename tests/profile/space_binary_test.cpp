@@ -244,6 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PlanProfileWithoutItsEnd", "--towers TOWERS --from 3,4 --step 1", "--to: missing"},
         RefusalCase{"HeightBesideItsOwn", "--towers TOWERS --at 0,1,2 --height 3", "--at X,Y,Z gives its own height"},
         RefusalCase{"StandardInputTwice", "--towers - --wires - --at 0,1,2 </dev/null", "give - once among --towers"},
+        RefusalCase{"LineConstantsOfACrossSection", "--towers TOWERS --line-constants",
+                    "--line-constants: is of cross-sections"},
         RefusalCase{"CoronaOfACrossSection", "--towers TOWERS --at 0,1,2 --corona", "--corona: is of cross-sections"},
         RefusalCase{"RowOfACrossSection", "--towers TOWERS --at 0,1,2 --row -5,5", "--row: is of cross-sections"},
         RefusalCase{"ElectricMapWithoutAVoltage", "--towers TOWERS --grid 0:10:1,0:10:1 --map --field e-resultant",
