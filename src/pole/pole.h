@@ -47,6 +47,9 @@ struct PoleFileLines {
 // The longest line a pole file may have, in bytes, without its line end.
 inline constexpr std::size_t kLongestPoleFileLine = 4096;
 
+// The byte-order mark a pole file may begin with, which is not read.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // Reads a pole file into the table (see the README for the format). A
 // UTF-8 byte-order mark at its start is skipped. Throws PoleError
 // "NAME:LINE: reason" at the first bad line; a line longer than

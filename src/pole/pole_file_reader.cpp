@@ -26,7 +26,6 @@ constexpr std::array<ElectricSlotField, 4> kElectricColumns{
     ElectricSlotField::Kv, ElectricSlotField::Diameter, ElectricSlotField::Bundle, ElectricSlotField::BundleDiameter};
 constexpr std::string_view kElectricColumnNames = "kv diameter bundle bundle-diameter";
 constexpr std::string_view kKeep = "-";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class LineRead { Line, TooLong, End };
 

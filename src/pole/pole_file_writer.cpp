@@ -175,7 +175,8 @@ std::string_view lineEnd(const std::string& text) {
 // A line that changed values made longer than a pole file may hold has its
 // comment moved onto a line of its own just before it, so that the file
 // reads back and keeps every word. (Only a line with a comment can have
-// grown past the limit: values are short.)
+// grown past the limit: values are short.) A byte-order mark stays at the
+// start of the file, before the moved comment.
 std::string withinLineLimit(const std::string& text, std::string_view lineEnd) {
   std::string kept;
   std::size_t from = 0;
@@ -189,8 +190,9 @@ std::string withinLineLimit(const std::string& text, std::string_view lineEnd) {
     }
     const std::size_t hash = body.find('#');
     if (body.size() > kLongestPoleFileLine && hash != std::string_view::npos) {
-      kept += std::string(body.substr(hash)) + std::string(lineEnd);
-      kept += std::string(body.substr(0, hash)) + std::string(line.substr(body.size()));
+      const std::size_t mark = from == 0 && body.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+      kept += std::string(body.substr(0, mark)) + std::string(body.substr(hash)) + std::string(lineEnd);
+      kept += std::string(body.substr(mark, hash - mark)) + std::string(line.substr(body.size()));
     } else {
       kept += line;
     }

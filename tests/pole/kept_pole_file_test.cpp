@@ -143,5 +143,24 @@ TEST(KeptPoleFile, MovesTheCommentOfALineGrownPastTheLimit) {
   EXPECT_EQ(again[1].amps, 123.5F);
 }
 
+// The same on a first line after a byte-order mark: the mark stays at the
+// start of the file, before the moved comment, not before the values.
+TEST(KeptPoleFile, KeepsTheByteOrderMarkFirstWhenTheFirstLineGrows) {
+  const std::string comment = "#" + std::string(kLongestPoleFileLine - 15, 'x');
+  const std::string file = std::string(kByteOrderMark) + "1 - - - - " + comment + "\n";
+  ASSERT_LE(file.size() - 1, kLongestPoleFileLine);
+  const KeptPoleFile read = kept(file);
+  ConductorTable table = read.table;
+  table[1].amps = 123.5F;
+  table[1].heightM = 7.25F;
+  const std::string saved = keptPoleFileText(read, table);
+  EXPECT_EQ(saved, std::string(kByteOrderMark) + comment + "\n1 - 123.5 - 7.25 \n");
+  ConductorTable again = defaults();
+  std::istringstream in(saved);
+  readPoleFile(in, "saved.pole", again);
+  EXPECT_EQ(again[1].amps, 123.5F);
+  EXPECT_EQ(again[1].heightM, 7.25F);
+}
+
 }  // namespace
 }  // namespace quorvel
