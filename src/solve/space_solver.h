@@ -25,7 +25,7 @@ class SpaceSolver {
  public:
   SpaceSolver(PreparedSpace space, SolverSettings settings,
               std::shared_ptr<const PreparedSpaceElectric> electric = nullptr)
-      : space_(std::move(space)), settings_(settings), electric_(std::move(electric)) {}
+      : space_(std::move(space)), settings_(std::move(settings)), electric_(std::move(electric)) {}
 
   [[nodiscard]] PointField solve(const AskedPoint& point) const;
 
