@@ -43,6 +43,7 @@ void addFile(SpaceRunConductors& all, section::SpaceFile file, const std::string
     all.origins.push_back({shownName, std::move(file.pointLines[i])});
     all.paths.push_back(std::move(path));
   }
+  all.towers.insert(all.towers.end(), file.towers.begin(), file.towers.end());
 }
 
 }  // namespace
