@@ -65,7 +65,6 @@ LinesValue::LinesValue(std::vector<SpaceConductor> conductors, std::vector<secti
 const PreparedSpaceElectric* LinesValue::electric() const {
   const std::scoped_lock held(electric_->lock);
   if (!electric_->solved) {
-    electric_->solved = true;
     const bool energised = std::any_of(conductors_.begin(), conductors_.end(),
                                        [](const SpaceConductor& c) { return c.wire.kvLineToLine != 0; });
     if (energised) {
@@ -79,6 +78,8 @@ const PreparedSpaceElectric* LinesValue::electric() const {
             std::make_shared<const PreparedSpaceElectric>(std::move(std::get<PreparedSpaceElectric>(prepared)));
       }
     }
+    // Only once answered: a solve that threw (out of memory) is tried again.
+    electric_->solved = true;
   }
   if (!electric_->refusal.empty()) {
     throw SectionRefused(electric_->refusal);
