@@ -117,4 +117,54 @@ void BM_SpaceProfilePeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_SpaceProfilePeakMemory)->Arg(10)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The tower file of a ten-span double-circuit line along +x, its towers
+// 400 m apart: six phases on three cross-arms, sagging 10 m, and two shield
+// wires carrying a little current, sagging 8 m (the line of space_bench).
+std::string tenSpanDoubleCircuit() {
+  struct Arm {
+    const char* name;
+    double offset, height, amps, phaseDeg, sag;
+  };
+  const Arm arms[] = {{"A1", -7, 22, 1000, 0, 10},  {"B1", -8, 29, 1000, -120, 10}, {"C1", -7, 36, 1000, 120, 10},
+                      {"A2", 7, 22, 1000, 120, 10}, {"B2", 8, 29, 1000, -120, 10},  {"C2", 7, 36, 1000, 0, 10},
+                      {"S1", -5, 43, 30, 0, 8},     {"S2", 5, 43, 30, 0, 8}};
+  std::string text = "line,tower,x,y,rotation,conductor,offset,height,amps,phase,diameter_mm,sag\n";
+  for (int t = 0; t <= 10; ++t) {
+    for (const Arm& arm : arms) {
+      text += "L," + std::to_string(t + 1) + "," + std::to_string(400 * t) + ",0,0," + arm.name + "," +
+              std::to_string(arm.offset) + "," + std::to_string(arm.height) + ",";
+      text += t == 0 ? std::to_string(arm.amps) + "," + std::to_string(arm.phaseDeg) + ",30," : ",,,";
+      text += t < 10 ? std::to_string(arm.sag) + "\n" : "\n";
+    }
+  }
+  return text;
+}
+
+// That line through the whole program on its threads: a plan grid 1,000
+// points along it by 40 or 400 across, at 1 m, written as CSV to /dev/null;
+// its time and its peak memory, the same for both.
+void BM_SpaceDoubleCircuitPlanGridProfile(benchmark::State& state) {
+  const std::string towers = (std::filesystem::temp_directory_path() / "quorvel-ten-span-bench.csv").string();
+  std::ofstream(towers) << tenSpanDoubleCircuit();
+  const bool few = state.range(0) == 40;
+  long peak = 0;
+  for (auto _ : state) {
+    try {
+      peak = peakOfProfile({"--towers", towers, "--grid", few ? "0:3996:4,-200:190:10" : "0:3996:4,-200:199:1",
+                            "--height", "1", "--csv"});
+    } catch (const std::exception& failure) {
+      state.SkipWithError(failure.what());
+      return;
+    }
+  }
+  state.counters["points"] = 1000.0 * static_cast<double>(state.range(0));
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024;
+}
+BENCHMARK(BM_SpaceDoubleCircuitPlanGridProfile)
+    ->Arg(40)
+    ->Arg(400)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "lines_value.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "machine/usable_cpus.h"
 #include "section/section_file.h"
 #include "section/tower_file.h"
 #include "section/wire_file.h"
@@ -59,6 +61,31 @@ LinesValue::LinesValue(std::vector<SpaceConductor> conductors, std::vector<secti
       origins_(std::move(origins)),
       radiusM_(radiusM),
       prepared_(preparedOf(conductors_, origins_, radiusM)) {}
+
+const PreparedSpaceElectric* LinesValue::electric() const {
+  const std::scoped_lock held(electric_->lock);
+  if (!electric_->solved) {
+    const bool energised = std::any_of(conductors_.begin(), conductors_.end(),
+                                       [](const SpaceConductor& c) { return c.wire.kvLineToLine != 0; });
+    if (energised) {
+      SpaceElectricSettings settings;
+      settings.threads = quorvel::usableCpuCount();
+      SpaceElectricPreparation prepared = PreparedSpaceElectric::prepare(conductors_, settings);
+      if (const auto* problem = std::get_if<SpaceElectricProblem>(&prepared)) {
+        electric_->refusal = section::spaceElectricProblemMessage(*problem, conductors_, origins_);
+      } else {
+        electric_->prepared =
+            std::make_shared<const PreparedSpaceElectric>(std::move(std::get<PreparedSpaceElectric>(prepared)));
+      }
+    }
+    // Only once answered: a solve that threw (out of memory) is tried again.
+    electric_->solved = true;
+  }
+  if (!electric_->refusal.empty()) {
+    throw SectionRefused(electric_->refusal);
+  }
+  return electric_->prepared.get();
+}
 
 LinesValue LinesValue::operator+(const LinesValue& other) const {
   std::vector<SpaceConductor> conductors = conductors_;

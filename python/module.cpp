@@ -13,6 +13,7 @@
 #include <numbers>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -256,21 +257,26 @@ SectionValue makeSection(const py::args& args, const py::kwargs& kwargs) {
 
 // The arrays of one call, laid one after the other in one block of
 // memory, left as they are until the solve writes each element once. The
-// block goes back when the last of them is gone.
+// block goes back when the last of them is gone. It holds `doubles` arrays
+// of doubles, `complexes` of complex numbers and one of bytes (the status).
 class ResultArrays {
  public:
-  explicit ResultArrays(std::size_t count) : count_(count) {
-    const std::size_t doubles = quorvel::python::moduleQuantityCount();
-    const std::size_t bytes =
-        doubles * aligned(count * sizeof(double)) + 4 * aligned(count * sizeof(std::complex<double>)) + aligned(count);
+  ResultArrays(std::size_t count, std::size_t doubles, std::size_t complexes) : count_(count) {
+    const std::size_t bytes = doubles * aligned(count * sizeof(double)) +
+                              complexes * aligned(count * sizeof(std::complex<double>)) + aligned(count);
     void* block = quorvel::python::takeResultBlock(bytes);
     owner_ = py::capsule(block, [](void* given) { quorvel::python::giveBackResultBlock(given); });
     next_ = static_cast<std::byte*>(block);
+    end_ = next_ + bytes;
   }
 
   template <typename T>
   py::array_t<T, py::array::c_style> array(const std::vector<py::ssize_t>& shape) {
     T* data = reinterpret_cast<T*>(next_);
+    // An array more than the block was taken for is the caller's slip.
+    if (aligned(count_ * sizeof(T)) > static_cast<std::size_t>(end_ - next_)) {
+      throw std::logic_error("the result's arrays outgrow their block");
+    }
     next_ += aligned(count_ * sizeof(T));
     return py::array_t<T, py::array::c_style>(shape, data, owner_);
   }
@@ -281,6 +287,7 @@ class ResultArrays {
   std::size_t count_;
   py::capsule owner_;
   std::byte* next_ = nullptr;
+  std::byte* end_ = nullptr;
 };
 
 // Where point i of an array of `shape` (C order) is: "x", "x[3]", "x[1, 2]".
@@ -351,7 +358,7 @@ Fields fieldsAt(const SectionValue& section, const py::object& x, const py::obje
   const BroadcastPoints points = broadcastPoints(x, y);
   const std::vector<py::ssize_t>& shape = points.shape;
   const auto count = static_cast<std::size_t>(points.xs.size());
-  ResultArrays result(count);
+  ResultArrays result(count, quorvel::python::moduleQuantityCount(), 4);
   Fields f{{},
            result.array<std::complex<double>>(shape),
            result.array<std::complex<double>>(shape),
@@ -595,8 +602,8 @@ message quorvel-profile prints.
 Lines are conductors in three dimensions (towers, sagged spans, buses):
 quorvel.Lines(paths, ...) from arrays, read_towers(path) and
 read_wires(path) from the files quorvel-profile --towers and --wires read;
-Lines.fields(x, y, z) gives their magnetic field, the same quantities and
-the phasors bx, by and bz, as a LineFields.
+Lines.fields(x, y, z) gives their fields, the same quantities and the
+phasors bx, by, bz and ex, ey, ez, as a LineFields.
 
 Status codes, one a point in Fields.status: OK (both fields),
 INSIDE_CONDUCTOR (within a conductor: every value NaN), NO_ELECTRIC_FIELD
@@ -1049,10 +1056,10 @@ of (columns it does not know, a likely slip) is a UserWarning.)");
 
 // The arrays of one call of Lines.fields, each of the points' shape: one
 // per quantity of the table that lines have (None for the others), the
-// three phasors and the status.
+// six phasors and the status.
 struct LineFields {
   std::array<py::object, quorvel::profile::kQuantityCount> quantities;
-  Complexes bx, by, bz;
+  Complexes bx, by, bz, ex, ey, ez;
   Statuses status;
 };
 
@@ -1088,8 +1095,11 @@ LineFields lineFieldsAt(const LinesValue& lines, const py::object& x, const py::
   const SpacePoints points = broadcastSpacePoints(x, y, z);
   const std::vector<py::ssize_t>& shape = points.shape;
   const auto count = static_cast<std::size_t>(points.coordinates[0].size());
-  ResultArrays result(count);
+  ResultArrays result(count, quorvel::python::linesQuantityCount(), 6);
   LineFields f{{},
+               result.array<std::complex<double>>(shape),
+               result.array<std::complex<double>>(shape),
+               result.array<std::complex<double>>(shape),
                result.array<std::complex<double>>(shape),
                result.array<std::complex<double>>(shape),
                result.array<std::complex<double>>(shape),
@@ -1109,9 +1119,14 @@ LineFields lineFieldsAt(const LinesValue& lines, const py::object& x, const py::
   arrays.bx = f.bx.mutable_data();
   arrays.by = f.by.mutable_data();
   arrays.bz = f.bz.mutable_data();
+  arrays.ex = f.ex.mutable_data();
+  arrays.ey = f.ey.mutable_data();
+  arrays.ez = f.ez.mutable_data();
   arrays.status = f.status.mutable_data();
   {
+    // The first call solves the charges, which may take seconds.
     const py::gil_scoped_release unlocked;
+    arrays.electric = lines.electric();
     quorvel::python::solveSpaceFields(lines.prepared(), arrays, threads);
   }
   return f;
@@ -1227,19 +1242,20 @@ columns: the electrical columns of a section file by their keywords (name,
   circuit, amps, phase, current_phase, kv, diameter, bundle, ...), one value
   each or one for all, with a section file's rules.
 
-Lines.fields(x, y, z) gives the magnetic field at points of any shape,
-broadcast together. read_towers(path) and read_wires(path) read the files
+Lines.fields(x, y, z) gives both fields at points of any shape,
+broadcast together (the electric one where a conductor has a voltage,
+its charges solved on the first call). read_towers(path) and read_wires(path) read the files
 quorvel-profile --towers and --wires read; lines add with +. Raises
 ValueError with quorvel-profile's message for a set it refuses.)";
 
-constexpr const char* kLineFieldsDoc = R"(The magnetic field at the points (x, y, z), in metres, z above the ground.
+constexpr const char* kLineFieldsDoc = R"(Both fields at the points (x, y, z), in metres, z above the ground.
 
 x, y and z are numbers or arrays of any shape, broadcast together; every
 array of the result has the broadcast shape. threads=0 uses one thread per
 core for large inputs; give a number to use at most that many.)";
 
 std::string lineFieldsClassDoc() {
-  std::string doc = "The magnetic field of lines at an array of points, each attribute an array of their shape.\n\n";
+  std::string doc = "The fields of lines at an array of points, each attribute an array of their shape.\n\n";
   for (const quorvel::profile::QuantityRow& entry : quorvel::profile::pointQuantities()) {
     if (quorvel::python::inLines(entry)) {
       doc += std::string(entry.csvName) + ": " + std::string(entry.description) + "\n";
@@ -1247,7 +1263,9 @@ std::string lineFieldsClassDoc() {
   }
   return doc + R"(bx, by, bz: the complex RMS phasors of the field's components, mG: x and y
   in plan, z up; resultant_mG == sqrt(|bx|^2 + |by|^2 + |bz|^2).
-status: int8, quorvel.OK, INSIDE_CONDUCTOR or BEYOND_RANGE; NaN stands
+ex, ey, ez: the electric field's complex RMS phasors, kV/m, the same axes.
+status: int8, quorvel.OK, INSIDE_CONDUCTOR, NO_ELECTRIC_FIELD (below the
+  ground, or no conductor has a voltage) or BEYOND_RANGE; NaN stands
   where a point has no value.
 quantities: the names of the quantities' attributes, in the order of
   quorvel-profile's CSV columns.)";
@@ -1269,6 +1287,9 @@ void bindLineFields(py::module_& m) {
   fields.def_readonly("bx", &LineFields::bx, "The field's x component (in plan), complex RMS mG.")
       .def_readonly("by", &LineFields::by, "The field's y component (in plan), complex RMS mG.")
       .def_readonly("bz", &LineFields::bz, "The field's vertical component (upwards), complex RMS mG.")
+      .def_readonly("ex", &LineFields::ex, "The electric field's x component (in plan), complex RMS kV/m.")
+      .def_readonly("ey", &LineFields::ey, "The electric field's y component (in plan), complex RMS kV/m.")
+      .def_readonly("ez", &LineFields::ez, "The electric field's vertical component (upwards), complex RMS kV/m.")
       .def_readonly("status", &LineFields::status, "What is known at each point (quorvel.OK, ...), int8.")
       .def_property_readonly(
           "shape", [](const LineFields& f) { return py::tuple(f.status.attr("shape")); }, "The points' shape.")

@@ -212,11 +212,13 @@ def test_help_and_the_stub_cover_every_public_name():
     stubbed = {n.targets[0].id if isinstance(n, ast.Assign) else getattr(n, "name", None)
                for n in stub.body} | {n.target.id for n in stub.body if isinstance(n, ast.AnnAssign)}
     assert set(public) <= stubbed
-    members = {n.name if hasattr(n, "name") else n.target.id
-               for n in stub.body if isinstance(n, ast.ClassDef)
-               for n in n.body if hasattr(n, "name") or isinstance(n, ast.AnnAssign)}
+    # Each class's members in its own class of the stub.
+    members = {c.name: {n.name if hasattr(n, "name") else n.target.id
+                        for n in c.body if hasattr(n, "name") or isinstance(n, ast.AnnAssign)}
+               for c in stub.body if isinstance(c, ast.ClassDef)}
     for cls in (quorvel.Section, quorvel.Fields, quorvel.LineConstants, quorvel.Lines, quorvel.LineFields, quorvel.Corona):
-        assert {n for n in dir(cls) if not n.startswith("_")} <= members
+        missing = {n for n in dir(cls) if not n.startswith("_")} - members.get(cls.__name__, set())
+        assert not missing, f"{cls.__name__}: {sorted(missing)}"
 
 
 def test_a_result_keeps_its_values_while_later_calls_reuse_memory():

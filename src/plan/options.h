@@ -30,6 +30,7 @@
 #include "solve/point_solver.h"
 #include "solve/run_conductors.h"
 #include "values/plan_polygon.h"
+#include "values/tower_place.h"
 
 // The command line of quorvel-profile. Parsing reads the options as
 // getopt_long does (--name VALUE, --name=VALUE, an unambiguous prefix of a
@@ -281,6 +282,8 @@ struct ProfileRun {
   // gives it (its circuit), none for a wire file's: a plan map marks a
   // line's towers.
   std::vector<std::optional<std::string>> towerLines;
+  // The tower files' towers, each where it stands with its own number.
+  std::vector<TowerPlace> towers;
 };
 
 // The file name that stands for standard output ("--svg -").

@@ -181,6 +181,7 @@ void prepareConductors(const CommandLine& line, const FileOpener& open, ProfileR
     }
     run.space = preparedSpace(space, static_cast<double>(run.settings.radiusM));
     run.towerLines = towerLinesOf(line, space);
+    run.towers = std::move(space.towers);
     run.spaceElectric = preparedSpaceElectric(space, std::max(1U, std::thread::hardware_concurrency()));
     run.spaceConductors = std::move(space.paths);
     run.conductors = std::move(space.run);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "section/conductor_phrase.h"
 #include "values/escaped_text.h"
 
 namespace quorvel::section {
@@ -56,6 +57,29 @@ std::string what(const SpaceProblem& problem, std::span<const SpaceConductor> co
 std::string spaceProblemMessage(const SpaceProblem& problem, std::span<const SpaceConductor> conductors,
                                 std::span<const SpaceOrigin> origins) {
   return where(origins, problem.conductor, problem.point) + what(problem, conductors, origins);
+}
+
+std::string spaceElectricReason(SpaceElectricProblem::Kind kind) {
+  switch (kind) {
+    case SpaceElectricProblem::Kind::NotFinite:
+      return "a coordinate, sag, phase or voltage is not a finite number";
+    case SpaceElectricProblem::Kind::NoDiameter:
+      return "it has a voltage or stands in the electric field but no diameter above 0";
+    case SpaceElectricProblem::Kind::BadBundle:
+      return "its bundle's subconductors touch or overlap (or it has none)";
+    case SpaceElectricProblem::Kind::ReachesGround:
+      return "it comes within its own radius of the ground";
+    case SpaceElectricProblem::Kind::Singular:
+      return "the charges of the conductors have no single solution";
+  }
+  return "";
+}
+
+std::string spaceElectricProblemMessage(const SpaceElectricProblem& problem, std::span<const SpaceConductor> conductors,
+                                        std::span<const SpaceOrigin> origins) {
+  const std::size_t c = problem.conductor;
+  const std::string phrase = c < conductors.size() ? conductorPhrase(conductors[c].wire, "") : "a conductor";
+  return where(origins, c, 0) + "electric field: " + phrase + ": " + spaceElectricReason(problem.kind);
 }
 
 }  // namespace quorvel::section

@@ -10,6 +10,7 @@
 #include "engine/conductor.h"
 #include "engine/space_conductor.h"
 #include "section/space_columns.h"
+#include "values/tower_place.h"
 
 // The rows of a tower or wire file read through its column table, as
 // section files are read (csv_records.h: a byte-order mark, comments,
@@ -37,9 +38,11 @@ struct SpaceRows {
 
 // The conductors a tower or wire file gives, with where each came from:
 // the file and the line of each point's row, for messages about them.
+// A tower file's towers too, each line's in its order along the line.
 struct SpaceFile {
   std::vector<SpaceConductor> conductors;
   std::vector<std::vector<int>> pointLines;
+  std::vector<TowerPlace> towers;
   std::vector<std::string> warnings;
 };
 

@@ -184,6 +184,9 @@ class TowerReader {
       file.conductors.push_back(std::move(conductor));
       file.pointLines.push_back(std::move(rowLines));
     }
+    for (const Tower& tower : line.towers) {
+      file.towers.push_back({line.name, tower.number, {tower.xM, tower.yM}});
+    }
   }
 
   const SpaceRows& read_;

@@ -18,7 +18,8 @@
 // blank or equal on its later ones. `sag` (or `midspan_height`) on a
 // tower's row is that of the span to the line's next tower. Each conductor
 // is named "LINE/CONDUCTOR", its circuit is its line, and its current
-// flows from the first tower towards the last.
+// flows from the first tower towards the last. The towers are kept too,
+// each where it stands with its own number, for the plan map.
 
 namespace quorvel::section {
 

@@ -43,6 +43,7 @@ void addFile(SpaceRunConductors& all, section::SpaceFile file, const std::string
     all.origins.push_back({shownName, std::move(file.pointLines[i])});
     all.paths.push_back(std::move(path));
   }
+  all.towers.insert(all.towers.end(), file.towers.begin(), file.towers.end());
 }
 
 }  // namespace
@@ -77,26 +78,6 @@ PreparedSpace preparedSpace(SpaceRunConductors& conductors, double radiusM) {
   return std::get<PreparedSpace>(std::move(prepared));
 }
 
-namespace {
-
-std::string spaceElectricReason(SpaceElectricProblem::Kind kind) {
-  switch (kind) {
-    case SpaceElectricProblem::Kind::NotFinite:
-      return "a coordinate, sag, phase or voltage is not a finite number";
-    case SpaceElectricProblem::Kind::NoDiameter:
-      return "it has a voltage or stands in the electric field but no diameter above 0";
-    case SpaceElectricProblem::Kind::BadBundle:
-      return "its bundle's subconductors touch or overlap (or it has none)";
-    case SpaceElectricProblem::Kind::ReachesGround:
-      return "it comes within its own radius of the ground";
-    case SpaceElectricProblem::Kind::Singular:
-      return "the charges of the conductors have no single solution";
-  }
-  return "";
-}
-
-}  // namespace
-
 std::shared_ptr<const PreparedSpaceElectric> preparedSpaceElectric(const SpaceRunConductors& conductors,
                                                                    unsigned threads) {
   const bool energised = std::any_of(conductors.paths.begin(), conductors.paths.end(),
@@ -111,7 +92,7 @@ std::shared_ptr<const PreparedSpaceElectric> preparedSpaceElectric(const SpaceRu
     const std::size_t c = problem->conductor;
     const std::string& origin = c < conductors.run.origins.size() ? conductors.run.origins[c] : std::string();
     const std::string& phrase = c < conductors.run.phrases.size() ? conductors.run.phrases[c] : std::string();
-    throw ProfileError(origin + ": electric field: " + phrase + ": " + spaceElectricReason(problem->kind));
+    throw ProfileError(origin + ": electric field: " + phrase + ": " + section::spaceElectricReason(problem->kind));
   }
   return std::make_shared<const PreparedSpaceElectric>(std::get<PreparedSpaceElectric>(std::move(prepared)));
 }

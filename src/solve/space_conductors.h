@@ -9,6 +9,7 @@
 #include "files/file_opener.h"
 #include "section/space_problem.h"
 #include "solve/run_conductors.h"
+#include "values/tower_place.h"
 
 // The conductors of lines in three dimensions of a run: every tower file's
 // and every wire file's, in the order given, each named for the outputs
@@ -22,6 +23,7 @@ struct SpaceRunConductors {
   RunConductors run;
   std::vector<SpaceConductor> paths;
   std::vector<section::SpaceOrigin> origins;
+  std::vector<TowerPlace> towers;  // the tower files' towers, in the order read
 };
 
 // Reads the files; a tower file's conductors go on beyond their end towers

@@ -531,7 +531,7 @@ class PictureFilesWriter : public RowWriter {
       options.valueUnit = shownUnit(run_).unit;
       options.viewNote = viewNote(run_);
       if (run_.space) {
-        options.plan = planFeaturesOf(run_.spaceConductors, run_.towerLines, run_.footprints);
+        options.plan = planFeaturesOf(run_.spaceConductors, run_.towerLines, run_.towers, run_.footprints);
       } else {
         options.conductors = conductorMarks(run_);
       }

@@ -8,12 +8,13 @@
 #include "engine/space_conductor.h"
 #include "pictures/plan_map.h"
 #include "values/plan_polygon.h"
+#include "values/tower_place.h"
 
 // What a plan map draws of a run's lines in three dimensions: every
 // conductor's path seen from above, the towers of each line of a tower file
-// marked where its conductors' attachments are centred and named by line
-// and order ("L1 T3"), a wire of a wire file named by its name, and the
-// footprints.
+// marked where they stand and named by line and their own number ("L1 T3"
+// for the file's tower 3 of line L1), a wire of a wire file named by its
+// name, and the footprints.
 
 namespace quorvel::profile {
 
@@ -23,6 +24,7 @@ namespace quorvel::profile {
 using TowerLineOf = std::vector<std::optional<std::string>>;
 
 [[nodiscard]] pictures::PlanFeatures planFeaturesOf(std::span<const SpaceConductor> conductors,
-                                                    const TowerLineOf& lines, std::span<const Footprint> footprints);
+                                                    const TowerLineOf& lines, std::span<const TowerPlace> towers,
+                                                    std::span<const Footprint> footprints);
 
 }  // namespace quorvel::profile

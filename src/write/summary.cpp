@@ -98,8 +98,51 @@ double distanceToPiece(const SpacePoint& p, const SurfaceClearance::Piece& piece
 }  // namespace
 
 bool SurfaceClearance::clears(const SpacePoint& point) const {
-  return std::all_of(pieces.begin(), pieces.end(),
-                     [&](const Piece& piece) { return distanceToPiece(point, piece) - piece.radius >= clearanceM; });
+  const auto clearsPiece = [&](const Piece& piece) {
+    return distanceToPiece(point, piece) - piece.radius >= clearanceM;
+  };
+  if (runs.empty()) {
+    return std::all_of(pieces.begin(), pieces.end(), clearsPiece);
+  }
+  return std::all_of(runs.begin(), runs.end(), [&](const PieceRun& run) {
+    const bool outside = run.bounded && (point.xM < run.low.xM || point.xM > run.high.xM || point.yM < run.low.yM ||
+                                         point.yM > run.high.yM || point.zM < run.low.zM || point.zM > run.high.zM);
+    return outside || std::all_of(pieces.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                                  pieces.begin() + static_cast<std::ptrdiff_t>(run.end), clearsPiece);
+  });
+}
+
+void SurfaceClearance::indexPieces() {
+  // Long enough that a grid point tests few boxes, short enough that a
+  // box stays close about its pieces along a span.
+  constexpr std::size_t kPiecesPerRun = 32;
+  runs.clear();
+  for (std::size_t i = 0; i < pieces.size();) {
+    PieceRun run{i, i, true, pieces[i].from, pieces[i].from};
+    double reach = 0;
+    while (run.end < pieces.size() && run.end - run.begin < kPiecesPerRun) {
+      const Piece& piece = pieces[run.end];
+      const bool unbounded = piece.infiniteBefore || piece.infiniteAfter;
+      if (unbounded != !run.bounded && run.end > run.begin) {
+        break;
+      }
+      run.bounded = !unbounded;
+      ++run.end;
+      reach = std::max(reach, piece.radius + clearanceM);
+      for (const SpacePoint& p : {piece.from, piece.to}) {
+        run.low = {std::min(run.low.xM, p.xM), std::min(run.low.yM, p.yM), std::min(run.low.zM, p.zM)};
+        run.high = {std::max(run.high.xM, p.xM), std::max(run.high.yM, p.yM), std::max(run.high.zM, p.zM)};
+      }
+    }
+    // Widened by the reach and a margin beyond the distances' rounding, so
+    // that a point outside is surely clear of every piece within.
+    const auto widened = [&](double v, double by) { return v + by + std::abs(v) * 1e-9; };
+    const double by = reach * (1 + 1e-9) + 1e-9;
+    run.low = {-widened(-run.low.xM, by), -widened(-run.low.yM, by), -widened(-run.low.zM, by)};
+    run.high = {widened(run.high.xM, by), widened(run.high.yM, by), widened(run.high.zM, by)};
+    runs.push_back(run);
+    i = run.end;
+  }
 }
 
 Summary::Summary(ExposureLimit limit, LimitOn limitOn, Unit unit, ConductorPhrases phrases, bool microteslaFirst)

@@ -48,6 +48,22 @@ struct SurfaceClearance {
     double radius = 0;
   };
   std::vector<Piece> pieces;
+  // Runs of consecutive pieces (neighbours along a conductor) with the box
+  // that holds them and their reach (radius and clearance): a point outside
+  // a run's box clears all of its pieces without their distances, which
+  // would otherwise cost a grid point a distance per piece. An unbounded
+  // box holds a piece that goes on to infinity. Made by indexPieces().
+  struct PieceRun {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool bounded = true;
+    SpacePoint low;
+    SpacePoint high;
+  };
+  std::vector<PieceRun> runs;
+
+  // Groups the pieces into runs (once `pieces` and the clearance are set).
+  void indexPieces();
 
   // Whether a point (meters) is at least the clearance from every surface.
   [[nodiscard]] bool clears(double x, double y) const;
@@ -92,7 +108,10 @@ class Summary {
 
   // Leaves the points within the clearance out of the highest values and
   // the verdict (none are, until this is called).
-  void keepClear(SurfaceClearance clearance) { clearance_ = std::move(clearance); }
+  void keepClear(SurfaceClearance clearance) {
+    clearance_ = std::move(clearance);
+    clearance_.indexPieces();
+  }
 
   // Has the text name every stretch of points where a field exceeds its
   // limit, after its margin (as --check asks).
@@ -216,7 +235,7 @@ class Summary {
   [[nodiscard]] std::string limitText() const;
 
   // The points nearer a conductor than the clearance, and those judged.
-  SurfaceClearance clearance_{0, {0, Unit::Meters}, {}, {}};
+  SurfaceClearance clearance_{0, {0, Unit::Meters}, {}, {}, {}};
   std::size_t nearer_ = 0;
   std::size_t judged_ = 0;
   [[nodiscard]] std::string clearanceText() const;

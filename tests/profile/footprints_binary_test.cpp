@@ -133,6 +133,26 @@ TEST_F(Footprints, AreDrawnOnThePlanMapWithTheTowers) {
   EXPECT_NE(picture.find("height 1 m"), std::string::npos);
 }
 
+TEST_F(Footprints, TheMapNamesTowersByTheFilesOwnNumbers) {
+  // Towers numbered 10, 20 and 30, the last one's rows first, with a
+  // one-sided cross-arm.
+  std::ofstream(towers_) << "line,tower,x,y,rotation,conductor,offset,height,amps,phase\n"
+                            "L1,30,100,60,30,A,4,20,,\nL1,30,100,60,30,B,9,20,,\n"
+                            "L1,10,-100,-30,0,A,4,20,800,0\nL1,10,-100,-30,0,B,9,20,800,180\n"
+                            "L1,20,0,0,20,A,4,20,,\nL1,20,0,0,20,B,9,20,,\n";
+  const std::string svg = out_ + ".svg";
+  const Outcome run = runProfile("--towers " + towers_ + " " + kGrid + " --svg " + svg);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string picture = fileText(svg);
+  std::remove(svg.c_str());
+  for (const std::string text : {"L1 T10", "L1 T20", "L1 T30"}) {
+    EXPECT_NE(picture.find(">" + text + "</text>"), std::string::npos) << text;
+  }
+  for (const std::string text : {"L1 T1", "L1 T2", "L1 T3"}) {
+    EXPECT_EQ(picture.find(">" + text + "</text>"), std::string::npos) << text;
+  }
+}
+
 TEST_F(Footprints, AreRefusedWhereTheyCannotBeJudged) {
   const std::string bad = footprints_ + ".bad";
   std::ofstream(bad) << "name,x,y\na,0,0\na,10,10\na,10,0\na,0,10\n";
