@@ -257,7 +257,8 @@ struct SpaceElectricAssembly {
   // coefficients are taken (semiInfiniteCorrection).
   [[nodiscard]] double endCorrection(const ContinuedEnd& end, const ChargePiece& at) const {
     const Vector& u = end.direction;
-    const double t = (at.middleX - end.end.xM) * u.x + (at.middleY - end.end.yM) * u.y + (at.middleZ - end.end.zM) * u.z;
+    const double t =
+        (at.middleX - end.end.xM) * u.x + (at.middleY - end.end.yM) * u.y + (at.middleZ - end.end.zM) * u.z;
     return semiInfiniteCorrection(-t - at.lengthM / 2, at.lengthM, radii[end.conductor].equivalentM);
   }
 

@@ -270,6 +270,70 @@ TEST(SpaceElectric, EachSurfaceIsAtItsConductorsVoltage) {
   EXPECT_TRUE(shieldCharged);
 }
 
+// --- An end in the air -------------------------------------------------------
+
+// A level three-phase line of two spans of 60 m, ending in the air at both
+// ends.
+const std::vector<CrossConductor> kEndingSection = {
+    {-8, 20, 400, 0, 0.0318}, {0, 20, 400, -120, 0.0318}, {8, 20, 400, 120, 0.0318}};
+
+std::vector<SpaceConductor> endingLine() { return lineOf(kEndingSection, -60, 60, 60); }
+
+// Much finer pieces than the program's, along the line and at its ends.
+SpaceElectricSettings finerSettings() {
+  SpaceElectricSettings finer;
+  finer.longestPieceM = 0.125;
+  finer.endHalvings = 9;
+  return finer;
+}
+
+// Within 20 m of an end in the air, 1 m from a conductor (below, beside,
+// above it and beyond its end), the field is within 1e-4 of a solve with
+// pieces eight times finer.
+TEST(SpaceElectric, NearAnEndInTheAirTheFieldKeepsToAFinerSolve) {
+  const PreparedSpaceElectric own = preparedOrFail(endingLine(), {});
+  const PreparedSpaceElectric finer = preparedOrFail(endingLine(), finerSettings());
+  ASSERT_GT(finer.solvedPieces(), 2 * own.solvedPieces());
+  const CrossConductor& outer = kEndingSection[2];
+  std::vector<SpacePoint> points;
+  for (double back = 0; back <= 20; back += 0.5) {
+    const double x = 60 - back;
+    for (const SpacePoint& p :
+         {SpacePoint{x, outer.y, outer.height - 1}, SpacePoint{x, outer.y + 1, outer.height},
+          SpacePoint{x, outer.y, outer.height + 1}, SpacePoint{-x, 0, kEndingSection[1].height - 1}}) {
+      points.push_back(p);
+    }
+  }
+  points.push_back({61, outer.y, outer.height});
+  points.push_back({-61, 0, kEndingSection[1].height});
+  double largest = 0;
+  for (const SpacePoint& p : points) {
+    const SpaceElectricField a = own.at(p);
+    const SpaceElectricField b = finer.at(p);
+    ASSERT_EQ(a.status, SpaceElectricField::Status::Ok);
+    largest = std::max(largest, componentsApart(a, b));
+  }
+  EXPECT_LT(largest, 1e-4);
+}
+
+// The highest surface gradient of a line ending in the air lies within a
+// meter of an end, above the section's (the charge crowds towards the
+// end), and the same, to 1%, with pieces eight times finer.
+TEST(SpaceElectric, TheSurfaceGradientNearAnEndSettles) {
+  const PreparedSpaceElectric own = preparedOrFail(endingLine(), {});
+  const PreparedSpaceElectric finer = preparedOrFail(endingLine(), finerSettings());
+  const PreparedElectricPole section = sectionOf(kEndingSection);
+  ASSERT_EQ(own.gradients().size(), kEndingSection.size());
+  ASSERT_EQ(finer.gradients().size(), kEndingSection.size());
+  for (std::size_t i = 0; i < kEndingSection.size(); ++i) {
+    const SpaceGradient& got = own.gradients()[i];
+    const SurfaceGradient flat = surfaceGradient(section.charges()[i].coulombsPerM, kEndingSection[i].diameter, 1, 0);
+    EXPECT_GT(std::abs(got.where.xM), 59) << "conductor " << i;
+    EXPECT_GT(got.maxKvCm, 1.05 * flat.maxKvCm) << "conductor " << i;
+    EXPECT_NEAR(got.maxKvCm, finer.gradients()[i].maxKvCm, 0.01 * got.maxKvCm) << "conductor " << i;
+  }
+}
+
 // Beyond the dense bound the charges are solved iteratively, within 1e-6
 // of the dense solve.
 TEST(SpaceElectric, TheIterativeSolveKeepsToTheDenseOne) {
