@@ -17,11 +17,13 @@
 // the ground. The charges are those for which the average potential over
 // each piece is its conductor's voltage (kV / sqrt 3 at its phase angle, 0
 // for a grounded wire): Galerkin's method with one constant per piece, the
-// average taken at the piece's middle, so that the potential coefficients
-// form a real symmetric matrix. A piece's potential on its own conductor
-// is taken at the conductor's surface (its radius, a bundle's equivalent
-// radius, added in quadrature to the distance from the axis), as a
-// section's own coefficient is; on the others', at their axes.
+// average taken at the piece's middle, and exactly between pieces of one
+// conductor (whose own potentials vary fastest over each other), so that
+// the potential coefficients form a real symmetric matrix. A piece's
+// potential on its own conductor is taken at the conductor's surface (its
+// radius, a bundle's equivalent radius, added in quadrature to the
+// distance from the axis), as a section's own coefficient is; on the
+// others', at their axes.
 //
 // Up to `denseMostPieces` the system is solved dense and direct
 // (Cholesky); beyond it by conjugate gradients, preconditioned by the
