@@ -11,6 +11,7 @@
 
 #include "engine/electric_field.h"
 #include "engine/prepared_space_electric.h"
+#include "engine/space_charge_solve.h"
 #include "engine/surface_gradient.h"
 
 namespace quorvel {
@@ -271,6 +272,72 @@ TEST(SpaceElectric, EachSurfaceIsAtItsConductorsVoltage) {
 }
 
 // --- An end in the air -------------------------------------------------------
+
+// A piece along x at height 20 m of a conductor of radius 0.016 m.
+ChargePiece levelPiece(double startM, double lengthM) {
+  ChargePiece p;
+  p.startX = startM;
+  p.startZ = 20;
+  p.ux = 1;
+  p.lengthM = lengthM;
+  p.middleX = startM + lengthM / 2;
+  p.middleZ = 20;
+  p.radiusSq = 0.016 * 0.016;
+  return p;
+}
+
+// j's potential less its image's (the surface distance added in
+// quadrature) at x on the axis, per unit charge per meter, summed over i
+// by the midpoint rule on many points: Galerkin's coefficient.
+double galerkinBySum(const ChargePiece& i, const ChargePiece& j) {
+  const int points = 40000;
+  const double a = std::sqrt(j.radiusSq);
+  const double b = 2 * j.startZ;
+  double sum = 0;
+  for (int k = 0; k < points; ++k) {
+    const double x = i.startX + (k + 0.5) * i.lengthM / points;
+    const double to = j.startX + j.lengthM - x;
+    const double from = j.startX - x;
+    sum += std::asinh(to / a) - std::asinh(from / a) - std::asinh(to / b) + std::asinh(from / b);
+  }
+  return sum * i.lengthM / points;
+}
+
+// Two pieces of one conductor, alike or not in length, neighbours, apart
+// and far apart: the coefficient is Galerkin's, to 1e-6 of the first's
+// own.
+TEST(SpaceElectric, CoefficientsOfOneConductorAreGalerkins) {
+  struct Pair {
+    double iLength, jStart, jLength;
+  };
+  for (const Pair& pair : {Pair{1, 0, 1}, Pair{1, 1, 0.5}, Pair{0.25, 0.25, 1}, Pair{0.125, -0.5, 0.5},
+                           Pair{0.5, 2, 0.25}, Pair{1, 30, 1}}) {
+    const ChargePiece i = levelPiece(0, pair.iLength);
+    const ChargePiece j = levelPiece(pair.jStart, pair.jLength);
+    const double own = galerkinBySum(i, i);
+    EXPECT_NEAR(exactCoefficient(i, j), galerkinBySum(i, j), 1e-6 * own)
+        << pair.iLength << " and " << pair.jLength << " at " << pair.jStart;
+  }
+}
+
+// A charge going on to infinity along the line of a piece: the mean of its
+// own potential over the piece, less the same at the piece's middle.
+TEST(SpaceElectric, ASemiInfiniteChargesMeanOverAPiece) {
+  const double a = 0.016;
+  for (const double gap : {0.0, 0.3, 4.0}) {
+    for (const double length : {0.05, 1.0}) {
+      const int points = 40000;
+      // Its potential at s from its start, less a constant: -asinh(s / a).
+      double mean = 0;
+      for (int k = 0; k < points; ++k) {
+        mean -= std::asinh((gap + (k + 0.5) * length / points) / a);
+      }
+      mean *= length / points;
+      const double atMiddle = -length * std::asinh((gap + length / 2) / a);
+      EXPECT_NEAR(semiInfiniteCorrection(gap, length, a), mean - atMiddle, 1e-7 * length) << gap << " " << length;
+    }
+  }
+}
 
 // A level three-phase line of two spans of 60 m, ending in the air at both
 // ends.
