@@ -363,8 +363,8 @@ TEST(SpaceElectric, NearAnEndInTheAirTheFieldKeepsToAFinerSolve) {
   ASSERT_GT(finer.solvedPieces(), 2 * own.solvedPieces());
   const CrossConductor& outer = kEndingSection[2];
   std::vector<SpacePoint> points;
-  for (double back = 0; back <= 20; back += 0.5) {
-    const double x = 60 - back;
+  for (int halfMeters = 0; halfMeters <= 40; ++halfMeters) {
+    const double x = 60 - halfMeters / 2.0;
     for (const SpacePoint& p :
          {SpacePoint{x, outer.y, outer.height - 1}, SpacePoint{x, outer.y + 1, outer.height},
           SpacePoint{x, outer.y, outer.height + 1}, SpacePoint{-x, 0, kEndingSection[1].height - 1}}) {
