@@ -252,6 +252,16 @@ struct SpaceElectricAssembly {
     return semiInfinitePotentialLessImage(t, rho2, imageT, imageRho2);
   }
 
+  // What takes a continued end's potential at the middle of a piece of its
+  // own conductor to Galerkin's mean over the piece, as the pieces'
+  // coefficients are taken (semiInfiniteCorrection).
+  [[nodiscard]] double endCorrection(const ContinuedEnd& end, const ChargePiece& at) const {
+    const Vector& u = end.direction;
+    const double t =
+        (at.middleX - end.end.xM) * u.x + (at.middleY - end.end.yM) * u.y + (at.middleZ - end.end.zM) * u.z;
+    return semiInfiniteCorrection(-t - at.lengthM / 2, at.lengthM, radii[end.conductor].equivalentM);
+  }
+
   // Each piece's length times (4 pi eps0 times its voltage, less the
   // potential the continued ends give it): the real parts, then the
   // imaginary.
@@ -264,6 +274,11 @@ struct SpaceElectricAssembly {
         b -= endCharges[e] * endPotential(ends[e], finite[i]);
       }
       b *= finite[i].lengthM;
+      for (std::size_t e = 0; e < ends.size(); ++e) {
+        if (ends[e].conductor == finite[i].conductor) {
+          b -= endCharges[e] * endCorrection(ends[e], finite[i]);
+        }
+      }
       rhs[i] = b.real();
       rhs[n + i] = b.imag();
     }
@@ -297,17 +312,18 @@ SpacePoint middleOf(const SpaceChargePiece& p) {
 }
 
 // Each conductor's highest surface gradient: from its charge per meter
-// averaged over as many neighbouring pieces as make up its longest piece,
-// so that the pieces cut finer towards an end in the air (where a line
-// charge crowds into the tip a real conductor's fittings do not have)
-// count as the one piece they were cut from.
+// averaged over as many neighbouring pieces as make up `averageM` (or its
+// longest piece, if longer), so that the pieces cut finer towards an end
+// in the air (where a line charge crowds into the tip a real conductor's
+// fittings do not have) count together, and the value does not depend on
+// how finely the end is cut.
 std::vector<SpaceGradient> highestGradients(const SpaceChargePiece* pieces, std::size_t n,
-                                            std::span<const SpaceConductor> conductors) {
+                                            std::span<const SpaceConductor> conductors, double averageM) {
   std::vector<SpaceGradient> gradients;
   for (std::size_t begin = 0; begin < n;) {
     const std::size_t c = pieces[begin].conductor;
     std::size_t end = begin;
-    double longest = 0;
+    double longest = averageM;
     while (end < n && pieces[end].conductor == c) {
       longest = std::max(longest, pieceLength(pieces[end]));
       ++end;
@@ -380,7 +396,7 @@ SpaceElectricPreparation PreparedSpaceElectric::prepare(std::span<const SpaceCon
     const std::complex<double> charge{q[i], q[n + i]};
     addSource(from, to, p.lengthM, {p.ux, p.uy, p.uz}, charge, p.conductor, assembly.radii[p.conductor].outerM);
   }
-  prepared.gradients_ = highestGradients(prepared.pieces_.data(), n, conductors);
+  prepared.gradients_ = highestGradients(prepared.pieces_.data(), n, conductors, settings.gradientLengthM);
   for (std::size_t e = 0; e < assembly.ends.size(); ++e) {
     const ContinuedEnd& end = assembly.ends[e];
     const SpacePoint through{end.end.xM + end.direction.x, end.end.yM + end.direction.y, end.end.zM + end.direction.z};

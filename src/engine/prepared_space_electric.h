@@ -17,11 +17,13 @@
 // the ground. The charges are those for which the average potential over
 // each piece is its conductor's voltage (kV / sqrt 3 at its phase angle, 0
 // for a grounded wire): Galerkin's method with one constant per piece, the
-// average taken at the piece's middle, so that the potential coefficients
-// form a real symmetric matrix. A piece's potential on its own conductor
-// is taken at the conductor's surface (its radius, a bundle's equivalent
-// radius, added in quadrature to the distance from the axis), as a
-// section's own coefficient is; on the others', at their axes.
+// average taken at the piece's middle, and exactly between pieces of one
+// conductor (whose own potentials vary fastest over each other), so that
+// the potential coefficients form a real symmetric matrix. A piece's
+// potential on its own conductor is taken at the conductor's surface (its
+// radius, a bundle's equivalent radius, added in quadrature to the
+// distance from the axis), as a section's own coefficient is; on the
+// others', at their axes.
 //
 // Up to `denseMostPieces` the system is solved dense and direct
 // (Cholesky); beyond it by conjugate gradients, preconditioned by the
@@ -42,15 +44,15 @@ struct SpaceElectricSettings {
   // The longest piece; on a sagged span shorter where it bends, so that the
   // field at points at least `nearestM` from every conductor stays within
   // `tolerance` of the converged one (the engine's tests refine the pieces
-  // to show so), but within some 20 m of an end in the air, where the
-  // charge crowds into the tip: there, at `nearestM` from the conductor,
-  // within about 20 times it.
+  // to show so), near an end in the air too, where the pieces are graded.
   double longestPieceM = 1;
   double tolerance = 1e-4;
   double nearestM = 1;
   // At an end in the air (one that does not go on) the pieces are finer:
   // the end's cut into 2^endHalvings, the next into half as many, ...
-  int endHalvings = 6;
+  int endHalvings = 8;
+  // The length of conductor a surface gradient is averaged over.
+  double gradientLengthM = 1;
   // The most pieces solved dense: its matrix takes 8 n^2 bytes (800 MB at
   // 10,000).
   std::size_t denseMostPieces = 10000;
@@ -100,9 +102,10 @@ struct SpaceChargePiece {
 };
 
 // The highest surface gradient along a conductor (RMS, kV/cm, bundles as
-// a section's: surface_gradient.h), from its charge per meter over the
-// length of its longest piece (the finer pieces towards an end in the air
-// taken together), and the middle of the piece it is on.
+// a section's: surface_gradient.h), from its charge per meter over
+// gradientLengthM of conductor (or its longest piece, if longer; the finer
+// pieces towards an end in the air taken together), and the middle of the
+// piece it is on.
 struct SpaceGradient {
   std::size_t conductor = 0;
   double averageKvCm = 0;

@@ -45,14 +45,88 @@ double potentialLessImage(const ChargePiece& j, double px, double py, double pz,
 // taken in its far form.
 constexpr double kFarLengths = 20;
 
+bool farApart(const ChargePiece& i, const ChargePiece& j) {
+  const double dx = i.middleX - j.middleX;
+  const double dy = i.middleY - j.middleY;
+  const double dz = i.middleZ - j.middleZ;
+  const double bound = std::max(i.lengthM, j.lengthM) * kFarLengths;
+  return dx * dx + dy * dy + dz * dz >= bound * bound;
+}
+
+// The integral of asinh(s / a) over s: s asinh(s / a) - sqrt(s^2 + a^2),
+// twice that of 1 / sqrt(s^2 + a^2).
+double twiceIntegrated(double s, double a) { return s * std::asinh(s / a) - std::hypot(s, a); }
+
+// On one straight line, piece i from 0 to li and piece j from c to c + lj,
+// the distance from the axis a: the exact mean over i of j's potential
+// times li (Galerkin's coefficient), less the same taken at the middles
+// as the coefficients are (half of li times j's potential at i's middle
+// and of lj times i's at j's).
+double collinearCorrection(double li, double lj, double c, double a) {
+  const double galerkin =
+      twiceIntegrated(c + lj, a) - twiceIntegrated(c + lj - li, a) - twiceIntegrated(c, a) + twiceIntegrated(c - li, a);
+  const double jAtI = std::asinh((c + lj - li / 2) / a) - std::asinh((c - li / 2) / a);
+  const double iAtJ = std::asinh((li - c - lj / 2) / a) + std::asinh((c + lj / 2) / a);
+  return galerkin - (li * jAtI + lj * iAtJ) / 2;
+}
+
+// The same far apart, to the second order of the lengths over the
+// distance d: the mean over a piece of a potential adds L^2 / 24 of its
+// second derivative along the piece, which for L' / d gives L L' (L^2
+// (3 c^2 - 1)) / (24 d^3), c the cosine between the piece and the line
+// between the middles.
+double farCorrection(double li, double lj, double ci, double cj, double inverse) {
+  return li * lj * inverse * (li * li * (3 * ci * ci - 1) + lj * lj * (3 * cj * cj - 1)) * inverse * inverse / 48;
+}
+
+// What takes the middles' coefficients of two pieces of one conductor to
+// Galerkin's exact ones for the pieces' own potentials (their images and
+// the other conductors' vary slowly over a piece, so their middles'
+// coefficients are near enough). Near, the two pieces are taken on one
+// straight line along their mean direction (their bend is slight): taken
+// at the middles, a pair of unequal neighbours holds neither's mean
+// potential, which would leave an error in the charges where the lengths
+// change (towards an end in the air). Along a long straight conductor of
+// equal pieces the corrections of a row sum to nothing, as both forms hold
+// a uniform charge's potential exactly.
+double galerkinCorrection(const ChargePiece& i, const ChargePiece& j) {
+  if (i.conductor != j.conductor) {
+    return 0;
+  }
+  const double dx = j.middleX - i.middleX;
+  const double dy = j.middleY - i.middleY;
+  const double dz = j.middleZ - i.middleZ;
+  if (farApart(i, j)) {
+    const double inverse = 1 / std::sqrt(dx * dx + dy * dy + dz * dz + i.radiusSq);
+    const double ci = (dx * i.ux + dy * i.uy + dz * i.uz) * inverse;
+    const double cj = (dx * j.ux + dy * j.uy + dz * j.uz) * inverse;
+    return farCorrection(i.lengthM, j.lengthM, ci, cj, inverse);
+  }
+  double ux = i.ux + j.ux;
+  double uy = i.uy + j.uy;
+  double uz = i.uz + j.uz;
+  const double norm = std::sqrt(ux * ux + uy * uy + uz * uz);
+  if (!(norm > 1)) {
+    return 0;  // turned back on itself: no line to take them on
+  }
+  const double along = (dx * ux + dy * uy + dz * uz) / norm;
+  return collinearCorrection(i.lengthM, j.lengthM, along + (i.lengthM - j.lengthM) / 2, std::sqrt(i.radiusSq));
+}
+
 }  // namespace
 
 double pieceOnPiece(const ChargePiece& i, const ChargePiece& j) {
   return potentialLessImage(j, i.middleX, i.middleY, i.middleZ, i.conductor == j.conductor);
 }
 
+double semiInfiniteCorrection(double gapM, double lengthM, double radiusM) {
+  const double gap = std::max(0.0, gapM);
+  return lengthM * std::asinh((gap + lengthM / 2) / radiusM) -
+         (twiceIntegrated(gap + lengthM, radiusM) - twiceIntegrated(gap, radiusM));
+}
+
 double exactCoefficient(const ChargePiece& i, const ChargePiece& j) {
-  return (i.lengthM * pieceOnPiece(i, j) + j.lengthM * pieceOnPiece(j, i)) / 2;
+  return (i.lengthM * pieceOnPiece(i, j) + j.lengthM * pieceOnPiece(j, i)) / 2 + galerkinCorrection(i, j);
 }
 
 bool solveChargesDense(std::span<const ChargePiece> pieces, std::span<double> rhs) {
@@ -147,7 +221,10 @@ struct PieceArrays {
     const double second = (lengthSq[j] * (3 * cj * cj - 1) + lengthSq[i] * (3 * ci * ci - 1)) * inverse * inverse / 48;
     const double imageSecond = (lengthSq[j] * (3 * imageCj * imageCj - 1) + lengthSq[i] * (3 * imageCi * imageCi - 1)) *
                                imageInverse * imageInverse / 48;
-    return length[i] * length[j] * (inverse * (1 + second) - imageInverse * (1 + imageSecond));
+    // On one conductor Galerkin's exact mean over a piece adds as much
+    // again (galerkinCorrection).
+    const double galerkin = conductor[i] == conductor[j] ? second : 0;
+    return length[i] * length[j] * (inverse * (1 + second + galerkin) - imageInverse * (1 + imageSecond));
   }
 };
 

@@ -33,8 +33,16 @@ struct ChargePiece {
 [[nodiscard]] double pieceOnPiece(const ChargePiece& i, const ChargePiece& j);
 
 // The symmetric coefficient of i and j: half of L_i times j's potential on
-// i and of L_j times i's potential on j, exactly.
+// i and of L_j times i's potential on j, exactly; on one conductor taken
+// further to Galerkin's mean of j's potential over i times L_i.
 [[nodiscard]] double exactCoefficient(const ChargePiece& i, const ChargePiece& j);
+
+// For a piece of length `lengthM` on the line of a straight charge going on
+// to infinity from `gapM` beyond the piece's nearer end, both of one
+// conductor of radius `radiusM`: the mean over the piece of that charge's
+// potential times its length, less the same taken at the piece's middle,
+// per unit charge per meter (as exactCoefficient adds for two pieces).
+[[nodiscard]] double semiInfiniteCorrection(double gapM, double lengthM, double radiusM);
 
 // Solves S q = b for the two right-hand sides in `rhs` (n each, the real
 // then the imaginary parts), overwritten by q. False where S has no single

@@ -11,6 +11,7 @@
 
 #include "engine/electric_field.h"
 #include "engine/prepared_space_electric.h"
+#include "engine/space_charge_solve.h"
 #include "engine/surface_gradient.h"
 
 namespace quorvel {
@@ -268,6 +269,136 @@ TEST(SpaceElectric, EachSurfaceIsAtItsConductorsVoltage) {
     shieldCharged = shieldCharged || (piece.conductor == 3 && std::abs(piece.coulombsPerM) > 1e-9);
   }
   EXPECT_TRUE(shieldCharged);
+}
+
+// --- An end in the air -------------------------------------------------------
+
+// A piece along x at height 20 m of a conductor of radius 0.016 m.
+ChargePiece levelPiece(double startM, double lengthM) {
+  ChargePiece p;
+  p.startX = startM;
+  p.startZ = 20;
+  p.ux = 1;
+  p.lengthM = lengthM;
+  p.middleX = startM + lengthM / 2;
+  p.middleZ = 20;
+  p.radiusSq = 0.016 * 0.016;
+  return p;
+}
+
+// j's potential less its image's (the surface distance added in
+// quadrature) at x on the axis, per unit charge per meter, summed over i
+// by the midpoint rule on many points: Galerkin's coefficient.
+double galerkinBySum(const ChargePiece& i, const ChargePiece& j) {
+  const int points = 40000;
+  const double a = std::sqrt(j.radiusSq);
+  const double b = 2 * j.startZ;
+  double sum = 0;
+  for (int k = 0; k < points; ++k) {
+    const double x = i.startX + (k + 0.5) * i.lengthM / points;
+    const double to = j.startX + j.lengthM - x;
+    const double from = j.startX - x;
+    sum += std::asinh(to / a) - std::asinh(from / a) - std::asinh(to / b) + std::asinh(from / b);
+  }
+  return sum * i.lengthM / points;
+}
+
+// Two pieces of one conductor, alike or not in length, neighbours, apart
+// and far apart: the coefficient is Galerkin's, to 1e-6 of the first's
+// own.
+TEST(SpaceElectric, CoefficientsOfOneConductorAreGalerkins) {
+  struct Pair {
+    double iLength, jStart, jLength;
+  };
+  for (const Pair& pair : {Pair{1, 0, 1}, Pair{1, 1, 0.5}, Pair{0.25, 0.25, 1}, Pair{0.125, -0.5, 0.5},
+                           Pair{0.5, 2, 0.25}, Pair{1, 30, 1}}) {
+    const ChargePiece i = levelPiece(0, pair.iLength);
+    const ChargePiece j = levelPiece(pair.jStart, pair.jLength);
+    const double own = galerkinBySum(i, i);
+    EXPECT_NEAR(exactCoefficient(i, j), galerkinBySum(i, j), 1e-6 * own)
+        << pair.iLength << " and " << pair.jLength << " at " << pair.jStart;
+  }
+}
+
+// A charge going on to infinity along the line of a piece: the mean of its
+// own potential over the piece, less the same at the piece's middle.
+TEST(SpaceElectric, ASemiInfiniteChargesMeanOverAPiece) {
+  const double a = 0.016;
+  for (const double gap : {0.0, 0.3, 4.0}) {
+    for (const double length : {0.05, 1.0}) {
+      const int points = 40000;
+      // Its potential at s from its start, less a constant: -asinh(s / a).
+      double mean = 0;
+      for (int k = 0; k < points; ++k) {
+        mean -= std::asinh((gap + (k + 0.5) * length / points) / a);
+      }
+      mean *= length / points;
+      const double atMiddle = -length * std::asinh((gap + length / 2) / a);
+      EXPECT_NEAR(semiInfiniteCorrection(gap, length, a), mean - atMiddle, 1e-7 * length) << gap << " " << length;
+    }
+  }
+}
+
+// A level three-phase line of two spans of 60 m, ending in the air at both
+// ends.
+const std::vector<CrossConductor> kEndingSection = {
+    {-8, 20, 400, 0, 0.0318}, {0, 20, 400, -120, 0.0318}, {8, 20, 400, 120, 0.0318}};
+
+std::vector<SpaceConductor> endingLine() { return lineOf(kEndingSection, -60, 60, 60); }
+
+// Much finer pieces than the program's, along the line and at its ends.
+SpaceElectricSettings finerSettings() {
+  SpaceElectricSettings finer;
+  finer.longestPieceM = 0.125;
+  finer.endHalvings = 9;
+  return finer;
+}
+
+// Within 20 m of an end in the air, 1 m from a conductor (below, beside,
+// above it and beyond its end), the field is within 1e-4 of a solve with
+// pieces eight times finer.
+TEST(SpaceElectric, NearAnEndInTheAirTheFieldKeepsToAFinerSolve) {
+  const PreparedSpaceElectric own = preparedOrFail(endingLine(), {});
+  const PreparedSpaceElectric finer = preparedOrFail(endingLine(), finerSettings());
+  ASSERT_GT(finer.solvedPieces(), 2 * own.solvedPieces());
+  const CrossConductor& outer = kEndingSection[2];
+  std::vector<SpacePoint> points;
+  for (int halfMeters = 0; halfMeters <= 40; ++halfMeters) {
+    const double x = 60 - halfMeters / 2.0;
+    for (const SpacePoint& p :
+         {SpacePoint{x, outer.y, outer.height - 1}, SpacePoint{x, outer.y + 1, outer.height},
+          SpacePoint{x, outer.y, outer.height + 1}, SpacePoint{-x, 0, kEndingSection[1].height - 1}}) {
+      points.push_back(p);
+    }
+  }
+  points.push_back({61, outer.y, outer.height});
+  points.push_back({-61, 0, kEndingSection[1].height});
+  double largest = 0;
+  for (const SpacePoint& p : points) {
+    const SpaceElectricField a = own.at(p);
+    const SpaceElectricField b = finer.at(p);
+    ASSERT_EQ(a.status, SpaceElectricField::Status::Ok);
+    largest = std::max(largest, componentsApart(a, b));
+  }
+  EXPECT_LT(largest, 1e-4);
+}
+
+// The highest surface gradient of a line ending in the air lies within a
+// meter of an end, above the section's (the charge crowds towards the
+// end), and the same, to 1%, with pieces eight times finer.
+TEST(SpaceElectric, TheSurfaceGradientNearAnEndSettles) {
+  const PreparedSpaceElectric own = preparedOrFail(endingLine(), {});
+  const PreparedSpaceElectric finer = preparedOrFail(endingLine(), finerSettings());
+  const PreparedElectricPole section = sectionOf(kEndingSection);
+  ASSERT_EQ(own.gradients().size(), kEndingSection.size());
+  ASSERT_EQ(finer.gradients().size(), kEndingSection.size());
+  for (std::size_t i = 0; i < kEndingSection.size(); ++i) {
+    const SpaceGradient& got = own.gradients()[i];
+    const SurfaceGradient flat = surfaceGradient(section.charges()[i].coulombsPerM, kEndingSection[i].diameter, 1, 0);
+    EXPECT_GT(std::abs(got.where.xM), 59) << "conductor " << i;
+    EXPECT_GT(got.maxKvCm, 1.05 * flat.maxKvCm) << "conductor " << i;
+    EXPECT_NEAR(got.maxKvCm, finer.gradients()[i].maxKvCm, 0.01 * got.maxKvCm) << "conductor " << i;
+  }
 }
 
 // Beyond the dense bound the charges are solved iteratively, within 1e-6
