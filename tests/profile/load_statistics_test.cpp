@@ -286,7 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
                            "--above 10: needs --loads FILE"},
         testing::ErrorCase{"loads of the pole alone",
                            {"--loads", "loads.csv", "--at", "0,1"},
-                           "--loads loads.csv: takes the conductors of --section files (with --pole among them)"},
+                           "--loads loads.csv: takes the conductors of --section files (with --pole among them), "
+                           "--towers or --wires; the pole alone is solved exactly and not by sums over time: write "
+                           "it as a section with --write-section FILE and give that with --section FILE"},
         testing::ErrorCase{"a grounded wire's current",
                            {"--section", "l.csv", "--loads", "sw.csv", "--at", "0,1"},
                            "sw.csv:1: column \"SW1\": the current of a continuously grounded wire is the one the "
