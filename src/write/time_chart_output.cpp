@@ -157,6 +157,9 @@ class TimeChartWriter : public RowWriter {
     pictures::ProfilePictureOptions o =
         options("Magnetic field over " + std::to_string(run_.loads->steps()) + " steps of " + run_.loads->file());
     o.unit = run_.unit == Unit::Feet ? pictures::LengthUnit{"ft", 1 / kMetersPerFoot} : pictures::LengthUnit{};
+    if (run_.points.isPlanProfile()) {
+      o.distanceName = "distance along the profile";
+    }
     return pictures::profileChart(curves, o);
   }
 
