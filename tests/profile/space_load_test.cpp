@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <variant>
 #include <vector>
@@ -233,6 +234,52 @@ TEST(SpaceLoadBinary, StatisticsColumnsFollowTheCurrents) {
     }
   }
 }
+
+// --check judges the statistic named: a limit between the mean and the
+// highest over time is kept by the one and exceeded by the other.
+TEST(SpaceLoadBinary, CheckJudgesTheStatisticNamed) {
+  const ProfileRun run =
+      runOf({"--towers", "t.csv", "--loads", "loads.csv", "--at", "15,120,1"}, {{"t.csv", kTowers}, {"loads.csv", kLoads}});
+  const PointStatistics s = fieldsOf(run).front().statistics;
+  ASSERT_TRUE(s.magnetic);
+  const double between = (s.b[statisticSlot(TimeStatistic::Mean)] + s.b[statisticSlot(TimeStatistic::Max)]) / 2;
+  const std::string common = "--towers " + written("towers.csv", kTowers) + " --loads " +
+                             written("loads.csv", kLoads) + " --at 15,120,1 --check --limit " +
+                             std::to_string(between) + "mG --limit-on ";
+  EXPECT_EQ(testing::runProfile(common + "mean", "C.UTF-8", "2>/dev/null").status, 0);
+  EXPECT_EQ(testing::runProfile(common + "time-max", "C.UTF-8", "2>/dev/null").status, 3);
+}
+
+struct PictureCase {
+  std::string name;
+  std::string arguments;  // the picture is PICTURE
+  std::string drawn;      // a text the picture holds
+};
+
+class SpaceLoadPictures : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(SpaceLoadPictures, DrawTheStatistics) {
+  const std::string picture = written("picture.svg", "");
+  std::string arguments = "--towers " + written("towers.csv", kTowers) + " --loads " + written("loads.csv", kLoads) +
+                          " " + GetParam().arguments;
+  arguments.replace(arguments.find("PICTURE"), 7, picture);
+  const auto outcome = testing::runProfile(arguments, "C.UTF-8", "2>&1 >/dev/null");
+  ASSERT_EQ(outcome.status, 0) << outcome.out;
+  std::ifstream in(picture);
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(svg.find(GetParam().drawn), std::string::npos) << GetParam().drawn;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpaceLoadPictures,
+    ::testing::Values(PictureCase{"OverTimeAtPoints", "--at 15,120,1 --at 38,260,2 --time-chart PICTURE",
+                                  "x = 38 m, y = 260 m, z = 2 m"},
+                      PictureCase{"AlongAPlanProfile",
+                                  "--from -40,250 --to 90,250 --step 5 --height 1 --time-chart PICTURE",
+                                  "95th percentile over time"},
+                      PictureCase{"MapOfAStatistic", "--grid -40:100:10,0:500:25 --height 1 --field p95 --svg PICTURE",
+                                  "95th percentile over time"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quorvel::profile
