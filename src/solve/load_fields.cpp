@@ -363,6 +363,19 @@ void LoadFields::checkedValues(LoadScratch& scratch) const {
   }
 }
 
+LoadFields spaceLoadFieldsOf(std::vector<double> hours,
+                             const std::vector<std::pair<std::string, std::vector<double>>>& columns,
+                             const RunConductors& conductors, std::span<const SpaceConductor> paths, double radiusM,
+                             LimitOn limitOn, AboveLevels levels) {
+  section::LoadSeries series;
+  try {
+    series = section::loadSeriesOf("currents", std::move(hours), columns, loadSources(conductors));
+  } catch (const section::SectionError& refused) {
+    throw ProfileError(refused.what());
+  }
+  return {conductors, paths, series, radiusM, limitOn, std::move(levels)};
+}
+
 bool LoadFields::sumSteps(const std::vector<Part>& parts, double xM, double yM, bool electric,
                           LoadScratch& scratch) const {
   const std::size_t steps = weights_.size();

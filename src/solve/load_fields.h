@@ -155,4 +155,10 @@ class LoadFields {
                                       const RunConductors& conductors, const EarthReturn& earth, double radiusM,
                                       LimitOn limitOn, AboveLevels levels);
 
+// The same near lines in three dimensions.
+[[nodiscard]] LoadFields spaceLoadFieldsOf(std::vector<double> hours,
+                                           const std::vector<std::pair<std::string, std::vector<double>>>& columns,
+                                           const RunConductors& conductors, std::span<const SpaceConductor> paths,
+                                           double radiusM, LimitOn limitOn, AboveLevels levels);
+
 }  // namespace quorvel::profile
