@@ -53,7 +53,6 @@ void solveRange(const profile::LoadFields& loads, std::span<const double> x, std
   }
 }
 
-
 StatisticArrays statisticsOnThreads(const profile::LoadFields& loads, LimitOn limitOn, std::span<const double> x,
                                     std::span<const double> y, std::span<const double> z, unsigned threads) {
   StatisticArrays out;

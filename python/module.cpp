@@ -1231,7 +1231,8 @@ py::dict lineStatisticsOf(const LinesValue& lines, const py::object& x, const py
   }
 }
 
-constexpr const char* kLineStatisticsDoc = R"(Statistics over time of the magnetic field at the points, as a dict of arrays.
+constexpr const char* kLineStatisticsDoc =
+    R"(Statistics over time of the magnetic field at the points, as a dict of arrays.
 
 As Section.statistics, with x, y in plan and z the height: loads, the path
 of a load file (as quorvel-profile --loads reads it next to --towers), or

@@ -145,8 +145,7 @@ bool drivesConductors(const LoadSeries& series, const LoadColumn& column) {
 }
 
 // A column's value at every step as a phasor, turned by its angle column.
-void stepFactors(const LoadColumn& column, const LoadColumn* angle, std::vector<double>& re,
-                 std::vector<double>& im) {
+void stepFactors(const LoadColumn& column, const LoadColumn* angle, std::vector<double>& re, std::vector<double>& im) {
   const std::size_t steps = column.values.size();
   re.resize(steps);
   im.resize(steps);
@@ -212,8 +211,8 @@ LoadFields::LoadFields(const RunConductors& conductors, const LoadSeries& series
   }
 }
 
-LoadFields::LoadFields(const RunConductors& conductors, std::span<const SpaceConductor> paths,
-                       const LoadSeries& series, double radiusM, LimitOn limitOn, AboveLevels levels)
+LoadFields::LoadFields(const RunConductors& conductors, std::span<const SpaceConductor> paths, const LoadSeries& series,
+                       double radiusM, LimitOn limitOn, AboveLevels levels)
     : LoadFields(series, limitOn, std::move(levels)) {
   space_ = true;
   std::vector<std::size_t> currentsDriven;
@@ -239,9 +238,11 @@ LoadFields::LoadFields(const RunConductors& conductors, std::span<const SpaceCon
     currentsDriven.insert(currentsDriven.end(), driven.begin(), driven.end());
     magneticParts_.push_back(std::move(part));
   }
-  magneticParts_.push_back(Part{
-      std::nullopt, preparedCurrents(paths, currentsPart(conductors.set, currentsDriven, true, false, {}), radiusM),
-      {}, {}});
+  magneticParts_.push_back(
+      Part{std::nullopt,
+           preparedCurrents(paths, currentsPart(conductors.set, currentsDriven, true, false, {}), radiusM),
+           {},
+           {}});
 }
 
 namespace {
@@ -351,13 +352,12 @@ void LoadFields::checkedValues(LoadScratch& scratch) const {
     double value = 0;
     if (space_) {
       const std::complex<double> z{scratch.zRe[t], scratch.zIm[t]};
-      value = limitOn_ == LimitOn::Max ? phasorAxes(x, y, z).major
-                                       : std::sqrt(std::norm(x) + std::norm(y) + std::norm(z));
+      value =
+          limitOn_ == LimitOn::Max ? phasorAxes(x, y, z).major : std::sqrt(std::norm(x) + std::norm(y) + std::norm(z));
     } else {
-      value = limitOn_ == LimitOn::Max
-                  ? phasorAxes(x, y).major
-                  : std::sqrt(scratch.xRe[t] * scratch.xRe[t] + scratch.xIm[t] * scratch.xIm[t] +
-                              scratch.yRe[t] * scratch.yRe[t] + scratch.yIm[t] * scratch.yIm[t]);
+      value = limitOn_ == LimitOn::Max ? phasorAxes(x, y).major
+                                       : std::sqrt(scratch.xRe[t] * scratch.xRe[t] + scratch.xIm[t] * scratch.xIm[t] +
+                                                   scratch.yRe[t] * scratch.yRe[t] + scratch.yIm[t] * scratch.yIm[t]);
     }
     scratch.steps[t] = {value, weights_[t]};
   }

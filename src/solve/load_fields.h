@@ -70,8 +70,8 @@ class LoadFields {
   // The same near lines in three dimensions: `paths` are the conductors of
   // `conductors.set` along their paths, in its order. Throws ProfileError
   // "FILE:LINE: ..." for a voltage column too.
-  LoadFields(const RunConductors& conductors, std::span<const SpaceConductor> paths,
-             const section::LoadSeries& series, double radiusM, LimitOn limitOn, AboveLevels levels);
+  LoadFields(const RunConductors& conductors, std::span<const SpaceConductor> paths, const section::LoadSeries& series,
+             double radiusM, LimitOn limitOn, AboveLevels levels);
 
   [[nodiscard]] std::size_t steps() const { return weights_.size(); }
   [[nodiscard]] bool electric() const { return !electricParts_.empty(); }
@@ -144,9 +144,9 @@ class LoadFields {
 
 // The load file for lines in three dimensions (`paths` as the
 // constructor takes them).
-[[nodiscard]] LoadFields readSpaceLoadFields(std::istream& in, const std::string& file,
-                                             const RunConductors& conductors, std::span<const SpaceConductor> paths,
-                                             double radiusM, LimitOn limitOn, AboveLevels levels);
+[[nodiscard]] LoadFields readSpaceLoadFields(std::istream& in, const std::string& file, const RunConductors& conductors,
+                                             std::span<const SpaceConductor> paths, double radiusM, LimitOn limitOn,
+                                             AboveLevels levels);
 
 // The same from a series given as arrays (Python's): `columns` named as a
 // file's header names them, `hours` their times. Throws ProfileError.

@@ -66,7 +66,7 @@ struct Step {
   double west, east, eastB, eastBPhase;
 };
 
-const std::vector<Step> kSteps{{1, 400, 300, 250, 100}, {2, 900, 200, 260, 120}, {0.5, 650, 650, 100, 140},
+const std::vector<Step> kSteps{{1, 400, 300, 250, 100},   {2, 900, 200, 260, 120}, {0.5, 650, 650, 100, 140},
                                {2.5, 120, 500, 500, 110}, {1, 650, 640, 400, 120}, {1, 1000, 100, 50, 90}};
 
 struct Weighted {
@@ -130,8 +130,7 @@ TEST_P(SpaceAgainstEveryStep, TheStatisticsAreThoseOfEachStepSolvedOnItsOwn) {
   std::vector<std::string> args{"--towers", "t.csv", "--loads", "loads.csv", "--above", "30"};
   args.insert(args.end(), {"--limit-on", GetParam().limitOn, "--limit-on", "p95"});
   for (const SpacePoint& p : points) {
-    args.insert(args.end(),
-                {"--at", std::to_string(p.xM) + "," + std::to_string(p.yM) + "," + std::to_string(p.zM)});
+    args.insert(args.end(), {"--at", std::to_string(p.xM) + "," + std::to_string(p.yM) + "," + std::to_string(p.zM)});
   }
   const ProfileRun run = runOf(args, {{"t.csv", kTowers}, {"loads.csv", kLoads}});
   const std::vector<PointField> fields = fieldsOf(run);
@@ -139,7 +138,8 @@ TEST_P(SpaceAgainstEveryStep, TheStatisticsAreThoseOfEachStepSolvedOnItsOwn) {
   std::vector<PreparedSpace> prepared;
   for (const Step& step : kSteps) {
     const std::vector<SpaceConductor> paths = pathsAt(run.spaceConductors, step);
-    prepared.push_back(std::get<PreparedSpace>(PreparedSpace::prepare(paths, static_cast<double>(run.settings.radiusM))));
+    prepared.push_back(
+        std::get<PreparedSpace>(PreparedSpace::prepare(paths, static_cast<double>(run.settings.radiusM))));
   }
   for (std::size_t i = 0; i < points.size(); ++i) {
     std::vector<Weighted> magnetic;
@@ -238,14 +238,13 @@ TEST(SpaceLoadBinary, StatisticsColumnsFollowTheCurrents) {
 // --check judges the statistic named: a limit between the mean and the
 // highest over time is kept by the one and exceeded by the other.
 TEST(SpaceLoadBinary, CheckJudgesTheStatisticNamed) {
-  const ProfileRun run =
-      runOf({"--towers", "t.csv", "--loads", "loads.csv", "--at", "15,120,1"}, {{"t.csv", kTowers}, {"loads.csv", kLoads}});
+  const ProfileRun run = runOf({"--towers", "t.csv", "--loads", "loads.csv", "--at", "15,120,1"},
+                               {{"t.csv", kTowers}, {"loads.csv", kLoads}});
   const PointStatistics s = fieldsOf(run).front().statistics;
   ASSERT_TRUE(s.magnetic);
   const double between = (s.b[statisticSlot(TimeStatistic::Mean)] + s.b[statisticSlot(TimeStatistic::Max)]) / 2;
-  const std::string common = "--towers " + written("towers.csv", kTowers) + " --loads " +
-                             written("loads.csv", kLoads) + " --at 15,120,1 --check --limit " +
-                             std::to_string(between) + "mG --limit-on ";
+  const std::string common = "--towers " + written("towers.csv", kTowers) + " --loads " + written("loads.csv", kLoads) +
+                             " --at 15,120,1 --check --limit " + std::to_string(between) + "mG --limit-on ";
   EXPECT_EQ(testing::runProfile(common + "mean", "C.UTF-8", "2>/dev/null").status, 0);
   EXPECT_EQ(testing::runProfile(common + "time-max", "C.UTF-8", "2>/dev/null").status, 3);
 }
