@@ -320,7 +320,7 @@ void prepareLoads(const CommandLine& line, const FileOpener& open, ProfileRun& r
     (level.electric ? levels.electric : levels.magnetic).push_back(level.value);
     (level.electric ? levels.electricTexts : levels.magneticTexts).push_back(shortest(level.value));
   }
-  const double radiusM = static_cast<double>(run.settings.radiusM);
+  const auto radiusM = static_cast<double>(run.settings.radiusM);
   run.loads = std::make_shared<const LoadFields>(
       run.space ? readSpaceLoadFields(*file.stream, name, run.conductors, run.spaceConductors, radiusM,
                                       run.settings.limitOn, std::move(levels))

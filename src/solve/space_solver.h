@@ -26,11 +26,14 @@ class SpaceSolver {
  public:
   SpaceSolver(PreparedSpace space, SolverSettings settings,
               std::shared_ptr<const PreparedSpaceElectric> electric = nullptr)
-      : space_(std::move(space)), settings_(settings), electric_(std::move(electric)) {}
+      : space_(std::move(space)), settings_(std::move(settings)), electric_(std::move(electric)) {}
   // With the fields over a load file's steps: each point's statistics too.
   SpaceSolver(PreparedSpace space, SolverSettings settings, std::shared_ptr<const PreparedSpaceElectric> electric,
               std::shared_ptr<const LoadFields> loads)
-      : space_(std::move(space)), settings_(settings), electric_(std::move(electric)), loads_(std::move(loads)) {}
+      : space_(std::move(space)),
+        settings_(std::move(settings)),
+        electric_(std::move(electric)),
+        loads_(std::move(loads)) {}
 
   [[nodiscard]] PointField solve(const AskedPoint& point) const;
 
