@@ -19,16 +19,32 @@ profile::RunConductors runConductorsOf(const SectionValue& section) {
   return conductors;
 }
 
+profile::RunConductors runConductorsOf(const std::vector<SpaceConductor>& lines) {
+  profile::RunConductors conductors;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    conductors.set.push_back(lines[i].wire);
+    conductors.phrases.push_back(lines[i].wire.name.empty() ? "conductor " + std::to_string(i + 1)
+                                                            : "conductor \"" + lines[i].wire.name + "\"");
+    conductors.origins.emplace_back();
+  }
+  return conductors;
+}
+
 namespace {
 
 constexpr std::size_t kPointsPerThread = 64;
 
+// z empty: points of a cross-section.
 void solveRange(const profile::LoadFields& loads, std::span<const double> x, std::span<const double> y,
-                StatisticArrays& out, std::size_t begin, std::size_t end) {
+                std::span<const double> z, StatisticArrays& out, std::size_t begin, std::size_t end) {
   profile::LoadScratch scratch;
   for (std::size_t i = begin; i < end; ++i) {
     profile::PointStatistics s;
-    loads.statisticsAt(x[i], y[i], true, scratch, s);
+    if (z.empty()) {
+      loads.statisticsAt(x[i], y[i], true, scratch, s);
+    } else {
+      loads.statisticsAt(SpacePoint{x[i], y[i], z[i]}, scratch, s);
+    }
     for (std::size_t c = 0; c < out.columns.size(); ++c) {
       const profile::StatisticColumn& column = out.columns[c];
       const bool held = column.electric ? s.electric : s.magnetic;
@@ -37,10 +53,8 @@ void solveRange(const profile::LoadFields& loads, std::span<const double> x, std
   }
 }
 
-}  // namespace
-
-StatisticArrays statisticsAt(const profile::LoadFields& loads, LimitOn limitOn, std::span<const double> x,
-                             std::span<const double> y, unsigned threads) {
+StatisticArrays statisticsOnThreads(const profile::LoadFields& loads, LimitOn limitOn, std::span<const double> x,
+                                    std::span<const double> y, std::span<const double> z, unsigned threads) {
   StatisticArrays out;
   const profile::AboveLevels& levels = loads.levels();
   out.columns = profile::statisticColumns(limitOn, loads.electric(), levels.magneticTexts, levels.electricTexts);
@@ -52,10 +66,22 @@ StatisticArrays statisticsAt(const profile::LoadFields& loads, LimitOn limitOn, 
   for (std::size_t w = 1; w < workers; ++w) {
     const std::size_t begin = std::min(x.size(), w * share);
     const std::size_t end = std::min(x.size(), begin + share);
-    pool.emplace_back([&, begin, end] { solveRange(loads, x, y, out, begin, end); });
+    pool.emplace_back([&, begin, end] { solveRange(loads, x, y, z, out, begin, end); });
   }
-  solveRange(loads, x, y, out, 0, std::min(x.size(), share));
+  solveRange(loads, x, y, z, out, 0, std::min(x.size(), share));
   return out;
+}
+
+}  // namespace
+
+StatisticArrays statisticsAt(const profile::LoadFields& loads, LimitOn limitOn, std::span<const double> x,
+                             std::span<const double> y, unsigned threads) {
+  return statisticsOnThreads(loads, limitOn, x, y, {}, threads);
+}
+
+StatisticArrays spaceStatisticsAt(const profile::LoadFields& loads, LimitOn limitOn, std::span<const double> x,
+                                  std::span<const double> y, std::span<const double> z, unsigned threads) {
+  return statisticsOnThreads(loads, limitOn, x, y, z, threads);
 }
 
 }  // namespace quorvel::python

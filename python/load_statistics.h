@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/space_conductor.h"
 #include "section_value.h"
 #include "solve/load_fields.h"
 #include "solve/point_quantities.h"
@@ -18,6 +19,9 @@ namespace quorvel::python {
 // The section's conductors as a run's, for the load series' parts.
 [[nodiscard]] profile::RunConductors runConductorsOf(const SectionValue& section);
 
+// The conductors of lines in three dimensions as a run's.
+[[nodiscard]] profile::RunConductors runConductorsOf(const std::vector<SpaceConductor>& lines);
+
 // The columns of the run's statistics (as the profile's CSV names them)
 // and, for each, a value per point: NaN where the point has no field.
 struct StatisticArrays {
@@ -29,5 +33,10 @@ struct StatisticArrays {
 // CPU), without the interpreter.
 [[nodiscard]] StatisticArrays statisticsAt(const profile::LoadFields& loads, LimitOn limitOn, std::span<const double> x,
                                            std::span<const double> y, unsigned threads);
+
+// The same at points (x[i], y[i], z[i]) near lines in three dimensions.
+[[nodiscard]] StatisticArrays spaceStatisticsAt(const profile::LoadFields& loads, LimitOn limitOn,
+                                                std::span<const double> x, std::span<const double> y,
+                                                std::span<const double> z, unsigned threads);
 
 }  // namespace quorvel::python

@@ -877,50 +877,98 @@ quorvel::profile::AboveLevels aboveLevels(const std::vector<double>& magnetic, c
   return levels;
 }
 
-quorvel::profile::LoadFields loadFieldsFor(const SectionValue& section, const py::object& loads,
-                                           const py::object& currents, const py::object& times,
-                                           quorvel::LimitOn limitOn, quorvel::profile::AboveLevels levels) {
-  const quorvel::profile::RunConductors conductors = quorvel::python::runConductorsOf(section);
-  if (loads.is_none() == currents.is_none()) {
-    throw py::value_error("give either loads (a load file's path) or currents (a dict of arrays)");
-  }
-  if (!loads.is_none()) {
-    const std::string path = pathText(loads);
-    std::ifstream in(path);
-    if (!in) {
-      throw py::value_error(path + ": cannot be opened");
-    }
-    return quorvel::profile::readLoadFields(in, path, conductors, section.earth(), section.radiusM(), limitOn,
-                                            std::move(levels));
-  }
+// A series given as arrays: its columns by name and their hours.
+struct SeriesArrays {
+  std::vector<double> hours;
   std::vector<std::pair<std::string, std::vector<double>>> columns;
+};
+
+SeriesArrays seriesArrays(const py::object& currents, const py::object& times) {
+  SeriesArrays series;
   std::size_t steps = 0;
   for (const auto& [key, value] : currents.cast<py::dict>()) {
     const Doubles values =
         py::module_::import("numpy").attr("ravel")(py::module_::import("numpy").attr("asarray")(value, "float64"));
-    columns.emplace_back(key.cast<std::string>(), std::vector<double>(values.data(), values.data() + values.size()));
-    steps = columns.back().second.size();
+    series.columns.emplace_back(key.cast<std::string>(),
+                                std::vector<double>(values.data(), values.data() + values.size()));
+    steps = series.columns.back().second.size();
   }
-  std::vector<double> hours(steps);
+  series.hours.resize(steps);
   for (std::size_t i = 0; i < steps; ++i) {
-    hours[i] = static_cast<double>(i);
+    series.hours[i] = static_cast<double>(i);
   }
   if (!times.is_none()) {
     const Doubles given =
         py::module_::import("numpy").attr("ravel")(py::module_::import("numpy").attr("asarray")(times, "float64"));
-    hours.assign(given.data(), given.data() + given.size());
+    series.hours.assign(given.data(), given.data() + given.size());
   }
-  return quorvel::profile::loadFieldsOf(std::move(hours), columns, conductors, section.earth(), section.radiusM(),
-                                        limitOn, std::move(levels));
+  return series;
+}
+
+// The load file's path, or none when arrays are given; one of them.
+std::optional<std::string> loadFilePath(const py::object& loads, const py::object& currents) {
+  if (loads.is_none() == currents.is_none()) {
+    throw py::value_error("give either loads (a load file's path) or currents (a dict of arrays)");
+  }
+  return loads.is_none() ? std::nullopt : std::optional(pathText(loads));
+}
+
+quorvel::profile::LoadFields loadFieldsFor(const SectionValue& section, const py::object& loads,
+                                           const py::object& currents, const py::object& times,
+                                           quorvel::LimitOn limitOn, quorvel::profile::AboveLevels levels) {
+  const quorvel::profile::RunConductors conductors = quorvel::python::runConductorsOf(section);
+  if (const std::optional<std::string> path = loadFilePath(loads, currents)) {
+    std::ifstream in(*path);
+    if (!in) {
+      throw py::value_error(*path + ": cannot be opened");
+    }
+    return quorvel::profile::readLoadFields(in, *path, conductors, section.earth(), section.radiusM(), limitOn,
+                                            std::move(levels));
+  }
+  SeriesArrays series = seriesArrays(currents, times);
+  return quorvel::profile::loadFieldsOf(std::move(series.hours), series.columns, conductors, section.earth(),
+                                        section.radiusM(), limitOn, std::move(levels));
+}
+
+quorvel::profile::LoadFields lineLoadFieldsFor(const LinesValue& lines, const py::object& loads,
+                                               const py::object& currents, const py::object& times,
+                                               quorvel::LimitOn limitOn, quorvel::profile::AboveLevels levels) {
+  const quorvel::profile::RunConductors conductors = quorvel::python::runConductorsOf(lines.conductors());
+  if (const std::optional<std::string> path = loadFilePath(loads, currents)) {
+    std::ifstream in(*path);
+    if (!in) {
+      throw py::value_error(*path + ": cannot be opened");
+    }
+    return quorvel::profile::readSpaceLoadFields(in, *path, conductors, lines.conductors(), lines.radiusM(), limitOn,
+                                                 std::move(levels));
+  }
+  SeriesArrays series = seriesArrays(currents, times);
+  return quorvel::profile::spaceLoadFieldsOf(std::move(series.hours), series.columns, conductors, lines.conductors(),
+                                             lines.radiusM(), limitOn, std::move(levels));
+}
+
+// The arrays of statistics as a dict by the profile's CSV names.
+py::dict statisticDict(const quorvel::python::StatisticArrays& arrays, const std::vector<py::ssize_t>& shape) {
+  py::dict result;
+  for (std::size_t c = 0; c < arrays.columns.size(); ++c) {
+    py::array_t<double> values(shape);
+    std::copy(arrays.values[c].begin(), arrays.values[c].end(), values.mutable_data());
+    result[py::str(arrays.columns[c].csvName)] = std::move(values);
+  }
+  return result;
+}
+
+quorvel::LimitOn limitOnNamed(const std::string& limitOn) {
+  if (limitOn != "resultant" && limitOn != "max") {
+    throw py::value_error("limit_on: expected resultant or max");
+  }
+  return limitOn == "max" ? quorvel::LimitOn::Max : quorvel::LimitOn::Resultant;
 }
 
 py::dict statisticsOf(const SectionValue& section, const py::object& x, const py::object& y, const py::object& loads,
                       const py::object& currents, const py::object& times, const std::string& limitOn,
                       const std::vector<double>& above, const std::vector<double>& aboveKvM, unsigned threads) {
-  if (limitOn != "resultant" && limitOn != "max") {
-    throw py::value_error("limit_on: expected resultant or max");
-  }
-  const quorvel::LimitOn on = limitOn == "max" ? quorvel::LimitOn::Max : quorvel::LimitOn::Resultant;
+  const quorvel::LimitOn on = limitOnNamed(limitOn);
   try {
     const quorvel::profile::LoadFields fields =
         loadFieldsFor(section, loads, currents, times, on, aboveLevels(above, aboveKvM));
@@ -931,13 +979,7 @@ py::dict statisticsOf(const SectionValue& section, const py::object& x, const py
       arrays = quorvel::python::statisticsAt(fields, on, std::span(points.xs.data(), points.xs.size()),
                                              std::span(points.ys.data(), points.ys.size()), threads);
     }
-    py::dict result;
-    for (std::size_t c = 0; c < arrays.columns.size(); ++c) {
-      py::array_t<double> values(points.shape);
-      std::copy(arrays.values[c].begin(), arrays.values[c].end(), values.mutable_data());
-      result[py::str(arrays.columns[c].csvName)] = std::move(values);
-    }
-    return result;
+    return statisticDict(arrays, points.shape);
   } catch (const quorvel::ProfileError& refused) {
     throw py::value_error(refused.what());
   }
@@ -1182,6 +1224,38 @@ bool lineEndsContinue(const std::string& ends) {
   throw py::value_error(R"(line_ends: expected "end" or "continue", not ")" + ends + "\"");
 }
 
+py::dict lineStatisticsOf(const LinesValue& lines, const py::object& x, const py::object& y, const py::object& z,
+                          const py::object& loads, const py::object& currents, const py::object& times,
+                          const std::string& limitOn, const std::vector<double>& above, unsigned threads) {
+  const quorvel::LimitOn on = limitOnNamed(limitOn);
+  try {
+    const quorvel::profile::LoadFields fields =
+        lineLoadFieldsFor(lines, loads, currents, times, on, aboveLevels(above, {}));
+    const SpacePoints points = broadcastSpacePoints(x, y, z);
+    const auto count = static_cast<std::size_t>(points.coordinates[0].size());
+    quorvel::python::StatisticArrays arrays;
+    {
+      const py::gil_scoped_release unlocked;
+      arrays = quorvel::python::spaceStatisticsAt(fields, on, std::span(points.coordinates[0].data(), count),
+                                                  std::span(points.coordinates[1].data(), count),
+                                                  std::span(points.coordinates[2].data(), count), threads);
+    }
+    return statisticDict(arrays, points.shape);
+  } catch (const quorvel::ProfileError& refused) {
+    throw py::value_error(refused.what());
+  }
+}
+
+constexpr const char* kLineStatisticsDoc =
+    R"(Statistics over time of the magnetic field at the points, as a dict of arrays.
+
+As Section.statistics, with x, y in plan and z the height: loads, the path
+of a load file (as quorvel-profile --loads reads it next to --towers), or
+currents, a dict of arrays named by a line (every conductor of it) or a
+LINE/CONDUCTOR conductor for its RMS current, NAME_phase for its angle,
+with times, their hours. The electric field is not taken over time: a
+NAME_kv column is refused. Raises ValueError with the program's message.)";
+
 // Lines(paths, sag=None, line_ends="end", radius=..., **columns): each
 // conductor's path and the electrical columns of a section file by their
 // keywords (x and y are the paths').
@@ -1304,6 +1378,10 @@ void bindLines(py::module_& m) {
            py::arg("line_ends") = "end", py::arg("radius") = quorvel::python::defaultRadiusM())
       .def("fields", &lineFieldsAt, py::arg("x"), py::arg("y"), py::arg("z"), py::kw_only(), py::arg("threads") = 0U,
            kLineFieldsDoc)
+      .def("statistics", &lineStatisticsOf, py::arg("x"), py::arg("y"), py::arg("z"), py::kw_only(),
+           py::arg("loads") = py::none(), py::arg("currents") = py::none(), py::arg("times") = py::none(),
+           py::arg("limit_on") = "resultant", py::arg("above") = std::vector<double>{}, py::arg("threads") = 0U,
+           kLineStatisticsDoc)
       .def("__len__", &LinesValue::size, "The number of conductors.")
       .def_property_readonly(
           "names",

@@ -264,6 +264,19 @@ class Lines:
         gmr: Optional[_Values] = None,
     ) -> None: ...
     def fields(self, x: npt.ArrayLike, y: npt.ArrayLike, z: npt.ArrayLike, *, threads: int = 0) -> LineFields: ...
+    def statistics(
+        self,
+        x: npt.ArrayLike,
+        y: npt.ArrayLike,
+        z: npt.ArrayLike,
+        *,
+        loads: Optional[_Path] = None,
+        currents: Optional[dict[str, npt.ArrayLike]] = None,
+        times: Optional[npt.ArrayLike] = None,
+        limit_on: str = "resultant",
+        above: Sequence[float] = (),
+        threads: int = 0,
+    ) -> dict[str, npt.NDArray[np.float64]]: ...
     def __len__(self) -> int: ...
     def __add__(self, other: Lines) -> Lines: ...
     @property

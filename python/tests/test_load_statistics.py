@@ -77,3 +77,66 @@ def test_bad_arrays_are_refused_with_the_programs_message(section_file, currents
     section = quorvel.read_section(section_file)
     with pytest.raises(ValueError, match=message):
         section.statistics(0, 1, currents=currents, times=[0, 1, 2])
+
+
+TOWERS = """line,tower,x,y,rotation,conductor,offset,height,amps,phase,diameter_mm,sag
+west,1,0,0,90,a,-6,20,500,0,28,6
+west,1,0,0,90,b,0,24,500,-120,28,6
+west,1,0,0,90,c,6,20,500,120,28,6
+west,2,0,250,90,a,-6,20,,,,5
+west,2,0,250,90,b,0,24,,,,5
+west,2,0,250,90,c,6,20,,,,5
+west,3,0,500,90,a,-6,20,,,,
+west,3,0,500,90,b,0,24,,,,
+west,3,0,500,90,c,6,20,,,,
+east,1,30,0,90,a,-5,18,300,0,20,4
+east,1,30,0,90,b,0,18,300,120,20,4
+east,1,30,0,90,c,5,18,300,-120,20,4
+east,2,40,250,80,a,-5,18,,,,
+east,2,40,250,80,b,0,18,,,,
+east,2,40,250,80,c,5,18,,,,
+"""
+
+LINE_LOADS = """time,west,east,east/b,east/b_phase
+0,400,300,250,100
+1,900,200,260,120
+3,650,650,100,140
+3.5,120,500,500,110
+"""
+
+SPACE_POINTS = [(15, 120, 1), (-20, 250, 1.5), (38, 200, 2)]
+
+
+@pytest.mark.parametrize("limit_on", ["resultant", "max"])
+def test_lines_statistics_are_the_profiles_columns(tmp_path, limit_on):
+    towers = tmp_path / "towers.csv"
+    towers.write_text(TOWERS)
+    loads = tmp_path / "line-loads.csv"
+    loads.write_text(LINE_LOADS)
+    options = []
+    for x, y, z in SPACE_POINTS:
+        options += ["--at", f"{x!r},{y!r},{z!r}"]
+    rows = profile("--towers", str(towers), "--loads", str(loads), "--csv", "--above", "20", "--limit-on", limit_on,
+                   "--limit-on", "p95", *options)
+    lines = quorvel.read_towers(str(towers))
+    x, y, z = (np.array([p[k] for p in SPACE_POINTS], dtype=float) for k in range(3))
+    from_file = lines.statistics(x, y, z, loads=str(loads), limit_on=limit_on, above=[20])
+    quantity = "max" if limit_on == "max" else "resultant"
+    assert f"{quantity}_mG_p99" in from_file and f"{quantity}_mG_above_20" in from_file
+    for i, row in enumerate(rows):
+        for name in from_file:
+            assert from_file[name][i] == number(row[name]), (i, name)
+    from_arrays = lines.statistics(
+        x, y, z, limit_on=limit_on, above=[20], times=[0, 1, 3, 3.5],
+        currents={"west": [400, 900, 650, 120], "east": [300, 200, 650, 500], "east/b": [250, 260, 100, 500],
+                  "east/b_phase": [100, 120, 140, 110]})
+    for name in from_file:
+        np.testing.assert_array_equal(from_file[name], from_arrays[name], err_msg=name)
+
+
+def test_lines_refuse_voltages_over_time(tmp_path):
+    towers = tmp_path / "towers.csv"
+    towers.write_text(TOWERS)
+    lines = quorvel.read_towers(str(towers))
+    with pytest.raises(ValueError, match="solved once, at their own voltages"):
+        lines.statistics(0, 100, 1, currents={"west": [1.0], "west_kv": [138.0]})

@@ -876,10 +876,12 @@ constexpr auto kOptions = std::to_array<OptionRow>({
      R"(  --loads FILE            currents (and voltages) over time, a CSV with a
                             column time (ISO 8601 date and time, or hours),
                             then NAME (A), NAME_phase (degrees) and NAME_kv
-                            for circuits and conductors of the sections; each
-                            point gets the time-weighted mean, median, p95,
-                            p99 and maximum (and its time) of the checked
-                            quantity, as columns NAME_mean ... NAME_max_time
+                            for circuits and conductors of the sections (of
+                            --towers and --wires: lines and LINE/CONDUCTOR,
+                            currents only); each point gets the
+                            time-weighted mean, median, p95, p99 and maximum
+                            (and its time) of the checked quantity, as
+                            columns NAME_mean ... NAME_max_time
 )"},
     {"above", true, true, OptionId::Above, readAbove, HelpGroup::Sections,
      R"(  --above LEVEL           with --loads, the fraction of the time the field is

@@ -42,6 +42,11 @@ namespace {
 void checkStandardInputOnce(const CommandLine& line) {
   const auto fromStandardInput =
       std::count(line.sections.begin(), line.sections.end(), "-") + (line.poleFile == std::string("-") ? 1 : 0);
+  const auto spaceFromStandardInput =
+      std::count(line.towers.begin(), line.towers.end(), "-") + std::count(line.wires.begin(), line.wires.end(), "-");
+  if (line.loads == std::string("-") && spaceFromStandardInput > 0) {
+    refuse("--loads", "-", "standard input holds one file: give - once among --towers, --wires and --loads");
+  }
   if (line.loads == std::string("-") && fromStandardInput > 0) {
     refuse("--loads", "-", "standard input holds one file: give - once among --pole, --section and --loads");
   }
@@ -49,8 +54,6 @@ void checkStandardInputOnce(const CommandLine& line) {
     refuse(line.poleFile == std::string("-") ? "--pole" : "--section", "-",
            "standard input holds one file: give - once among --pole and --section");
   }
-  const auto spaceFromStandardInput =
-      std::count(line.towers.begin(), line.towers.end(), "-") + std::count(line.wires.begin(), line.wires.end(), "-");
   if (spaceFromStandardInput > 1) {
     refuse(std::count(line.towers.begin(), line.towers.end(), "-") != 0 ? "--towers" : "--wires", "-",
            "standard input holds one file: give - once among --towers and --wires");
@@ -294,8 +297,13 @@ void checkLoadOptions(const CommandLine& line) {
            "cannot be combined with --scenario, --find-clearance or --optimise-phasing, which judge the field at "
            "the sections' currents");
   }
-  if (line.sections.empty()) {
-    refuse("--loads", *line.loads, "takes the conductors of --section files (with --pole among them)");
+  // The pole alone is solved exactly in single precision, which a sum of
+  // phasors over the steps would not give to the last digit.
+  if (line.sections.empty() && !hasSpaceSources(line)) {
+    refuse("--loads", *line.loads,
+           "takes the conductors of --section files (with --pole among them), --towers or --wires; the pole alone "
+           "is solved exactly and not by sums over time: write it as a section with --write-section FILE and give "
+           "that with --section FILE");
   }
 }
 
@@ -313,9 +321,12 @@ void prepareLoads(const CommandLine& line, const FileOpener& open, ProfileRun& r
     (level.electric ? levels.electric : levels.magnetic).push_back(level.value);
     (level.electric ? levels.electricTexts : levels.magneticTexts).push_back(shortest(level.value));
   }
-  run.loads = std::make_shared<const LoadFields>(readLoadFields(*file.stream, name, run.conductors, run.earth,
-                                                                static_cast<double>(run.settings.radiusM),
-                                                                run.settings.limitOn, std::move(levels)));
+  const auto radiusM = static_cast<double>(run.settings.radiusM);
+  run.loads = std::make_shared<const LoadFields>(
+      run.space ? readSpaceLoadFields(*file.stream, name, run.conductors, run.spaceConductors, radiusM,
+                                      run.settings.limitOn, std::move(levels))
+                : readLoadFields(*file.stream, name, run.conductors, run.earth, radiusM, run.settings.limitOn,
+                                 std::move(levels)));
   if (file.stream->bad()) {
     refuse("--loads", *line.loads, "cannot be read");
   }

@@ -357,7 +357,7 @@ StatisticOutput statisticOutput(const ProfileRun& run) {
 
 RunSolver runSolver(const ProfileRun& run) {
   if (run.space) {
-    return RunSolver(SpaceSolver(*run.space, run.settings, run.spaceElectric));
+    return RunSolver(SpaceSolver(*run.space, run.settings, run.spaceElectric, run.loads));
   }
   if (run.section) {
     return RunSolver(SectionSolver(*run.section, run.settings, run.loads));

@@ -112,29 +112,71 @@ std::vector<Conductor> voltagesPart(const std::vector<Conductor>& set, const std
   return part;
 }
 
+// The set of lines in three dimensions with the currents of `set`: its
+// conductors without a current left out, none when no conductor has one.
+std::optional<PreparedSpace> preparedCurrents(std::span<const SpaceConductor> paths, const std::vector<Conductor>& set,
+                                              double radiusM) {
+  std::vector<SpaceConductor> carrying;
+  for (std::size_t i = 0; i < paths.size() && i < set.size(); ++i) {
+    if (set[i].amps != 0) {
+      carrying.push_back(paths[i]);
+      carrying.back().wire = set[i];
+    }
+  }
+  if (carrying.empty()) {
+    return std::nullopt;
+  }
+  SpacePreparation prepared = PreparedSpace::prepare(carrying, radiusM);
+  if (std::holds_alternative<SpaceProblem>(prepared)) {
+    // The whole set was prepared, and a part of it has no problem of its own.
+    throw ProfileError("the conductors of a load column cannot be prepared");
+  }
+  return std::get<PreparedSpace>(std::move(prepared));
+}
+
+// Whether a column drives conductors of its own (a current or a voltage);
+// an angle turns its current's column and is refused without one.
+bool drivesConductors(const LoadSeries& series, const LoadColumn& column) {
+  if (column.kind == LoadColumnKind::Phase && !columnOf(series, column.source, LoadColumnKind::Amps)) {
+    refuse(series, "column " + quotedText(columnName(column)) + " gives an angle without its current: add column " +
+                       quotedText(column.source));
+  }
+  return column.kind != LoadColumnKind::Phase;
+}
+
+// A column's value at every step as a phasor, turned by its angle column.
+void stepFactors(const LoadColumn& column, const LoadColumn* angle, std::vector<double>& re, std::vector<double>& im) {
+  const std::size_t steps = column.values.size();
+  re.resize(steps);
+  im.resize(steps);
+  for (std::size_t t = 0; t < steps; ++t) {
+    const double turn = angle != nullptr ? angle->values[t] * std::numbers::pi / 180 : 0.0;
+    re[t] = column.values[t] * std::cos(turn);
+    im[t] = column.values[t] * std::sin(turn);
+  }
+}
+
 bool anyVoltage(const std::vector<Conductor>& set) {
   return std::any_of(set.begin(), set.end(), [](const Conductor& c) { return c.kvLineToLine != 0; });
 }
 
 }  // namespace
 
-LoadFields::LoadFields(const RunConductors& conductors, const LoadSeries& series, const EarthReturn& earth,
-                       double radiusM, LimitOn limitOn, AboveLevels levels)
+LoadFields::LoadFields(const LoadSeries& series, LimitOn limitOn, AboveLevels levels)
     : weights_(series.weights),
       hours_(series.hours),
       dates_(series.dates),
       file_(series.file),
       limitOn_(limitOn),
-      levels_(std::move(levels)) {
-  const std::size_t steps = series.hours.size();
+      levels_(std::move(levels)) {}
+
+LoadFields::LoadFields(const RunConductors& conductors, const LoadSeries& series, const EarthReturn& earth,
+                       double radiusM, LimitOn limitOn, AboveLevels levels)
+    : LoadFields(series, limitOn, std::move(levels)) {
   std::vector<std::size_t> currentsDriven;
   std::vector<std::size_t> voltagesDriven;
   for (const LoadColumn& column : series.columns) {
-    if (column.kind == LoadColumnKind::Phase && !columnOf(series, column.source, LoadColumnKind::Amps)) {
-      refuse(series, "column " + quotedText(columnName(column)) + " gives an angle without its current: add column " +
-                         quotedText(column.source));
-    }
-    if (column.kind == LoadColumnKind::Phase) {
+    if (!drivesConductors(series, column)) {
       continue;
     }
     const std::vector<std::size_t> driven = drivenBy(conductors, series, column);
@@ -145,12 +187,10 @@ LoadFields::LoadFields(const RunConductors& conductors, const LoadSeries& series
                                           angle != nullptr && isConductorName(conductors, column.source), earth),
                              radiusM)
                   : prepared(conductors, voltagesPart(conductors.set, driven, false), radiusM),
-              std::vector<double>(steps), std::vector<double>(steps)};
-    for (std::size_t t = 0; t < steps; ++t) {
-      const double turn = angle != nullptr ? angle->values[t] * std::numbers::pi / 180 : 0.0;
-      part.factorRe[t] = column.values[t] * std::cos(turn);
-      part.factorIm[t] = column.values[t] * std::sin(turn);
-    }
+              std::nullopt,
+              {},
+              {}};
+    stepFactors(column, angle, part.factorRe, part.factorIm);
     std::vector<std::size_t>& all = column.kind == LoadColumnKind::Amps ? currentsDriven : voltagesDriven;
     all.insert(all.end(), driven.begin(), driven.end());
     (column.kind == LoadColumnKind::Amps ? magneticParts_ : electricParts_).push_back(std::move(part));
@@ -161,11 +201,48 @@ LoadFields::LoadFields(const RunConductors& conductors, const LoadSeries& series
            "solved: give the circuits' kv in the section");
   }
   magneticParts_.push_back(
-      Part{prepared(conductors, currentsPart(conductors.set, currentsDriven, true, false, earth), radiusM), {}, {}});
+      Part{prepared(conductors, currentsPart(conductors.set, currentsDriven, true, false, earth), radiusM),
+           std::nullopt,
+           {},
+           {}});
   const std::vector<Conductor> fixedVoltages = voltagesPart(conductors.set, voltagesDriven, true);
   if (!electricParts_.empty() && anyVoltage(fixedVoltages)) {
-    electricParts_.push_back(Part{prepared(conductors, fixedVoltages, radiusM), {}, {}});
+    electricParts_.push_back(Part{prepared(conductors, fixedVoltages, radiusM), std::nullopt, {}, {}});
   }
+}
+
+LoadFields::LoadFields(const RunConductors& conductors, std::span<const SpaceConductor> paths, const LoadSeries& series,
+                       double radiusM, LimitOn limitOn, AboveLevels levels)
+    : LoadFields(series, limitOn, std::move(levels)) {
+  space_ = true;
+  std::vector<std::size_t> currentsDriven;
+  for (const LoadColumn& column : series.columns) {
+    if (column.kind == LoadColumnKind::Kv) {
+      refuse(series, "column " + quotedText(columnName(column)) +
+                         ": the electric field of lines in three dimensions is solved once, at their own voltages: "
+                         "a load file gives their currents only");
+    }
+    if (!drivesConductors(series, column)) {
+      continue;
+    }
+    const std::vector<std::size_t> driven = drivenBy(conductors, series, column);
+    const LoadColumn* angle = columnOf(series, column.source, LoadColumnKind::Phase);
+    Part part{std::nullopt,
+              preparedCurrents(paths,
+                               currentsPart(conductors.set, driven, false,
+                                            angle != nullptr && isConductorName(conductors, column.source), {}),
+                               radiusM),
+              {},
+              {}};
+    stepFactors(column, angle, part.factorRe, part.factorIm);
+    currentsDriven.insert(currentsDriven.end(), driven.begin(), driven.end());
+    magneticParts_.push_back(std::move(part));
+  }
+  magneticParts_.push_back(
+      Part{std::nullopt,
+           preparedCurrents(paths, currentsPart(conductors.set, currentsDriven, true, false, {}), radiusM),
+           {},
+           {}});
 }
 
 namespace {
@@ -197,6 +274,18 @@ LoadFields readLoadFields(std::istream& in, const std::string& file, const RunCo
   return {conductors, series, earth, radiusM, limitOn, std::move(levels)};
 }
 
+LoadFields readSpaceLoadFields(std::istream& in, const std::string& file, const RunConductors& conductors,
+                               std::span<const SpaceConductor> paths, double radiusM, LimitOn limitOn,
+                               AboveLevels levels) {
+  section::LoadSeries series;
+  try {
+    series = section::readLoadFile(in, file, loadSources(conductors));
+  } catch (const section::SectionError& refused) {
+    throw ProfileError(refused.what());
+  }
+  return {conductors, paths, series, radiusM, limitOn, std::move(levels)};
+}
+
 LoadFields loadFieldsOf(std::vector<double> hours,
                         const std::vector<std::pair<std::string, std::vector<double>>>& columns,
                         const RunConductors& conductors, const EarthReturn& earth, double radiusM, LimitOn limitOn,
@@ -210,6 +299,83 @@ LoadFields loadFieldsOf(std::vector<double> hours,
   return {conductors, series, earth, radiusM, limitOn, std::move(levels)};
 }
 
+void LoadFields::addPart(const Part& part, std::complex<double> x, std::complex<double> y, std::complex<double> z,
+                         LoadScratch& scratch) const {
+  const std::size_t steps = weights_.size();
+  double* xRe = scratch.xRe.data();
+  double* xIm = scratch.xIm.data();
+  double* yRe = scratch.yRe.data();
+  double* yIm = scratch.yIm.data();
+  if (part.factorRe.empty()) {
+    for (std::size_t t = 0; t < steps; ++t) {
+      xRe[t] += x.real();
+      xIm[t] += x.imag();
+      yRe[t] += y.real();
+      yIm[t] += y.imag();
+    }
+  } else {
+    const double* fRe = part.factorRe.data();
+    const double* fIm = part.factorIm.data();
+    for (std::size_t t = 0; t < steps; ++t) {
+      xRe[t] += fRe[t] * x.real() - fIm[t] * x.imag();
+      xIm[t] += fRe[t] * x.imag() + fIm[t] * x.real();
+      yRe[t] += fRe[t] * y.real() - fIm[t] * y.imag();
+      yIm[t] += fRe[t] * y.imag() + fIm[t] * y.real();
+    }
+  }
+  if (!space_) {
+    return;
+  }
+  double* zRe = scratch.zRe.data();
+  double* zIm = scratch.zIm.data();
+  if (part.factorRe.empty()) {
+    for (std::size_t t = 0; t < steps; ++t) {
+      zRe[t] += z.real();
+      zIm[t] += z.imag();
+    }
+    return;
+  }
+  const double* fRe = part.factorRe.data();
+  const double* fIm = part.factorIm.data();
+  for (std::size_t t = 0; t < steps; ++t) {
+    zRe[t] += fRe[t] * z.real() - fIm[t] * z.imag();
+    zIm[t] += fRe[t] * z.imag() + fIm[t] * z.real();
+  }
+}
+
+void LoadFields::checkedValues(LoadScratch& scratch) const {
+  const std::size_t steps = weights_.size();
+  scratch.steps.resize(steps);
+  for (std::size_t t = 0; t < steps; ++t) {
+    const std::complex<double> x{scratch.xRe[t], scratch.xIm[t]};
+    const std::complex<double> y{scratch.yRe[t], scratch.yIm[t]};
+    double value = 0;
+    if (space_) {
+      const std::complex<double> z{scratch.zRe[t], scratch.zIm[t]};
+      value =
+          limitOn_ == LimitOn::Max ? phasorAxes(x, y, z).major : std::sqrt(std::norm(x) + std::norm(y) + std::norm(z));
+    } else {
+      value = limitOn_ == LimitOn::Max ? phasorAxes(x, y).major
+                                       : std::sqrt(scratch.xRe[t] * scratch.xRe[t] + scratch.xIm[t] * scratch.xIm[t] +
+                                                   scratch.yRe[t] * scratch.yRe[t] + scratch.yIm[t] * scratch.yIm[t]);
+    }
+    scratch.steps[t] = {value, weights_[t]};
+  }
+}
+
+LoadFields spaceLoadFieldsOf(std::vector<double> hours,
+                             const std::vector<std::pair<std::string, std::vector<double>>>& columns,
+                             const RunConductors& conductors, std::span<const SpaceConductor> paths, double radiusM,
+                             LimitOn limitOn, AboveLevels levels) {
+  section::LoadSeries series;
+  try {
+    series = section::loadSeriesOf("currents", std::move(hours), columns, loadSources(conductors));
+  } catch (const section::SectionError& refused) {
+    throw ProfileError(refused.what());
+  }
+  return {conductors, paths, series, radiusM, limitOn, std::move(levels)};
+}
+
 bool LoadFields::sumSteps(const std::vector<Part>& parts, double xM, double yM, bool electric,
                           LoadScratch& scratch) const {
   const std::size_t steps = weights_.size();
@@ -217,7 +383,7 @@ bool LoadFields::sumSteps(const std::vector<Part>& parts, double xM, double yM, 
     v->assign(steps, 0.0);
   }
   for (const Part& part : parts) {
-    const SectionField field = part.section.at(xM, yM);
+    const SectionField field = part.section->at(xM, yM);
     if (field.status != SectionField::Status::Ok) {
       return false;
     }
@@ -231,37 +397,30 @@ bool LoadFields::sumSteps(const std::vector<Part>& parts, double xM, double yM, 
       x = e->horizontalKvM;
       y = e->verticalKvM;
     }
-    double* xRe = scratch.xRe.data();
-    double* xIm = scratch.xIm.data();
-    double* yRe = scratch.yRe.data();
-    double* yIm = scratch.yIm.data();
-    if (part.factorRe.empty()) {
-      for (std::size_t t = 0; t < steps; ++t) {
-        xRe[t] += x.real();
-        xIm[t] += x.imag();
-        yRe[t] += y.real();
-        yIm[t] += y.imag();
-      }
+    addPart(part, x, y, {}, scratch);
+  }
+  checkedValues(scratch);
+  return true;
+}
+
+// A part without a set has no field; one within its conductors' radius or
+// beyond range leaves the point without statistics, as its field is left.
+bool LoadFields::sumSpaceSteps(const SpacePoint& point, LoadScratch& scratch) const {
+  const std::size_t steps = weights_.size();
+  for (auto* v : {&scratch.xRe, &scratch.xIm, &scratch.yRe, &scratch.yIm, &scratch.zRe, &scratch.zIm}) {
+    v->assign(steps, 0.0);
+  }
+  for (const Part& part : magneticParts_) {
+    if (!part.space) {
       continue;
     }
-    const double* fRe = part.factorRe.data();
-    const double* fIm = part.factorIm.data();
-    for (std::size_t t = 0; t < steps; ++t) {
-      xRe[t] += fRe[t] * x.real() - fIm[t] * x.imag();
-      xIm[t] += fRe[t] * x.imag() + fIm[t] * x.real();
-      yRe[t] += fRe[t] * y.real() - fIm[t] * y.imag();
-      yIm[t] += fRe[t] * y.imag() + fIm[t] * y.real();
+    const SpaceField field = part.space->at(point);
+    if (field.status != SpaceField::Status::Ok) {
+      return false;
     }
+    addPart(part, field.bx, field.by, field.bz, scratch);
   }
-  // Each step's checked quantity, with its weight.
-  scratch.steps.resize(steps);
-  for (std::size_t t = 0; t < steps; ++t) {
-    const double value = limitOn_ == LimitOn::Max
-                             ? phasorAxes({scratch.xRe[t], scratch.xIm[t]}, {scratch.yRe[t], scratch.yIm[t]}).major
-                             : std::sqrt(scratch.xRe[t] * scratch.xRe[t] + scratch.xIm[t] * scratch.xIm[t] +
-                                         scratch.yRe[t] * scratch.yRe[t] + scratch.yIm[t] * scratch.yIm[t]);
-    scratch.steps[t] = {value, weights_[t]};
-  }
+  checkedValues(scratch);
   return true;
 }
 
@@ -275,29 +434,54 @@ bool LoadFields::magneticSteps(double xM, double yM, LoadScratch& scratch, std::
   return true;
 }
 
+bool LoadFields::magneticSteps(const AskedPoint& point, LoadScratch& scratch, std::span<double> values) const {
+  if (!space_) {
+    return magneticSteps(point.x.in(Unit::Meters), point.y.in(Unit::Meters), scratch, values);
+  }
+  const SpacePoint at{point.x.in(Unit::Meters), point.y.in(Unit::Meters), point.z ? point.z->in(Unit::Meters) : 0};
+  if (!sumSpaceSteps(at, scratch)) {
+    return false;
+  }
+  for (std::size_t t = 0; t < values.size(); ++t) {
+    values[t] = scratch.steps[t].value;
+  }
+  return true;
+}
+
+void LoadFields::fillStatistics(std::span<const double> levels, LoadScratch& scratch,
+                                std::array<double, kStatisticSlots>& slots) const {
+  timeStatistics(scratch.steps, levels, scratch.statistics);
+  const TimeStatistics& s = scratch.statistics;
+  slots[statisticSlot(TimeStatistic::Mean)] = s.mean;
+  slots[statisticSlot(TimeStatistic::Median)] = s.median;
+  slots[statisticSlot(TimeStatistic::P95)] = s.p95;
+  slots[statisticSlot(TimeStatistic::P99)] = s.p99;
+  slots[statisticSlot(TimeStatistic::Max)] = s.max;
+  slots[statisticSlot(TimeStatistic::MaxTime)] = hours_[s.maxStep];
+  for (std::size_t k = 0; k < s.above.size(); ++k) {
+    slots[statisticSlot(TimeStatistic::Above) + k] = s.above[k];
+  }
+}
+
 bool LoadFields::statisticsAt(double xM, double yM, bool withElectric, LoadScratch& scratch,
                               PointStatistics& out) const {
-  const auto fill = [&](std::span<const double> levels, std::array<double, kStatisticSlots>& slots) {
-    timeStatistics(scratch.steps, levels, scratch.statistics);
-    const TimeStatistics& s = scratch.statistics;
-    slots[statisticSlot(TimeStatistic::Mean)] = s.mean;
-    slots[statisticSlot(TimeStatistic::Median)] = s.median;
-    slots[statisticSlot(TimeStatistic::P95)] = s.p95;
-    slots[statisticSlot(TimeStatistic::P99)] = s.p99;
-    slots[statisticSlot(TimeStatistic::Max)] = s.max;
-    slots[statisticSlot(TimeStatistic::MaxTime)] = hours_[s.maxStep];
-    for (std::size_t k = 0; k < s.above.size(); ++k) {
-      slots[statisticSlot(TimeStatistic::Above) + k] = s.above[k];
-    }
-  };
   out.magnetic = sumSteps(magneticParts_, xM, yM, false, scratch);
   if (out.magnetic) {
-    fill(levels_.magnetic, out.b);
+    fillStatistics(levels_.magnetic, scratch, out.b);
   }
   out.electric = withElectric && electric() && sumSteps(electricParts_, xM, yM, true, scratch);
   if (out.electric) {
-    fill(levels_.electric, out.e);
+    fillStatistics(levels_.electric, scratch, out.e);
   }
+  return out.magnetic;
+}
+
+bool LoadFields::statisticsAt(const SpacePoint& point, LoadScratch& scratch, PointStatistics& out) const {
+  out.magnetic = sumSpaceSteps(point, scratch);
+  if (out.magnetic) {
+    fillStatistics(levels_.magnetic, scratch, out.b);
+  }
+  out.electric = false;
   return out.magnetic;
 }
 

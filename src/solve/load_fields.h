@@ -1,16 +1,20 @@
 #pragma once
 
+#include <array>
 #include <complex>
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/induced_currents.h"
 #include "engine/prepared_section.h"
+#include "engine/prepared_space.h"
 #include "engine/time_statistics.h"
 #include "limits/limits.h"
+#include "points/point_source.h"
 #include "section/load_file.h"
 #include "solve/point_quantities.h"
 #include "solve/run_conductors.h"
@@ -30,7 +34,11 @@
 // Memory is that of one point's steps, whatever the number of points.
 //
 // A part is anything that gives the field phasors of its conductors at a
-// point; here a cross-section's.
+// point: a cross-section's, or that of lines in three dimensions (a
+// PreparedSpace of the part's conductors that carry a current, the z
+// component summed beside x and y). Near lines in three dimensions the
+// electric field is solved once, at the lines' own voltages: a file there
+// gives currents only.
 
 namespace quorvel::profile {
 
@@ -46,7 +54,7 @@ struct AboveLevels {
 // What a worker thread keeps between the points it solves: the steps'
 // phasors and values, allocated once.
 struct LoadScratch {
-  std::vector<double> xRe, xIm, yRe, yIm;
+  std::vector<double> xRe, xIm, yRe, yIm, zRe, zIm;
   std::vector<WeightedValue> steps;
   TimeStatistics statistics;
 };
@@ -58,6 +66,11 @@ class LoadFields {
   // drive its conductors (an induced wire's current, an angle without its
   // current, a voltage in a run without any).
   LoadFields(const RunConductors& conductors, const section::LoadSeries& series, const EarthReturn& earth,
+             double radiusM, LimitOn limitOn, AboveLevels levels);
+  // The same near lines in three dimensions: `paths` are the conductors of
+  // `conductors.set` along their paths, in its order. Throws ProfileError
+  // "FILE:LINE: ..." for a voltage column too.
+  LoadFields(const RunConductors& conductors, std::span<const SpaceConductor> paths, const section::LoadSeries& series,
              double radiusM, LimitOn limitOn, AboveLevels levels);
 
   [[nodiscard]] std::size_t steps() const { return weights_.size(); }
@@ -71,29 +84,53 @@ class LoadFields {
   // The statistics of the fields at (xM, yM) into `out` (the electric
   // field's when `withElectric`); false where a part has no field there.
   bool statisticsAt(double xM, double yM, bool withElectric, LoadScratch& scratch, PointStatistics& out) const;
+  // The same at a point in three dimensions (magnetic only).
+  bool statisticsAt(const SpacePoint& point, LoadScratch& scratch, PointStatistics& out) const;
 
   // The checked quantity of the magnetic field at every step, in time
   // order, into `values` (its size the steps'); false where there is none.
   bool magneticSteps(double xM, double yM, LoadScratch& scratch, std::span<double> values) const;
+  // The same at an asked point, in plan and height near lines in three
+  // dimensions, else in the cross-section.
+  bool magneticSteps(const AskedPoint& point, LoadScratch& scratch, std::span<double> values) const;
+
+  // Whether the parts are of lines in three dimensions.
+  [[nodiscard]] bool space() const { return space_; }
 
  private:
   // A part: its conductors prepared, and what its phasors are multiplied
   // by at each step (none for the fixed part, which is taken once).
+  // A part of lines in three dimensions keeps no set when none of its
+  // conductors carries a current: its field is 0.
   struct Part {
-    PreparedSection section;
+    std::optional<PreparedSection> section;
+    std::optional<PreparedSpace> space;
     std::vector<double> factorRe;  // empty for the fixed part
     std::vector<double> factorIm;
   };
 
+  // The series' times and the parts' factors, for either constructor.
+  LoadFields(const section::LoadSeries& series, LimitOn limitOn, AboveLevels levels);
+
   // The phasors of a field's parts summed at every step into the scratch.
   [[nodiscard]] bool sumSteps(const std::vector<Part>& parts, double xM, double yM, bool electric,
                               LoadScratch& scratch) const;
+  [[nodiscard]] bool sumSpaceSteps(const SpacePoint& point, LoadScratch& scratch) const;
+  // One part's phasors added to the scratch's sums at every step.
+  void addPart(const Part& part, std::complex<double> x, std::complex<double> y, std::complex<double> z,
+               LoadScratch& scratch) const;
+  // Each step's checked quantity from the scratch's sums.
+  void checkedValues(LoadScratch& scratch) const;
+  // The statistics of the scratch's steps into `slots`.
+  void fillStatistics(std::span<const double> levels, LoadScratch& scratch,
+                      std::array<double, kStatisticSlots>& slots) const;
 
   std::vector<Part> magneticParts_;
   std::vector<Part> electricParts_;
   std::vector<double> weights_;
   std::vector<double> hours_;
   bool dates_ = false;
+  bool space_ = false;
   std::string file_;
   LimitOn limitOn_ = LimitOn::Resultant;
   AboveLevels levels_;
@@ -105,11 +142,23 @@ class LoadFields {
 [[nodiscard]] LoadFields readLoadFields(std::istream& in, const std::string& file, const RunConductors& conductors,
                                         const EarthReturn& earth, double radiusM, LimitOn limitOn, AboveLevels levels);
 
+// The load file for lines in three dimensions (`paths` as the
+// constructor takes them).
+[[nodiscard]] LoadFields readSpaceLoadFields(std::istream& in, const std::string& file, const RunConductors& conductors,
+                                             std::span<const SpaceConductor> paths, double radiusM, LimitOn limitOn,
+                                             AboveLevels levels);
+
 // The same from a series given as arrays (Python's): `columns` named as a
 // file's header names them, `hours` their times. Throws ProfileError.
 [[nodiscard]] LoadFields loadFieldsOf(std::vector<double> hours,
                                       const std::vector<std::pair<std::string, std::vector<double>>>& columns,
                                       const RunConductors& conductors, const EarthReturn& earth, double radiusM,
                                       LimitOn limitOn, AboveLevels levels);
+
+// The same near lines in three dimensions.
+[[nodiscard]] LoadFields spaceLoadFieldsOf(std::vector<double> hours,
+                                           const std::vector<std::pair<std::string, std::vector<double>>>& columns,
+                                           const RunConductors& conductors, std::span<const SpaceConductor> paths,
+                                           double radiusM, LimitOn limitOn, AboveLevels levels);
 
 }  // namespace quorvel::profile

@@ -48,15 +48,15 @@ double statisticOf(const PointField& f) {
 // The statistics over time a map may show, of the quantity checked.
 constexpr std::array<PictureField, 5> kStatisticFields{{
     {"mean", "mean over time", "mG", statisticOf<TimeStatistic::Mean>, kMicrotesla, kMicroteslaPerMilligauss, false,
-     "magnetic field, mean over time", true},
+     "magnetic field, mean over time", false, true},
     {"median", "median over time", "mG", statisticOf<TimeStatistic::Median>, kMicrotesla, kMicroteslaPerMilligauss,
-     false, "magnetic field, median over time", true},
+     false, "magnetic field, median over time", false, true},
     {"p95", "95th percentile over time", "mG", statisticOf<TimeStatistic::P95>, kMicrotesla, kMicroteslaPerMilligauss,
-     false, "magnetic field, 95th percentile over time", true},
+     false, "magnetic field, 95th percentile over time", false, true},
     {"p99", "99th percentile over time", "mG", statisticOf<TimeStatistic::P99>, kMicrotesla, kMicroteslaPerMilligauss,
-     false, "magnetic field, 99th percentile over time", true},
+     false, "magnetic field, 99th percentile over time", false, true},
     {"time-max", "maximum over time", "mG", statisticOf<TimeStatistic::Max>, kMicrotesla, kMicroteslaPerMilligauss,
-     false, "magnetic field, maximum over time", true},
+     false, "magnetic field, maximum over time", false, true},
 }};
 
 }  // namespace

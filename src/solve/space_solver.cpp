@@ -27,9 +27,12 @@ void SpaceSolver::solveElectric(const SpacePoint& at, PointField& field) const {
   setSpaceElectricValues(field.values, e, settings_);
 }
 
-PointField SpaceSolver::solve(const AskedPoint& point) const { return fieldOf(point, space_.at(spacePointOf(point))); }
+PointField SpaceSolver::solve(const AskedPoint& point) const {
+  LoadScratch scratch;
+  return fieldOf(point, space_.at(spacePointOf(point)), scratch);
+}
 
-PointField SpaceSolver::fieldOf(const AskedPoint& point, const SpaceField& at) const {
+PointField SpaceSolver::fieldOf(const AskedPoint& point, const SpaceField& at, LoadScratch& scratch) const {
   PointField field;
   field.point = point.solved;
   // Without the magnetic field the electric one is not solved either.
@@ -49,6 +52,10 @@ PointField SpaceSolver::fieldOf(const AskedPoint& point, const SpaceField& at) c
   }
   setSpaceValues(field.values, at, settings_);
   solveElectric(spacePointOf(point), field);
+  if (loads_) {
+    loads_->statisticsAt(spacePointOf(point), scratch, field.statistics);
+    field.statistics.checkedSlot = settings_.checkedStatistic;
+  }
   return field;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/prepared_space.h"
 #include "engine/prepared_space_electric.h"
 #include "points/point_source.h"
+#include "solve/load_fields.h"
 #include "solve/point_solver.h"
 
 namespace quorvel::profile {
@@ -26,6 +27,13 @@ class SpaceSolver {
   SpaceSolver(PreparedSpace space, SolverSettings settings,
               std::shared_ptr<const PreparedSpaceElectric> electric = nullptr)
       : space_(std::move(space)), settings_(std::move(settings)), electric_(std::move(electric)) {}
+  // With the fields over a load file's steps: each point's statistics too.
+  SpaceSolver(PreparedSpace space, SolverSettings settings, std::shared_ptr<const PreparedSpaceElectric> electric,
+              std::shared_ptr<const LoadFields> loads)
+      : space_(std::move(space)),
+        settings_(std::move(settings)),
+        electric_(std::move(electric)),
+        loads_(std::move(loads)) {}
 
   [[nodiscard]] PointField solve(const AskedPoint& point) const;
 
@@ -36,6 +44,7 @@ class SpaceSolver {
     constexpr std::size_t kAtOnce = 64;
     std::array<SpacePoint, kAtOnce> points;
     std::array<SpaceField, kAtOnce> fields;
+    LoadScratch scratch;
     for (std::size_t first = 0; first < rows.size(); first += kAtOnce) {
       const std::size_t count = std::min(kAtOnce, rows.size() - first);
       for (std::size_t k = 0; k < count; ++k) {
@@ -43,14 +52,14 @@ class SpaceSolver {
       }
       space_.atPoints(std::span(points).first(count), std::span(fields).first(count));
       for (std::size_t k = 0; k < count; ++k) {
-        rows[first + k].field = fieldOf(rows[first + k].asked, fields[k]);
+        rows[first + k].field = fieldOf(rows[first + k].asked, fields[k], scratch);
       }
     }
   }
 
  private:
   // The field at the point from the set's field there.
-  [[nodiscard]] PointField fieldOf(const AskedPoint& point, const SpaceField& at) const;
+  [[nodiscard]] PointField fieldOf(const AskedPoint& point, const SpaceField& at, LoadScratch& scratch) const;
 
   // The electric field's status and values at the point.
   void solveElectric(const SpacePoint& at, PointField& field) const;
@@ -58,6 +67,7 @@ class SpaceSolver {
   PreparedSpace space_;
   SolverSettings settings_;
   std::shared_ptr<const PreparedSpaceElectric> electric_;
+  std::shared_ptr<const LoadFields> loads_;
 };
 
 }  // namespace quorvel::profile

@@ -449,7 +449,9 @@ std::string Summary::text() const {
   }
   text += highestText() + limitText();
   if (time_) {
-    text += time_->text([this](const AskedLength& x, const AskedLength& y) { return where(x, y); }, limit_);
+    text += time_->text([this](const AskedLength& x, const AskedLength& y,
+                               const std::optional<AskedLength>& z) { return where(x, y, z); },
+                        limit_);
   }
   if (!highestResultant_) {
     return text + electricText() + coronaText();

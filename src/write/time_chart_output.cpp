@@ -77,7 +77,8 @@ class TimeChartWriter : public RowWriter {
   }
 
   void end(const Summary& summary) override {
-    const pictures::Drawing drawing = run_.points.isLateral() ? profileDrawing() : pointsDrawing();
+    const pictures::Drawing drawing =
+        run_.points.isLateral() || run_.points.isPlanProfile() ? profileDrawing() : pointsDrawing();
     const std::string bytes = encodedPicture(drawing, run_.timeChart->format, run_.pictures.dpi);
     writePictureFile(run_.timeChart->path, [&bytes](FileSink& file) { file.write(bytes); });
     inner_->end(summary);
@@ -103,7 +104,8 @@ class TimeChartWriter : public RowWriter {
 
   [[nodiscard]] std::string pointName(const AskedPoint& p) const {
     const std::string unit = run_.unit == Unit::Feet ? " ft" : " m";
-    return "x = " + fixedText(p.x.in(run_.unit), 2) + unit + ", y = " + fixedText(p.y.in(run_.unit), 2) + unit;
+    const std::string height = p.z ? ", z = " + fixedText(p.z->in(run_.unit), 2) + unit : std::string();
+    return "x = " + fixedText(p.x.in(run_.unit), 2) + unit + ", y = " + fixedText(p.y.in(run_.unit), 2) + unit + height;
   }
 
   // The field at every step above its duration curve, a curve per point.
@@ -122,7 +124,7 @@ class TimeChartWriter : public RowWriter {
     for (const Kept& kept : rows_) {
       std::vector<double> values(loads.steps(), kNaN);
       if (kept.statistics.magnetic) {
-        (void)loads.magneticSteps(kept.asked.x.in(Unit::Meters), kept.asked.y.in(Unit::Meters), scratch, values);
+        (void)loads.magneticSteps(kept.asked, scratch, values);
         duration.curves.push_back({pointName(kept.asked), durationCurve(values, loads.weights())});
       }
       overTime.curves.push_back({pointName(kept.asked), std::move(values)});
@@ -146,7 +148,7 @@ class TimeChartWriter : public RowWriter {
       curves.curves.push_back({std::string(name) + " over time", {}});
     }
     for (const Kept& kept : rows_) {
-      curves.xs.push_back(kept.asked.x.in(Unit::Meters));
+      curves.xs.push_back(kept.asked.axis(Unit::Meters));
       for (std::size_t c = 0; c < std::size(shown); ++c) {
         curves.curves[c].values.push_back(kept.statistics.magnetic ? kept.statistics.b[statisticSlot(shown[c].second)]
                                                                    : kNaN);
@@ -155,6 +157,9 @@ class TimeChartWriter : public RowWriter {
     pictures::ProfilePictureOptions o =
         options("Magnetic field over " + std::to_string(run_.loads->steps()) + " steps of " + run_.loads->file());
     o.unit = run_.unit == Unit::Feet ? pictures::LengthUnit{"ft", 1 / kMetersPerFoot} : pictures::LengthUnit{};
+    if (run_.points.isPlanProfile()) {
+      o.distanceName = "distance along the profile";
+    }
     return pictures::profileChart(curves, o);
   }
 

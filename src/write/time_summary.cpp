@@ -40,7 +40,7 @@ void TimeSummary::add(const PointRow& row) {
     Highest& h = highest_[electric ? 1 : 0];
     const auto keep = [&](std::optional<Place>& place, std::size_t slot) {
       if (!place || slots[slot] > place->value) {
-        place = Place{row.asked.x, row.asked.y, slots[slot]};
+        place = Place{row.asked.x, row.asked.y, row.asked.z, slots[slot]};
       }
     };
     keep(h.mean, statisticSlot(TimeStatistic::Mean));

@@ -25,7 +25,7 @@ class TimeSummary {
   // A point judged by the summary.
   void add(const PointRow& row);
 
-  // The lines, each "  ...\n"; where(x, y) places a point as the summary
+  // The lines, each "  ...\n"; where(x, y, z) places a point as the summary
   // does, and the limits give the checked statistic's margin.
   template <typename Where>
   [[nodiscard]] std::string text(const Where& where, const ExposureLimit& limit) const;
@@ -33,6 +33,7 @@ class TimeSummary {
  private:
   struct Place {
     AskedLength x, y;
+    std::optional<AskedLength> z;  // a point's height in three dimensions
     double value = 0;
   };
   // The highest mean, p99 and checked statistic of each field.
@@ -53,7 +54,7 @@ class TimeSummary {
 template <typename Where>
 std::string TimeSummary::text(const Where& where, const ExposureLimit& limit) const {
   std::string text = "  over time: " + std::to_string(steps_) + " steps of " + file_ + "\n";
-  const auto placeOf = [&](const std::optional<Place>& p) { return p ? where(p->x, p->y) : std::string(); };
+  const auto placeOf = [&](const std::optional<Place>& p) { return p ? where(p->x, p->y, p->z) : std::string(); };
   for (const bool electric : {false, true}) {
     const Highest& h = highest_[electric ? 1 : 0];
     if (!h.mean) {

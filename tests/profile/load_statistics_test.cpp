@@ -286,7 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
                            "--above 10: needs --loads FILE"},
         testing::ErrorCase{"loads of the pole alone",
                            {"--loads", "loads.csv", "--at", "0,1"},
-                           "--loads loads.csv: takes the conductors of --section files (with --pole among them)"},
+                           "--loads loads.csv: takes the conductors of --section files (with --pole among them), "
+                           "--towers or --wires; the pole alone is solved exactly and not by sums over time: write "
+                           "it as a section with --write-section FILE and give that with --section FILE"},
         testing::ErrorCase{"a grounded wire's current",
                            {"--section", "l.csv", "--loads", "sw.csv", "--at", "0,1"},
                            "sw.csv:1: column \"SW1\": the current of a continuously grounded wire is the one the "
@@ -304,6 +306,42 @@ INSTANTIATE_TEST_SUITE_P(
                            {"--section", "l.csv", "--loads", "loads.csv", "--at", "0,1", "--scale-amps", "2"},
                            "--scale-amps 2: cannot be combined with --loads, whose file gives the currents"}),
     [](const auto& info) { return ::quorvel::testing::nameOf(info.param.name); });
+
+}  // namespace
+}  // namespace quorvel::profile
+
+namespace quorvel::profile {
+namespace {
+
+// The pole alone is refused with --loads; the way its message gives, the
+// pole written as a section and read again, takes the load file by the
+// pole's conductor names: a steady current gives the field of that current.
+TEST(PoleLoads, GoThroughThePoleWrittenAsASection) {
+  const std::string folder = ::testing::TempDir();
+  const std::string section = folder + "/pole_as_section.csv";
+  const std::string loads = folder + "/pole_loads.csv";
+  std::FILE* out = std::fopen(loads.c_str(), "w");
+  std::fputs("time,pole-1,pole-5\n0,120,300\n1,120,300\n4,120,300\n", out);
+  std::fclose(out);
+  ASSERT_EQ(testing::runProfile("--write-section " + section, "C.UTF-8", "2>&1").status, 0);
+  const std::string points = " --csv --at 0,1 --at 7,2";
+  const auto steady = testing::runProfile("--section " + section + " --loads " + loads + points, "C.UTF-8", "2>&1");
+  const auto set = testing::runProfile("--section " + section + " --set pole-1.amps=120 --set pole-5.amps=300" + points,
+                                       "C.UTF-8", "2>&1");
+  ASSERT_EQ(steady.status, 0) << steady.out;
+  ASSERT_EQ(set.status, 0) << set.out;
+  const auto steadyRows = csvRows(steady.out);
+  const auto setRows = csvRows(set.out);
+  ASSERT_EQ(steadyRows.size(), 2U);
+  ASSERT_EQ(setRows.size(), 2U);
+  for (std::size_t i = 0; i < setRows.size(); ++i) {
+    const double field = std::stod(cell(setRows[i], "resultant_mG"));
+    ASSERT_GT(field, 0);
+    for (const char* column : {"resultant_mG_mean", "resultant_mG_p99", "resultant_mG_max"}) {
+      EXPECT_NEAR(std::stod(cell(steadyRows[i], column)), field, 1e-9 * field) << column;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace quorvel::profile
