@@ -119,7 +119,7 @@ void BM_SpaceLoadStatisticsYear(benchmark::State& state) {
     double sum = 0;
     for (std::size_t p = 0; p < kPoints; ++p) {
       PointStatistics s;
-      fields.statisticsAt(pointAt(p), scratch, s);
+      fields.statisticsAt(pointAt(p), false, scratch, s);
       sum += s.b[2];
     }
     benchmark::DoNotOptimize(sum);

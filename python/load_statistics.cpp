@@ -43,7 +43,7 @@ void solveRange(const profile::LoadFields& loads, std::span<const double> x, std
     if (z.empty()) {
       loads.statisticsAt(x[i], y[i], true, scratch, s);
     } else {
-      loads.statisticsAt(SpacePoint{x[i], y[i], z[i]}, scratch, s);
+      loads.statisticsAt(SpacePoint{x[i], y[i], z[i]}, true, scratch, s);
     }
     for (std::size_t c = 0; c < out.columns.size(); ++c) {
       const profile::StatisticColumn& column = out.columns[c];

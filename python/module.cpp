@@ -1226,11 +1226,12 @@ bool lineEndsContinue(const std::string& ends) {
 
 py::dict lineStatisticsOf(const LinesValue& lines, const py::object& x, const py::object& y, const py::object& z,
                           const py::object& loads, const py::object& currents, const py::object& times,
-                          const std::string& limitOn, const std::vector<double>& above, unsigned threads) {
+                          const std::string& limitOn, const std::vector<double>& above,
+                          const std::vector<double>& aboveKvM, unsigned threads) {
   const quorvel::LimitOn on = limitOnNamed(limitOn);
   try {
     const quorvel::profile::LoadFields fields =
-        lineLoadFieldsFor(lines, loads, currents, times, on, aboveLevels(above, {}));
+        lineLoadFieldsFor(lines, loads, currents, times, on, aboveLevels(above, aboveKvM));
     const SpacePoints points = broadcastSpacePoints(x, y, z);
     const auto count = static_cast<std::size_t>(points.coordinates[0].size());
     quorvel::python::StatisticArrays arrays;
@@ -1247,14 +1248,16 @@ py::dict lineStatisticsOf(const LinesValue& lines, const py::object& x, const py
 }
 
 constexpr const char* kLineStatisticsDoc =
-    R"(Statistics over time of the magnetic field at the points, as a dict of arrays.
+    R"(Statistics over time of the field at the points, as a dict of arrays.
 
 As Section.statistics, with x, y in plan and z the height: loads, the path
 of a load file (as quorvel-profile --loads reads it next to --towers), or
 currents, a dict of arrays named by a line (every conductor of it) or a
 LINE/CONDUCTOR conductor for its RMS current, NAME_phase for its angle,
-with times, their hours. The electric field is not taken over time: a
-NAME_kv column is refused. Raises ValueError with the program's message.)";
+NAME_kv for its voltage, with times, their hours. Each NAME_kv column's
+electric field is a charge solve of all the conductors of its own (about
+a second for a few spans); the electric field's statistics come with
+voltages. Raises ValueError with the program's message.)";
 
 // Lines(paths, sag=None, line_ends="end", radius=..., **columns): each
 // conductor's path and the electrical columns of a section file by their
@@ -1380,8 +1383,8 @@ void bindLines(py::module_& m) {
            kLineFieldsDoc)
       .def("statistics", &lineStatisticsOf, py::arg("x"), py::arg("y"), py::arg("z"), py::kw_only(),
            py::arg("loads") = py::none(), py::arg("currents") = py::none(), py::arg("times") = py::none(),
-           py::arg("limit_on") = "resultant", py::arg("above") = std::vector<double>{}, py::arg("threads") = 0U,
-           kLineStatisticsDoc)
+           py::arg("limit_on") = "resultant", py::arg("above") = std::vector<double>{},
+           py::arg("above_kv_m") = std::vector<double>{}, py::arg("threads") = 0U, kLineStatisticsDoc)
       .def("__len__", &LinesValue::size, "The number of conductors.")
       .def_property_readonly(
           "names",

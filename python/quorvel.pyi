@@ -275,6 +275,7 @@ class Lines:
         times: Optional[npt.ArrayLike] = None,
         limit_on: str = "resultant",
         above: Sequence[float] = (),
+        above_kv_m: Sequence[float] = (),
         threads: int = 0,
     ) -> dict[str, npt.NDArray[np.float64]]: ...
     def __len__(self) -> int: ...

@@ -134,9 +134,37 @@ def test_lines_statistics_are_the_profiles_columns(tmp_path, limit_on):
         np.testing.assert_array_equal(from_file[name], from_arrays[name], err_msg=name)
 
 
-def test_lines_refuse_voltages_over_time(tmp_path):
+SHORT_TOWERS = """line,tower,x,y,rotation,conductor,offset,height,amps,phase,kv,diameter_mm
+west,1,0,0,90,a,-6,20,500,0,230,28
+west,1,0,0,90,b,0,24,500,-120,230,28
+west,1,0,0,90,c,6,20,500,120,230,28
+west,2,0,40,90,a,-6,20,,,,
+west,2,0,40,90,b,0,24,,,,
+west,2,0,40,90,c,6,20,,,,
+east,1,30,0,90,a,-5,18,300,0,115,20
+east,1,30,0,90,b,0,18,300,120,115,20
+east,1,30,0,90,c,5,18,300,-120,115,20
+east,2,30,40,90,a,-5,18,,,,
+east,2,30,40,90,b,0,18,,,,
+east,2,30,40,90,c,5,18,,,,
+"""
+
+
+def test_lines_voltages_over_time_are_the_profiles_columns(tmp_path):
     towers = tmp_path / "towers.csv"
-    towers.write_text(TOWERS)
+    towers.write_text(SHORT_TOWERS)
+    loads = tmp_path / "kv-loads.csv"
+    loads.write_text("time,west,west_kv,east/b_kv\n0,400,230,115\n1,900,250,60\n3,650,180,140\n")
+    points = [(15, 20, 1), (33, 10, 2)]
+    options = []
+    for x, y, z in points:
+        options += ["--at", f"{x!r},{y!r},{z!r}"]
+    rows = profile("--towers", str(towers), "--loads", str(loads), "--csv", "--above", "0.3kV/m", *options)
     lines = quorvel.read_towers(str(towers))
-    with pytest.raises(ValueError, match="solved once, at their own voltages"):
-        lines.statistics(0, 100, 1, currents={"west": [1.0], "west_kv": [138.0]})
+    x, y, z = (np.array([p[k] for p in points], dtype=float) for k in range(3))
+    got = lines.statistics(x, y, z, loads=str(loads), above_kv_m=[0.3])
+    assert "e_resultant_kV_m_p95" in got and "e_resultant_kV_m_above_0.3" in got
+    for i, row in enumerate(rows):
+        assert number(row["e_resultant_kV_m_max"]) > 0
+        for name in got:
+            assert got[name][i] == number(row[name]), (i, name)

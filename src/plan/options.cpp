@@ -878,10 +878,10 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                             then NAME (A), NAME_phase (degrees) and NAME_kv
                             for circuits and conductors of the sections (of
                             --towers and --wires: lines and LINE/CONDUCTOR,
-                            currents only); each point gets the
-                            time-weighted mean, median, p95, p99 and maximum
-                            (and its time) of the checked quantity, as
-                            columns NAME_mean ... NAME_max_time
+                            each NAME_kv a charge solve of its own); each
+                            point gets the time-weighted mean, median, p95,
+                            p99 and maximum (and its time) of the checked
+                            quantity, as columns NAME_mean ... NAME_max_time
 )"},
     {"above", true, true, OptionId::Above, readAbove, HelpGroup::Sections,
      R"(  --above LEVEL           with --loads, the fraction of the time the field is

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -134,6 +135,26 @@ std::optional<PreparedSpace> preparedCurrents(std::span<const SpaceConductor> pa
   return std::get<PreparedSpace>(std::move(prepared));
 }
 
+// The charges of lines in three dimensions at the voltages of `set`: every
+// conductor, each at its part's voltage, so that the parts' fields add up
+// to that of the whole set. A full charge solve.
+std::optional<PreparedSpaceElectric> preparedVoltages(std::span<const SpaceConductor> paths,
+                                                      const std::vector<Conductor>& set) {
+  std::vector<SpaceConductor> part(paths.begin(), paths.end());
+  for (std::size_t i = 0; i < part.size() && i < set.size(); ++i) {
+    part[i].wire = set[i];
+  }
+  SpaceElectricSettings settings;
+  settings.threads = std::max(1U, std::thread::hardware_concurrency());
+  SpaceElectricPreparation prepared = PreparedSpaceElectric::prepare(part, settings);
+  if (std::holds_alternative<SpaceElectricProblem>(prepared)) {
+    // The whole set was prepared, and the same conductors at other voltages
+    // have no problem of their own.
+    throw ProfileError("the conductors of a load column cannot be prepared");
+  }
+  return std::get<PreparedSpaceElectric>(std::move(prepared));
+}
+
 // Whether a column drives conductors of its own (a current or a voltage);
 // an angle turns its current's column and is refused without one.
 bool drivesConductors(const LoadSeries& series, const LoadColumn& column) {
@@ -189,7 +210,8 @@ LoadFields::LoadFields(const RunConductors& conductors, const LoadSeries& series
                   : prepared(conductors, voltagesPart(conductors.set, driven, false), radiusM),
               std::nullopt,
               {},
-              {}};
+              {},
+              std::nullopt};
     stepFactors(column, angle, part.factorRe, part.factorIm);
     std::vector<std::size_t>& all = column.kind == LoadColumnKind::Amps ? currentsDriven : voltagesDriven;
     all.insert(all.end(), driven.begin(), driven.end());
@@ -204,10 +226,11 @@ LoadFields::LoadFields(const RunConductors& conductors, const LoadSeries& series
       Part{prepared(conductors, currentsPart(conductors.set, currentsDriven, true, false, earth), radiusM),
            std::nullopt,
            {},
-           {}});
+           {},
+           std::nullopt});
   const std::vector<Conductor> fixedVoltages = voltagesPart(conductors.set, voltagesDriven, true);
   if (!electricParts_.empty() && anyVoltage(fixedVoltages)) {
-    electricParts_.push_back(Part{prepared(conductors, fixedVoltages, radiusM), std::nullopt, {}, {}});
+    electricParts_.push_back(Part{prepared(conductors, fixedVoltages, radiusM), std::nullopt, {}, {}, std::nullopt});
   }
 }
 
@@ -215,34 +238,47 @@ LoadFields::LoadFields(const RunConductors& conductors, std::span<const SpaceCon
                        double radiusM, LimitOn limitOn, AboveLevels levels)
     : LoadFields(series, limitOn, std::move(levels)) {
   space_ = true;
+  // Refused before any charge solve, each of which takes a while.
+  const bool voltages = std::any_of(series.columns.begin(), series.columns.end(),
+                                    [](const LoadColumn& c) { return c.kind == LoadColumnKind::Kv; });
+  if (voltages && !anyVoltage(conductors.set)) {
+    refuse(series,
+           "the file gives voltages, but no conductor of the sources has one, so the electric field is not "
+           "solved: give the circuits' kv in the section");
+  }
   std::vector<std::size_t> currentsDriven;
+  std::vector<std::size_t> voltagesDriven;
   for (const LoadColumn& column : series.columns) {
-    if (column.kind == LoadColumnKind::Kv) {
-      refuse(series, "column " + quotedText(columnName(column)) +
-                         ": the electric field of lines in three dimensions is solved once, at their own voltages: "
-                         "a load file gives their currents only");
-    }
     if (!drivesConductors(series, column)) {
       continue;
     }
     const std::vector<std::size_t> driven = drivenBy(conductors, series, column);
     const LoadColumn* angle = columnOf(series, column.source, LoadColumnKind::Phase);
+    const bool amps = column.kind == LoadColumnKind::Amps;
     Part part{std::nullopt,
-              preparedCurrents(paths,
-                               currentsPart(conductors.set, driven, false,
-                                            angle != nullptr && isConductorName(conductors, column.source), {}),
-                               radiusM),
+              amps ? preparedCurrents(paths,
+                                      currentsPart(conductors.set, driven, false,
+                                                   angle != nullptr && isConductorName(conductors, column.source), {}),
+                                      radiusM)
+                   : std::nullopt,
               {},
-              {}};
+              {},
+              amps ? std::nullopt : preparedVoltages(paths, voltagesPart(conductors.set, driven, false))};
     stepFactors(column, angle, part.factorRe, part.factorIm);
-    currentsDriven.insert(currentsDriven.end(), driven.begin(), driven.end());
-    magneticParts_.push_back(std::move(part));
+    std::vector<std::size_t>& all = amps ? currentsDriven : voltagesDriven;
+    all.insert(all.end(), driven.begin(), driven.end());
+    (amps ? magneticParts_ : electricParts_).push_back(std::move(part));
   }
   magneticParts_.push_back(
       Part{std::nullopt,
            preparedCurrents(paths, currentsPart(conductors.set, currentsDriven, true, false, {}), radiusM),
            {},
-           {}});
+           {},
+           std::nullopt});
+  const std::vector<Conductor> fixedVoltages = voltagesPart(conductors.set, voltagesDriven, true);
+  if (!electricParts_.empty() && anyVoltage(fixedVoltages)) {
+    electricParts_.push_back(Part{std::nullopt, std::nullopt, {}, {}, preparedVoltages(paths, fixedVoltages)});
+  }
 }
 
 namespace {
@@ -424,6 +460,24 @@ bool LoadFields::sumSpaceSteps(const SpacePoint& point, LoadScratch& scratch) co
   return true;
 }
 
+// Every electric part has all the conductors, so where one has a field
+// they all have.
+bool LoadFields::sumSpaceElectricSteps(const SpacePoint& point, LoadScratch& scratch) const {
+  const std::size_t steps = weights_.size();
+  for (auto* v : {&scratch.xRe, &scratch.xIm, &scratch.yRe, &scratch.yIm, &scratch.zRe, &scratch.zIm}) {
+    v->assign(steps, 0.0);
+  }
+  for (const Part& part : electricParts_) {
+    const SpaceElectricField field = part.spaceElectric->at(point);
+    if (field.status != SpaceElectricField::Status::Ok) {
+      return false;
+    }
+    addPart(part, field.ex, field.ey, field.ez, scratch);
+  }
+  checkedValues(scratch);
+  return true;
+}
+
 bool LoadFields::magneticSteps(double xM, double yM, LoadScratch& scratch, std::span<double> values) const {
   if (!sumSteps(magneticParts_, xM, yM, false, scratch)) {
     return false;
@@ -476,12 +530,16 @@ bool LoadFields::statisticsAt(double xM, double yM, bool withElectric, LoadScrat
   return out.magnetic;
 }
 
-bool LoadFields::statisticsAt(const SpacePoint& point, LoadScratch& scratch, PointStatistics& out) const {
+bool LoadFields::statisticsAt(const SpacePoint& point, bool withElectric, LoadScratch& scratch,
+                              PointStatistics& out) const {
   out.magnetic = sumSpaceSteps(point, scratch);
   if (out.magnetic) {
     fillStatistics(levels_.magnetic, scratch, out.b);
   }
-  out.electric = false;
+  out.electric = withElectric && electric() && sumSpaceElectricSteps(point, scratch);
+  if (out.electric) {
+    fillStatistics(levels_.electric, scratch, out.e);
+  }
   return out.magnetic;
 }
 

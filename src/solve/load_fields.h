@@ -12,6 +12,7 @@
 #include "engine/induced_currents.h"
 #include "engine/prepared_section.h"
 #include "engine/prepared_space.h"
+#include "engine/prepared_space_electric.h"
 #include "engine/time_statistics.h"
 #include "limits/limits.h"
 #include "points/point_source.h"
@@ -35,10 +36,10 @@
 //
 // A part is anything that gives the field phasors of its conductors at a
 // point: a cross-section's, or that of lines in three dimensions (a
-// PreparedSpace of the part's conductors that carry a current, the z
-// component summed beside x and y). Near lines in three dimensions the
-// electric field is solved once, at the lines' own voltages: a file there
-// gives currents only.
+// PreparedSpace of the part's conductors that carry a current, or a
+// PreparedSpaceElectric of all of them at the part's voltages, the z
+// component summed beside x and y). Each electric part of lines in three
+// dimensions is a charge solve of its own.
 
 namespace quorvel::profile {
 
@@ -68,8 +69,7 @@ class LoadFields {
   LoadFields(const RunConductors& conductors, const section::LoadSeries& series, const EarthReturn& earth,
              double radiusM, LimitOn limitOn, AboveLevels levels);
   // The same near lines in three dimensions: `paths` are the conductors of
-  // `conductors.set` along their paths, in its order. Throws ProfileError
-  // "FILE:LINE: ..." for a voltage column too.
+  // `conductors.set` along their paths, in its order.
   LoadFields(const RunConductors& conductors, std::span<const SpaceConductor> paths, const section::LoadSeries& series,
              double radiusM, LimitOn limitOn, AboveLevels levels);
 
@@ -84,8 +84,8 @@ class LoadFields {
   // The statistics of the fields at (xM, yM) into `out` (the electric
   // field's when `withElectric`); false where a part has no field there.
   bool statisticsAt(double xM, double yM, bool withElectric, LoadScratch& scratch, PointStatistics& out) const;
-  // The same at a point in three dimensions (magnetic only).
-  bool statisticsAt(const SpacePoint& point, LoadScratch& scratch, PointStatistics& out) const;
+  // The same at a point in three dimensions.
+  bool statisticsAt(const SpacePoint& point, bool withElectric, LoadScratch& scratch, PointStatistics& out) const;
 
   // The checked quantity of the magnetic field at every step, in time
   // order, into `values` (its size the steps'); false where there is none.
@@ -100,13 +100,14 @@ class LoadFields {
  private:
   // A part: its conductors prepared, and what its phasors are multiplied
   // by at each step (none for the fixed part, which is taken once).
-  // A part of lines in three dimensions keeps no set when none of its
-  // conductors carries a current: its field is 0.
+  // A magnetic part of lines in three dimensions keeps no set when none of
+  // its conductors carries a current: its field is 0.
   struct Part {
     std::optional<PreparedSection> section;
     std::optional<PreparedSpace> space;
     std::vector<double> factorRe;  // empty for the fixed part
     std::vector<double> factorIm;
+    std::optional<PreparedSpaceElectric> spaceElectric;
   };
 
   // The series' times and the parts' factors, for either constructor.
@@ -116,6 +117,7 @@ class LoadFields {
   [[nodiscard]] bool sumSteps(const std::vector<Part>& parts, double xM, double yM, bool electric,
                               LoadScratch& scratch) const;
   [[nodiscard]] bool sumSpaceSteps(const SpacePoint& point, LoadScratch& scratch) const;
+  [[nodiscard]] bool sumSpaceElectricSteps(const SpacePoint& point, LoadScratch& scratch) const;
   // One part's phasors added to the scratch's sums at every step.
   void addPart(const Part& part, std::complex<double> x, std::complex<double> y, std::complex<double> z,
                LoadScratch& scratch) const;

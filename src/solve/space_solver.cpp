@@ -53,7 +53,7 @@ PointField SpaceSolver::fieldOf(const AskedPoint& point, const SpaceField& at, L
   setSpaceValues(field.values, at, settings_);
   solveElectric(spacePointOf(point), field);
   if (loads_) {
-    loads_->statisticsAt(spacePointOf(point), scratch, field.statistics);
+    loads_->statisticsAt(spacePointOf(point), field.electric == ElectricStatus::Ok, scratch, field.statistics);
     field.statistics.checkedSlot = settings_.checkedStatistic;
   }
   return field;

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "engine/prepared_space.h"
+#include "engine/prepared_space_electric.h"
 #include "profile_binary.h"
 #include "profile_fixture.h"
 #include "support/csv_cells.h"
 #include "support/test_names.h"
 
 // Load series over lines in three dimensions: the statistics against a
-// brute force (every step's conductors given their currents, the set
-// prepared and solved on its own), and the statistics through the built
-// program by their CSV columns.
+// brute force (every step's conductors given their currents and voltages,
+// the set prepared and solved on its own), and the statistics through the
+// built program by their CSV columns.
 
 namespace quorvel::profile {
 namespace {
@@ -174,6 +175,92 @@ INSTANTIATE_TEST_SUITE_P(Quantities, SpaceAgainstEveryStep,
                          ::testing::Values(Checked{"resultant", false}, Checked{"max", true}),
                          [](const auto& info) { return std::string(info.param.limitOn); });
 
+// Two short straight lines with voltages, for the electric field: every
+// step a charge solve of its own in the brute force.
+const std::string kShortTowers =
+    "line,tower,x,y,rotation,conductor,offset,height,amps,phase,kv,diameter_mm\n"
+    "west,1,0,0,90,a,-6,20,500,0,230,28\n"
+    "west,1,0,0,90,b,0,24,500,-120,230,28\n"
+    "west,1,0,0,90,c,6,20,500,120,230,28\n"
+    "west,2,0,40,90,a,-6,20,,,,\n"
+    "west,2,0,40,90,b,0,24,,,,\n"
+    "west,2,0,40,90,c,6,20,,,,\n"
+    "east,1,30,0,90,a,-5,18,300,0,115,20\n"
+    "east,1,30,0,90,b,0,18,300,120,115,20\n"
+    "east,1,30,0,90,c,5,18,300,-120,115,20\n"
+    "east,2,30,40,90,a,-5,18,,,,\n"
+    "east,2,30,40,90,b,0,18,,,,\n"
+    "east,2,30,40,90,c,5,18,,,,\n";
+
+// west's voltage drives the whole line, east/b's one conductor; east/a and
+// east/c keep their own 115 kV.
+const std::string kVoltageLoads =
+    "time,west,west_kv,east/b_kv\n"
+    "0,400,230,115\n"
+    "1,900,250,60\n"
+    "3,650,180,140\n";
+
+struct VoltageStep {
+  double weight;
+  double westKv, eastBKv;
+};
+
+const std::vector<VoltageStep> kVoltageSteps{{1, 230, 115}, {2, 250, 60}, {2, 180, 140}};
+
+class SpaceElectricAgainstEveryStep : public ::testing::TestWithParam<Checked> {};
+
+TEST_P(SpaceElectricAgainstEveryStep, TheStatisticsAreThoseOfEachStepSolvedOnItsOwn) {
+  const std::vector<SpacePoint> points{{15, 20, 1}, {33, 10, 2}, {-8, 35, 1.5}};
+  std::vector<std::string> args{"--towers", "t.csv", "--loads", "loads.csv", "--above", "0.3kV/m"};
+  args.insert(args.end(), {"--limit-on", GetParam().limitOn, "--limit-on", "p95"});
+  for (const SpacePoint& p : points) {
+    args.insert(args.end(), {"--at", std::to_string(p.xM) + "," + std::to_string(p.yM) + "," + std::to_string(p.zM)});
+  }
+  const ProfileRun run = runOf(args, {{"t.csv", kShortTowers}, {"loads.csv", kVoltageLoads}});
+  const std::vector<PointField> fields = fieldsOf(run);
+  ASSERT_EQ(fields.size(), points.size());
+  std::vector<PreparedSpaceElectric> prepared;
+  for (const VoltageStep& step : kVoltageSteps) {
+    std::vector<SpaceConductor> paths = run.spaceConductors;
+    for (SpaceConductor& c : paths) {
+      if (c.wire.circuit == "west") {
+        c.wire.kvLineToLine = step.westKv;
+      } else if (c.wire.name == "east/b") {
+        c.wire.kvLineToLine = step.eastBKv;
+      }
+    }
+    prepared.push_back(std::get<PreparedSpaceElectric>(PreparedSpaceElectric::prepare(paths)));
+  }
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    std::vector<Weighted> electric;
+    for (std::size_t t = 0; t < kVoltageSteps.size(); ++t) {
+      const SpaceElectricField at = prepared[t].at(points[i]);
+      ASSERT_EQ(at.status, SpaceElectricField::Status::Ok);
+      electric.push_back({GetParam().onMax ? at.major : at.resultant, kVoltageSteps[t].weight});
+    }
+    const PointStatistics& s = fields[i].statistics;
+    ASSERT_TRUE(s.electric) << i;
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b) + 1e-12; };
+    EXPECT_PRED2(near, s.e[statisticSlot(TimeStatistic::Mean)], meanOf(electric)) << i;
+    EXPECT_PRED2(near, s.e[statisticSlot(TimeStatistic::Median)], percentileBySorting(electric, 0.5)) << i;
+    EXPECT_PRED2(near, s.e[statisticSlot(TimeStatistic::P95)], percentileBySorting(electric, 0.95)) << i;
+    const auto highest = std::max_element(electric.begin(), electric.end(),
+                                          [](const Weighted& a, const Weighted& b) { return a.value < b.value; });
+    EXPECT_PRED2(near, s.e[statisticSlot(TimeStatistic::Max)], highest->value) << i;
+    const double hours[] = {0, 1, 3};
+    EXPECT_EQ(s.e[statisticSlot(TimeStatistic::MaxTime)], hours[highest - electric.begin()]) << i;
+    double above = 0;
+    for (const Weighted& w : electric) {
+      above += w.value > 0.3 ? w.weight : 0;
+    }
+    EXPECT_DOUBLE_EQ(s.e[statisticSlot(TimeStatistic::Above)], above / 5) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Quantities, SpaceElectricAgainstEveryStep,
+                         ::testing::Values(Checked{"resultant", false}, Checked{"max", true}),
+                         [](const auto& info) { return std::string(info.param.limitOn); });
+
 class SpaceLoadRefusals : public ::testing::TestWithParam<testing::ErrorCase> {};
 
 TEST_P(SpaceLoadRefusals, SayWhatIsWrong) {
@@ -186,10 +273,10 @@ TEST_P(SpaceLoadRefusals, SayWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SpaceLoadRefusals,
     ::testing::Values(
-        testing::ErrorCase{"a voltage over time",
+        testing::ErrorCase{"a voltage over lines without any",
                            {"--towers", "t.csv", "--loads", "kv.csv", "--at", "0,1,1"},
-                           "kv.csv:1: column \"west_kv\": the electric field of lines in three dimensions is solved "
-                           "once, at their own voltages: a load file gives their currents only"},
+                           "kv.csv:1: the file gives voltages, but no conductor of the sources has one, so the "
+                           "electric field is not solved: give the circuits' kv in the section"},
         testing::ErrorCase{"a column of no line",
                            {"--towers", "t.csv", "--loads", "unknown.csv", "--at", "0,1,1"},
                            "unknown.csv:1: column \"north\" names no circuit or conductor of the sources (there "
@@ -231,6 +318,39 @@ TEST(SpaceLoadBinary, StatisticsColumnsFollowTheCurrents) {
     for (const char* column : {"resultant_mG_mean", "resultant_mG_median", "resultant_mG_p95", "resultant_mG_max"}) {
       EXPECT_NEAR(std::stod(cell(onceRows[i], column)), field, 1e-3 * field) << column;
       EXPECT_NEAR(std::stod(cell(twiceRows[i], column)), 2 * field, 2e-3 * field) << column;
+    }
+  }
+}
+
+// Voltages over time through the built program: the lines' own voltages
+// give electric statistics equal to the electric field; twice them, twice
+// it.
+TEST(SpaceLoadBinary, ElectricStatisticsColumnsFollowTheVoltages) {
+  const std::string towers = written("towers.csv", kShortTowers);
+  const std::string own = written("own.csv", "time,west,west_kv,east_kv\n0,500,230,115\n1,500,230,115\n");
+  const std::string doubled = written("doubled.csv", "time,west,west_kv,east_kv\n0,500,460,230\n2,500,460,230\n");
+  const std::string points = " --csv --at 15,20,1 --at 33,10,2";
+  const auto plain = testing::runProfile("--towers " + towers + points, "C.UTF-8", "2>/dev/null");
+  const auto once = testing::runProfile("--towers " + towers + " --loads " + own + points, "C.UTF-8", "2>/dev/null");
+  const auto twice =
+      testing::runProfile("--towers " + towers + " --loads " + doubled + points, "C.UTF-8", "2>/dev/null");
+  ASSERT_EQ(plain.status, 0);
+  ASSERT_EQ(once.status, 0);
+  ASSERT_EQ(twice.status, 0);
+  const auto plainRows = csvRows(plain.out);
+  const auto onceRows = csvRows(once.out);
+  const auto twiceRows = csvRows(twice.out);
+  ASSERT_EQ(plainRows.size(), 2U);
+  ASSERT_EQ(onceRows.size(), 2U);
+  ASSERT_EQ(twiceRows.size(), 2U);
+  for (std::size_t i = 0; i < plainRows.size(); ++i) {
+    const double field = std::stod(cell(plainRows[i], "e_resultant_kV_m"));
+    ASSERT_GT(field, 0.0);
+    EXPECT_EQ(cell(onceRows[i], "e_resultant_kV_m"), cell(plainRows[i], "e_resultant_kV_m"));
+    for (const char* column :
+         {"e_resultant_kV_m_mean", "e_resultant_kV_m_median", "e_resultant_kV_m_p95", "e_resultant_kV_m_max"}) {
+      EXPECT_NEAR(std::stod(cell(onceRows[i], column)), field, 1e-9 * field) << column;
+      EXPECT_NEAR(std::stod(cell(twiceRows[i], column)), 2 * field, 2e-9 * field) << column;
     }
   }
 }
