@@ -7,28 +7,29 @@
 // set against numpy in python/bench/loads_bench.py.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "section/load_file.h"
 #include "solve/load_fields.h"
 #include "solve/run_conductors.h"
+#include "year_of_loads.h"
 
 namespace {
 
 using quorvel::Conductor;
+using quorvel::bench::kHoursOfYear;
+using quorvel::bench::sumOfLeastStatistics;
+using quorvel::bench::yearOfLoads;
 using quorvel::profile::LoadFields;
 using quorvel::profile::LoadScratch;
 using quorvel::profile::PointStatistics;
 using quorvel::profile::RunConductors;
 
-constexpr std::size_t kSteps = 8760;
+constexpr std::size_t kSteps = kHoursOfYear;
 constexpr std::size_t kPoints = 10001;
 
 // Three horizontal 230 kV circuits side by side, 12 m up, 6 m apart.
@@ -53,32 +54,8 @@ RunConductors threeCircuits() {
   return conductors;
 }
 
-// The loads of a year: a daily and a yearly swing and some noise (a linear
-// congruential sequence), to a tenth of an ampere.
-std::string yearOfLoads() {
-  std::ostringstream text;
-  text << "time,c0,c1,c2\n";
-  unsigned long long seed = 35;
-  for (std::size_t h = 0; h < kSteps; ++h) {
-    text << h;
-    for (int c = 0; c < 3; ++c) {
-      seed = (seed * 6364136223846793005ULL + 1442695040888963407ULL) % (1ULL << 63);
-      const double noise = static_cast<double>(seed >> 40) / static_cast<double>(1ULL << 23);
-      const double load = 600 + 250 * std::sin(2 * std::numbers::pi * (static_cast<double>(h) / 24 + c / 3.0)) +
-                          150 * std::cos(2 * std::numbers::pi * static_cast<double>(h) / kSteps) + 100 * noise;
-      text << ',' << static_cast<long long>(std::lround(load * 10)) / 10.0;
-    }
-    text << '\n';
-  }
-  return text.str();
-}
-
 LoadFields yearOfFields() {
-  const RunConductors conductors = threeCircuits();
-  std::istringstream in(yearOfLoads());
-  const std::vector<std::string> sources{"c0", "c1", "c2"};
-  const auto series = quorvel::section::readLoadFile(in, "year.csv", sources);
-  return LoadFields(conductors, series, {}, 0.01, quorvel::LimitOn::Resultant, {});
+  return LoadFields(threeCircuits(), yearOfLoads(), {}, 0.01, quorvel::LimitOn::Resultant, {});
 }
 
 double pointX(std::size_t i) { return -500 + 0.1 * static_cast<double>(i); }
@@ -88,9 +65,7 @@ void BM_LoadStatisticsYear(benchmark::State& state) {
   const RunConductors conductors = threeCircuits();
   // The minimal loop's inputs: each circuit's unit phasors at every
   // point, and its currents.
-  std::istringstream in(yearOfLoads());
-  const std::vector<std::string> sources{"c0", "c1", "c2"};
-  const auto series = quorvel::section::readLoadFile(in, "year.csv", sources);
+  const auto series = yearOfLoads();
   std::vector<std::complex<double>> unitX(kPoints * 3);
   std::vector<std::complex<double>> unitY(kPoints * 3);
   for (std::size_t p = 0; p < kPoints; ++p) {
@@ -132,16 +107,7 @@ void BM_LoadStatisticsYear(benchmark::State& state) {
         }
         values[t] = std::sqrt(std::norm(bx) + std::norm(by));
       }
-      double mean = 0;
-      for (const double v : values) {
-        mean += v;
-      }
-      for (const double fraction : {0.5, 0.95, 0.99}) {
-        const auto rank = static_cast<std::ptrdiff_t>(fraction * (kSteps - 1));
-        std::nth_element(values.begin(), values.begin() + rank, values.end());
-        least += values[static_cast<std::size_t>(rank)];
-      }
-      least += mean / kSteps + *std::max_element(values.begin(), values.end());
+      least += sumOfLeastStatistics(values);
     }
     benchmark::DoNotOptimize(least);
     const Clock::time_point end = Clock::now();

@@ -8,13 +8,10 @@
 // currents, the resultant, and three std::nth_element on the values).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <complex>
-#include <numbers>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,17 +20,21 @@
 #include "section/load_file.h"
 #include "solve/load_fields.h"
 #include "solve/run_conductors.h"
+#include "year_of_loads.h"
 
 namespace {
 
 using quorvel::SpaceConductor;
 using quorvel::SpacePoint;
+using quorvel::bench::kHoursOfYear;
+using quorvel::bench::sumOfLeastStatistics;
+using quorvel::bench::yearOfLoads;
 using quorvel::profile::LoadFields;
 using quorvel::profile::LoadScratch;
 using quorvel::profile::PointStatistics;
 using quorvel::profile::RunConductors;
 
-constexpr std::size_t kSteps = 8760;
+constexpr std::size_t kSteps = kHoursOfYear;
 constexpr std::size_t kPoints = 1001;
 
 // Three horizontal circuits side by side, 20 m up at the towers, sagging
@@ -66,27 +67,6 @@ RunConductors runOf(const std::vector<SpaceConductor>& paths) {
     conductors.origins.emplace_back();
   }
   return conductors;
-}
-
-// The loads of a year: a daily and a yearly swing and some noise.
-quorvel::section::LoadSeries yearOfLoads() {
-  std::ostringstream text;
-  text << "time,c0,c1,c2\n";
-  unsigned long long seed = 35;
-  for (std::size_t h = 0; h < kSteps; ++h) {
-    text << h;
-    for (int c = 0; c < 3; ++c) {
-      seed = (seed * 6364136223846793005ULL + 1442695040888963407ULL) % (1ULL << 63);
-      const double noise = static_cast<double>(seed >> 40) / static_cast<double>(1ULL << 23);
-      const double load = 600 + 250 * std::sin(2 * std::numbers::pi * (static_cast<double>(h) / 24 + c / 3.0)) +
-                          150 * std::cos(2 * std::numbers::pi * static_cast<double>(h) / kSteps) + 100 * noise;
-      text << ',' << static_cast<long long>(std::lround(load * 10)) / 10.0;
-    }
-    text << '\n';
-  }
-  std::istringstream in(text.str());
-  const std::vector<std::string> sources{"c0", "c1", "c2"};
-  return quorvel::section::readLoadFile(in, "year.csv", sources);
 }
 
 SpacePoint pointAt(std::size_t i) { return {-50 + 0.1 * static_cast<double>(i), 0, 1}; }
@@ -135,16 +115,7 @@ void BM_SpaceLoadStatisticsYear(benchmark::State& state) {
         }
         values[t] = std::sqrt(std::norm(b[0]) + std::norm(b[1]) + std::norm(b[2]));
       }
-      double mean = 0;
-      for (const double v : values) {
-        mean += v;
-      }
-      for (const double fraction : {0.5, 0.95, 0.99}) {
-        const auto rank = static_cast<std::ptrdiff_t>(fraction * (kSteps - 1));
-        std::nth_element(values.begin(), values.begin() + rank, values.end());
-        least += values[static_cast<std::size_t>(rank)];
-      }
-      least += mean / kSteps + *std::max_element(values.begin(), values.end());
+      least += sumOfLeastStatistics(values);
     }
     benchmark::DoNotOptimize(least);
     const Clock::time_point end = Clock::now();

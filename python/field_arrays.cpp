@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <limits>
 #include <span>
-#include <thread>
 #include <utility>
 #include <variant>
-#include <vector>
 
 #include "machine/usable_cpus.h"
+#include "point_shares.h"
 
 namespace quorvel::python {
 
@@ -108,21 +107,8 @@ void solveRange(const PreparedSection& section, const FieldArrays& a, std::size_
 void solveFields(const PreparedSection& section, const FieldArrays& arrays, unsigned threads) {
   const std::size_t cores = threads != 0 ? threads : quorvel::usableCpuCount();
   const std::size_t workers = std::clamp<std::size_t>(arrays.count / kPointsPerThread, 1, cores);
-  if (workers == 1) {
-    solveRange(section, arrays, 0, arrays.count);
-    return;
-  }
-  // Contiguous shares, so that no two threads write one cache line but at
-  // the shares' edges.
-  std::vector<std::jthread> pool;
-  pool.reserve(workers - 1);
-  const std::size_t share = (arrays.count + workers - 1) / workers;
-  for (std::size_t w = 1; w < workers; ++w) {
-    const std::size_t begin = std::min(arrays.count, w * share);
-    const std::size_t end = std::min(arrays.count, begin + share);
-    pool.emplace_back([&section, &arrays, begin, end] { solveRange(section, arrays, begin, end); });
-  }
-  solveRange(section, arrays, 0, std::min(arrays.count, share));
+  solveInShares(arrays.count, workers,
+                [&section, &arrays](std::size_t begin, std::size_t end) { solveRange(section, arrays, begin, end); });
 }
 
 }  // namespace quorvel::python

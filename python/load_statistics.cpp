@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <thread>
 
 #include "machine/usable_cpus.h"
+#include "point_shares.h"
 
 namespace quorvel::python {
 
@@ -61,14 +61,8 @@ StatisticArrays statisticsOnThreads(const profile::LoadFields& loads, LimitOn li
   out.values.assign(out.columns.size(), std::vector<double>(x.size()));
   const std::size_t cores = threads != 0 ? threads : usableCpuCount();
   const std::size_t workers = std::clamp<std::size_t>(x.size() / kPointsPerThread, 1, cores);
-  const std::size_t share = (x.size() + workers - 1) / workers;
-  std::vector<std::jthread> pool;
-  for (std::size_t w = 1; w < workers; ++w) {
-    const std::size_t begin = std::min(x.size(), w * share);
-    const std::size_t end = std::min(x.size(), begin + share);
-    pool.emplace_back([&, begin, end] { solveRange(loads, x, y, z, out, begin, end); });
-  }
-  solveRange(loads, x, y, z, out, 0, std::min(x.size(), share));
+  solveInShares(x.size(), workers,
+                [&](std::size_t begin, std::size_t end) { solveRange(loads, x, y, z, out, begin, end); });
   return out;
 }
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <limits>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "machine/usable_cpus.h"
+#include "point_shares.h"
 
 namespace quorvel::python {
 
@@ -114,19 +113,8 @@ void solveSpaceFields(const PreparedSpace& space, const SpaceArrays& arrays, uns
       space.pieces().size() + (arrays.electric != nullptr ? arrays.electric->pieces().size() : 0);
   const std::size_t perThread = std::max<std::size_t>(64, kPointsPerThread / std::max<std::size_t>(1, pieces));
   const std::size_t workers = std::clamp<std::size_t>(arrays.count / perThread, 1, cores);
-  if (workers == 1) {
-    solveRange(space, arrays, 0, arrays.count);
-    return;
-  }
-  std::vector<std::jthread> pool;
-  pool.reserve(workers - 1);
-  const std::size_t share = (arrays.count + workers - 1) / workers;
-  for (std::size_t w = 1; w < workers; ++w) {
-    const std::size_t begin = std::min(arrays.count, w * share);
-    const std::size_t end = std::min(arrays.count, begin + share);
-    pool.emplace_back([&space, &arrays, begin, end] { solveRange(space, arrays, begin, end); });
-  }
-  solveRange(space, arrays, 0, std::min(arrays.count, share));
+  solveInShares(arrays.count, workers,
+                [&space, &arrays](std::size_t begin, std::size_t end) { solveRange(space, arrays, begin, end); });
 }
 
 }  // namespace quorvel::python

@@ -115,10 +115,10 @@ struct SpaceElectricAssembly {
       std::vector<SpacePoint> points;
       for (std::size_t s = 0; s + 1 < sc.path.size(); ++s) {
         const double sag = s < sc.sagM.size() ? sc.sagM[s] : 0;
-        const double length = spanLength(sc.path[s], sc.path[s + 1], sag);
-        const auto count = static_cast<std::size_t>(std::max(
-            1.0, std::ceil(length / longestPiece(settings, spanTightestRadius(sc.path[s], sc.path[s + 1], sag)))));
-        std::vector<SpacePoint> span = spanPoints(sc.path[s], sc.path[s + 1], sag, count);
+        const SpanShape shape(sc.path[s], sc.path[s + 1], sag);
+        const auto count = static_cast<std::size_t>(
+            std::max(1.0, std::ceil(shape.length() / longestPiece(settings, shape.tightestRadius()))));
+        std::vector<SpacePoint> span = shape.points(count);
         points.insert(points.end(), span.begin() + (points.empty() ? 0 : 1), span.end());
       }
       double lowest = points.empty() ? 0 : points.front().zM;

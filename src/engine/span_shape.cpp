@@ -2,47 +2,38 @@
 
 #include <cmath>
 #include <cstddef>
-#include <optional>
-
-#include "engine/catenary.h"
 
 namespace quorvel {
 
-namespace {
+SpanShape::SpanShape(const SpacePoint& from, const SpacePoint& to, double sagM)
+    : from_(from), to_(to), curve_(sagM > 0 ? Catenary::through(from, to, sagM) : std::nullopt) {}
 
-std::optional<Catenary> curveOf(const SpacePoint& from, const SpacePoint& to, double sagM) {
-  return sagM > 0 ? Catenary::through(from, to, sagM) : std::nullopt;
-}
-
-}  // namespace
-
-std::vector<SpacePoint> spanPoints(const SpacePoint& from, const SpacePoint& to, double sagM, std::size_t pieces) {
+std::vector<SpacePoint> SpanShape::points(std::size_t pieces) const {
   std::vector<SpacePoint> points(pieces + 1);
-  const std::optional<Catenary> curve = curveOf(from, to, sagM);
   for (std::size_t k = 0; k <= pieces; ++k) {
     const double f = static_cast<double>(k) / static_cast<double>(pieces);
-    if (curve) {
+    if (curve_) {
       // Equal lengths along the curve, so that neighbours are alike.
-      points[k] = curve->at(curve->horizontalAtArc(f * curve->arcLengthM()));
+      points[k] = curve_->at(curve_->horizontalAtArc(f * curve_->arcLengthM()));
     } else {
-      points[k] = {from.xM + f * (to.xM - from.xM), from.yM + f * (to.yM - from.yM), from.zM + f * (to.zM - from.zM)};
+      points[k] = {from_.xM + f * (to_.xM - from_.xM), from_.yM + f * (to_.yM - from_.yM),
+                   from_.zM + f * (to_.zM - from_.zM)};
     }
   }
-  points.front() = from;
-  points.back() = to;
+  points.front() = from_;
+  points.back() = to_;
   return points;
 }
 
-double spanTightestRadius(const SpacePoint& from, const SpacePoint& to, double sagM) {
-  const std::optional<Catenary> curve = curveOf(from, to, sagM);
-  return curve && curve->largestCurvature() > 0 ? 1 / curve->largestCurvature() : 0;
+double SpanShape::tightestRadius() const {
+  return curve_ && curve_->largestCurvature() > 0 ? 1 / curve_->largestCurvature() : 0;
 }
 
-double spanLength(const SpacePoint& from, const SpacePoint& to, double sagM) {
-  if (const std::optional<Catenary> curve = curveOf(from, to, sagM)) {
-    return curve->arcLengthM();
+double SpanShape::length() const {
+  if (curve_) {
+    return curve_->arcLengthM();
   }
-  return std::sqrt(std::pow(to.xM - from.xM, 2) + std::pow(to.yM - from.yM, 2) + std::pow(to.zM - from.zM, 2));
+  return std::sqrt(std::pow(to_.xM - from_.xM, 2) + std::pow(to_.yM - from_.yM, 2) + std::pow(to_.zM - from_.zM, 2));
 }
 
 }  // namespace quorvel

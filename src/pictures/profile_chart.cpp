@@ -298,9 +298,7 @@ struct FittedPlot {
 
 FittedPlot fittedPlot(const ProfileCurves& curves, const ProfilePictureOptions& options) {
   FittedPlot fitted{{0, 0, 0, 0, curves.xs.front(), curves.xs.back(), valueAxis(curves, options)}};
-  for (double v : fitted.plot.axis.ticks) {
-    fitted.widestTick = std::max(fitted.widestTick, textWidth(groupedText(v), kTickSize));
-  }
+  fitted.widestTick = widestTickLabel(fitted.plot.axis.ticks);
   fitted.plot.left = std::max(60.0, fitted.widestTick + 40);
   fitted.plot.width = options.width - fitted.plot.left - kRight;
   return fitted;
