@@ -359,14 +359,10 @@ std::string sourcesNamed(const CommandLine& line) {
   // Section files by their base names, then the pole when it takes part;
   // lines in three dimensions by their files'.
   std::string sections;
-  for (const std::string& file : line.towers) {
-    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
-  }
-  for (const std::string& file : line.wires) {
-    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
-  }
-  for (const std::string& file : line.sections) {
-    sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
+  for (const std::vector<std::string>* files : {&line.towers, &line.wires, &line.sections}) {
+    for (const std::string& file : *files) {
+      sections += (sections.empty() ? "" : ", ") + (file == "-" ? std::string(kStandardInputName) : baseName(file));
+    }
   }
   if (!sections.empty()) {
     return line.poleAmongSections ? sections + " and the " + pole : sections;

@@ -51,9 +51,10 @@ PointField SpaceSolver::fieldOf(const AskedPoint& point, const SpaceField& at, L
       break;
   }
   setSpaceValues(field.values, at, settings_);
-  solveElectric(spacePointOf(point), field);
+  const SpacePoint where = spacePointOf(point);
+  solveElectric(where, field);
   if (loads_) {
-    loads_->statisticsAt(spacePointOf(point), field.electric == ElectricStatus::Ok, scratch, field.statistics);
+    loads_->statisticsAt(where, field.electric == ElectricStatus::Ok, scratch, field.statistics);
     field.statistics.checkedSlot = settings_.checkedStatistic;
   }
   return field;

@@ -37,11 +37,8 @@ SpaceGradients spaceGradients(const ProfileRun& run) {
   return result;
 }
 
-// Each conductor's gradients, for those with a charge.
-std::vector<std::optional<SurfaceGradient>> gradients(const ProfileRun& run) {
-  if (run.space) {
-    return spaceGradients(run).gradients;
-  }
+// Each conductor's gradients in the section, for those with a charge.
+std::vector<std::optional<SurfaceGradient>> sectionGradients(const ProfileRun& run) {
   std::vector<std::optional<SurfaceGradient>> result(run.conductors.set.size());
   const std::optional<PreparedSection> own =
       run.section
@@ -100,8 +97,6 @@ class InducedVoltages {
   bool any_;
 };
 
-InducedVoltages inducedVoltages(const ProfileRun& run) { return InducedVoltages(run); }
-
 // With --corona, each energised conductor's generated acoustic power (EPRI
 // A5 and A50, dB above 1 W/m), by its index in the set.
 struct AcousticPower {
@@ -139,17 +134,18 @@ std::string powerColumns(const ProfileRun& run, const std::optional<AcousticPowe
 }  // namespace
 
 std::string conductorReport(const ProfileRun& run, bool csv) {
-  const std::vector<std::optional<SurfaceGradient>> gradient = gradients(run);
+  // Near lines in three dimensions, each conductor's highest gradient and
+  // where along it that is.
+  const SpaceGradients space = run.space ? spaceGradients(run) : SpaceGradients{};
+  const std::vector<std::optional<SurfaceGradient>> gradient = run.space ? space.gradients : sectionGradients(run);
+  const std::vector<SpacePoint>& where = space.where;
   const std::vector<std::optional<AcousticPower>> power = acousticPowers(run);
   const std::vector<Conductor>& set = run.conductors.set;
   const bool corona = run.settings.corona != nullptr;
-  // Near lines in three dimensions, where along each conductor its highest
-  // gradient is, in the run's unit.
-  const std::vector<SpacePoint> where = run.space ? spaceGradients(run).where : std::vector<SpacePoint>();
   const double perMeter = run.unit == Unit::Feet ? 1 / kMetersPerFoot : 1;
   const std::string unit = run.unit == Unit::Feet ? "ft" : "m";
   std::string text;
-  const InducedVoltages induced = inducedVoltages(run);
+  const InducedVoltages induced(run);
   if (csv) {
     text = std::string("conductor,amps,phase,max_gradient_kV_cm,average_gradient_kV_cm") +
            (corona ? ",a5_rain_dB,a50_rain_dB" : "") + induced.csvHeader();

@@ -85,7 +85,7 @@ struct StatisticOutput {
 // to tenths of a dB.
 [[nodiscard]] std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn,
                                                      ConductorPhrases phrases = slotPhrases(), bool electric = true,
-                                                     PointColumns points = {}, StatisticOutput statistics = {});
+                                                     PointColumns points = {}, const StatisticOutput& statistics = {});
 
 // Comma-separated values: a header naming each column with its unit (the
 // coordinates, "x_ft,y_ft", the magnetic quantities of the quantity table,

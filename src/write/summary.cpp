@@ -311,14 +311,11 @@ void Summary::addEdge(const PointRow& edge) {
   keepHighest(highestResultant_, Quantity::Resultant, edge);
   keepHighest(highestMax_, Quantity::Max, edge);
   keepHighestCorona(edge);
+  keepHighest(edgeMagnetic_, checkedQuantity(false, limitOn_), edge);
   if (f.electric == ElectricStatus::Ok) {
     keepHighest(highestEResultant_, Quantity::EResultant, edge);
     keepHighest(highestEMax_, Quantity::EMax, edge);
-  }
-  const bool onMax = limitOn_ == LimitOn::Max;
-  keepHighest(edgeMagnetic_, onMax ? Quantity::Max : Quantity::Resultant, edge);
-  if (f.electric == ElectricStatus::Ok) {
-    keepHighest(edgeElectric_, onMax ? Quantity::EMax : Quantity::EResultant, edge);
+    keepHighest(edgeElectric_, checkedQuantity(true, limitOn_), edge);
   }
 }
 

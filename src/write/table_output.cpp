@@ -22,10 +22,11 @@ namespace {
 
 std::string unitText(Unit unit) { return unit == Unit::Feet ? "ft" : "m"; }
 
-// A column of the table: its heading and its quantity.
+// A column of the table: its heading, its quantity and its width.
 struct TableColumn {
   std::string heading;
   const QuantityRow* quantity;
+  std::size_t width;
 };
 
 // The characters of a UTF-8 text.
@@ -54,31 +55,50 @@ void appendFigure(std::string& line, double value, int decimals, std::size_t wid
   appendCell(line, figure, length, width);
 }
 
-// The decimals of a statistic: its quantity's, a fraction's to 1e-4.
-int statisticDecimals(const StatisticColumn& column, LimitOn limitOn) {
-  return column.statistic == TimeStatistic::Above ? 4 : quantity(checkedQuantity(column.electric, limitOn)).decimals;
+// A column of statistics laid out once for the run: its width and, for a
+// figure, its decimals.
+struct StatisticCell {
+  StatisticColumn column;
+  std::size_t width;
+  int decimals;
+};
+
+// A time's column is as wide as a date and time in ISO 8601; a statistic
+// has its quantity's decimals, a fraction 1e-4.
+std::vector<StatisticCell> statisticCells(const StatisticOutput& statistics, LimitOn limitOn) {
+  std::vector<StatisticCell> cells;
+  for (const StatisticColumn& column : statistics.columns) {
+    const bool time = column.statistic == TimeStatistic::MaxTime && statistics.dates;
+    const std::size_t width = std::max(cellWidth(column.heading), time ? std::size_t{22} : std::size_t{0});
+    const int decimals =
+        column.statistic == TimeStatistic::Above ? 4 : quantity(checkedQuantity(column.electric, limitOn)).decimals;
+    cells.push_back({column, width, decimals});
+  }
+  return cells;
 }
 
 class TableWriter : public RowWriter {
  public:
   TableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases, bool electric, PointColumns points,
-              StatisticOutput statistics)
+              const StatisticOutput& statistics)
       : sink_(std::move(sink)),
         unit_(unit),
-        limitOn_(limitOn),
         phrases_(std::move(phrases)),
         coordinateWidth_(cellWidth((points.space ? "along (" : "x (") + unitText(unit) + ")")),
         points_(points),
-        statistics_(std::move(statistics)) {
+        statistics_(statisticCells(statistics, limitOn)),
+        dates_(statistics.dates) {
     for (const QuantityRow& entry : pointQuantities()) {
       if ((entry.electric && !electric) || !shownInRun(entry, points.space, points.corona)) {
         continue;
       }
       const bool onMax = limitOn == LimitOn::Max && !entry.headingOnMax.empty();
+      std::string heading(onMax ? entry.headingOnMax : entry.heading);
+      const std::size_t width = cellWidth(heading);
       (entry.corona     ? coronaColumns_
        : entry.electric ? electricColumns_
                         : columns_)
-          .push_back({std::string(onMax ? entry.headingOnMax : entry.heading), &entry});
+          .push_back({std::move(heading), &entry, width});
     }
   }
 
@@ -94,17 +114,13 @@ class TableWriter : public RowWriter {
     if (points_.along) {
       appendCell(line, "along" + unit, visibleLength("along" + unit), coordinateWidth_);
     }
-    for (const TableColumn& column : columns_) {
-      appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
+    for (const std::vector<TableColumn>* group : {&columns_, &electricColumns_, &coronaColumns_}) {
+      for (const TableColumn& column : *group) {
+        appendCell(line, column.heading, visibleLength(column.heading), column.width);
+      }
     }
-    for (const TableColumn& column : electricColumns_) {
-      appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
-    }
-    for (const TableColumn& column : coronaColumns_) {
-      appendCell(line, column.heading, visibleLength(column.heading), cellWidth(column.heading));
-    }
-    for (const StatisticColumn& column : statistics_.columns) {
-      appendCell(line, column.heading, visibleLength(column.heading), statisticWidth(column));
+    for (const StatisticCell& cell : statistics_) {
+      appendCell(line, cell.column.heading, visibleLength(cell.column.heading), cell.width);
     }
     sink_(line + "\n");
   }
@@ -122,25 +138,16 @@ class TableWriter : public RowWriter {
     if (!hasMagneticField(row.field)) {
       line += "  no field: " + pointClause(row.field, phrases_);
     } else {
-      for (const TableColumn& column : columns_) {
-        appendFigure(line, shownValue(*column.quantity, row.field), column.quantity->decimals,
-                     cellWidth(column.heading));
-      }
+      appendValues(line, columns_, row.field);
       if (row.field.electric == ElectricStatus::NoVoltage) {
         // No electric column: nothing to say in place of its values.
       } else if (row.field.electric != ElectricStatus::Ok) {
         line += "  no electric field: " + electricClause(row.field, phrases_);
       } else {
-        for (const TableColumn& column : electricColumns_) {
-          appendFigure(line, shownValue(*column.quantity, row.field), column.quantity->decimals,
-                       cellWidth(column.heading));
-        }
+        appendValues(line, electricColumns_, row.field);
         // The corona is held where the electric field is.
-        for (const TableColumn& column : coronaColumns_) {
-          if (row.field.corona) {
-            appendFigure(line, shownValue(*column.quantity, row.field), column.quantity->decimals,
-                         cellWidth(column.heading));
-          }
+        if (row.field.corona) {
+          appendValues(line, coronaColumns_, row.field);
         }
       }
       appendStatistics(line, row.field.statistics);
@@ -153,38 +160,40 @@ class TableWriter : public RowWriter {
   void end(const Summary& summary) override { sink_(summary.text()); }
 
  private:
-  // A time's column is as wide as a date and time in ISO 8601.
-  [[nodiscard]] std::size_t statisticWidth(const StatisticColumn& column) const {
-    const bool time = column.statistic == TimeStatistic::MaxTime && statistics_.dates;
-    return std::max(cellWidth(column.heading), time ? std::size_t{22} : std::size_t{0});
+  // The shown values of one group of columns.
+  static void appendValues(std::string& line, const std::vector<TableColumn>& columns, const PointField& field) {
+    for (const TableColumn& column : columns) {
+      appendFigure(line, shownValue(*column.quantity, field), column.quantity->decimals, column.width);
+    }
   }
 
   // The statistics of each field that the point holds.
   void appendStatistics(std::string& line, const PointStatistics& statistics) const {
-    for (const StatisticColumn& column : statistics_.columns) {
+    for (const StatisticCell& cell : statistics_) {
+      const StatisticColumn& column = cell.column;
       if (!(column.electric ? statistics.electric : statistics.magnetic)) {
         continue;
       }
       if (column.statistic == TimeStatistic::MaxTime) {
-        const std::string text = statisticText(column, statistics, statistics_.dates, false);
-        appendCell(line, text, text.size(), statisticWidth(column));
+        const std::string text = statisticText(column, statistics, dates_, false);
+        appendCell(line, text, text.size(), cell.width);
         continue;
       }
       const auto& slots = column.electric ? statistics.e : statistics.b;
-      appendFigure(line, slots[column.slot], statisticDecimals(column, limitOn_), statisticWidth(column));
+      appendFigure(line, slots[column.slot], cell.decimals, cell.width);
     }
   }
 
   TextSink sink_;
   Unit unit_;
-  LimitOn limitOn_;
   ConductorPhrases phrases_;
   std::size_t coordinateWidth_;  // near lines in three dimensions, with room for "along (ft)"
   PointColumns points_;
   std::vector<TableColumn> columns_;          // the magnetic field's
   std::vector<TableColumn> electricColumns_;  // shown where the electric field is solved
   std::vector<TableColumn> coronaColumns_;    // with --corona, where the electric field is
-  StatisticOutput statistics_;
+  std::vector<StatisticCell> statistics_;
+  bool dates_;
 };
 
 // The significant digits of a CSV value of the pole's runs.
@@ -353,9 +362,9 @@ std::string statisticText(const StatisticColumn& column, const PointStatistics& 
 }
 
 std::unique_ptr<RowWriter> tableWriter(TextSink sink, Unit unit, LimitOn limitOn, ConductorPhrases phrases,
-                                       bool electric, PointColumns points, StatisticOutput statistics) {
+                                       bool electric, PointColumns points, const StatisticOutput& statistics) {
   return std::make_unique<TableWriter>(std::move(sink), unit, limitOn, std::move(phrases), electric, points,
-                                       std::move(statistics));
+                                       statistics);
 }
 
 std::unique_ptr<RowWriter> csvWriter(TextSink sink, Unit unit, CsvConductors conductors, PointColumns points,
