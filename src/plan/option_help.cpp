@@ -45,8 +45,8 @@ byte-order mark, CRLF, quoted cells, "#" comment lines and blank lines are
 taken). Columns, in any order: name, circuit, x, y (the height; negative
 underground), amps (RMS, the whole bundle; below 0 flowing the other way),
 phase (degrees), current_phase (the current's angle where it differs from
-the voltage's; default phase), kv (the circuit's line-to-line RMS kV; 0
-grounded), diameter (each subconductor's),
+the voltage's; default phase), kv (the circuit's line-to-line RMS kV, at
+most 2000; 0 grounded), diameter (each subconductor's),
 bundle (subconductors, default 1), bundle_diameter (the circle through their
 centres), shielded (yes for a cable with no electric field). x and y are
 required; a blank cell takes the default. Lengths in m unless the column

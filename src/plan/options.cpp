@@ -725,7 +725,9 @@ constexpr auto kOptions = std::to_array<OptionRow>({
                           --edge-limit at an edge; the summary names every
                           stretch where it does. The points within
                           --clearance of a conductor's surface are not
-                          judged; status 4 when no point was
+                          judged; status 4 when no point was; refused
+                          when no conductor carries a current or has a
+                          voltage (without --loads): nothing to check
 )"},
     // The cross-section map and the pictures.
     {"grid", true, false, OptionId::Grid, readGrid, HelpGroup::Pictures,

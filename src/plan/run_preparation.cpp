@@ -609,6 +609,7 @@ ProfileRun prepareRun(const CommandLine& line, const FileOpener& open) {
   preparePole(line, open, run);
   warnOfConductorsBelowGround(run);
   prepareConductors(line, open, run);
+  checkSomeFieldToCheck(line, run.conductors.set, run.warnings);
   prepareCorona(line, run);
   prepareLoads(line, open, run);
   prepareOutput(line, run);

@@ -1,5 +1,6 @@
 #include "plan/space_run_checks.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,20 @@ void checkSpaceRun(const CommandLine& line) {
       refuse(option, "", "is of cross-sections, not of lines in three dimensions (--towers, --wires)");
     }
   }
+}
+
+void checkSomeFieldToCheck(const CommandLine& line, std::span<const Conductor> conductors,
+                           std::vector<std::string>& warnings) {
+  const bool fieldless = std::none_of(conductors.begin(), conductors.end(),
+                                      [](const Conductor& c) { return c.amps != 0 || c.kvLineToLine != 0; });
+  if (line.loads || !fieldless) {
+    return;
+  }
+  const std::string reason = "no conductor carries a current or has a voltage (columns amps and kv): every field is 0";
+  if (line.check) {
+    refuse("--check", "", reason + ", so there is nothing to check");
+  }
+  warnings.push_back(reason);
 }
 
 // Points in three dimensions need lines in three dimensions.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <vector>
 
+#include "engine/conductor.h"
 #include "plan/options.h"
 #include "points/point_source.h"
 
@@ -18,6 +21,12 @@ namespace quorvel::profile {
 
 // Refuses what such a run cannot take.
 void checkSpaceRun(const CommandLine& line);
+
+// For any run without --loads whose conductors carry no current and
+// have no voltage, so that every field is 0: a warning, and with --check
+// a refusal, for a check of nothing would pass.
+void checkSomeFieldToCheck(const CommandLine& line, std::span<const Conductor> conductors,
+                           std::vector<std::string>& warnings);
 
 // Refuses points in three dimensions in a run of cross-sections.
 void checkCrossSectionPoints(const CommandLine& line);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "section/csv_records.h"
+#include "section/section_columns.h"
 #include "section/section_file.h"
 #include "values/escaped_text.h"
 #include "values/number_text.h"
@@ -232,9 +233,10 @@ void readRow(const CsvRecord& record, LoadSeries& series, std::size_t width) {
              "column " + column.source + std::string(kLoadColumns[static_cast<std::size_t>(column.kind)].suffix) +
                  ": " + quotedText(record.cells[i]) + " is not a number");
     }
-    if (column.kind == LoadColumnKind::Kv && value < 0) {
-      refuse(file, record.line,
-             "column " + column.source + "_kv: " + quotedText(record.cells[i]) + " must not be negative");
+    if (column.kind == LoadColumnKind::Kv) {
+      if (const std::optional<std::string> problem = voltageProblem(record.cells[i], value)) {
+        refuse(file, record.line, "column " + column.source + "_kv: " + *problem);
+      }
     }
     column.values.push_back(value);
   }
@@ -306,6 +308,11 @@ LoadSeries loadSeriesOf(std::string name, std::vector<double> hours,
       if (!std::isfinite(values[i]) || (column->kind == LoadColumnKind::Kv && values[i] < 0)) {
         throw SectionError("currents: " + quotedText(header) + "[" + std::to_string(i) + "]: " + shortest(values[i]) +
                            " is not a finite value" + (column->kind == LoadColumnKind::Kv ? " not below 0" : ""));
+      }
+      if (column->kind == LoadColumnKind::Kv) {
+        if (const std::optional<std::string> problem = voltageProblem(shortest(values[i]), values[i])) {
+          throw SectionError("currents: " + quotedText(header) + "[" + std::to_string(i) + "]: " + *problem);
+        }
       }
     }
     column->values = values;

@@ -66,7 +66,7 @@ constexpr std::array<SectionColumn, kSectionColumnCount> kColumns{{
      "phase angle of its current where it differs from its voltage's, degrees (default phase)", nullptr,
      currentAngleDeg, [](Conductor& c, double value) { c.currentPhaseDeg = value; },
      [](const Conductor& c) { return c.induced || !c.currentPhaseDeg; }},
-    numberColumn<&Conductor::kvLineToLine>("kv", K::Number, R::NotNegative,
+    numberColumn<&Conductor::kvLineToLine>("kv", K::Number, R::Voltage,
                                            "its circuit's voltage, kV line to line RMS; 0 grounded"),
     numberColumn<&Conductor::diameterM>("diameter", K::Length, R::Diameter,
                                         "each subconductor's diameter, m (needed above the ground)",
@@ -116,6 +116,20 @@ std::string writtenHeaderName(const SectionColumn& column) {
          (column.kind == ColumnKind::Resistance ? "_" + std::string(kResistanceUnits[0].suffix) : "");
 }
 
+std::optional<std::string> voltageProblem(std::string_view shown, double kv) {
+  if (kv < 0) {
+    return quoted(shown) + " must not be negative";
+  }
+  if (kv > kHighestKv) {
+    std::string reason = quoted(shown) + " kV is above ";
+    appendSignificant(reason, kHighestKv, kShownDigits);
+    reason += " kV, more than any line's voltage: give kilovolts, not volts (";
+    appendSignificant(reason, kv / 1000, kShownDigits);
+    return reason + ")";
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> valueProblem(const SectionColumn& column, std::string_view shown, const TypedLength& typed) {
   const double value = typed.meters();
   switch (column.rule) {
@@ -123,8 +137,8 @@ std::optional<std::string> valueProblem(const SectionColumn& column, std::string
     case ColumnRule::Name:
     case ColumnRule::Bonding:
       return std::nullopt;
-    case ColumnRule::NotNegative:
-      return value < 0 ? std::optional(quoted(shown) + " must not be negative") : std::nullopt;
+    case ColumnRule::Voltage:
+      return voltageProblem(shown, value);
     case ColumnRule::AboveZero:
       return !(value > 0) ? std::optional(quoted(shown) + " must be above 0") : std::nullopt;
     case ColumnRule::Diameter:

@@ -34,8 +34,8 @@ enum class ColumnKind {
 // What a value must be beyond its kind.
 enum class ColumnRule {
   Any,
-  Name,  // printable, unlike another's, and not read as a formula
-  NotNegative,
+  Name,            // printable, unlike another's, and not read as a formula
+  Voltage,         // from 0 to kHighestKv
   Diameter,        // above 0 and not so wide it must be in a smaller unit
   BundleDiameter,  // the same, for the circle of a bundle
   AboveZero,
@@ -70,6 +70,10 @@ inline constexpr int kMostSubconductors = 100;
 inline constexpr double kSmallestGmrM = 1e-6;
 inline constexpr double kLargestGmrM = 0.1;
 
+// The highest voltage taken, kV line to line: above any line's (the
+// highest run at about 1200 kV), so a larger number is one given in volts.
+inline constexpr double kHighestKv = 2000;
+
 // The first characters by which a spreadsheet opening a CSV would run a
 // name as a formula.
 inline constexpr std::string_view kFormulaStarts = "=+-@";
@@ -97,6 +101,10 @@ inline constexpr std::array<ResistanceUnit, 2> kResistanceUnits{{{"ohm_km", 1}, 
 // Why the value `typed` (shown as `shown`) cannot stand in `column`, as
 // the clause after the column's name: `"-3" must not be negative`; nothing
 // when it can. A length is typed in its own unit, for a slip's hint.
+// Why a voltage `shown`, read as `kv`, is refused: below 0, or above
+// kHighestKv (most likely volts); nothing when it is neither.
+[[nodiscard]] std::optional<std::string> voltageProblem(std::string_view shown, double kv);
+
 [[nodiscard]] std::optional<std::string> valueProblem(const SectionColumn& column, std::string_view shown,
                                                       const TypedLength& typed);
 

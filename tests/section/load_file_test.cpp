@@ -113,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"no time column", "L1,time\n1,0\n", "loads.csv:1: the first column must be time"},
         BadFile{"a column twice", "time,L1,L1\n0,1,1\n", "loads.csv:1: column \"L1\" is given twice"},
         BadFile{"a voltage below 0", "time,L1_kv\n0,-1\n", "loads.csv:2: column L1_kv: \"-1\" must not be negative"},
+        BadFile{"a voltage in volts", "time,L1_kv\n0,138\n1,138000\n",
+                "loads.csv:3: column L1_kv: \"138000\" kV is above 2000 kV, more than any line's voltage: give "
+                "kilovolts, not volts (138)"},
         BadFile{"no row", "# loads\ntime,L1\n", "loads.csv:2: no time: the file has no row"}),
     [](const auto& info) { return ::quorvel::testing::nameOf(info.param.what); });
 

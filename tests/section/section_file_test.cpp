@@ -192,6 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, RefusedValues,
     ::testing::Values(
         RefusedValue{"kv", "kv", "-3", "\"-3\" must not be negative"},
+        RefusedValue{"kv", "kv", "400000",
+                     "\"400000\" kV is above 2000 kV, more than any line's voltage: give kilovolts, not volts (400)"},
+        RefusedValue{"kv", "kv", "2000.5",
+                     "\"2000.5\" kV is above 2000 kV, more than any line's voltage: give kilovolts, not volts "
+                     "(2.0005)"},
         RefusedValue{"bundle", "bundle", "1.5", "\"1.5\" is not a whole number of subconductors from 1 to 100"},
         RefusedValue{"bundle", "bundle", "101", "\"101\" is not a whole number of subconductors from 1 to 100"},
         RefusedValue{"bundle_diameter", "bundle_diameter", "45",

@@ -162,7 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "f.csv:3: column z: \"ten\" is not a length (a number, optionally followed by m, cm, mm, ft or "
                 "in)"},
         BadFile{false, "name,x,y,z,amps,kv\nw,0,0,10,5,-3\nw,1,0,10,5,\n",
-                "f.csv:2: column kv: \"-3\" must not be negative"}));
+                "f.csv:2: column kv: \"-3\" must not be negative"},
+        BadFile{false, "name,x,y,z,amps,kv\nw,0,0,10,5,230000\nw,1,0,10,5,\n",
+                "f.csv:2: column kv: \"230000\" kV is above 2000 kV, more than any line's voltage: give "
+                "kilovolts, not volts (230)"},
+        BadFile{true,
+                kTowerHeader.substr(0, kTowerHeader.size() - 1) +
+                    ",kv\nL,1,0,0,a,0,20,100,,,400000\nL,2,0,100,a,0,20,,,,\n",
+                "f.csv:2: column kv: \"400000\" kV is above 2000 kV, more than any line's voltage: give "
+                "kilovolts, not volts (400)"}));
 
 TEST(SpaceProblemMessage, NamesTheRowsOfBothConductorsThatRunTogether) {
   std::vector<SpaceConductor> conductors(2);
